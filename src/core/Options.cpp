@@ -1,0 +1,4 @@
+#include "Options.h"
+
+int AmountFraction = 0;
+int AmountFPDigit = 0;

@@ -1,0 +1,79 @@
+#include "TestSupport.h"
+
+#include "Dbacc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+TScriptedResponder::TScriptedResponder()
+    : m_previous(TDialogs::Responder())
+{
+    TDialogs::SetResponder(this);
+}
+
+TScriptedResponder::~TScriptedResponder()
+{
+    TDialogs::SetResponder(m_previous);
+}
+
+void TScriptedResponder::Queue(QMessageBox::StandardButton button, const QString &value)
+{
+    m_answers.append({button, value});
+}
+
+TDialogAnswer TScriptedResponder::Respond(const TDialogRequest &request)
+{
+    Asked.append(request);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    ++Unanswered;
+    TDialogAnswer answer;
+    if (request.kind == TDialogRequest::Message) {
+        answer.button = request.defaultButton != QMessageBox::NoButton ? request.defaultButton
+                        : request.buttons.testFlag(QMessageBox::Ok)    ? QMessageBox::Ok
+                                                                       : QMessageBox::Cancel;
+    } else {
+        answer.button = QMessageBox::Cancel;
+    }
+    return answer;
+}
+
+TTestCompany::TTestCompany()
+{
+    if (!m_dir.isValid())
+        qFatal("cannot create a temporary company folder");
+    if (!QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), DatabaseFile()))
+        qFatal("cannot copy the template %s", QB_TEMPLATE_FILE);
+    QFile::setPermissions(DatabaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    OpenDbConnection(DatabaseFile());
+}
+
+TTestCompany::~TTestCompany()
+{
+    CloseDbConnection();
+}
+
+QString TTestCompany::DatabaseFile() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("default.mdb"));
+}
+
+void InitTestEnvironment()
+{
+    // Lives for the whole test run; removed at exit.
+    static QTemporaryDir home;
+    if (!home.isValid())
+        qFatal("cannot create a temporary home folder");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral(".local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath(QStringLiteral(".cache")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QDir(home.path()).filePath(QStringLiteral(".config")));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Answers the program's dialogs from a queue and records every one asked. With the queue empty it
+// answers Cancel (or the default button of a message) so that no test ever blocks on a modal window.
+class TScriptedResponder : public TDialogResponder
+{
+public:
+    TScriptedResponder();
+    ~TScriptedResponder() override;
+
+    void Queue(QMessageBox::StandardButton button, const QString &value = QString());
+    TDialogAnswer Respond(const TDialogRequest &request) override;
+
+    QList<TDialogRequest> Asked;
+    int Unanswered = 0;
+
+private:
+    QList<TDialogAnswer> m_answers;
+    TDialogResponder *m_previous = nullptr;
+};
+
+// A company folder made from the template in a temporary directory, opened as the shared connection.
+class TTestCompany
+{
+public:
+    TTestCompany();
+    ~TTestCompany();
+    QString Folder() const { return m_dir.path(); }
+    QString DatabaseFile() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Points the settings and the user's folders at a temporary directory before anything reads them.
+void InitTestEnvironment();
+
+#define QB_TEST_MAIN(TestObject)                                                                             \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        InitTestEnvironment();                                                                               \
+        QApplication app(argc, argv);                                                                        \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }
