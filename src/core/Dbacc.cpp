@@ -8,6 +8,8 @@
 
 #include <limits>
 
+QString DataFolder;
+
 namespace {
 
 int s_transactionDepth = 0;

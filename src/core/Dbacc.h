@@ -27,6 +27,9 @@ private:
 // The driver's own text of a failed statement, or Qt's when the driver gave none.
 QString SqlErrorText(const QSqlError &error);
 
+// The open company's data folder (holding default.mdb).
+extern QString DataFolder;
+
 // The shared connection of the open company.
 inline constexpr char DbConnectionName[] = "Quillbrook";
 QSqlDatabase DbConnection();

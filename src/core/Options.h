@@ -1,7 +1,83 @@
 #pragma once
 
-// Program-wide options, loaded from the company's [option] table after every login.
-// The amount rounding: 0 rounds at the chosen decimal, 1 cuts below it, 2 keeps the value as entered.
-extern int AmountFraction;
-// Decimals of amounts, 0 to 3.
-extern int AmountFPDigit;
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+class QPrinter;
+
+// Per-company options from the [option] table, loaded after every login. Each holds its default until then.
+extern int AmountFraction; // 0 round at the chosen decimal, 1 cut below it, 2 keep as entered
+extern int AmountFPDigit;  // decimals of amounts, 0 to 3
+extern int StockValuation; // 0 first in first out, 1 moving average
+extern int AlarmCreditLimit;
+extern int AlarmOptimalStock;
+extern int DefaultTaxType; // VAT treatment 1..5 of new vouchers
+extern int StockValueIncludeTax;
+extern int StockValueAutoCalc;
+extern int ShowPreviousCredit;
+extern int ShowCredit;
+extern int UseBalancedCredit;
+extern int ShowPageNumber;
+extern int ShowItemTax;
+extern int SummaryType;
+extern QString Approval1;
+extern QString Approval2;
+extern QString Approval3;
+extern QString Approval4;
+extern QString Approval5;
+extern int UserPrint;
+extern int InvoiceAutoMemo;
+extern QString InvoiceAutoMemoText;
+extern int ConfirmPaymentCashOnSaving;
+
+// Per-user options from the settings file.
+extern QString InstallFolder;
+extern int SelectedPrinter; // index into the installed printers, -1 the system default
+extern int PrintInColor;
+extern QString ReportFontName;
+extern int ReportFontSize;
+struct TReportMargins
+{
+    double Left = 15.0;
+    double Right = 15.0;
+    double Top = 20.0;
+    double Bottom = 20.0;
+};
+extern TReportMargins ReportMargins; // millimetres
+extern int PaperSizeCode;
+extern int PaperOrientationValue; // 0 portrait, 1 landscape
+extern QString InvoiceFont;
+extern int InvoiceShowPreview;
+extern int InvoiceUseForm;
+extern int InvoicePrintInvoiceNo;
+extern int InvoicePrintRcvSign;
+extern int TaxBillItemType;
+extern int TaxBillShowPreview;
+extern int TaxBillUseForm;
+extern int TaxBillPrintTaxbillNo;
+extern int TaxBillShowItemShortName;
+extern int TaxBillUseTaxFreeForm;
+extern QString SealImageFile;
+struct TMailAccount
+{
+    QString Name;
+    QString Address;
+};
+extern std::array<TMailAccount, 10> MailAccounts;
+extern int ConfirmToQuit;
+extern int BackupOnExit;
+extern int HideSaleEditorCost;
+
+// Report grid colours derived from the window background.
+extern QColor SummaryRowColor;
+extern QColor SummaryFontColor;
+extern QColor HighlightColor;
+
+// Reads every option into the variables above; [option] rows that are missing are added with the
+// variable's current value. Database errors are raised (EDatabaseError).
+void LoadOptions();
+
+// The printer every print and preview starts from.
+QPrinter &ProgramPrinter();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// One right of the function-code table: stored in the chmod column "F" + Code.
+struct TPermissionRecord
+{
+    int Code;
+    const char *Caption;
+    const char *Default;
+};
+
+extern const std::array<TPermissionRecord, 86> PermissionRecords;
+
+// The open company's secure mode: 0 off, anything else on.
+extern int SecureMode;
+// "ADMIN=<admin>" first, then "<code>=<value>" per right of the logged-in user.
+extern QStringList PermissionList;
+// The administrator account of the options dialog (chmod row empid 0).
+extern QString AdminUserId;
+extern QString AdminPassword;
+
+// Reads UseSecureMode (adding the row as 0 when missing) and forgets the previous login.
+void ReadSecureMode();
+// Checks the user ID (without regard to case) and the password (exactly); an empty ID or password never
+// logs in. On success fills PermissionList and the administrator values.
+bool LoginUser(const QString &userId, const QString &password);
+// True when the right is missing; tells the user unless silent.
+bool PermissionDenied(int code, bool silent = false);
+// True when the right is present; tells the user unless silent.
+bool HasPermission(int code, bool silent = false);
+
+// Passwords in chmod are stored as salted PBKDF2-SHA256 hashes; an empty password stays empty.
+QString HashPassword(const QString &password);
+bool VerifyPassword(const QString &password, const QString &stored);
