@@ -189,6 +189,18 @@ void ExecQuery(const QString &sql)
     TDialogs::ShowMessage(QStringLiteral("Error(Dbacc.ExecQuery):\n\n%1\n\n%2").arg(error, sql));
 }
 
+qint64 ExecInsert(const QString &sql)
+{
+    QSqlQuery query(DbConnection());
+    if (!query.exec(sql))
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+    bool ok = false;
+    const qint64 key = query.lastInsertId().toLongLong(&ok);
+    if (!ok)
+        throw EDatabaseError(QStringLiteral("데이터베이스에서 정수값을 읽는 도중 오류가 발생하였습니다."));
+    return key;
+}
+
 std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int /*commandType*/)
 {
     auto query = std::make_unique<QSqlQuery>(DbConnection());

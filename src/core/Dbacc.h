@@ -79,6 +79,9 @@ private:
 // Runs a statement. Outside a transaction a failure is shown to the user and the caller goes on; inside
 // a TTransaction it throws, so the whole operation rolls back.
 void ExecQuery(const QString &sql);
+// Runs an insert and returns the key it made; throws EDatabaseError when the insert failed, so a key is
+// never taken from another statement.
+qint64 ExecInsert(const QString &sql);
 // Runs a query and returns it positioned before the first row; throws EDatabaseError on failure.
 std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int commandType = 1);
 

@@ -11,8 +11,6 @@ bool CompanyListLoaded = false;
 
 namespace {
 
-const QString CompanyKeyPath = QStringLiteral("Software\\Quillbrook\\Company");
-
 QSettings &Settings()
 {
     // One object for the run: QSettings caches the file and writes it back on change.
@@ -82,12 +80,12 @@ private:
     bool m_entered = false;
 };
 
-QString CompanyValue(int i, const char *field)
-{
-    return QStringLiteral("Company%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(QLatin1String(field));
-}
-
 } // namespace
+
+QString CompanyValueName(int index, const char *field)
+{
+    return QStringLiteral("Company%1%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(field));
+}
 
 QString ConfigFolder()
 {
@@ -103,6 +101,11 @@ QString SettingsFile()
 TPreference::TPreference(const QString &keyPath)
     : m_keyPath(keyPath)
 {}
+
+TPreference::~TPreference()
+{
+    Settings().sync();
+}
 
 bool TPreference::ValueExists(const QString &name) const
 {
@@ -177,34 +180,33 @@ void TPreference::DeleteValue(const QString &name)
 void LoadCompanyList()
 {
     CompanyList.clear();
-    TPreference pref(CompanyKeyPath);
+    TPreference pref{QLatin1String(CompanyKeyPath)};
     for (int i = 0; i <= 99; ++i) {
-        if (!pref.ValueExists(CompanyValue(i, "Name")))
+        if (!pref.ValueExists(CompanyValueName(i, "Name")))
             continue;
-        const QString name = pref.ReadString(CompanyValue(i, "Name"));
+        const QString name = pref.ReadString(CompanyValueName(i, "Name"));
         if (name.isEmpty())
             continue;
-        const QString path = pref.ReadString(CompanyValue(i, "Path"));
+        const QString path = pref.ReadString(CompanyValueName(i, "Path"));
         if (path.isEmpty())
             continue;
-        CompanyList.append({pref.ReadString(CompanyValue(i, "Key")), name, path});
+        CompanyList.append({pref.ReadString(CompanyValueName(i, "Key")), name, path});
     }
     CompanyListLoaded = true;
 }
 
 void SaveCompanyList()
 {
-    TPreference pref(CompanyKeyPath);
+    TPreference pref{QLatin1String(CompanyKeyPath)};
     for (int i = 0; i <= 99; ++i) {
         for (const char *field : {"Key", "Name", "Path"})
-            pref.DeleteValue(CompanyValue(i, field));
+            pref.DeleteValue(CompanyValueName(i, field));
     }
     for (int i = 0; i < CompanyList.size(); ++i) {
-        pref.WriteString(CompanyValue(i, "Key"), CompanyList[i].Key);
-        pref.WriteString(CompanyValue(i, "Name"), CompanyList[i].Name);
-        pref.WriteString(CompanyValue(i, "Path"), CompanyList[i].Path);
+        pref.WriteString(CompanyValueName(i, "Key"), CompanyList[i].Key);
+        pref.WriteString(CompanyValueName(i, "Name"), CompanyList[i].Name);
+        pref.WriteString(CompanyValueName(i, "Path"), CompanyList[i].Path);
     }
-    Settings().sync();
 }
 
 void AddCompany(const QString &key, const QString &name, const QString &path)

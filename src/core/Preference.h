@@ -23,6 +23,10 @@ class TPreference
 {
 public:
     explicit TPreference(const QString &keyPath);
+    // Writes what changed to disk, as closing a registry key did.
+    ~TPreference();
+    TPreference(const TPreference &) = delete;
+    TPreference &operator=(const TPreference &) = delete;
 
     QString KeyPath() const { return m_keyPath; }
 
@@ -49,6 +53,10 @@ struct TCompanyListItem
     QString Name;
     QString Path;
 };
+
+// Where the shortcuts are kept, and the value names of entry i ("Company07Path").
+inline constexpr char CompanyKeyPath[] = "Software\\Quillbrook\\Company";
+QString CompanyValueName(int index, const char *field);
 
 extern QList<TCompanyListItem> CompanyList;
 // Whether CompanyList has been read from the settings in this run.

@@ -1,0 +1,118 @@
+#include "Fixtures.h"
+
+#include "Controllers.h"
+#include "Dbacc.h"
+
+namespace Fixture {
+
+namespace {
+
+int InsertMaster(const QString &table, const QStringList &columns, const QStringList &values)
+{
+    QStringList quoted;
+    for (const QString &value : values)
+        quoted << TSQLStatement::QuotedString(value);
+    return int(ExecInsert(QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(table, columns.join(QLatin1Char(',')), quoted.join(QLatin1Char(',')))));
+}
+
+} // namespace
+
+int AddPartner(const QString &alias, const QString &shortName, const QString &role)
+{
+    return InsertMaster(QStringLiteral("busipart"),
+                        {QStringLiteral("alias"), QStringLiteral("shortname"), QStringLiteral("partnerroll")},
+                        {alias, shortName, role});
+}
+
+int AddItem(const QString &alias, const QString &itemName)
+{
+    return InsertMaster(QStringLiteral("item"), {QStringLiteral("alias"), QStringLiteral("itemname")},
+                        {alias, itemName});
+}
+
+int AddEmployee(const QString &alias, const QString &fullName)
+{
+    return InsertMaster(QStringLiteral("employee"), {QStringLiteral("alias"), QStringLiteral("fullname")},
+                        {alias, fullName});
+}
+
+int AddBankbook(const QString &alias, const QString &bankName, const QString &accountNumber)
+{
+    return InsertMaster(
+        QStringLiteral("bankbook"),
+        {QStringLiteral("alias"), QStringLiteral("bankname"), QStringLiteral("accountnumber")},
+        {alias, bankName, accountNumber});
+}
+
+int AddCreditCard(const QString &alias, const QString &name, double feeRate)
+{
+    return InsertMaster(QStringLiteral("creditcard"),
+                        {QStringLiteral("alias"), QStringLiteral("name"), QStringLiteral("feerate")},
+                        {alias, name, QString::number(feeRate)});
+}
+
+int AddNote(const QString &noteNumber, Currency amount)
+{
+    return InsertMaster(QStringLiteral("[note]"), {QStringLiteral("notenumber"), QStringLiteral("amount")},
+                        {noteNumber, amount.toString()});
+}
+
+QString SKey(const QString &date, int transactId, int itemNo)
+{
+    const auto part = [](int n) {
+        return QStringLiteral("%1").arg(qint64(n) + 2147483647, 10, 10, QLatin1Char('0'));
+    };
+    return date + part(transactId) + part(itemNo);
+}
+
+int AddVoucher(int type, const QString &date, int busiPartId, Currency amount, const QString &remark)
+{
+    return TTransactLogController::Insert(date, type, amount, busiPartId, 0, remark);
+}
+
+int AddLine(int transactId, const QString &date, int itemNo, int itemId, const QString &invType,
+            const QString &priceType, Currency quantity, Currency unitPrice)
+{
+    TInventoryLine line;
+    line.TransactDate = date;
+    line.TransactId = transactId;
+    line.ItemNo = itemNo;
+    line.ItemId = itemId;
+    line.InvType = invType;
+    line.InvType2 = invType;
+    line.PriceType = priceType;
+    if (invType == QStringLiteral("매출"))
+        line.QuantityOut = quantity;
+    else
+        line.QuantityIn = quantity;
+    line.UnitPrice = unitPrice;
+    line.SupplyPrice = quantity * unitPrice;
+    line.SKey = SKey(date, transactId, itemNo);
+    return TInventoryController::Insert(line);
+}
+
+int AddPayment(int transactId, const QString &date, int type, int busiPartId, Currency amount, int refId,
+               int refId2)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral(
+        "insert into payment (transactid, transactdate, transacttype, busipartid, amount, refid, refid2) "
+        "values (:tid:, :date:, :type:, :bp:, :amount:, :ref:, :ref2:)"));
+    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    st.SetString(QStringLiteral(":date:"), date);
+    st.SetInt64(QStringLiteral(":type:"), type);
+    st.SetInt64(QStringLiteral(":bp:"), busiPartId);
+    st.SetFloat(QStringLiteral(":amount:"), amount);
+    st.SetInt64(QStringLiteral(":ref:"), refId);
+    st.SetInt64(QStringLiteral(":ref2:"), refId2);
+    return int(ExecInsert(st.GetText()));
+}
+
+int CountWhere(const QString &table, const QString &column, int value)
+{
+    return QueryInteger(
+        QStringLiteral("select count(*) from [%1] where %2 = %3").arg(table, column).arg(value));
+}
+
+} // namespace Fixture

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Currency.h"
+
+#include <QString>
+
+// Small record factories for tests that need a company with some books in it.
+namespace Fixture {
+
+int AddPartner(const QString &alias, const QString &shortName,
+               const QString &role = QStringLiteral("매출처"));
+int AddItem(const QString &alias, const QString &itemName);
+int AddEmployee(const QString &alias, const QString &fullName);
+int AddBankbook(const QString &alias, const QString &bankName, const QString &accountNumber);
+int AddCreditCard(const QString &alias, const QString &name, double feeRate = 0);
+int AddNote(const QString &noteNumber, Currency amount);
+
+// The ordering key of a movement: date, then voucher and line offset into ten digits each.
+QString SKey(const QString &date, int transactId, int itemNo);
+
+int AddVoucher(int type, const QString &date, int busiPartId, Currency amount,
+               const QString &remark = QString());
+// A stock movement with its ordering key; pricetype '매출' lines go out, others come in.
+int AddLine(int transactId, const QString &date, int itemNo, int itemId, const QString &invType,
+            const QString &priceType, Currency quantity, Currency unitPrice);
+int AddPayment(int transactId, const QString &date, int type, int busiPartId, Currency amount, int refId = 0,
+               int refId2 = 0);
+
+// Rows of the table whose column equals the value.
+int CountWhere(const QString &table, const QString &column, int value);
+
+} // namespace Fixture
