@@ -82,6 +82,29 @@ public:
     Currency InOutAccountMonthTotal(int accountId, const QDate &date) const;
     Currency InOutAccountYearTotal(int accountId, const QDate &date) const;
 
+    // --- ordering key and stock costing ---
+    // Date, then the voucher and the line each offset by 2147483647 into ten digits: 30 characters that
+    // sort in date, voucher and line order.
+    static QString MakeSKey(qint64 transactId, qint64 itemNo, const QDate &date);
+    static QString MakeKey(const QString &prefix, qint64 a, qint64 b);
+    // The condition "movement earlier than line (date, voucher, line)" for the statements below.
+    static QString Earlier(const QString &date, qint64 transactId, qint64 itemNo);
+    // The signed value of one movement: negative for what goes out, positive for a return of goods sold.
+    Currency CalcLineStockValue(int itemId, int transactId, const QDate &date, int itemNo,
+                                Currency quantityIn, Currency quantityOut, const QString &skey) const;
+    // The positive cost of a quantity leaving the stock at that movement, by the valuation option.
+    Currency IssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                       const QString &skey) const;
+    Currency FifoIssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                           const QString &skey) const;
+    Currency MovingAverageIssueCost(int itemId, int transactId, const QDate &date, int itemNo,
+                                    Currency quantity, const QString &skey) const;
+    Currency ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                        const QString &skey) const;
+    // Writes the movements of an assembly: the components out at cost, the assembled item in at their
+    // total, which is returned. An item without a bill of materials writes nothing and returns 0.
+    Currency ApplyAssembly(int transactId, int itemId, const QDate &date, Currency quantity) const;
+
     // --- voucher windows ---
     void NewSale(const QDate &date) const;
     void NewPurchase(const QDate &date) const;

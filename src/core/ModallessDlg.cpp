@@ -1,54 +1,30 @@
 #include "ModallessDlg.h"
 
-#include "Common.h"
+#include "ProgressDlgA.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int MinimumWidth = 235;
-constexpr int MinimumHeight = 105;
-constexpr int MessageLeft = 30;
-constexpr int StatusHeight = 21;
-constexpr int ProgressHeight = 16;
+// The job holds the main thread; let the window draw itself but keep clicks and keys out.
+void Paint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
-TModallessDlg::TModallessDlg(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TModallessDlg::TModallessDlg(QObject *parent)
+    : QObject(parent)
+{}
+
+TModallessDlg::~TModallessDlg()
 {
-    setModal(false);
-    setFont(MakeFont(QStringLiteral("굴림"), 9));
-
-    m_message = new QLabel(this);
-    m_message->setObjectName(QStringLiteral("Label1"));
-
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("Label2"));
-    m_status->setAlignment(Qt::AlignCenter);
-    m_status->setFixedHeight(StatusHeight);
-    m_status->hide();
-
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setFixedHeight(ProgressHeight);
-    m_progressBar->setTextVisible(false);
-    m_progressBar->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addStretch();
-    layout->addWidget(m_message);
-    layout->addStretch();
-    layout->addWidget(m_status);
-    layout->addWidget(m_progressBar);
-    m_message->setContentsMargins(MessageLeft, 0, 0, 0);
+    Close();
 }
 
 void TModallessDlg::EnableProgressBar()
@@ -58,36 +34,60 @@ void TModallessDlg::EnableProgressBar()
 
 void TModallessDlg::Show(const QString &caption, const QString &message)
 {
-    setWindowTitle(caption);
-    m_message->setText(message);
-    m_progressBar->setVisible(m_showProgressBar);
-    const int width = std::max(MinimumWidth, m_message->fontMetrics().horizontalAdvance(message) + 64);
-    resize(width, std::max(MinimumHeight, sizeHint().height()));
-    show();
+    Close();
+    m_form = new TfrmProgressDlgA(); // freed by Close
+    if (m_showProgressBar) {
+        m_progressBar = m_form->ProgressBar1;
+        m_progressBar->show();
+    }
+    m_form->setWindowTitle(caption);
+    m_form->Label1->setText(message);
+    m_form->Label1->adjustSize();
+    m_form->Label1->move(30, m_form->Label1->y());
+    m_form->resize(m_form->Label1->width() + 64, m_form->height());
+
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != m_form && window->isVisible() && window->isEnabled()) {
+            window->setEnabled(false);
+            m_windowList.append(window);
+        }
+    }
+    m_form->show();
     Paint();
+}
+
+void TModallessDlg::SetStatus(const QString &text)
+{
+    if (!m_form)
+        return;
+    m_form->Label2->setText(text);
+    m_form->Label2->show();
+    Paint();
+}
+
+void TModallessDlg::Close()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windowList)) {
+        if (window)
+            window->setEnabled(true);
+    }
+    m_windowList.clear();
+    m_progressBar = nullptr;
+    delete m_form.data();
+    m_form.clear();
 }
 
 void TModallessDlg::SetMax(int max)
 {
-    m_progressBar->setRange(0, max);
-    m_progressBar->setValue(0);
+    if (m_progressBar) {
+        m_progressBar->setRange(0, max);
+        m_progressBar->setValue(0);
+    }
 }
 
 void TModallessDlg::StepIt()
 {
-    m_progressBar->setValue(std::max(m_progressBar->value(), m_progressBar->minimum()) + 1);
+    if (m_progressBar)
+        m_progressBar->setValue(std::max(m_progressBar->value(), m_progressBar->minimum()) + 1);
     Paint();
-}
-
-void TModallessDlg::SetStatusText(const QString &text)
-{
-    m_status->setText(text);
-    m_status->show();
-    Paint();
-}
-
-void TModallessDlg::Paint()
-{
-    // The job holds the main thread; let the window draw itself, but keep the user's clicks and keys out.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

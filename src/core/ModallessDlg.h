@@ -1,34 +1,40 @@
 #pragma once
 
-#include <QDialog>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 
-class QLabel;
 class QProgressBar;
+class QWidget;
+#include "ProgressDlgA.h"
 
-// A small window that tells the user a long job is running. It is modeless: the job runs on the main
-// thread and lets the window paint through processed events.
-class TModallessDlg : public QDialog
+// Shows TfrmProgressDlgA while a long job runs on the main thread. The other windows are disabled
+// meanwhile, so the user cannot start something else; they are enabled again by Close.
+class TModallessDlg : public QObject
 {
     Q_OBJECT
 public:
-    explicit TModallessDlg(QWidget *parent = nullptr);
+    explicit TModallessDlg(QObject *parent = nullptr);
+    // Closes the window when the job left without doing so.
+    ~TModallessDlg() override;
 
-    // Shows the progress bar; call it before Show.
+    // Call before Show.
     void EnableProgressBar();
     void Show(const QString &caption, const QString &message);
-    void SetMax(int max);
-    // Advances the progress bar by one.
-    void StepIt();
-    // Shows the status line under the message.
-    void SetStatusText(const QString &text);
+    void SetStatus(const QString &text);
+    void Close();
 
+    // Conveniences over the progress bar that callers would otherwise set themselves.
+    void SetMax(int max);
+    void StepIt();
+
+    TfrmProgressDlgA *Form() const { return m_form; }
     QProgressBar *ProgressBar() const { return m_progressBar; }
+    bool ShowProgressBar() const { return m_showProgressBar; }
 
 private:
-    void Paint();
-
-    QLabel *m_message = nullptr;
-    QLabel *m_status = nullptr;
-    QProgressBar *m_progressBar = nullptr;
+    QPointer<TfrmProgressDlgA> m_form;
+    QList<QPointer<QWidget>> m_windowList;
     bool m_showProgressBar = false;
+    QProgressBar *m_progressBar = nullptr;
 };

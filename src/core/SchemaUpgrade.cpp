@@ -192,7 +192,7 @@ std::optional<QString> RunStep(const TUpgradeStep &step)
         TTransaction transaction;
         WriteVerValue(QStringLiteral("dbversion"), step.version);
         for (int i = 0; i < count; ++i) {
-            dialog->SetStatusText(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
+            dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
             step.statements[i]();
             dialog->StepIt();
         }

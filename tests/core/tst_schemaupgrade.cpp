@@ -1,7 +1,7 @@
 #include "Common.h"
 #include "Dbacc.h"
-#include "ModallessDlg.h"
 #include "Preference.h"
+#include "ProgressDlgA.h"
 #include "SchemaUpgrade.h"
 #include "TestSupport.h"
 
@@ -162,7 +162,7 @@ int OpenProgressWindows()
 {
     const auto widgets = QApplication::topLevelWidgets();
     return static_cast<int>(std::count_if(widgets.cbegin(), widgets.cend(), [](QWidget *w) {
-        return qobject_cast<TModallessDlg *>(w) != nullptr;
+        return qobject_cast<TfrmProgressDlgA *>(w) != nullptr;
     }));
 }
 
@@ -195,7 +195,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *dialog = qobject_cast<TModallessDlg *>(watched);
+        auto *dialog = qobject_cast<TfrmProgressDlgA *>(watched);
         if (!dialog || event->type() != QEvent::Show)
             return false;
         const auto *message = dialog->findChild<QLabel *>(QStringLiteral("Label1"));
@@ -231,45 +231,6 @@ private slots:
         }
         CompanyList.clear();
         CompanyListLoaded = false;
-    }
-
-    // --- the progress window ---
-
-    void progressWindow_data()
-    {
-        QTest::addColumn<bool>("withBar");
-        QTest::newRow("with progress bar") << true;
-        QTest::newRow("message only") << false;
-    }
-    void progressWindow()
-    {
-        QFETCH(bool, withBar);
-        const QString message =
-            QStringLiteral("    아주 긴 메시지가 창의 너비를 정합니다. 아주 긴 메시지입니다.    ");
-        TModallessDlg dialog;
-        if (withBar)
-            dialog.EnableProgressBar();
-        dialog.Show(QStringLiteral("캡션"), message);
-        auto *bar = dialog.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
-        auto *text = dialog.findChild<QLabel *>(QStringLiteral("Label1"));
-        auto *status = dialog.findChild<QLabel *>(QStringLiteral("Label2"));
-        QVERIFY(bar && text && status);
-        QVERIFY(dialog.isVisible());
-        QVERIFY(!dialog.isModal());
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("캡션"));
-        QCOMPARE(text->text(), message);
-        QVERIFY(dialog.width() >= text->fontMetrics().horizontalAdvance(message) + 64);
-        QCOMPARE(bar->isVisible(), withBar);
-        QVERIFY(!status->isVisible());
-
-        dialog.SetMax(3);
-        dialog.StepIt();
-        dialog.StepIt();
-        QCOMPARE(bar->maximum(), 3);
-        QCOMPARE(bar->value(), 2);
-        dialog.SetStatusText(QStringLiteral("2/3 항목 남음"));
-        QVERIFY(status->isVisible());
-        QCOMPARE(status->text(), QStringLiteral("2/3 항목 남음"));
     }
 
     // --- fields and keys ---

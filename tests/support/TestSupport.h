@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Currency.h"
 #include "Dialogs.h"
 
 #include <QApplication>
@@ -7,6 +8,14 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Lets QCOMPARE print money.
+namespace QTest {
+template<> inline char *toString(const Currency &value)
+{
+    return qstrdup(value.toString().toUtf8().constData());
+}
+} // namespace QTest
 
 // Answers the program's dialogs from a queue and records every one asked. With the queue empty it
 // answers Cancel (or the default button of a message) so that no test ever blocks on a modal window.
