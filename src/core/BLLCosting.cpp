@@ -11,7 +11,6 @@
 namespace {
 
 constexpr qint64 KeyOffset = 2147483647;
-constexpr int SearchStepDays = 30;
 
 QString KeyPart(qint64 n)
 {
@@ -127,26 +126,23 @@ Currency LatestReceiptCost(const TdmDAL &dal, int itemId, const QString &earlier
     return cost;
 }
 
-Currency ReceiptsBefore(const TdmDAL &dal, int itemId, const QDate &date)
+// The first date whose receipts are still needed after the quantity issued before (the oldest layer
+// not yet used up), and the receipts before that date. One pass over the item's receipt dates.
+QPair<QString, Currency> FirstLayerDate(const TdmDAL &dal, int itemId, Currency issuedBefore)
 {
-    return dal.ReadCurrency(QStringLiteral("select sum(quantityin-quantityout) from inventorytrack\r"
-                                           "where itemid=%1 and inouttype in (1,4)\r  and transactdate< %2")
-                                .arg(itemId)
-                                .arg(Quoted(Ymd(date))));
-}
-
-// The first and last movement dates of the item bound the searches for the layers.
-QPair<QDate, QDate> MovementDates(const TdmDAL &dal, int itemId)
-{
-    const auto q = dal.OpenQuery(
-        QStringLiteral("select min(transactdate), max(transactdate) from inventorytrack where itemid=%1")
-            .arg(itemId));
-    if (!q->next())
-        return {};
-    const auto parse = [](const QVariant &v) {
-        return QDate::fromString(v.toString(), QStringLiteral("yyyy-MM-dd"));
-    };
-    return {parse(q->value(0)), parse(q->value(1))};
+    const auto q =
+        dal.OpenQuery(QStringLiteral("select transactdate, sum(quantityin-quantityout) from inventorytrack\r"
+                                     "where itemid=%1 and inouttype in (1,4)\r"
+                                     "group by transactdate order by transactdate")
+                          .arg(itemId));
+    Currency base;
+    while (q->next()) {
+        const Currency received = Currency::fromVariant(q->value(1));
+        if (base + received > issuedBefore)
+            return {q->value(0).toString(), base};
+        base += received;
+    }
+    return {QString(), base};
 }
 
 } // namespace
@@ -159,27 +155,17 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
     if (c.issuedAfter > c.receivedBefore)
         return LatestReceiptCost(m_dal, itemId, earlier, quantity);
 
-    const QDate day = QDate::fromString(Ymd(date), QStringLiteral("yyyy-MM-dd"));
-    const auto [first, last] = MovementDates(m_dal, itemId);
-
-    // The first layers needed lie on or after start; no receipt lies before the item's first movement.
-    QDate start = day;
-    Currency base = ReceiptsBefore(m_dal, itemId, start);
-    while (base > c.issuedBefore && first.isValid() && start > first) {
-        start = start.addDays(-SearchStepDays);
-        base = ReceiptsBefore(m_dal, itemId, start);
-    }
-    // The last layer needed lies before end; past the item's last movement nothing more comes in.
-    QDate end = day;
-    while (ReceiptsBefore(m_dal, itemId, end) < c.issuedAfter && last.isValid() && end <= last)
-        end = end.addDays(SearchStepDays);
-
+    // Layers in key order from the oldest one not used up; the walk stops once the quantity is taken,
+    // which the receipts before the issue always cover here.
+    const auto [start, base] = FirstLayerDate(m_dal, itemId, c.issuedBefore);
+    if (start.isEmpty())
+        return {};
     const auto layers = m_dal.OpenQuery(
         QStringLiteral("select quantityin-quantityout as qty, unitprice, stockvalue from inventorytrack\r"
-                       "where itemid=%1 and inouttype in (1,4)\r  and transactdate>=%2 and transactdate<%3\r"
+                       "where itemid=%1 and inouttype in (1,4)\r  and transactdate>=%2\r"
                        "order by skey")
             .arg(itemId)
-            .arg(Quoted(Ymd(start)), Quoted(Ymd(end))));
+            .arg(Quoted(start)));
     Currency m = base;
     Currency taken;
     Currency cost;
