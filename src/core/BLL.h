@@ -139,6 +139,9 @@ public:
     void RemoveVoucherPrices(int id) const;
 
 private:
+    void DeleteTradeVoucher(int id, int type, const QString &amountsTable) const;
+    void DeleteSettlementVoucher(int id) const;
+
     TdmDAL m_dal;
 };
 

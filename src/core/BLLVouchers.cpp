@@ -1,13 +1,11 @@
 #include "BLL.h"
 
+#include "Common.h"
 #include "Controllers.h"
 #include "Dbacc.h"
 #include "Dialogs.h"
 #include "Permission.h"
 #include "VoucherOpeners.h"
-
-#include <QApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -19,16 +17,6 @@ enum VoucherType {
     InOut = 50,
     NoteVoucher = 60,
     Assembly = 70
-};
-
-// The hourglass for as long as the scope lasts.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
 void NewVoucher(int type, const QDate &date)
@@ -191,12 +179,12 @@ bool TdmBLL::DeleteVoucher(int id, int transactType) const
     return true;
 }
 
-void TdmBLL::DeleteSale(int id) const
+// A sale or a purchase: its amounts row, payments, receivable or payable, stock movements, latest prices,
+// other ledger rows and header.
+void TdmBLL::DeleteTradeVoucher(int id, int type, const QString &amountsTable) const
 {
-    if (PermissionDenied(Sale, false))
-        return;
-    const int partner = VoucherPartner(id, Sale);
-    DeleteByTransactId(QStringLiteral("Sale"), id);
+    const int partner = VoucherPartner(id, type);
+    DeleteByTransactId(amountsTable, id);
     DeleteVoucherPayments(id);
     DeleteVoucherReceivePay(id);
     DeleteByTransactId(QStringLiteral("inventorytrack"), id);
@@ -204,6 +192,8 @@ void TdmBLL::DeleteSale(int id) const
         RemoveVoucherPrices(id);
     DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
     DeleteByPKId(QStringLiteral("TransactLog"), id);
+    if (type != Sale)
+        return;
 
     // After the header is gone, so that the deleted sale no longer counts as the last one.
     TSQLStatement last;
@@ -217,39 +207,37 @@ void TdmBLL::DeleteSale(int id) const
     m_dal.ExecSQL(update.GetText());
 }
 
-void TdmBLL::DeletePurchase(int id) const
+// A receipt or a payment: its payments, receivable or payable, other ledger rows and header.
+void TdmBLL::DeleteSettlementVoucher(int id) const
 {
-    if (PermissionDenied(Purchase, false))
-        return;
-    const int partner = VoucherPartner(id, Purchase);
-    DeleteByTransactId(QStringLiteral("Purchase"), id);
     DeleteVoucherPayments(id);
     DeleteVoucherReceivePay(id);
-    DeleteByTransactId(QStringLiteral("inventorytrack"), id);
-    if (partner > 0)
-        RemoveVoucherPrices(id);
     DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
     DeleteByPKId(QStringLiteral("TransactLog"), id);
+}
+
+void TdmBLL::DeleteSale(int id) const
+{
+    if (!PermissionDenied(Sale, false))
+        DeleteTradeVoucher(id, Sale, QStringLiteral("Sale"));
+}
+
+void TdmBLL::DeletePurchase(int id) const
+{
+    if (!PermissionDenied(Purchase, false))
+        DeleteTradeVoucher(id, Purchase, QStringLiteral("Purchase"));
 }
 
 void TdmBLL::DeleteReceipt(int id) const
 {
-    if (PermissionDenied(Receipt, false))
-        return;
-    DeleteVoucherPayments(id);
-    DeleteVoucherReceivePay(id);
-    DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
-    DeleteByPKId(QStringLiteral("TransactLog"), id);
+    if (!PermissionDenied(Receipt, false))
+        DeleteSettlementVoucher(id);
 }
 
 void TdmBLL::DeletePayment(int id) const
 {
-    if (PermissionDenied(Payment, false))
-        return;
-    DeleteVoucherPayments(id);
-    DeleteVoucherReceivePay(id);
-    DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
-    DeleteByPKId(QStringLiteral("TransactLog"), id);
+    if (!PermissionDenied(Payment, false))
+        DeleteSettlementVoucher(id);
 }
 
 void TdmBLL::DeleteInOut(int id) const

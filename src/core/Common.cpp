@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -355,6 +356,16 @@ QString ReadCompanyLegalName()
 {
     const auto query = OpenDataSet(QStringLiteral("select legalname from userinfo"));
     return query->next() ? query->value(0).toString() : QString();
+}
+
+TWaitCursor::TWaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void SetBackgroundStatus(const QString &text)

@@ -82,6 +82,16 @@ QString FileVersionText();
 QString ReadComputerName();
 QString ReadCompanyLegalName();
 
+// The hourglass for as long as the scope lasts.
+class TWaitCursor
+{
+public:
+    TWaitCursor();
+    ~TWaitCursor();
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
 // Shows the text in the main window's status bar with its busy indicator; empty hides both.
 void SetBackgroundStatus(const QString &text);
 // The main window registers where the status goes; nothing is shown until it does.

@@ -122,15 +122,6 @@ TfrmMain::TPane PaneAt(int x)
     return TfrmMain::SearchPane;
 }
 
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
-
 QStandardItem *Cell(const QVariant &value, const QString &text)
 {
     auto *item = new QStandardItem(text);
