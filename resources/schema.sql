@@ -92,6 +92,9 @@ CREATE INDEX ix_inventorytrack_skey         ON inventorytrack (skey);
 CREATE INDEX ix_inventorytrack_transactdate ON inventorytrack (transactdate);
 CREATE INDEX ix_inventorytrack_item_skey    ON inventorytrack (itemid, skey);
 CREATE INDEX ix_inventorytrack_item_date    ON inventorytrack (itemid, transactdate);
+-- Costing sums read only the index: the quantities and values of an item's earlier movements.
+CREATE INDEX ix_inventorytrack_costing     ON inventorytrack (itemid, inouttype, transactdate, transactid, itemno,
+                                                           quantityin, quantityout, stockvalue);
 CREATE INDEX inouttype                      ON inventorytrack (inouttype);
 CREATE INDEX ix_inventorytrack_valuestate   ON inventorytrack (stockvaluestate);
 
