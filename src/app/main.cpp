@@ -1,26 +1,58 @@
+#include "Main.h"
+#include "About.h"
+#include "AutoUpdate.h"
 #include "Common.h"
+#include "CompanyDatabase.h"
 #include "Dbacc.h"
 #include "Dialogs.h"
+#include "Intro.h"
+#include "Permission.h"
+#include "Preference.h"
+#include "SingleInstance.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QLabel>
 #include <QLibraryInfo>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <QMenu>
 #include <QTranslator>
 
 namespace {
 
-// The folder named by the first "database=" parameter, letters compared without regard to case.
-QString DatabaseParameter(const QStringList &arguments)
+// Closes the shared connection on every way out of main, before the application goes.
+struct TConnectionCloser
 {
-    static const QString prefix = QStringLiteral("database=");
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument.startsWith(prefix, Qt::CaseInsensitive))
-            return argument.mid(prefix.size());
+    ~TConnectionCloser() { CloseDbConnection(); }
+};
+
+void ReportStartError(const QString &text)
+{
+    TDialogs::MessageBox(text, QApplication::applicationName(), QMessageBox::Critical);
+}
+
+// The main window leaves the company commands to the start-up, which owns opening and switching.
+void WireCompanyCommands(TfrmMain &window)
+{
+    if (auto *select = window.findChild<QAction *>(QStringLiteral("mnuSelectCompany"))) {
+        select->setEnabled(true);
+        QObject::connect(select, &QAction::triggered, &window, [] { SelectCompany(); });
     }
-    return {};
+    if (auto *about = window.findChild<QAction *>(QStringLiteral("mnuAbout"))) {
+        about->setEnabled(true);
+        QObject::connect(about, &QAction::triggered, &window, [&window] { ShowAbout(&window); });
+    }
+    // A shortcut whose entry has gone switches through the picker.
+    QObject::connect(window.mnuCompanyFavorite, &QMenu::triggered, &window, [](QAction *action) {
+        if (!action->property("CompanyShortcut").toBool())
+            return;
+        const int index = action->property("Tag").toInt();
+        SwitchCompany(index >= 0 && index < CompanyList.size() ? CompanyList[index].Path : QString(), false);
+    });
+    SetMainWindow(&window);
+    SetCompanyChangedHandler([&window] {
+        window.RebuildCompanyShortcuts();
+        if (DbConnection().isOpen())
+            window.RefreshVoucherList(0);
+    });
 }
 
 } // namespace
@@ -31,38 +63,51 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillbrook"));
     QApplication::setOrganizationName(QStringLiteral("Quillbrook"));
     QApplication::setApplicationVersion(FileVersionText());
-    QApplication::setFont(MakeFont(QStringLiteral("굴림"), 9));
 
+    TSingleInstance instance(QStringLiteral("Quillbrook"));
+    try {
+        if (instance.CheckAppAlreadyRunning(true))
+            return 0;
+    } catch (const std::runtime_error &e) {
+        ReportStartError(QString::fromStdString(e.what()));
+        return 1;
+    }
+
+    QApplication::setFont(MakeFont(QStringLiteral("굴림"), 9));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
-    const QString folder = DatabaseParameter(QApplication::arguments());
-    if (folder.isEmpty()) {
-        TDialogs::MessageBox(QStringLiteral("데이터원본의 위치가 설정되지 않았습니다."),
-                             QApplication::applicationName(), QMessageBox::Warning);
-        return 1;
+    TfrmMain mainWindow;
+    WireCompanyCommands(mainWindow);
+
+    if (CheckForUpdate())
+        return 0;
+
+    const TConnectionCloser closer;
+    try {
+        if (!OpenCompanyDatabase())
+            return 1;
+    } catch (const EDatabaseError &) {
+        return 1; // the open has shown the error
     }
     try {
-        OpenDbConnection(QDir(folder).filePath(QStringLiteral("default.mdb")));
-        ComputerName = ReadComputerName();
-        CompanyLegalName = ReadCompanyLegalName();
+        ReadSecureMode();
+        if (!RunLogin()) {
+            CloseIntro();
+            return 0;
+        }
+        LoadCompanyData();
     } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), QMessageBox::Critical);
+        CloseIntro();
+        ReportStartError(e.Message());
         return 1;
     }
 
-    // Stands in for the main window until it is built.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillbrook - %1").arg(CompanyLegalName));
-    auto *label = new QLabel(QStringLiteral("회사 데이터: %1").arg(QDir(folder).absolutePath()), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.statusBar()->showMessage(QStringLiteral("버전 %1").arg(FileVersionText()));
-    window.resize(800, 600);
-    window.show();
-    const int rc = QApplication::exec();
-    CloseDbConnection();
-    return rc;
+    // Its first show takes the title, the day's vouchers and the stock-value queue; then the login
+    // window goes.
+    mainWindow.show();
+    CloseIntro();
+    return QApplication::exec();
 }

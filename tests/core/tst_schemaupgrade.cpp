@@ -31,6 +31,7 @@ const QStringList AddedAfter_4_0_11_0 = {
 const QStringList AddedByTheFirstSteps = {
     QStringLiteral("drop index inouttype"),
     QStringLiteral("drop index ix_inventorytrack_valuestate"),
+    QStringLiteral("drop index ix_inventorytrack_costing"),
     QStringLiteral("alter table inventorytrack drop column inouttype"),
     QStringLiteral("alter table inventorytrack drop column stockvaluestate"),
     QStringLiteral("drop table prctable"),
