@@ -1,19 +1,17 @@
 #include "Main.h"
-#include "About.h"
 #include "AutoUpdate.h"
 #include "Common.h"
 #include "CompanyDatabase.h"
 #include "Dbacc.h"
 #include "Dialogs.h"
+#include "FunctionOpeners.h"
 #include "Intro.h"
+#include "Option.h"
 #include "Permission.h"
-#include "Preference.h"
 #include "SingleInstance.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QMenu>
 #include <QTranslator>
 
 namespace {
@@ -29,30 +27,10 @@ void ReportStartError(const QString &text)
     TDialogs::MessageBox(text, QApplication::applicationName(), QMessageBox::Critical);
 }
 
-// The main window leaves the company commands to the start-up, which owns opening and switching.
-void WireCompanyCommands(TfrmMain &window)
+// The core's own windows reached by function code; the other subsystems add theirs here as they come.
+void RegisterOpeners()
 {
-    if (auto *select = window.findChild<QAction *>(QStringLiteral("mnuSelectCompany"))) {
-        select->setEnabled(true);
-        QObject::connect(select, &QAction::triggered, &window, [] { SelectCompany(); });
-    }
-    if (auto *about = window.findChild<QAction *>(QStringLiteral("mnuAbout"))) {
-        about->setEnabled(true);
-        QObject::connect(about, &QAction::triggered, &window, [&window] { ShowAbout(&window); });
-    }
-    // A shortcut whose entry has gone switches through the picker.
-    QObject::connect(window.mnuCompanyFavorite, &QMenu::triggered, &window, [](QAction *action) {
-        if (!action->property("CompanyShortcut").toBool())
-            return;
-        const int index = action->property("Tag").toInt();
-        SwitchCompany(index >= 0 && index < CompanyList.size() ? CompanyList[index].Path : QString(), false);
-    });
-    SetMainWindow(&window);
-    SetCompanyChangedHandler([&window] {
-        window.RebuildCompanyShortcuts();
-        if (DbConnection().isOpen())
-            window.RefreshVoucherList(0);
-    });
+    RegisterFunctionOpener(2010, {[] { ShowOptions(); }, nullptr});
 }
 
 } // namespace
@@ -79,8 +57,8 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
+    RegisterOpeners();
     TfrmMain mainWindow;
-    WireCompanyCommands(mainWindow);
 
     if (CheckForUpdate())
         return 0;

@@ -1,17 +1,22 @@
 #include "Main.h"
 
+#include "About.h"
 #include "BLL.h"
 #include "CalcStockValue.h"
 #include "Common.h"
 #include "Companion.h"
+#include "CompanyDatabase.h"
 #include "Dbacc.h"
 #include "Dialogs.h"
 #include "FunctionCodes.h"
 #include "FunctionOpeners.h"
 #include "IniFile.h"
+#include "Intro.h"
+#include "Option.h"
 #include "Options.h"
 #include "Permission.h"
 #include "Preference.h"
+#include "QuickSearch.h"
 #include "VoucherList.h"
 #include "VoucherOpeners.h"
 #include "WebView.h"
@@ -143,10 +148,19 @@ TfrmMain::TfrmMain(QWidget *parent)
     f.setPixelSize(12);
     setFont(f);
     FormCreate();
+    SetMainWindow(this);
+    SetCompanyChangedHandler([this] {
+        RebuildCompanyShortcuts();
+        if (DbConnection().isOpen())
+            RefreshVoucherList(0);
+    });
 }
 
 TfrmMain::~TfrmMain()
 {
+    SetCompanyChangedHandler(nullptr);
+    if (MainWindow() == this)
+        SetMainWindow(nullptr);
     SetBackgroundStatusHandler(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
@@ -229,8 +243,10 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
+    ShowIntroStatus(QStringLiteral("사용자 설정을 읽는 중..."));
     RebuildCompanyShortcuts();
     setWindowTitle(QStringLiteral("Quillbrook - ") + CompanyLegalName);
+    ShowIntroStatus(QStringLiteral("거래 데이터를 읽는 중..."));
     ListTransactType->setCurrentIndex(0);
     ListDateEdit->setDate(QDate::currentDate());
     if (DbConnection().isOpen())
@@ -297,12 +313,27 @@ void TfrmMain::BuildFileMenu()
     QMenu *file = menuBar()->addMenu(QStringLiteral("파일"));
     QAction *select = file->addAction(QStringLiteral("사업장 선택(&O)..."));
     select->setObjectName(QStringLiteral("mnuSelectCompany"));
-    select->setEnabled(false); // wired by the start-up code once company selection exists
+    connect(select, &QAction::triggered, this, [this] {
+        SelectCompany();
+        RebuildCompanyShortcuts();
+    });
     mnuCompanyFavorite = file->addMenu(QStringLiteral("사업장 바로가기(&F)"));
     QAction *manager = mnuCompanyFavorite->addAction(QStringLiteral("사업장 바로가기 구성..."));
     manager->setObjectName(QStringLiteral("mnuCompanyFavoriteManager"));
-    manager->setEnabled(false);
+    manager->setEnabled(false); // the shortcut manager comes with the company setup windows
     mnuCompanyFavorite->addSeparator();
+    connect(mnuCompanyFavorite, &QMenu::triggered, this, [](QAction *action) {
+        if (!action->property("CompanyShortcut").toBool())
+            return;
+        const int index = action->property("Tag").toInt();
+        if (index >= 0 && index < CompanyList.size()) {
+            SwitchCompany(CompanyList[index].Path, false);
+            return;
+        }
+        TDialogs::MessageBox(QStringLiteral("선택한 사업장의 데이터를 찾을 수 없습니다."),
+                             QStringLiteral("Quillbrook"), QMessageBox::NoIcon);
+        SwitchCompany(QString(), false);
+    });
     QAction *printer = file->addAction(QStringLiteral("인쇄설정..."));
     printer->setObjectName(QStringLiteral("mnuPrinterSetup"));
     printer->setEnabled(false);
@@ -456,7 +487,7 @@ void TfrmMain::BuildHelpMenu()
     help->addSeparator();
     QAction *about = help->addAction(QStringLiteral("Quillbrook 정보"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    about->setEnabled(false);
+    connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
 }
 
 void TfrmMain::FillMailMenu(QMenu *menu)
@@ -477,7 +508,7 @@ void TfrmMain::FillMailMenu(QMenu *menu)
     menu->addSeparator();
     QAction *settings = menu->addAction(QStringLiteral("메일계정설정"));
     settings->setObjectName(QStringLiteral("mnuMailSettings"));
-    settings->setEnabled(false);
+    connect(settings, &QAction::triggered, this, [] { ShowMailOptions(); });
 }
 
 void TfrmMain::RebuildCompanyShortcuts()
@@ -721,9 +752,7 @@ void TfrmMain::BuildRightSide()
     WebView = new TWebView(Panes);
     connect(WebView, &TWebView::MailMenuRequested, this, &TfrmMain::FillMailMenu);
     Panes->addWidget(WebView);
-    SearchView = new QWidget(Panes);
-    SearchView->setObjectName(QStringLiteral("SearchView"));
-    new QVBoxLayout(SearchView);
+    SearchView = new TQuickSearchPane(Panes);
     Panes->addWidget(SearchView);
     layout->addWidget(Panes);
 }
@@ -894,6 +923,8 @@ void TfrmMain::ShowPane(TPane pane)
     Panes->setCurrentIndex(pane);
     if (pane == WebPane && !WebView->CurrentUrl().isValid() && !WebView->Busy())
         WebView->GoHome();
+    if (pane == SearchPane)
+        SearchView->ShowIntroductionIfEmpty();
     if (pane == VoucherPane)
         TransactView->setFocus();
 }
@@ -907,7 +938,7 @@ void TfrmMain::Search(const QString &text)
 {
     ShowPane(SearchPane);
     QCoreApplication::processEvents();
-    Q_UNUSED(text)
+    SearchView->SearchFor(text);
 }
 
 // --- dispatch ---

@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TIniFile;
+class TQuickSearchPane;
 class TWebView;
 
 // The main window: menus and tool bars from which every other window opens, the report tree, and on
@@ -70,7 +71,7 @@ public:
     QStackedWidget *Panes = nullptr;
     QWidget *TrsView = nullptr;
     TWebView *WebView = nullptr;
-    QWidget *SearchView = nullptr;
+    TQuickSearchPane *SearchView = nullptr;
     QDateEdit *ListDateEdit = nullptr;
     QComboBox *ListTransactType = nullptr;
     QTableView *TransactView = nullptr;
