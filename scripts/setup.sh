@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev sqlite3
   libxlsxwriter-dev
+  zlib1g-dev
   fonts-nanum
   qt6-translations-l10n
   xvfb xauth

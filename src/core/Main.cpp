@@ -16,6 +16,7 @@
 #include "Options.h"
 #include "Permission.h"
 #include "Preference.h"
+#include "PrinterSetup.h"
 #include "QuickSearch.h"
 #include "VoucherList.h"
 #include "VoucherOpeners.h"
@@ -336,7 +337,7 @@ void TfrmMain::BuildFileMenu()
     });
     QAction *printer = file->addAction(QStringLiteral("인쇄설정..."));
     printer->setObjectName(QStringLiteral("mnuPrinterSetup"));
-    printer->setEnabled(false);
+    connect(printer, &QAction::triggered, this, [] { PrinterSetup(); });
     CodedAction(file, QStringLiteral("환경설정..."), 2010);
     file->addSeparator();
     connect(file->addAction(QStringLiteral("종료")), &QAction::triggered, this, &QWidget::close);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class TPrintPreview;
+
+// Progress of a drawing: a status text and a percentage.
+using TProgressProc = std::function<void(const QString &text, int percent)>;
+// Draws the pages into the container, between its begin and end of document.
+using TDrawProc = std::function<void(TPrintPreview &page, const TProgressProc &progress)>;
+
+// The page preview of grid printouts. It knows nothing of what it shows: the opener hands it a drawing
+// procedure, which it calls whenever the pages have to be (re)built.
+class TfrmCustomPreview2 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmCustomPreview2(QWidget *parent = nullptr);
+
+    QString Title() const { return m_title; }
+    void SetTitle(const QString &title) { m_title = title; }
+    void SetDrawProc(TDrawProc draw) { m_draw = std::move(draw); }
+
+    // Discards the pages, selects the report printer, takes its paper and draws again.
+    void Rebuild();
+    // Puts the text into the status line and the percentage into the progress bar at once.
+    void Progress(const QString &text, int percent);
+
+    TPrintPreview *PrintPreview = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *StatusText = nullptr; // status panel 0
+    QProgressBar *ProgressBar = nullptr;
+    QPushButton *btnPrinterSetup = nullptr;
+    QPushButton *btnPageSetup = nullptr;
+    QPushButton *btnPriorPage = nullptr;
+    QPushButton *btnNextPage = nullptr;
+    QPushButton *btnZoomIn = nullptr;
+    QPushButton *btnZoomOut = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QPushButton *btnClose = nullptr;
+
+public slots:
+    void btnPrinterSetupClick();
+    void btnPageSetupClick();
+    void btnPriorPageClick();
+    void btnNextPageClick();
+    void btnZoomInClick();
+    void btnZoomOutClick();
+    void btnPrintClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void PrintPreviewBeginDoc();
+    void PrintPreviewEndDoc();
+    void PrintPreviewChange();
+    void PrintPreviewBeforePrint();
+    void PrintPreviewPrintProgress(int page, int count, int percent);
+    void PrintPreviewAfterPrint();
+    void ShowPageStatus();
+    void UpdatePrintButton();
+    QPushButton *AddButton(const char *name, const QString &caption, void (TfrmCustomPreview2::*slot)());
+
+    QString m_title;
+    TDrawProc m_draw;
+    bool m_built = false;
+};
