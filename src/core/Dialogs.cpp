@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -82,6 +84,19 @@ TDialogAnswer RunInput(const TDialogRequest &request, QDialog &dialog, const std
     answer.button = dialog.exec() == QDialog::Accepted ? QMessageBox::Ok : QMessageBox::Cancel;
     answer.value = value();
     return answer;
+}
+
+QDialogButtonBox *MakeOkCancelButtons(QDialog *dialog)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    auto *btnOk = buttons->addButton(QStringLiteral("확인"), QDialogButtonBox::AcceptRole);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    auto *btnCancel = buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 QString OpenFileName(const QString &caption, const QString &folder, const QString &filter)

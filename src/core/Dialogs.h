@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 // Every message box, question, input box and file dialog of the program goes through here, so that
@@ -49,6 +50,8 @@ QMessageBox::StandardButton MessageBox(const QString &text, const QString &capti
 void ShowMessage(const QString &text);
 // Shows a dialog built by the caller; with a responder installed the responder answers instead.
 TDialogAnswer RunInput(const TDialogRequest &request, QDialog &dialog, const std::function<QString()> &value);
+// The "확인" (default) and "취소" buttons of the program's dialogs, wired to accept and reject.
+QDialogButtonBox *MakeOkCancelButtons(QDialog *dialog);
 QString OpenFileName(const QString &caption, const QString &folder, const QString &filter);
 QString SaveFileName(const QString &caption, const QString &folder, const QString &filter);
 QString ExistingFolder(const QString &caption, const QString &folder);

@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "Companion.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -115,14 +116,7 @@ TfrmFilterString::TfrmFilterString(const QList<TFilterField> &fields, QWidget *p
 
     eSubFilter = new QCheckBox(QStringLiteral("조건내 검색"), this);
     eSubFilter->setObjectName(QStringLiteral("eSubFilter"));
-    auto *buttons = new QDialogButtonBox(this);
-    auto *btnOk = buttons->addButton(QStringLiteral("확인"), QDialogButtonBox::AcceptRole);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    auto *btnCancel = buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *buttons = TDialogs::MakeOkCancelButtons(this);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(eSubFilter);

@@ -378,14 +378,7 @@ TfrmOption::TfrmOption(QWidget *parent)
     PageControl->addTab(m_mailPage, QStringLiteral("메일"));
     PageControl->addTab(CreateEtcPage(), QStringLiteral("기타"));
 
-    auto *buttons = new QDialogButtonBox(this);
-    auto *btnOk = buttons->addButton(QStringLiteral("확인"), QDialogButtonBox::AcceptRole);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    auto *btnCancel = buttons->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmOption::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TfrmOption::reject);
+    auto *buttons = TDialogs::MakeOkCancelButtons(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
