@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "Dbacc.h"
+#include "GridExport.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -333,6 +334,16 @@ void TdmBLL::FillAliasCodeHints(const QString &typed, const QStringList &codes, 
     const int itemHeight = lines > 0 ? hintList->sizeHintForRow(0) : 13;
     hintList->setFixedHeight(lines > 5 ? 5 * itemHeight + 7 : lines * 13 + 7);
     hintList->setVisible(lines > 0);
+}
+
+void TdmBLL::ExportGridToExcel(QTableView *grid) const
+{
+    ::ExportGridToExcel(grid);
+}
+
+void TdmBLL::ExportGridToText(QTableView *grid) const
+{
+    ::ExportGridToText(grid);
 }
 
 bool TdmBLL::CheckCode(const QString &, const QString &, const QStringList &)

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QTableView;
 
 // Business services shared by the voucher windows, reports and master editors: record loaders, lookups,
 // ledger postings and balances, voucher dispatch and deletion.
@@ -104,6 +105,10 @@ public:
     // Writes the movements of an assembly: the components out at cost, the assembled item in at their
     // total, which is returned. An item without a bill of materials writes nothing and returns 0.
     Currency ApplyAssembly(int transactId, int itemId, const QDate &date, Currency quantity) const;
+
+    // --- grid export (every list and report window offers it) ---
+    void ExportGridToExcel(QTableView *grid) const;
+    void ExportGridToText(QTableView *grid) const;
 
     // --- voucher windows ---
     void NewSale(const QDate &date) const;
