@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -41,36 +42,36 @@ TPartnerPicker &PartnerPicker()
 
 // --- storage ---
 
-void WriteIntegerRow(const QString &name, int value)
+// Updates the option's row, or adds it when the database lacks it; setValue fills ":value:".
+void WriteOptionRow(const QString &name, const char *column,
+                    const std::function<void(TSQLStatement &)> &setValue)
 {
     TSQLStatement update;
-    update.AddLine(QStringLiteral("update [option] set [valuei] = :value: where [name] = :name:"));
+    update.AddLine(QStringLiteral("update [option] set [%1] = :value: where [name] = :name:")
+                       .arg(QLatin1String(column)));
     update.SetString(QStringLiteral(":name:"), name);
-    update.SetInt64(QStringLiteral(":value:"), value);
+    setValue(update);
     ExecQuery(update.GetText());
 
     TSQLStatement insert;
-    insert.AddLine(QStringLiteral("insert into [option] ([name], [valuei]) select :name:, :value:"));
+    insert.AddLine(QStringLiteral("insert into [option] ([name], [%1]) select :name:, :value:")
+                       .arg(QLatin1String(column)));
     insert.AddLine(QStringLiteral("where not exists (select 1 from [option] where [name] = :name:)"));
     insert.SetString(QStringLiteral(":name:"), name);
-    insert.SetInt64(QStringLiteral(":value:"), value);
+    setValue(insert);
     ExecQuery(insert.GetText());
+}
+
+void WriteIntegerRow(const QString &name, int value)
+{
+    WriteOptionRow(name, "valuei",
+                   [value](TSQLStatement &st) { st.SetInt64(QStringLiteral(":value:"), value); });
 }
 
 void WriteTextRow(const QString &name, const QString &value)
 {
-    TSQLStatement update;
-    update.AddLine(QStringLiteral("update [option] set [values] = :value: where [name] = :name:"));
-    update.SetString(QStringLiteral(":name:"), name);
-    update.SetString(QStringLiteral(":value:"), value);
-    ExecQuery(update.GetText());
-
-    TSQLStatement insert;
-    insert.AddLine(QStringLiteral("insert into [option] ([name], [values]) select :name:, :value:"));
-    insert.AddLine(QStringLiteral("where not exists (select 1 from [option] where [name] = :name:)"));
-    insert.SetString(QStringLiteral(":name:"), name);
-    insert.SetString(QStringLiteral(":value:"), value);
-    ExecQuery(insert.GetText());
+    WriteOptionRow(name, "values",
+                   [&value](TSQLStatement &st) { st.SetString(QStringLiteral(":value:"), value); });
 }
 
 void WriteAdministrator(const QString &userId, const QString &passwordHash)
