@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QShortcut>
 #include <QUrl>
 
 namespace {
@@ -84,4 +85,10 @@ void ShowHelp(int context)
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void HelpShortcut(QWidget *window, int context)
+{
+    auto *help = new QShortcut(QKeySequence::HelpContents, window);
+    QObject::connect(help, &QShortcut::activated, window, [context] { ShowHelp(context); });
 }

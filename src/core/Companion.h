@@ -24,5 +24,9 @@ QString ProductHomePage();
 QString SupportPage();
 QString MakerPage(const QString &path);
 
+class QWidget;
+
 // Shows the help at a window's topic (0: the contents).
 void ShowHelp(int context);
+// F1 in the window shows its topic.
+void HelpShortcut(QWidget *window, int context);

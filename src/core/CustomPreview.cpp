@@ -1,5 +1,6 @@
 #include "CustomPreview.h"
 
+#include "Companion.h"
 #include "Options.h"
 #include "PrintPreview.h"
 #include "PrinterSetup.h"
@@ -24,6 +25,7 @@ TfrmCustomPreview::TfrmCustomPreview(TQRPrinter &printer, QWidget *parent)
     , m_printer(&printer)
 {
     setObjectName(QStringLiteral("frmCustomPreview"));
+    HelpShortcut(this, 12002);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

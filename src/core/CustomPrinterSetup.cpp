@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "Options.h"
 
+#include "Companion.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -65,6 +67,7 @@ bool ReadMargin(const QLineEdit *edit, double &value)
 TfrmCustomPrinterSetup::TfrmCustomPrinterSetup(QWidget *parent)
     : QDialog(parent)
 {
+    HelpShortcut(this, 12001);
     setObjectName(QStringLiteral("frmCustomPrinterSetup"));
     setWindowTitle(QStringLiteral("페이지설정"));
     auto *layout = new QVBoxLayout(this);

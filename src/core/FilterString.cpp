@@ -130,8 +130,7 @@ TfrmFilterString::TfrmFilterString(const QList<TFilterField> &fields, QWidget *p
     layout->addStretch();
     layout->addLayout(bottom);
 
-    auto *help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [] { ShowHelp(11004); });
+    HelpShortcut(this, 11004);
 
     AddConditionRow();
 }

@@ -182,8 +182,7 @@ void TfrmMain::FormCreate()
     setCentralWidget(Splitter1);
     BuildStatusBar();
     SetBackgroundStatusHandler([this](const QString &text) { SetBackgroundStatusText(text); });
-    auto *help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [] { ShowHelp(1000); });
+    HelpShortcut(this, 1000);
 
     ReadLayout();
     UpdateCommandStates();
