@@ -57,28 +57,36 @@ void ConfigureConnection(QSqlDatabase &db)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
 }
 
+namespace {
+
+// Opens the named connection and checks it is a database; the failure text, empty on success.
+QString TryOpen(const QString &databaseFile)
+{
+    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
+    db.setDatabaseName(databaseFile);
+    ConfigureConnection(db);
+    if (!db.open())
+        return SqlErrorText(db.lastError());
+    QSqlQuery query(db);
+    try {
+        // Reading the schema proves the file is a database and not some other file.
+        Execute(query, QStringLiteral("select count(*) from sqlite_master"));
+        Execute(query, QStringLiteral("pragma journal_mode=WAL"));
+        Execute(query, QStringLiteral("pragma synchronous=FULL"));
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return {};
+}
+
+} // namespace
+
 void OpenDbConnection(const QString &databaseFile)
 {
     CloseDbConnection();
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
-    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
-    db.setDatabaseName(databaseFile);
-    ConfigureConnection(db);
-    QString failure;
-    if (!db.open()) {
-        failure = SqlErrorText(db.lastError());
-    } else {
-        QSqlQuery query(db);
-        try {
-            // Reading the schema proves the file is a database and not some other file.
-            Execute(query, QStringLiteral("select count(*) from sqlite_master"));
-            Execute(query, QStringLiteral("pragma journal_mode=WAL"));
-            Execute(query, QStringLiteral("pragma synchronous=FULL"));
-        } catch (const EDatabaseError &e) {
-            failure = e.Message();
-        }
-    }
+    const QString failure = TryOpen(databaseFile);
     if (!failure.isEmpty()) {
         CloseDbConnection();
         throw EDatabaseError(
