@@ -726,7 +726,7 @@ void TfrmMain::BuildRightSide()
     Image2 = tabs;
     header->addWidget(tabs, 0, Qt::AlignBottom);
     header->addStretch();
-    auto *pnlSearchToolbar = new QWidget(Panel3);
+    pnlSearchToolbar = new QWidget(Panel3);
     pnlSearchToolbar->setObjectName(QStringLiteral("pnlSearchToolbar"));
     auto *searchLayout = new QHBoxLayout(pnlSearchToolbar);
     searchLayout->setContentsMargins(0, 0, 0, 0);
@@ -919,7 +919,7 @@ void TfrmMain::ShowPane(TPane pane)
     static_cast<TTabStrip *>(Image2)->SetActive(pane);
     TrsView->setEnabled(pane == VoucherPane);
     WebView->setEnabled(pane == WebPane);
-    findChild<QWidget *>(QStringLiteral("pnlSearchToolbar"))->setVisible(pane != SearchPane);
+    pnlSearchToolbar->setVisible(pane != SearchPane);
     Panes->setCurrentIndex(pane);
     if (pane == WebPane && !WebView->CurrentUrl().isValid() && !WebView->Busy())
         WebView->GoHome();

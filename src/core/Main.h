@@ -67,6 +67,7 @@ public:
     QTreeWidget *TreeView = nullptr;
     QSplitter *Splitter1 = nullptr;
     QWidget *Image2 = nullptr;
+    QWidget *pnlSearchToolbar = nullptr;
     QLineEdit *eSearchTextOnToolbar = nullptr;
     QStackedWidget *Panes = nullptr;
     QWidget *TrsView = nullptr;

@@ -9,6 +9,7 @@
 #include "Main.h"
 #include "Options.h"
 #include "Permission.h"
+#include "QuickSearch.h"
 #include "TestSupport.h"
 #include "VoucherList.h"
 #include "VoucherOpeners.h"
@@ -20,10 +21,12 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -437,6 +440,26 @@ private slots:
         QTest::mouseClick(main.Image2, Qt::LeftButton, {}, QPoint(x, 10));
         QCOMPARE(int(main.CurrentPane()), pane);
         QCOMPARE(main.TrsView->isEnabled(), pane == TfrmMain::VoucherPane);
+        main.close();
+    }
+
+    void headerSearchRunsTheQuickSearch()
+    {
+        TTestCompany company;
+        AddPartner(QStringLiteral("Q1"), QStringLiteral("가나상회"));
+        TfrmMain main;
+        main.show();
+        main.eSearchTextOnToolbar->setText(QStringLiteral("가나"));
+        QTest::keyClick(main.eSearchTextOnToolbar, Qt::Key_Return);
+        QCOMPARE(int(main.CurrentPane()), int(TfrmMain::SearchPane));
+        QVERIFY(!main.pnlSearchToolbar->isVisible());
+        QCOMPARE(main.SearchView->findChild<QLineEdit *>(QStringLiteral("eSearchText"))->text(),
+                 QStringLiteral("가나"));
+        QVERIFY(main.SearchView->findChild<QTextBrowser *>(QStringLiteral("SearchRes"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("가나상회")));
+        main.ShowPane(TfrmMain::VoucherPane);
+        QVERIFY(main.pnlSearchToolbar->isVisible());
         main.close();
     }
 
