@@ -212,6 +212,8 @@ qint64 ExecInsert(const QString &sql)
 std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int /*commandType*/)
 {
     auto query = std::make_unique<QSqlQuery>(DbConnection());
+    // Rows are read once, front to back: no cache of what was read (a report may walk years of books).
+    query->setForwardOnly(true);
     if (!query->exec(sql))
         throw EDatabaseError(SqlErrorText(query->lastError()));
     return query;
