@@ -17,10 +17,7 @@ namespace {
 // The row with the key, or nullptr. Statements take the id as an integer token.
 std::unique_ptr<QSqlQuery> OpenById(const char *sql, int id)
 {
-    TSQLStatement st;
-    st.AddLine(QString::fromUtf8(sql));
-    st.SetInt64(QStringLiteral(":id:"), id);
-    auto query = OpenDataSet(st.GetText());
+    auto query = OpenDataSet(SqlWithId(QString::fromUtf8(sql), id));
     if (!query->next())
         return nullptr;
     return query;

@@ -17,16 +17,6 @@ QString KeyPart(qint64 n)
     return QStringLiteral("%1").arg(n + KeyOffset, 10, 10, QLatin1Char('0'));
 }
 
-QString Ymd(const QDate &date)
-{
-    return DateToYmd(date);
-}
-
-QString Quoted(const QString &text)
-{
-    return TSQLStatement::QuotedString(text);
-}
-
 // The earlier movements of an item, as the shared first steps of both valuation methods see them.
 struct TIssueContext
 {
@@ -34,11 +24,6 @@ struct TIssueContext
     Currency issuedAfter;    // W
     Currency receivedBefore; // R
 };
-
-Currency ToCurrency(double value)
-{
-    return Currency::fromDouble(value);
-}
 
 } // namespace
 
@@ -54,7 +39,7 @@ QString TdmBLL::MakeKey(const QString &prefix, qint64 a, qint64 b)
 
 QString TdmBLL::Earlier(const QString &date, qint64 transactId, qint64 itemNo)
 {
-    const QString d = Quoted(date);
+    const QString d = TSQLStatement::QuotedString(date);
     return QStringLiteral(
                "  and \r  ( \r    (transactdate<%1) or \r    (transactdate=%1 and transactid<%2) or \r"
                "    (transactdate=%1 and transactid=%2 and itemno<%3) \r  ) ")
@@ -150,7 +135,7 @@ QPair<QString, Currency> FirstLayerDate(const TdmDAL &dal, int itemId, Currency 
 Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
                                const QString &) const
 {
-    const QString earlier = Earlier(Ymd(date), transactId, itemNo);
+    const QString earlier = Earlier(DateToYmd(date), transactId, itemNo);
     const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
     if (c.issuedAfter > c.receivedBefore)
         return LatestReceiptCost(m_dal, itemId, earlier, quantity);
@@ -165,7 +150,7 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
                        "where itemid=%1 and inouttype in (1,4)\r  and transactdate>=%2\r"
                        "order by skey")
             .arg(itemId)
-            .arg(Quoted(start)));
+            .arg(TSQLStatement::QuotedString(start)));
     Currency m = base;
     Currency taken;
     Currency cost;
@@ -184,7 +169,7 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
 Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate &date, int itemNo,
                                         Currency quantity, const QString &) const
 {
-    const QString earlier = Earlier(Ymd(date), transactId, itemNo);
+    const QString earlier = Earlier(DateToYmd(date), transactId, itemNo);
     const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
     if (c.issuedAfter > c.receivedBefore)
         return LatestReceiptCost(m_dal, itemId, earlier, quantity);
@@ -200,7 +185,7 @@ Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate 
 Currency TdmBLL::ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
                             const QString &) const
 {
-    return LatestReceiptCost(m_dal, itemId, Earlier(Ymd(date), transactId, itemNo), quantity);
+    return LatestReceiptCost(m_dal, itemId, Earlier(DateToYmd(date), transactId, itemNo), quantity);
 }
 
 Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Currency quantity) const
@@ -222,7 +207,7 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
         while (q->next()) {
             const double qty =
                 RoundAmountByOption((Currency::fromVariant(q->value(2)) * quantity).toDouble());
-            components.append({base + q->value(0).toInt(), q->value(1).toInt(), ToCurrency(qty)});
+            components.append({base + q->value(0).toInt(), q->value(1).toInt(), Currency::fromDouble(qty)});
         }
     }
     if (components.isEmpty()) {
@@ -234,7 +219,8 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
 
     const QString ymd = DateToYmd(date);
     const auto unitPrice = [](Currency value, Currency qty) {
-        return qty.isZero() ? Currency() : -ToCurrency(RoundAmountByOption((value / qty).toDouble()));
+        return qty.isZero() ? Currency()
+                            : -Currency::fromDouble(RoundAmountByOption((value / qty).toDouble()));
     };
     Currency total;
     for (const Component &component : std::as_const(components)) {

@@ -47,14 +47,6 @@ QString LedgerStatement(const QString &text, const TLedgerPosting &p)
     return st.GetText();
 }
 
-QString WithId(const QString &text, const QString &token, qint64 id)
-{
-    TSQLStatement st;
-    st.AddLine(text);
-    st.SetInt64(token, id);
-    return st.GetText();
-}
-
 bool HasRow(const TdmDAL &dal, const QString &sql)
 {
     return dal.OpenQuery(sql)->next();
@@ -99,9 +91,8 @@ void TdmBLL::UpsertReceivePay(int transactId, const QString &transactDate, int b
                               Currency receivableC, Currency receivableD, Currency debtC,
                               Currency debtD) const
 {
-    const bool exists =
-        HasRow(m_dal, WithId(QStringLiteral("SELECT PKId FROM ReceivePay WHERE TransactId = :id:"),
-                             QStringLiteral(":id:"), transactId));
+    const bool exists = HasRow(
+        m_dal, SqlWithId(QStringLiteral("SELECT PKId FROM ReceivePay WHERE TransactId = :id:"), transactId));
     TSQLStatement st;
     if (exists) {
         st.AddLine(QStringLiteral("UPDATE ReceivePay SET TransactDate = :date:, BusiPartId = :busipartid:, "
@@ -128,9 +119,9 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
     if (busiPartId <= 0)
         return;
     const auto query = m_dal.OpenQuery(
-        WithId(QStringLiteral("SELECT SUM(ReceivableC-ReceivableD), sum(DebtD-DebtC) FROM ReceivePay "
-                              "WHERE BusiPartId = :id:"),
-               QStringLiteral(":id:"), busiPartId));
+        SqlWithId(QStringLiteral("SELECT SUM(ReceivableC-ReceivableD), sum(DebtD-DebtC) FROM ReceivePay "
+                                 "WHERE BusiPartId = :id:"),
+                  busiPartId));
     Currency credit;
     Currency debt;
     if (query->next()) {
@@ -168,22 +159,21 @@ QString TdmBLL::PartnerLastTransact(int busiPartId) const
 
 void TdmBLL::DeleteOpeningReceivePay(int busiPartId) const
 {
-    m_dal.ExecSQL(WithId(QStringLiteral("delete from receivepay where transactid=-1 and busipartid=:id:"),
-                         QStringLiteral(":id:"), busiPartId));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from receivepay where transactid=-1 and busipartid=:id:"),
+                            busiPartId));
 }
 
 void TdmBLL::DeleteOpeningStock(int itemId) const
 {
-    m_dal.ExecSQL(WithId(QStringLiteral("delete from inventorytrack where transactid=-1 and itemid=:id:"),
-                         QStringLiteral(":id:"), itemId));
+    m_dal.ExecSQL(
+        SqlWithId(QStringLiteral("delete from inventorytrack where transactid=-1 and itemid=:id:"), itemId));
 }
 
 // --- other receivables and payables ---
 
 void TdmBLL::DeleteAccountLedger(int transactId) const
 {
-    m_dal.ExecSQL(WithId(QStringLiteral("delete from receivepay2 where transactid=:id:"),
-                         QStringLiteral(":id:"), transactId));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from receivepay2 where transactid=:id:"), transactId));
 }
 
 void TdmBLL::UpsertAccountLedgerMain(int transactId, int accType, const QString &transactDate,
@@ -246,8 +236,8 @@ Currency TdmBLL::CardReceivableBefore(int cardId, const QString &date) const
 
 void TdmBLL::SaveNote(TNoteRecord &note) const
 {
-    const bool exists = HasRow(m_dal, WithId(QStringLiteral("select pkid from [note] where pkid=:id:"),
-                                             QStringLiteral(":id:"), note.PKId));
+    const bool exists =
+        HasRow(m_dal, SqlWithId(QStringLiteral("select pkid from [note] where pkid=:id:"), note.PKId));
     TSQLStatement st;
     if (exists) {
         st.AddLine(
@@ -316,8 +306,7 @@ void TdmBLL::RefreshNoteState(int noteId) const
     const bool selfPublished = issued;
 
     if (!owned && !selfPublished && !expired) {
-        m_dal.ExecSQL(
-            WithId(QStringLiteral("delete from [note] where pkid=:id:"), QStringLiteral(":id:"), noteId));
+        m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from [note] where pkid=:id:"), noteId));
         return;
     }
 
@@ -381,9 +370,8 @@ QDate TdmBLL::InOutAccountLastDate(int accountId) const
 {
     if (accountId <= 0)
         return {};
-    const auto query = m_dal.OpenQuery(
-        WithId(QStringLiteral("SELECT MAX(TransactDate) FROM InOut WHERE InOutAccountId = :id:"),
-               QStringLiteral(":id:"), accountId));
+    const auto query = m_dal.OpenQuery(SqlWithId(
+        QStringLiteral("SELECT MAX(TransactDate) FROM InOut WHERE InOutAccountId = :id:"), accountId));
     if (!query->next())
         return {};
     return QDate::fromString(query->value(0).toString(), QStringLiteral("yyyy-MM-dd"));

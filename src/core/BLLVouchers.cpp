@@ -31,14 +31,6 @@ void EditVoucher(int type, int id)
         opener->OpenVoucher(id);
 }
 
-QString WithId(const char *sql, int id)
-{
-    TSQLStatement st;
-    st.AddLine(QString::fromUtf8(sql));
-    st.SetInt64(QStringLiteral(":id:"), id);
-    return st.GetText();
-}
-
 // The voucher's partner, 0 when the voucher is not of the type.
 int VoucherPartner(int id, int type)
 {
@@ -115,7 +107,8 @@ void TdmBLL::EditNoteVoucher(int) const
 
 void TdmBLL::OpenVoucher(int id) const
 {
-    switch (QueryIntegerDef(WithId("select transacttype from transactlog where pkid = :id:", id), 0)) {
+    switch (QueryIntegerDef(
+        SqlWithId(QStringLiteral("select transacttype from transactlog where pkid = :id:"), id), 0)) {
     case Sale:
         EditSale(id);
         break;
@@ -244,8 +237,8 @@ void TdmBLL::DeleteInOut(int id) const
 {
     if (PermissionDenied(InOut, false))
         return;
-    const int note =
-        QueryIntegerDef(WithId("select refid from inout where transactid=:id: and reftype=4", id), 0);
+    const int note = QueryIntegerDef(
+        SqlWithId(QStringLiteral("select refid from inout where transactid=:id: and reftype=4"), id), 0);
     DeleteVoucherPayments(id);
     DeleteVoucherReceivePay(id);
     DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
@@ -266,9 +259,9 @@ void TdmBLL::DeleteAssemblyVoucher(int id) const
     if (PermissionDenied(Assembly, false))
         return;
     const TWaitCursor wait;
-    m_dal.ExecSQL(WithId("delete from assemblyitem where asmno=:id:", id));
-    m_dal.ExecSQL(WithId("delete from inventorytrack where transactid=:id:", id));
-    m_dal.ExecSQL(WithId("delete from transactlog where pkid=:id:", id));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from assemblyitem where asmno=:id:"), id));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from inventorytrack where transactid=:id:"), id));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from transactlog where pkid=:id:"), id));
 }
 
 void TdmBLL::DeleteByTransactId(const QString &table, int id) const
@@ -291,8 +284,8 @@ void TdmBLL::DeleteVoucherPayments(int id) const
     };
     QList<Line> lines;
     {
-        const auto q =
-            OpenDataSet(WithId("select pkid, transacttype, refid from payment where transactid=:id:", id));
+        const auto q = OpenDataSet(SqlWithId(
+            QStringLiteral("select pkid, transacttype, refid from payment where transactid=:id:"), id));
         while (q->next())
             lines.append({q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt()});
     }
@@ -309,12 +302,13 @@ void TdmBLL::DeleteVoucherReceivePay(int id) const
 {
     int partner = 0;
     {
-        const auto q = OpenDataSet(WithId("select busipartid from receivepay where transactid=:id:", id));
+        const auto q = OpenDataSet(
+            SqlWithId(QStringLiteral("select busipartid from receivepay where transactid=:id:"), id));
         if (!q->next())
             return;
         partner = q->value(0).toInt();
     }
-    m_dal.ExecSQL(WithId("delete from receivepay where transactid=:id:", id));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from receivepay where transactid=:id:"), id));
     RefreshPartnerTotals(partner);
 }
 

@@ -18,15 +18,20 @@ void TCalcStockValue::AddJob(int pkid, int itemId, const QDate &date, int transa
                              Currency quantityIn, Currency quantityOut, const QString &skey)
 {
     m_jobs.push_back({pkid, itemId, date, transactId, itemNo, quantityIn, quantityOut, skey});
+    if (m_started && !m_timer.isActive())
+        m_timer.start();
 }
 
 void TCalcStockValue::Start()
 {
-    m_timer.start();
+    m_started = true;
+    if (!m_jobs.empty())
+        m_timer.start();
 }
 
 void TCalcStockValue::Stop()
 {
+    m_started = false;
     m_timer.stop();
     DrainJobs();
 }
@@ -56,6 +61,9 @@ void TCalcStockValue::ProcessJob()
     }
     SetBackgroundStatus(m_jobs.empty() ? QString()
                                        : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));
+    // Nothing waits: no need to wake every 100 ms until the next save queues a job.
+    if (m_jobs.empty())
+        m_timer.stop();
     m_busy = false;
 }
 

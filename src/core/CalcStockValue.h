@@ -38,7 +38,7 @@ public:
     void Start();
     // Stops the pacing and values what is left under the progress dialog, before the connection closes.
     void Stop();
-    bool Running() const { return m_timer.isActive(); }
+    bool Running() const { return m_started; }
 
     // Values the oldest job. A job that fails keeps its movement waiting (state 1) for the next open.
     void ProcessJob();
@@ -52,6 +52,7 @@ private:
     QTimer m_timer;
     TdmBLL m_bll;
     bool m_busy = false;
+    bool m_started = false;
 };
 
 // The one queue of the program.

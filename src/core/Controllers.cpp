@@ -24,6 +24,17 @@ void SetLine(TSQLStatement &st, const TInventoryLine &line)
     st.SetInt64(QStringLiteral(":stockvaluestate:"), line.StockValueState);
 }
 
+void SetHeader(TSQLStatement &st, const QString &entered, int transactType, Currency amount, int busiPartId,
+               int inChargeId, const QString &remark)
+{
+    st.SetString(QStringLiteral(":entered:"), entered);
+    st.SetInt64(QStringLiteral(":transacttype:"), transactType);
+    st.SetFloat(QStringLiteral(":amount:"), amount);
+    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    st.SetInt64(QStringLiteral(":inchargeid:"), inChargeId);
+    st.SetString(QStringLiteral(":remark:"), remark);
+}
+
 void SetAmounts(TSQLStatement &st, int transactId, const TVoucherAmounts &a, const QString &extraCostToken)
 {
     st.SetInt64(QStringLiteral(":transactid:"), transactId);
@@ -139,12 +150,7 @@ int TTransactLogController::Insert(const QString &entered, int transactType, Cur
                   "  inchargeid, remark", ")", "values", "(",
                   "  :entered:, :transacttype:, :amount:, :busipartid:,",
                   "  :inchargeid:, substr(:remark:,1,50)", ")"});
-    st.SetString(QStringLiteral(":entered:"), entered);
-    st.SetInt64(QStringLiteral(":transacttype:"), transactType);
-    st.SetFloat(QStringLiteral(":amount:"), amount);
-    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
-    st.SetInt64(QStringLiteral(":inchargeid:"), inChargeId);
-    st.SetString(QStringLiteral(":remark:"), remark);
+    SetHeader(st, entered, transactType, amount, busiPartId, inChargeId, remark);
     return int(ExecInsert(st.GetText()));
 }
 
@@ -155,12 +161,7 @@ void TTransactLogController::Update(int pkid, const QString &entered, int transa
     AddLines(st, {"update transactlog", "set", "  entered = :entered:, transacttype = :transacttype:,",
                   "  amount = :amount:, busipartid = :busipartid:,",
                   "  inchargeid = :inchargeid:, remark = substr(:remark:,1,50)", "where", "  pkid = :pkid:"});
-    st.SetString(QStringLiteral(":entered:"), entered);
-    st.SetInt64(QStringLiteral(":transacttype:"), transactType);
-    st.SetFloat(QStringLiteral(":amount:"), amount);
-    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
-    st.SetInt64(QStringLiteral(":inchargeid:"), inChargeId);
-    st.SetString(QStringLiteral(":remark:"), remark);
+    SetHeader(st, entered, transactType, amount, busiPartId, inChargeId, remark);
     st.SetInt64(QStringLiteral(":pkid:"), pkid);
     ExecQuery(st.GetText());
 }

@@ -184,6 +184,14 @@ void TSQLStatement::SetFloat(const QString &token, Currency value)
     Replace(token, value.toString());
 }
 
+QString SqlWithId(const QString &sql, qint64 id)
+{
+    TSQLStatement st;
+    st.AddLine(sql);
+    st.SetInt64(QStringLiteral(":id:"), id);
+    return st.GetText();
+}
+
 // --- Dbacc routines ---
 
 void ExecQuery(const QString &sql)

@@ -76,6 +76,9 @@ private:
     std::vector<Segment> m_segments;
 };
 
+// The statement with its token ":id:" set to the integer: the common case of a statement about one row.
+QString SqlWithId(const QString &sql, qint64 id);
+
 // Runs a statement. Outside a transaction a failure is shown to the user and the caller goes on; inside
 // a TTransaction it throws, so the whole operation rolls back.
 void ExecQuery(const QString &sql);

@@ -119,6 +119,19 @@ private slots:
         QVERIFY(spy.dialog.isEmpty()); // nothing was left to drain
     }
 
+    void jobsAddedAfterTheStartAreValued()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        TCalcStockValue queue;
+        queue.Start();
+        QTest::qWait(3 * TCalcStockValue::IntervalMs);
+        Queue(queue, PendingIssue(0, 10, item, Currency(2)));
+        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, 5000);
+        QCOMPARE(Pending(), 0);
+        queue.Stop();
+    }
+
     void openingRequeuesWhatWaits()
     {
         TTestCompany company;

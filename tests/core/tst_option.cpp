@@ -19,11 +19,6 @@
 
 namespace {
 
-QSettings RawSettings()
-{
-    return QSettings(SettingsFile(), QSettings::IniFormat);
-}
-
 template<typename T> T *Control(const QWidget &dialog, const QString &name)
 {
     T *control = dialog.findChild<T *>(name);

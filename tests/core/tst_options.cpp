@@ -5,15 +5,6 @@
 
 #include <QSettings>
 
-namespace {
-
-QSettings RawSettings()
-{
-    return QSettings(SettingsFile(), QSettings::IniFormat);
-}
-
-} // namespace
-
 class TestOptions : public QObject
 {
     Q_OBJECT

@@ -5,11 +5,6 @@
 
 namespace {
 
-QSettings RawSettings()
-{
-    return QSettings(SettingsFile(), QSettings::IniFormat);
-}
-
 const QString CompanyKey = QStringLiteral("Software\\Quillbrook\\Company");
 
 void Register(const QList<TCompanyListItem> &items)

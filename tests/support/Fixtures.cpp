@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "BLL.h"
 #include "Controllers.h"
 #include "Dbacc.h"
 
@@ -60,10 +61,7 @@ int AddNote(const QString &noteNumber, Currency amount)
 
 QString SKey(const QString &date, int transactId, int itemNo)
 {
-    const auto part = [](int n) {
-        return QStringLiteral("%1").arg(qint64(n) + 2147483647, 10, 10, QLatin1Char('0'));
-    };
-    return date + part(transactId) + part(itemNo);
+    return TdmBLL::MakeKey(date, transactId, itemNo);
 }
 
 int AddVoucher(int type, const QString &date, int busiPartId, Currency amount, const QString &remark)

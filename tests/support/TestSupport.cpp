@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Dbacc.h"
+#include "Preference.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,11 @@ TTestCompany::~TTestCompany()
 QString TTestCompany::DatabaseFile() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("default.mdb"));
+}
+
+QSettings RawSettings()
+{
+    return QSettings(SettingsFile(), QSettings::IniFormat);
 }
 
 void InitTestEnvironment()

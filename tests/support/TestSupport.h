@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,9 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The user's settings file as stored, to set up or check what the program reads and writes.
+QSettings RawSettings();
 
 // Points the settings and the user's folders at a temporary directory before anything reads them.
 void InitTestEnvironment();
