@@ -270,35 +270,52 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
     const int markerSection = m_markerFieldName.isEmpty() ? -1 : GridFieldIndex(model, m_markerFieldName);
     const int rows = model ? model->rowCount() : 0;
 
-    int row = 0;
+    TRowSource source{titles,
+                      widths,
+                      alignments,
+                      [this, &columns](int row) {
+                          QStringList texts;
+                          for (const TGridColumn &column : columns)
+                              texts.append(GridCellText(m_grid, row, column.Section));
+                          return texts;
+                      },
+                      [rows](int row) { return RoundInt((row + 1) * 100.0 / rows); },
+                      nullptr};
+    if (markerSection >= 0) {
+        source.afterRow = [this, markerSection](QPainter &canvas, int row) {
+            m_marker = GridCellText(m_grid, row, markerSection).left(3);
+            if (IsSubtotalMarker(m_marker)) {
+                m_rowCounter = 0;
+                DrawDottedLine(canvas, m_currentY - m_lineHeight);
+                DrawDottedLine(canvas, m_currentY);
+            }
+        };
+    }
+    DrawRowPages(page, 0, rows, source, progress);
+}
+
+void TSimpleReport::DrawRowPages(TPrintPreview &page, int first, int rows, const TRowSource &source,
+                                 const TProgressProc &progress)
+{
+    int row = first;
     while (row < rows) {
         QPainter &canvas = page.Canvas();
         canvas.setPen(QPen(Qt::black, 30));
         if (page.PageCount() > 1)
             DrawPageNumberAbove(canvas, page.PageCount());
-        DrawTitleBlock(canvas, titles, widths, alignments);
+        DrawTitleBlock(canvas, source.titles, source.widths, source.alignments);
         while (row < rows && RowFits(page)) {
-            QStringList texts;
-            for (const TGridColumn &column : columns)
-                texts.append(GridCellText(m_grid, row, column.Section));
-            DrawCells(canvas, texts, widths, alignments);
+            DrawCells(canvas, source.texts(row), source.widths, source.alignments);
             m_currentY += m_lineHeight;
             if (m_rowCounter == 4) {
                 m_rowCounter = 0;
                 DrawDottedLine(canvas, m_currentY);
-                progress(PageNumberText(page.PageCount()) + QStringLiteral(" 작성"),
-                         RoundInt((row + 1) * 100.0 / rows));
+                progress(PageNumberText(page.PageCount()) + QStringLiteral(" 작성"), source.percent(row));
             } else {
                 ++m_rowCounter;
             }
-            if (markerSection >= 0) {
-                m_marker = GridCellText(m_grid, row, markerSection).left(3);
-                if (IsSubtotalMarker(m_marker)) {
-                    m_rowCounter = 0;
-                    DrawDottedLine(canvas, m_currentY - m_lineHeight);
-                    DrawDottedLine(canvas, m_currentY);
-                }
-            }
+            if (source.afterRow)
+                source.afterRow(canvas, row);
             ++row;
         }
         if (row < rows) {
@@ -381,37 +398,18 @@ void TSimpleReport2::Draw(TPrintPreview &page, const TProgressProc &progress)
     }
     const int rows = m_stringGrid ? m_stringGrid->rowCount() : 0;
 
-    int row = 1;
-    while (row < rows) {
-        QPainter &pageCanvas = page.Canvas();
-        pageCanvas.setPen(QPen(Qt::black, 30));
-        if (page.PageCount() > 1)
-            DrawPageNumberAbove(pageCanvas, page.PageCount());
-        DrawTitleBlock(pageCanvas, titles, widths, alignments);
-        while (row < rows && RowFits(page)) {
-            QStringList texts;
-            for (const int i : std::as_const(columnsShown))
-                texts.append(m_stringGrid->index(row, i).data().toString());
-            DrawCells(pageCanvas, texts, widths, alignments);
-            m_currentY += m_lineHeight;
-            if (m_rowCounter == 4) {
-                m_rowCounter = 0;
-                DrawDottedLine(pageCanvas, m_currentY);
-                progress(PageNumberText(page.PageCount()) + QStringLiteral(" 작성"),
-                         RoundInt(row * 100.0 / (rows - 1)));
-            } else {
-                ++m_rowCounter;
-            }
-            ++row;
-        }
-        if (row < rows) {
-            if (!FreshPageHoldsRow(page))
-                break;
-            StartNewPage(page);
-        }
-    }
-    progress(QStringLiteral("완료 (%1 페이지)").arg(page.PageCount()), 0);
-    QCoreApplication::processEvents();
+    const TRowSource source{titles,
+                            widths,
+                            alignments,
+                            [this, &columnsShown](int row) {
+                                QStringList texts;
+                                for (const int i : columnsShown)
+                                    texts.append(m_stringGrid->index(row, i).data().toString());
+                                return texts;
+                            },
+                            [rows](int row) { return RoundInt(row * 100.0 / (rows - 1)); },
+                            nullptr};
+    DrawRowPages(page, 1, rows, source, progress);
 }
 
 void TSimpleReport2::ShowPreview()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "CustomPreview2.h"
 
 #include <QList>
@@ -72,6 +74,23 @@ protected:
     bool RowFits(const TPrintPreview &page) const;
     void StartNewPage(TPrintPreview &page);
     void ShowModalPreview();
+
+    // The printed columns and the way one report reads its rows.
+    struct TRowSource
+    {
+        QStringList titles;
+        QList<int> widths;
+        QList<Qt::Alignment> alignments;
+        std::function<QStringList(int row)> texts;
+        // The progress percentage shown at the dotted line under a row.
+        std::function<int(int row)> percent;
+        // Runs after a row is drawn (subtotal markers); may be empty.
+        std::function<void(QPainter &canvas, int row)> afterRow;
+    };
+    // Draws the rows first..rows-1 page by page: the title block on every page, a dotted line every
+    // fifth row, a page number above the title from the second page on.
+    void DrawRowPages(TPrintPreview &page, int first, int rows, const TRowSource &source,
+                      const TProgressProc &progress);
 
     int m_leftMargin = 0;
     int m_topMargin = 0;
