@@ -1,9 +1,9 @@
 // Times the stock costing on a synthetic company: valuing one issue by each method, and draining
 // a thousand queued jobs. Run: build/bin/qb_bench_costing [movements ...]
-#include "BLL.h"
-#include "CalcStockValue.h"
-#include "Dbacc.h"
-#include "Options.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/CalcStockValue.h"
+#include "services/Options.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
-#include "CompanyDatabase.h"
+#include "services/CompanyDatabase.h"
+#include "windows/CompanySwitch.h"
 
 #include <QApplication>
 #include <QDir>

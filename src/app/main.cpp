@@ -1,14 +1,15 @@
-#include "Main.h"
-#include "AutoUpdate.h"
-#include "Common.h"
-#include "CompanyDatabase.h"
-#include "Dbacc.h"
-#include "Dialogs.h"
-#include "FunctionOpeners.h"
-#include "Intro.h"
-#include "Option.h"
-#include "Permission.h"
+#include "windows/Main.h"
 #include "SingleInstance.h"
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/CompanyDatabase.h"
+#include "services/FunctionOpeners.h"
+#include "services/Permission.h"
+#include "windows/CompanySwitch.h"
+#include "windows/DownloadUpdate.h"
+#include "windows/Intro.h"
+#include "windows/Option.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -24,7 +25,7 @@ struct TConnectionCloser
 
 void ReportStartError(const QString &text)
 {
-    TDialogs::MessageBox(text, QApplication::applicationName(), QMessageBox::Critical);
+    TDialogs::MessageBox(text, QApplication::applicationName(), TDialogs::Critical);
 }
 
 // The core's own windows reached by function code; the other subsystems add theirs here as they come.

@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 
-#include "BLL.h"
-#include "Controllers.h"
-#include "Dbacc.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
 
 namespace Fixture {
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "Dbacc.h"
-#include "Preference.h"
+#include "base/Preference.h"
+#include "data/Dbacc.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ TScriptedResponder::~TScriptedResponder()
     TDialogs::SetResponder(m_previous);
 }
 
-void TScriptedResponder::Queue(QMessageBox::StandardButton button, const QString &value)
+void TScriptedResponder::Queue(TDialogs::Button button, const QString &value)
 {
     m_answers.append({button, value});
 }
@@ -32,11 +32,11 @@ TDialogAnswer TScriptedResponder::Respond(const TDialogRequest &request)
     ++Unanswered;
     TDialogAnswer answer;
     if (request.kind == TDialogRequest::Message) {
-        answer.button = request.defaultButton != QMessageBox::NoButton ? request.defaultButton
-                        : request.buttons.testFlag(QMessageBox::Ok)    ? QMessageBox::Ok
-                                                                       : QMessageBox::Cancel;
+        answer.button = request.defaultButton != TDialogs::NoButton ? request.defaultButton
+                        : request.buttons.testFlag(TDialogs::Ok)    ? TDialogs::Ok
+                                                                    : TDialogs::Cancel;
     } else {
-        answer.button = QMessageBox::Cancel;
+        answer.button = TDialogs::Cancel;
     }
     return answer;
 }

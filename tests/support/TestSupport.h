@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Currency.h"
-#include "Dialogs.h"
+#include "base/Currency.h"
+#include "base/Dialogs.h"
 
 #include <QApplication>
 #include <QList>
@@ -26,7 +26,7 @@ public:
     TScriptedResponder();
     ~TScriptedResponder() override;
 
-    void Queue(QMessageBox::StandardButton button, const QString &value = QString());
+    void Queue(TDialogs::Button button, const QString &value = QString());
     TDialogAnswer Respond(const TDialogRequest &request) override;
 
     QList<TDialogRequest> Asked;

@@ -1,0 +1,301 @@
+#include "data/Controllers.h"
+
+#include "data/Dbacc.h"
+
+namespace {
+
+void SetLine(TSQLStatement &st, const TInventoryLine &line)
+{
+    st.SetString(QStringLiteral(":transactdate:"), line.TransactDate);
+    st.SetInt64(QStringLiteral(":transactid:"), line.TransactId);
+    st.SetInt64(QStringLiteral(":itemno:"), line.ItemNo);
+    st.SetInt64(QStringLiteral(":itemid:"), line.ItemId);
+    st.SetString(QStringLiteral(":invtype:"), line.InvType);
+    st.SetString(QStringLiteral(":invtype2:"), line.InvType2);
+    st.SetString(QStringLiteral(":pricetype:"), line.PriceType);
+    st.SetFloat(QStringLiteral(":quantityin:"), line.QuantityIn);
+    st.SetFloat(QStringLiteral(":quantityout:"), line.QuantityOut);
+    st.SetFloat(QStringLiteral(":unitprice:"), line.UnitPrice);
+    st.SetFloat(QStringLiteral(":supplyprice:"), line.SupplyPrice);
+    st.SetFloat(QStringLiteral(":tax:"), line.Tax);
+    st.SetFloat(QStringLiteral(":stockvalue:"), line.StockValue);
+    st.SetString(QStringLiteral(":skey:"), line.SKey);
+    st.SetInt64(QStringLiteral(":inouttype:"), InOutTypeOf(line.QuantityIn, line.QuantityOut));
+    st.SetInt64(QStringLiteral(":stockvaluestate:"), line.StockValueState);
+}
+
+void SetHeader(TSQLStatement &st, const QString &entered, int transactType, Currency amount, int busiPartId,
+               int inChargeId, const QString &remark)
+{
+    st.SetString(QStringLiteral(":entered:"), entered);
+    st.SetInt64(QStringLiteral(":transacttype:"), transactType);
+    st.SetFloat(QStringLiteral(":amount:"), amount);
+    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    st.SetInt64(QStringLiteral(":inchargeid:"), inChargeId);
+    st.SetString(QStringLiteral(":remark:"), remark);
+}
+
+void SetAmounts(TSQLStatement &st, int transactId, const TVoucherAmounts &a, const QString &extraCostToken)
+{
+    st.SetInt64(QStringLiteral(":transactid:"), transactId);
+    st.SetInt64(QStringLiteral(":taxtype:"), a.TaxType);
+    st.SetFloat(QStringLiteral(":taxrate:"), a.TaxRate);
+    st.SetFloat(QStringLiteral(":itemprice:"), a.ItemPrice);
+    st.SetFloat(QStringLiteral(":tax:"), a.Tax);
+    st.SetFloat(extraCostToken, a.ExtraCost);
+    st.SetFloat(QStringLiteral(":discount:"), a.Discount);
+    st.SetFloat(QStringLiteral(":cardfee:"), a.CardFee);
+    st.SetFloat(QStringLiteral(":totalprice:"), a.TotalPrice);
+}
+
+void AddLines(TSQLStatement &st, std::initializer_list<const char *> lines)
+{
+    for (const char *line : lines)
+        st.AddLine(QString::fromUtf8(line));
+}
+
+// The latest voucher line (opening and adjustment lines have no transactlog row) of an item, a partner
+// and a price type.
+std::unique_ptr<QSqlQuery> OpenLatestLine(int itemId, int busiPartId, const QString &priceType)
+{
+    TSQLStatement st;
+    AddLines(st,
+             {"select unitprice, transactid, itemno, skey from inventorytrack", "where", "  skey =", "    (",
+              "      select max(skey) from inventorytrack inv inner join transactlog trs on "
+              "trs.pkid=inv.transactid",
+              "      where inv.itemid=:itemid: and trs.busipartid=:busipartid: and inv.pricetype=:pricetype:",
+              "    )"});
+    st.SetInt64(QStringLiteral(":itemid:"), itemId);
+    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    st.SetString(QStringLiteral(":pricetype:"), priceType);
+    return OpenDataSet(st.GetText());
+}
+
+void InsertLatestLine(int itemId, int busiPartId, const QString &priceType)
+{
+    const auto latest = OpenLatestLine(itemId, busiPartId, priceType);
+    if (!latest->next())
+        return;
+    TPrcTableController::Insert(itemId, busiPartId, priceType, Currency::fromVariant(latest->value(0)),
+                                latest->value(1).toInt(), latest->value(2).toInt(),
+                                latest->value(3).toString());
+}
+
+} // namespace
+
+int InOutTypeOf(Currency quantityIn, Currency quantityOut)
+{
+    if (quantityIn > Currency())
+        return 1;
+    if (quantityIn < Currency())
+        return 2;
+    if (quantityOut > Currency())
+        return 3;
+    if (quantityOut < Currency())
+        return 4;
+    return 0;
+}
+
+int TInventoryController::Insert(const TInventoryLine &line)
+{
+    TSQLStatement st;
+    AddLines(st, {"insert into inventorytrack", "(", "  transactdate, transactid, itemno, itemid, invtype,",
+                  "  invtype2, pricetype, quantityin, quantityout, unitprice,",
+                  "  supplyprice, tax, stockvalue, skey, inouttype, stockvaluestate", ")", "values", "(",
+                  "  :transactdate:, :transactid:, :itemno:, :itemid:, :invtype:,",
+                  "  :invtype2:, :pricetype:, :quantityin:, :quantityout:, :unitprice:,",
+                  "  :supplyprice:, :tax:, :stockvalue:, :skey:, :inouttype:, :stockvaluestate:", ")"});
+    SetLine(st, line);
+    return int(ExecInsert(st.GetText()));
+}
+
+void TInventoryController::Update(int pkid, const TInventoryLine &line)
+{
+    TSQLStatement st;
+    AddLines(st, {"update inventorytrack", "set", "  transactdate=:transactdate:, transactid=:transactid:,",
+                  "  itemno=:itemno:, itemid=:itemid:, invtype=:invtype:,",
+                  "  invtype2=:invtype2:, pricetype=:pricetype:, quantityin=:quantityin:,",
+                  "  quantityout=:quantityout:, unitprice=:unitprice:,",
+                  "  supplyprice=:supplyprice:, tax=:tax:, stockvalue=:stockvalue:,",
+                  "  skey=:skey:, inouttype=:inouttype:, stockvaluestate=:stockvaluestate:", "where",
+                  "  pkid=:pkid:"});
+    SetLine(st, line);
+    st.SetInt64(QStringLiteral(":pkid:"), pkid);
+    ExecQuery(st.GetText());
+}
+
+void TInventoryController::UpdateStockValue(int pkid, Currency stockValue)
+{
+    TSQLStatement st;
+    AddLines(st, {"update inventorytrack", "set", "  stockvalue=:stockvalue:, stockvaluestate=0", "where",
+                  "  pkid=:pkid:"});
+    st.SetFloat(QStringLiteral(":stockvalue:"), stockValue);
+    st.SetInt64(QStringLiteral(":pkid:"), pkid);
+    ExecQuery(st.GetText());
+}
+
+void TInventoryController::Delete(int pkid)
+{
+    TSQLStatement st;
+    AddLines(st, {"delete from inventorytrack", "where", "  pkid=:pkid:"});
+    st.SetInt64(QStringLiteral(":pkid:"), pkid);
+    ExecQuery(st.GetText());
+}
+
+int TTransactLogController::Insert(const QString &entered, int transactType, Currency amount, int busiPartId,
+                                   int inChargeId, const QString &remark)
+{
+    TSQLStatement st;
+    AddLines(st, {"insert into transactlog", "(", "  entered, transacttype, amount, busipartid,",
+                  "  inchargeid, remark", ")", "values", "(",
+                  "  :entered:, :transacttype:, :amount:, :busipartid:,",
+                  "  :inchargeid:, substr(:remark:,1,50)", ")"});
+    SetHeader(st, entered, transactType, amount, busiPartId, inChargeId, remark);
+    return int(ExecInsert(st.GetText()));
+}
+
+void TTransactLogController::Update(int pkid, const QString &entered, int transactType, Currency amount,
+                                    int busiPartId, int inChargeId, const QString &remark)
+{
+    TSQLStatement st;
+    AddLines(st, {"update transactlog", "set", "  entered = :entered:, transacttype = :transacttype:,",
+                  "  amount = :amount:, busipartid = :busipartid:,",
+                  "  inchargeid = :inchargeid:, remark = substr(:remark:,1,50)", "where", "  pkid = :pkid:"});
+    SetHeader(st, entered, transactType, amount, busiPartId, inChargeId, remark);
+    st.SetInt64(QStringLiteral(":pkid:"), pkid);
+    ExecQuery(st.GetText());
+}
+
+void TSaleController::Insert(int transactId, const TVoucherAmounts &amounts, int taxBillNo, int invoiceNo,
+                             const QString &remark)
+{
+    TSQLStatement st;
+    AddLines(st, {"insert into sale", "(", "  transactid, taxtype, taxrate, itemprice, tax,",
+                  "  salecost, discount, cardfee, totalprice,", "  taxbillno, invoiceno, remark", ")",
+                  "values", "(", "  :transactid:, :taxtype:, :taxrate:, :itemprice:, :tax:,",
+                  "  :salecost:, :discount:, :cardfee:, :totalprice:,",
+                  "  :taxbillno:, :invoiceno:, substr(:remark:,1,100)", ")"});
+    SetAmounts(st, transactId, amounts, QStringLiteral(":salecost:"));
+    st.SetInt64(QStringLiteral(":taxbillno:"), taxBillNo);
+    st.SetInt64(QStringLiteral(":invoiceno:"), invoiceNo);
+    st.SetString(QStringLiteral(":remark:"), remark);
+    ExecInsert(st.GetText());
+}
+
+void TSaleController::Update(int transactId, const TVoucherAmounts &amounts, const QString &remark)
+{
+    TSQLStatement st;
+    AddLines(st, {"update sale", "set", "  taxtype = :taxtype:, taxrate = :taxrate:,",
+                  "  itemprice = :itemprice:, tax = :tax:, salecost = :salecost:,",
+                  "  discount = :discount:, cardfee = :cardfee:,",
+                  "  totalprice = :totalprice:, remark = substr(:remark:,1,100)", "where",
+                  "  transactid = :transactid:"});
+    SetAmounts(st, transactId, amounts, QStringLiteral(":salecost:"));
+    st.SetString(QStringLiteral(":remark:"), remark);
+    ExecQuery(st.GetText());
+}
+
+void TSaleController::SetInvoiceNo(int transactId, int invoiceNo)
+{
+    TSQLStatement st;
+    AddLines(st, {"update sale", "set", "  invoiceno = :invoiceno:", "where", "  transactid = :transactid:"});
+    st.SetInt64(QStringLiteral(":invoiceno:"), invoiceNo);
+    st.SetInt64(QStringLiteral(":transactid:"), transactId);
+    ExecQuery(st.GetText());
+}
+
+void TPurchaseController::Insert(int transactId, const TVoucherAmounts &amounts)
+{
+    TSQLStatement st;
+    AddLines(st, {"insert into purchase", "(", "  transactid, taxtype, taxrate, itemprice, tax,",
+                  "  purchasecost, discount, cardfee, totalprice", ")", "values", "(",
+                  "  :transactid:, :taxtype:, :taxrate:, :itemprice:, :tax:,",
+                  "  :purchasecost:, :discount:, :cardfee:, :totalprice:", ")"});
+    SetAmounts(st, transactId, amounts, QStringLiteral(":purchasecost:"));
+    ExecInsert(st.GetText());
+}
+
+void TPurchaseController::Update(int transactId, const TVoucherAmounts &amounts)
+{
+    TSQLStatement st;
+    AddLines(st, {"update Purchase", "set", "  taxtype = :taxtype:, taxrate = :taxrate:,",
+                  "  itemprice = :itemprice:, tax = :tax:, purchasecost = :purchasecost:,",
+                  "  discount = :discount:, cardfee = :cardfee:,", "  totalprice = :totalprice:", "where",
+                  "  transactid = :transactid:"});
+    SetAmounts(st, transactId, amounts, QStringLiteral(":purchasecost:"));
+    ExecQuery(st.GetText());
+}
+
+void TPrcTableController::Insert(int itemId, int busiPartId, const QString &priceType, Currency price,
+                                 int transactId, int itemNo, const QString &skey)
+{
+    TSQLStatement st;
+    AddLines(st, {"insert into prctable", "(",
+                  "  itemid, busipartid, pricetype, price, transactid, itemno, skey", ")", "values", "(",
+                  "  :itemid:, :busipartid:, :pricetype:, :price:, :transactid:, :itemno:, :skey:", ")"});
+    st.SetInt64(QStringLiteral(":itemid:"), itemId);
+    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    st.SetString(QStringLiteral(":pricetype:"), priceType);
+    st.SetFloat(QStringLiteral(":price:"), price);
+    st.SetInt64(QStringLiteral(":transactid:"), transactId);
+    st.SetInt64(QStringLiteral(":itemno:"), itemNo);
+    st.SetString(QStringLiteral(":skey:"), skey);
+    ExecInsert(st.GetText());
+}
+
+void TPrcTableController::RemoveLine(int transactId, int itemNo)
+{
+    TSQLStatement find;
+    AddLines(find, {"select itemid, busipartid, pricetype from prctable",
+                    "where transactid=:transactid: and itemno=:itemno:"});
+    find.SetInt64(QStringLiteral(":transactid:"), transactId);
+    find.SetInt64(QStringLiteral(":itemno:"), itemNo);
+    int itemId = 0;
+    int busiPartId = 0;
+    QString priceType;
+    {
+        const auto row = OpenDataSet(find.GetText());
+        if (!row->next())
+            return;
+        itemId = row->value(0).toInt();
+        busiPartId = row->value(1).toInt();
+        priceType = row->value(2).toString();
+    }
+    TSQLStatement remove;
+    AddLines(remove, {"delete from prctable", "where transactid=:transactid: and itemno=:itemno:"});
+    remove.SetInt64(QStringLiteral(":transactid:"), transactId);
+    remove.SetInt64(QStringLiteral(":itemno:"), itemNo);
+    ExecQuery(remove.GetText());
+    if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
+        InsertLatestLine(itemId, busiPartId, priceType);
+}
+
+void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &priceType, Currency price,
+                                 int transactId, int itemNo, const QString &skey)
+{
+    RemoveLine(transactId, itemNo);
+    TSQLStatement count;
+    AddLines(count, {"select count(*) from prctable", "where",
+                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});
+    count.SetInt64(QStringLiteral(":itemid:"), itemId);
+    count.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    count.SetString(QStringLiteral(":pricetype:"), priceType);
+    if (QueryIntegerDef(count.GetText(), 0) != 0) {
+        TSQLStatement update;
+        AddLines(update, {"update prctable", "set",
+                          "  price=:price:, transactid=:transactid:, itemno=:itemno:, skey=:skey:", "where",
+                          "  itemid=:itemid: and busipartid=:busipartid: and ",
+                          "  pricetype=:pricetype: and skey<:skey:"});
+        update.SetFloat(QStringLiteral(":price:"), price);
+        update.SetInt64(QStringLiteral(":transactid:"), transactId);
+        update.SetInt64(QStringLiteral(":itemno:"), itemNo);
+        update.SetString(QStringLiteral(":skey:"), skey);
+        update.SetInt64(QStringLiteral(":itemid:"), itemId);
+        update.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+        update.SetString(QStringLiteral(":pricetype:"), priceType);
+        ExecQuery(update.GetText());
+        return;
+    }
+    if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
+        InsertLatestLine(itemId, busiPartId, priceType);
+}

@@ -1,0 +1,30 @@
+#include "data/DAL.h"
+
+#include "data/Dbacc.h"
+
+TdmDAL *dmDAL = nullptr;
+
+std::unique_ptr<QSqlQuery> TdmDAL::OpenQuery(const QString &sql) const
+{
+    return OpenDataSet(sql);
+}
+
+void TdmDAL::ExecSQL(const QString &sql) const
+{
+    QSqlQuery query(DbConnection());
+    if (!query.exec(sql))
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+}
+
+Currency TdmDAL::ReadCurrency(const QString &sql) const
+{
+    const auto query = OpenDataSet(sql);
+    if (!query->next())
+        return {};
+    bool ok = false;
+    const QVariant value = query->value(0);
+    const Currency c = Currency::fromVariant(value, &ok);
+    if (!ok && !value.isNull())
+        throw EDatabaseError(QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다."));
+    return c;
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "base/Currency.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+// A failure of the database layer, carrying the Korean message the user is shown.
+class EDatabaseError : public std::runtime_error
+{
+public:
+    explicit EDatabaseError(const QString &message);
+    QString Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The driver's own text of a failed statement, or Qt's when the driver gave none.
+QString SqlErrorText(const QSqlError &error);
+
+// The open company's data folder (holding default.mdb).
+extern QString DataFolder;
+
+// The shared connection of the open company.
+inline constexpr char DbConnectionName[] = "Quillbrook";
+QSqlDatabase DbConnection();
+// Opens (replacing any open one) the shared connection on the database file, with WAL, full sync and a
+// busy timeout. Throws EDatabaseError when the file cannot be opened as a database.
+void OpenDbConnection(const QString &databaseFile);
+void CloseDbConnection();
+// Sets the connection options every company database is used with; also for private connections.
+void ConfigureConnection(QSqlDatabase &db);
+
+// SQL text with tokens written between colons (":pkid:"). Each Set call replaces every occurrence of its
+// token in the text written with AddLine, in one pass: values already set are never scanned again, so a
+// memo holding ":busipartid:" is stored as typed.
+class TSQLStatement
+{
+public:
+    const QChar Separator = QLatin1Char(';');
+    const QChar QuoteChar = QLatin1Char('\'');
+    const QChar DateQuoteChar = QLatin1Char('#');
+
+    void AddLine(const QString &text);
+    QString GetText() const;
+
+    void SetString(const QString &token, const QString &value);
+    void SetInt64(const QString &token, qint64 value);
+    // Callers pass values from 0 to 2147483647; the 32 bits are read unsigned.
+    void SetInteger(const QString &token, qint32 value);
+    // Shortest general form, at most 15 significant digits, a point as the separator.
+    void SetFloat(const QString &token, double value);
+    // Exact: a currency value goes in with all four decimals it has.
+    void SetFloat(const QString &token, Currency value);
+
+    static QString QuotedString(const QString &value);
+    static QString FloatText(double value);
+
+private:
+    struct Segment
+    {
+        QString text;
+        bool isValue = false;
+    };
+    void Replace(const QString &token, const QString &sqlText);
+
+    std::vector<Segment> m_segments;
+};
+
+// The statement with its token ":id:" set to the integer: the common case of a statement about one row.
+QString SqlWithId(const QString &sql, qint64 id);
+
+// Runs a statement. Outside a transaction a failure is shown to the user and the caller goes on; inside
+// a TTransaction it throws, so the whole operation rolls back.
+void ExecQuery(const QString &sql);
+// Runs an insert and returns the key it made; throws EDatabaseError when the insert failed, so a key is
+// never taken from another statement.
+qint64 ExecInsert(const QString &sql);
+// Runs a query and returns it positioned before the first row; throws EDatabaseError on failure.
+std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int commandType = 1);
+
+int QueryInteger(const QString &sql, int commandType = 1);
+Currency QueryCurrency(const QString &sql, int commandType = 1);
+QString QueryString(const QString &sql, int commandType = 1);
+int QueryIntegerDef(const QString &sql, int defaultValue);
+Currency QueryCurrencyDef(const QString &sql, Currency defaultValue);
+QString QueryStringDef(const QString &sql, const QString &defaultValue);
+
+// One all-or-nothing operation on the shared connection. Construct it, run the statements, Commit().
+// Leaving the scope without Commit() (an exception) rolls everything back. Scopes nest: only the
+// outermost one talks to the database, and an inner scope that failed makes the outer Commit() throw.
+class TTransaction
+{
+public:
+    TTransaction();
+    ~TTransaction();
+    TTransaction(const TTransaction &) = delete;
+    TTransaction &operator=(const TTransaction &) = delete;
+
+    void Commit();
+    static bool Active();
+
+private:
+    bool m_done = false;
+    bool m_outermost = false;
+};

@@ -1,0 +1,435 @@
+#include "print/PrtReport.h"
+
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "print/GridColumns.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterSetup.h"
+#include "services/Common.h"
+#include "services/Options.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDateTime>
+#include <QPainter>
+#include <QPrinter>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int ColumnGap = 300;
+
+int RoundInt(double x)
+{
+    return int(std::lrint(x)); // halves to the even neighbour
+}
+
+QString NowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString PageNumberText(int page)
+{
+    return QStringLiteral("%1 페이지").arg(page);
+}
+
+// The company's name as the database holds it; the loaded name when there is no database to ask.
+QString CompanyNameForPrint()
+{
+    try {
+        return ReadCompanyLegalName();
+    } catch (const std::exception &) {
+        return CompanyLegalName;
+    }
+}
+
+void DrawRightAligned(QPainter &canvas, int left, int right, int y, int height, const QString &text)
+{
+    canvas.drawText(QRect(left, y, right - left, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                    text + QLatin1Char(' '));
+}
+
+void DrawLeftAligned(QPainter &canvas, int left, int right, int y, int height, const QString &text)
+{
+    canvas.drawText(QRect(left, y, std::max(right - left, 1), height),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+const char *const SubtotalMarkers[] = {"(일계", "(월계", "(누계", "(집계", "(그룹",
+                                       "(품목", "(규격", "(업체", "(상품", "(외상"};
+
+} // namespace
+
+bool IsSubtotalMarker(const QString &text)
+{
+    // An opening parenthesis and two Korean letters; anything shorter never marks a row.
+    return std::any_of(std::begin(SubtotalMarkers), std::end(SubtotalMarkers),
+                       [&text](const char *marker) { return text.startsWith(QString::fromUtf8(marker)); });
+}
+
+void MakeGridColumnFormat(TGridColumnFormat &format, const QString &caption, unsigned char alignment,
+                          bool visible, const QString &text2, const QString &displayFormat,
+                          unsigned char kind, double width)
+{
+    format.Caption = caption;
+    format.Alignment = alignment;
+    format.Visible = visible;
+    format.Text2 = text2;
+    format.DisplayFormat = displayFormat;
+    format.Kind = kind;
+    format.Width = width;
+}
+
+// --- TSimpleReport ---
+
+TSimpleReport::TSimpleReport() = default;
+TSimpleReport::~TSimpleReport() = default;
+
+void TSimpleReport::ReadMargins(const TPrintPreview &page)
+{
+    m_leftMargin = RoundInt(ReportMargins.Left * 100.0);
+    m_rightMargin = RoundInt(ReportMargins.Right * 100.0);
+    m_topMargin = RoundInt(ReportMargins.Top * 100.0);
+    m_bottomMargin = RoundInt(ReportMargins.Bottom * 100.0);
+    m_rightEdge = page.PaperSize().width() - m_rightMargin;
+}
+
+QFont TSimpleReport::ReportFont(int extraPoints, bool bold) const
+{
+    return PageFont(ReportFontName, ReportFontSize + extraPoints, bold);
+}
+
+void TSimpleReport::DrawHeaderLines(QPainter &canvas, int lineStep) const
+{
+    for (int k = 0; k < m_headerLines.size(); ++k)
+        DrawLeftAligned(canvas, m_leftMargin, m_rightEdge, m_currentY + k * lineStep, lineStep,
+                        m_headerLines.at(k));
+}
+
+void TSimpleReport::DrawPageNumberAbove(QPainter &canvas, int pageNumber) const
+{
+    DrawRightAligned(canvas, m_leftMargin, m_rightEdge, m_currentY - m_lineHeight, m_lineHeight,
+                     PageNumberText(pageNumber));
+}
+
+void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
+                              const QList<Qt::Alignment> &alignments) const
+{
+    int x = m_leftMargin;
+    for (int i = 0; i < texts.size(); ++i) {
+        const int width = widths.at(i);
+        const QString &text = texts.at(i);
+        if (!text.isEmpty()) {
+            const QRect cell(x, m_currentY, width, m_lineHeight);
+            const Qt::Alignment align = alignments.at(i);
+            canvas.save();
+            canvas.setClipRect(cell);
+            if (align & Qt::AlignRight)
+                canvas.drawText(cell, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                                text + QLatin1Char(' '));
+            else if (align & Qt::AlignHCenter)
+                canvas.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            else
+                canvas.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            canvas.restore();
+        }
+        x += width + ColumnGap;
+        // Columns that would start beyond the right margin are dropped.
+        if (x > m_rightEdge)
+            break;
+    }
+}
+
+void TSimpleReport::DrawTitleBlock(QPainter &canvas, const QStringList &titles, const QList<int> &widths,
+                                   const QList<Qt::Alignment> &alignments)
+{
+    canvas.drawLine(m_leftMargin, m_currentY, m_rightEdge, m_currentY);
+    m_currentY += 100;
+    m_lineHeight = RoundInt(1.4 * PageFontHeight(ReportFontSize));
+    DrawCells(canvas, titles, widths, alignments);
+    canvas.setPen(QPen(Qt::black, 20)); // 0.2 mm
+    canvas.drawLine(m_leftMargin, m_currentY + m_lineHeight, m_rightEdge, m_currentY + m_lineHeight);
+    m_currentY += m_lineHeight + 100;
+}
+
+void TSimpleReport::DrawDottedLine(QPainter &canvas, int y) const
+{
+    canvas.save();
+    // A fine dotted line (0.1 mm, 0.2 mm dots): a dotted hairline of one device pixel would print as
+    // a faint solid line on a high-resolution printer.
+    QPen dotted(Qt::black, 10, Qt::CustomDashLine, Qt::FlatCap);
+    dotted.setDashPattern({2.0, 2.0});
+    canvas.setPen(dotted);
+    canvas.drawLine(m_leftMargin, y, m_rightEdge, y);
+    canvas.restore();
+}
+
+bool TSimpleReport::RowFits(const TPrintPreview &page) const
+{
+    return m_currentY + m_lineHeight < page.PaperSize().height() - m_bottomMargin;
+}
+
+bool TSimpleReport::FreshPageHoldsRow(const TPrintPreview &page) const
+{
+    const int lineHeight = RoundInt(1.4 * PageFontHeight(ReportFontSize));
+    // A new page: the rule, 100, the titles, 100, then the first row.
+    const int firstRowBottom = m_topMargin + 100 + lineHeight + 100 + lineHeight;
+    if (firstRowBottom < page.PaperSize().height() - m_bottomMargin)
+        return true;
+    TDialogs::ShowMessage(QStringLiteral("글꼴이 너무 크거나 여백이 너무 넓어서 한 페이지에 한 줄도 "
+                                         "인쇄할 수 없습니다.\n페이지설정에서 글꼴 크기나 여백을 줄이세요."));
+    return false;
+}
+
+void TSimpleReport::StartNewPage(TPrintPreview &page)
+{
+    page.NewPage();
+    QPainter &canvas = page.Canvas();
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setFont(ReportFont());
+    m_currentY = m_topMargin;
+}
+
+void TSimpleReport::DrawFirstPageHead(TPrintPreview &page)
+{
+    QPainter &canvas = page.Canvas();
+    const int L = m_leftMargin;
+    const int T = m_topMargin;
+    const int R = m_rightEdge;
+
+    // The logo mark.
+    canvas.setPen(QPen(Qt::white, 0));
+    canvas.setBrush(QColor(0, 128, 192));
+    canvas.drawRect(QRect(L, T, 400, 400));
+    canvas.setBrush(QColor(0, 0, 255));
+    canvas.drawRect(QRect(L + 200, T + 200, 400, 400));
+    // Thin black lines (0.1 mm), which show at every zoom and resolution.
+    canvas.setPen(QPen(Qt::black, 10));
+    canvas.setBrush(Qt::white);
+
+    canvas.setFont(ReportFont(8, true));
+    canvas.drawText(QRect(L + 700, T, 10000 - 700, 600),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setFont(ReportFont());
+
+    // The approval box: five cells at the top right, the option texts in the upper row.
+    const QString approvals[] = {Approval1, Approval2, Approval3, Approval4, Approval5};
+    for (const int y : {T - 500, T, T + 800})
+        canvas.drawLine(R - 6250, y, R, y);
+    for (int k = 0; k <= 5; ++k)
+        canvas.drawLine(R - 6250 + k * 1250, T - 500, R - 6250 + k * 1250, T + 800);
+    for (int k = 0; k < 5; ++k)
+        canvas.drawText(QRect(R - 6250 + k * 1250, T - 500, 1250, 500), Qt::AlignCenter | Qt::TextSingleLine,
+                        approvals[k]);
+
+    canvas.setPen(QPen(Qt::black, 50)); // 0.5 mm
+    canvas.drawLine(L, T + 920, R, T + 920);
+    m_currentY += 1100;
+
+    const int lineStep = RoundInt(1.2 * PageFontHeight(ReportFontSize));
+    DrawHeaderLines(canvas, lineStep);
+    DrawRightAligned(canvas, L, R, m_currentY, lineStep, CompanyNameForPrint());
+    DrawRightAligned(canvas, L, R, m_currentY + lineStep, lineStep, NowText());
+    DrawRightAligned(canvas, L, R, m_currentY + 2 * lineStep, lineStep, PageNumberText(page.PageCount()));
+    m_currentY += std::max(int(m_headerLines.size()), 3) * lineStep;
+}
+
+void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
+{
+    progress(QStringLiteral("미리보기 작성중"), 0);
+    ReadMargins(page);
+    m_currentY = m_topMargin;
+    // Every drawing counts its five-row groups afresh, also a redraw after a page setup.
+    m_rowCounter = 0;
+    DrawFirstPageHead(page);
+
+    QAbstractItemModel *model = m_grid ? m_grid->model() : nullptr;
+    FetchAllRows(model);
+    const TGridUpdateLock lock(m_grid);
+    const QList<TGridColumn> columns = VisibleGridColumns(m_grid);
+    QStringList titles;
+    QList<int> widths;
+    QList<Qt::Alignment> alignments;
+    if (m_grid) {
+        const QFont gridFont = m_grid->font();
+        const double dpi = m_grid->logicalDpiX();
+        const double gridPoints =
+            gridFont.pointSizeF() > 0 ? gridFont.pointSizeF() : gridFont.pixelSize() * 72.0 / dpi;
+        for (const TGridColumn &column : columns) {
+            const double pageWidth = column.Width * double(PageUnitsPerInch) / dpi;
+            titles.append(column.Title);
+            widths.append(RoundInt(pageWidth * ReportFontSize / gridPoints));
+            alignments.append(column.Alignment);
+        }
+    }
+    const int markerSection = m_markerFieldName.isEmpty() ? -1 : GridFieldIndex(model, m_markerFieldName);
+    const int rows = model ? model->rowCount() : 0;
+
+    TRowSource source{titles,
+                      widths,
+                      alignments,
+                      [this, &columns](int row) {
+                          QStringList texts;
+                          for (const TGridColumn &column : columns)
+                              texts.append(GridCellText(m_grid, row, column.Section));
+                          return texts;
+                      },
+                      [rows](int row) { return RoundInt((row + 1) * 100.0 / rows); },
+                      nullptr};
+    if (markerSection >= 0) {
+        source.afterRow = [this, markerSection](QPainter &canvas, int row) {
+            m_marker = GridCellText(m_grid, row, markerSection).left(3);
+            if (IsSubtotalMarker(m_marker)) {
+                m_rowCounter = 0;
+                DrawDottedLine(canvas, m_currentY - m_lineHeight);
+                DrawDottedLine(canvas, m_currentY);
+            }
+        };
+    }
+    DrawRowPages(page, 0, rows, source, progress);
+}
+
+void TSimpleReport::DrawRowPages(TPrintPreview &page, int first, int rows, const TRowSource &source,
+                                 const TProgressProc &progress)
+{
+    int row = first;
+    while (row < rows) {
+        QPainter &canvas = page.Canvas();
+        canvas.setPen(QPen(Qt::black, 30));
+        if (page.PageCount() > 1)
+            DrawPageNumberAbove(canvas, page.PageCount());
+        DrawTitleBlock(canvas, source.titles, source.widths, source.alignments);
+        while (row < rows && RowFits(page)) {
+            DrawCells(canvas, source.texts(row), source.widths, source.alignments);
+            m_currentY += m_lineHeight;
+            if (m_rowCounter == 4) {
+                m_rowCounter = 0;
+                DrawDottedLine(canvas, m_currentY);
+                progress(PageNumberText(page.PageCount()) + QStringLiteral(" 작성"), source.percent(row));
+            } else {
+                ++m_rowCounter;
+            }
+            if (source.afterRow)
+                source.afterRow(canvas, row);
+            ++row;
+        }
+        if (row < rows) {
+            // A page without room for a row would be followed by such pages forever.
+            if (!FreshPageHoldsRow(page))
+                break;
+            StartNewPage(page);
+        }
+    }
+    progress(QStringLiteral("완료 (%1 페이지)").arg(page.PageCount()), 0);
+    QCoreApplication::processEvents();
+}
+
+void TSimpleReport::ShowModalPreview()
+{
+    TfrmCustomPreview2 form(QApplication::activeWindow());
+    form.SetTitle(m_title);
+    SelectReportPrinter();
+    form.PrintPreview->TakePrinterPaper(ProgramPrinter());
+    form.SetDrawProc([this](TPrintPreview &page, const TProgressProc &progress) { Draw(page, progress); });
+    form.setWindowState(Qt::WindowMaximized);
+    form.exec();
+}
+
+void TSimpleReport::ShowPreview()
+{
+    const QAbstractItemModel *model = m_grid ? m_grid->model() : nullptr;
+    if (!model || model->rowCount() == 0) {
+        TDialogs::ShowMessage(QStringLiteral("인쇄할 데이터가 없습니다."));
+        return;
+    }
+    ShowModalPreview();
+}
+
+// --- TSimpleReport2 ---
+
+void TSimpleReport2::Draw(TPrintPreview &page, const TProgressProc &progress)
+{
+    progress(QStringLiteral("미리보기 작성중"), 0);
+    ReadMargins(page);
+    m_currentY = m_topMargin;
+    m_rowCounter = 0;
+    QPainter &canvas = page.Canvas();
+    canvas.setPen(QPen(Qt::black, 0));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setFont(ReportFont(2, true));
+    canvas.drawText(QRect(m_leftMargin, m_topMargin, m_rightEdge - m_leftMargin, 600),
+                    Qt::AlignCenter | Qt::TextSingleLine, Title());
+    m_currentY += 1100;
+    canvas.setFont(ReportFont());
+
+    const int lineStep = RoundInt(1.2 * PageFontHeight(ReportFontSize));
+    const int headerCount = int(HeaderLines().size());
+    DrawHeaderLines(canvas, lineStep);
+    // The date goes under the last header line, so that a second header line is never overprinted.
+    const int dateLine = std::max(1, headerCount);
+    DrawLeftAligned(canvas, m_leftMargin, m_rightEdge, m_currentY + dateLine * lineStep, lineStep,
+                    QStringLiteral("작성일자: ") + NowText());
+    DrawRightAligned(canvas, m_leftMargin, m_rightEdge, m_currentY + (dateLine + 1) * lineStep, lineStep,
+                     PageNumberText(page.PageCount()));
+    m_currentY += std::max(3, dateLine + 2) * lineStep;
+
+    const int netWidth = page.PaperSize().width() - m_leftMargin - m_rightMargin -
+                         ColumnGap * int(m_columnFormats.size()) + ColumnGap;
+    QList<int> columnsShown;
+    QStringList titles;
+    QList<int> widths;
+    QList<Qt::Alignment> alignments;
+    const int gridColumns = m_stringGrid ? m_stringGrid->columnCount() : 0;
+    for (int i = 0; i < m_columnFormats.size() && i < gridColumns; ++i) {
+        const TGridColumnFormat &format = m_columnFormats.at(i);
+        if (!format.Visible)
+            continue;
+        columnsShown.append(i);
+        titles.append(m_stringGrid->index(0, i).data().toString());
+        widths.append(RoundInt(netWidth * format.Width));
+        alignments.append(format.Alignment == 1   ? Qt::AlignRight
+                          : format.Alignment == 2 ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft);
+    }
+    const int rows = m_stringGrid ? m_stringGrid->rowCount() : 0;
+
+    const TRowSource source{titles,
+                            widths,
+                            alignments,
+                            [this, &columnsShown](int row) {
+                                QStringList texts;
+                                for (const int i : columnsShown)
+                                    texts.append(m_stringGrid->index(row, i).data().toString());
+                                return texts;
+                            },
+                            [rows](int row) { return RoundInt(row * 100.0 / (rows - 1)); },
+                            nullptr};
+    DrawRowPages(page, 1, rows, source, progress);
+}
+
+void TSimpleReport2::ShowPreview()
+{
+    ShowModalPreview();
+}
+
+// --- PrintGrid ---
+
+void PrintGrid(const QString &title, QTableView *grid, const QString &markerFieldName, bool print,
+               const QStringList &headerLines)
+{
+    const QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model || model->rowCount() == 0)
+        return;
+    TSimpleReport report;
+    report.SetTitle(title);
+    report.SetGrid(grid);
+    report.SetMarkerFieldName(markerFieldName);
+    report.HeaderLines() = headerLines;
+    report.SetPrintFlag(print);
+    report.ShowPreview();
+}

@@ -1,0 +1,256 @@
+#include "services/BLL.h"
+
+#include "base/Dialogs.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/Options.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr qint64 KeyOffset = 2147483647;
+
+QString KeyPart(qint64 n)
+{
+    return QStringLiteral("%1").arg(n + KeyOffset, 10, 10, QLatin1Char('0'));
+}
+
+// The earlier movements of an item, as the shared first steps of both valuation methods see them.
+struct TIssueContext
+{
+    Currency issuedBefore;   // U
+    Currency issuedAfter;    // W
+    Currency receivedBefore; // R
+};
+
+} // namespace
+
+QString TdmBLL::MakeSKey(qint64 transactId, qint64 itemNo, const QDate &date)
+{
+    return MakeKey(DateToYmd(date), transactId, itemNo);
+}
+
+QString TdmBLL::MakeKey(const QString &prefix, qint64 a, qint64 b)
+{
+    return prefix + KeyPart(a) + KeyPart(b);
+}
+
+QString TdmBLL::Earlier(const QString &date, qint64 transactId, qint64 itemNo)
+{
+    const QString d = TSQLStatement::QuotedString(date);
+    return QStringLiteral(
+               "  and \r  ( \r    (transactdate<%1) or \r    (transactdate=%1 and transactid<%2) or \r"
+               "    (transactdate=%1 and transactid=%2 and itemno<%3) \r  ) ")
+        .arg(d)
+        .arg(transactId)
+        .arg(itemNo);
+}
+
+Currency TdmBLL::CalcLineStockValue(int itemId, int transactId, const QDate &date, int itemNo,
+                                    Currency quantityIn, Currency quantityOut, const QString &skey) const
+{
+    Currency value;
+    if (quantityIn < Currency())
+        value = -IssueCost(itemId, transactId, date, itemNo, -quantityIn, skey);
+    if (quantityOut > Currency())
+        value = -IssueCost(itemId, transactId, date, itemNo, quantityOut, skey);
+    if (quantityOut < Currency())
+        value = ReturnCost(itemId, transactId, date, itemNo, -quantityOut, skey);
+    return value;
+}
+
+Currency TdmBLL::IssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                           const QString &skey) const
+{
+    switch (StockValuation) {
+    case 0:
+        return FifoIssueCost(itemId, transactId, date, itemNo, quantity, skey);
+    case 1:
+        return MovingAverageIssueCost(itemId, transactId, date, itemNo, quantity, skey);
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+TIssueContext IssueContext(const TdmDAL &dal, int itemId, const QString &earlier, Currency quantity)
+{
+    TIssueContext c;
+    c.issuedBefore =
+        dal.ReadCurrency(QStringLiteral("select sum(quantityout-quantityin) from inventorytrack\r"
+                                        "where itemid=%1 and inouttype in (2,3) \r%2")
+                             .arg(itemId)
+                             .arg(earlier));
+    c.issuedAfter = c.issuedBefore + quantity;
+    c.receivedBefore =
+        dal.ReadCurrency(QStringLiteral("select sum(quantityin-quantityout) from inventorytrack\r"
+                                        "where itemid=%1 and inouttype in (1,4) \r%2")
+                             .arg(itemId)
+                             .arg(earlier));
+    return c;
+}
+
+// The unit value of the latest earlier receipt times the quantity; without one, the purchase price.
+Currency LatestReceiptCost(const TdmDAL &dal, int itemId, const QString &earlier, Currency quantity)
+{
+    const Currency unitValue = dal.ReadCurrency(
+        QStringLiteral("select iif(quantityin=0,0,stockvalue/quantityin) from inventorytrack\r"
+                       "where itemid=%1 and skey =\r  (\r    select max(skey) from inventorytrack\r"
+                       "    where itemid=%1 and inouttype=1 \r%2\r  )")
+            .arg(itemId)
+            .arg(earlier));
+    Currency cost = quantity * unitValue;
+    if (cost.isZero()) {
+        const Currency price =
+            dal.ReadCurrency(QStringLiteral("select purchaseprice from item\rwhere pkid=%1").arg(itemId));
+        cost = quantity * price;
+    }
+    return cost;
+}
+
+// The first date whose receipts are still needed after the quantity issued before (the oldest layer
+// not yet used up), and the receipts before that date. One pass over the item's receipt dates.
+QPair<QString, Currency> FirstLayerDate(const TdmDAL &dal, int itemId, Currency issuedBefore)
+{
+    const auto q =
+        dal.OpenQuery(QStringLiteral("select transactdate, sum(quantityin-quantityout) from inventorytrack\r"
+                                     "where itemid=%1 and inouttype in (1,4)\r"
+                                     "group by transactdate order by transactdate")
+                          .arg(itemId));
+    Currency base;
+    while (q->next()) {
+        const Currency received = Currency::fromVariant(q->value(1));
+        if (base + received > issuedBefore)
+            return {q->value(0).toString(), base};
+        base += received;
+    }
+    return {QString(), base};
+}
+
+} // namespace
+
+Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                               const QString &) const
+{
+    const QString earlier = Earlier(DateToYmd(date), transactId, itemNo);
+    const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
+    if (c.issuedAfter > c.receivedBefore)
+        return LatestReceiptCost(m_dal, itemId, earlier, quantity);
+
+    // Layers in key order from the oldest one not used up; the walk stops once the quantity is taken,
+    // which the receipts before the issue always cover here.
+    const auto [start, base] = FirstLayerDate(m_dal, itemId, c.issuedBefore);
+    if (start.isEmpty())
+        return {};
+    const auto layers = m_dal.OpenQuery(
+        QStringLiteral("select quantityin-quantityout as qty, unitprice, stockvalue from inventorytrack\r"
+                       "where itemid=%1 and inouttype in (1,4)\r  and transactdate>=%2\r"
+                       "order by skey")
+            .arg(itemId)
+            .arg(TSQLStatement::QuotedString(start)));
+    Currency m = base;
+    Currency taken;
+    Currency cost;
+    while (taken < quantity && layers->next()) {
+        const Currency qty = Currency::fromVariant(layers->value(0));
+        m += qty;
+        if (qty.isZero() || m - c.issuedBefore <= Currency())
+            continue;
+        const Currency part = std::min({qty, m - c.issuedBefore, quantity - taken});
+        cost += part * (Currency::fromVariant(layers->value(2)) / qty);
+        taken += part;
+    }
+    return cost;
+}
+
+Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate &date, int itemNo,
+                                        Currency quantity, const QString &) const
+{
+    const QString earlier = Earlier(DateToYmd(date), transactId, itemNo);
+    const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
+    if (c.issuedAfter > c.receivedBefore)
+        return LatestReceiptCost(m_dal, itemId, earlier, quantity);
+    const Currency average =
+        QueryCurrencyDef(QStringLiteral("select sum(stockvalue) / sum(quantityin-quantityout) "
+                                        "from inventorytrack\rwhere itemid=%1\r%2")
+                             .arg(itemId)
+                             .arg(earlier),
+                         Currency());
+    return quantity * average;
+}
+
+Currency TdmBLL::ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                            const QString &) const
+{
+    return LatestReceiptCost(m_dal, itemId, Earlier(DateToYmd(date), transactId, itemNo), quantity);
+}
+
+Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Currency quantity) const
+{
+    struct Component
+    {
+        int line;
+        int itemId;
+        Currency quantity;
+    };
+    const int base = std::max(
+        0,
+        QueryIntegerDef(
+            QStringLiteral("select max(itemno) from inventorytrack where transactid=%1").arg(transactId), 0));
+    QList<Component> components;
+    {
+        const auto q = m_dal.OpenQuery(
+            QStringLiteral("select asmitemno, asmitemid, asmqty from itemasm where itemid=%1").arg(itemId));
+        while (q->next()) {
+            const double qty =
+                RoundAmountByOption((Currency::fromVariant(q->value(2)) * quantity).toDouble());
+            components.append({base + q->value(0).toInt(), q->value(1).toInt(), Currency::fromDouble(qty)});
+        }
+    }
+    if (components.isEmpty()) {
+        TDialogs::MessageBox(
+            QStringLiteral("조립할 상품에 구성품이 등록되어 있지 않아 조립 내역을 기록하지 않았습니다."),
+            QStringLiteral("Quillbrook"), TDialogs::Warning);
+        return {};
+    }
+
+    const QString ymd = DateToYmd(date);
+    const auto unitPrice = [](Currency value, Currency qty) {
+        return qty.isZero() ? Currency()
+                            : -Currency::fromDouble(RoundAmountByOption((value / qty).toDouble()));
+    };
+    Currency total;
+    for (const Component &component : std::as_const(components)) {
+        TInventoryLine line;
+        line.TransactDate = ymd;
+        line.TransactId = transactId;
+        line.ItemNo = component.line;
+        line.ItemId = component.itemId;
+        line.InvType = QStringLiteral("조립");
+        line.InvType2 = QStringLiteral("조립출고");
+        line.QuantityOut = component.quantity;
+        line.SKey = MakeSKey(transactId, component.line, date);
+        line.StockValue = CalcLineStockValue(component.itemId, transactId, date, component.line, Currency(),
+                                             component.quantity, line.SKey);
+        line.UnitPrice = unitPrice(line.StockValue, component.quantity);
+        TInventoryController::Insert(line);
+        total += line.StockValue;
+    }
+
+    TInventoryLine product;
+    product.TransactDate = ymd;
+    product.TransactId = transactId;
+    product.ItemNo = components.last().line + 1;
+    product.ItemId = itemId;
+    product.InvType = QStringLiteral("조립");
+    product.InvType2 = QStringLiteral("조립입고");
+    product.QuantityIn = quantity;
+    product.SKey = MakeSKey(transactId, product.ItemNo, date);
+    product.UnitPrice = unitPrice(total, quantity);
+    product.StockValue = -total;
+    TInventoryController::Insert(product);
+    return -total;
+}

@@ -1,0 +1,329 @@
+#include "services/BLL.h"
+
+#include "base/Dialogs.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/Permission.h"
+#include "services/VoucherOpeners.h"
+
+namespace {
+
+enum VoucherType {
+    Sale = 10,
+    Purchase = 20,
+    Receipt = 30,
+    Payment = 40,
+    InOut = 50,
+    NoteVoucher = 60,
+    Assembly = 70
+};
+
+void NewVoucher(int type, const QDate &date)
+{
+    if (const TVoucherOpener *opener = VoucherOpener(type); opener && opener->NewVoucher)
+        opener->NewVoucher(0, date);
+}
+
+void EditVoucher(int type, int id)
+{
+    if (const TVoucherOpener *opener = VoucherOpener(type); opener && opener->OpenVoucher)
+        opener->OpenVoucher(id);
+}
+
+// The voucher's partner, 0 when the voucher is not of the type.
+int VoucherPartner(int id, int type)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select busipartid from transactlog where pkid=:id: and transacttype=:type:"));
+    st.SetInt64(QStringLiteral(":id:"), id);
+    st.SetInt64(QStringLiteral(":type:"), type);
+    const auto q = OpenDataSet(st.GetText());
+    return q->next() ? q->value(0).toInt() : 0;
+}
+
+void ReportDeleteFailure(const QString &error)
+{
+    TDialogs::MessageBox(QStringLiteral("자료를 삭제하는 중 오류가 발생하였습니다.\n\n%1").arg(error),
+                         QStringLiteral("Quillbrook"), TDialogs::Critical);
+}
+
+} // namespace
+
+void TdmBLL::NewSale(const QDate &date) const
+{
+    NewVoucher(Sale, date);
+}
+
+void TdmBLL::NewPurchase(const QDate &date) const
+{
+    NewVoucher(Purchase, date);
+}
+
+void TdmBLL::NewReceipt(const QDate &date) const
+{
+    NewVoucher(Receipt, date);
+}
+
+void TdmBLL::NewPayment(const QDate &date) const
+{
+    NewVoucher(Payment, date);
+}
+
+void TdmBLL::NewInOut(const QDate &date) const
+{
+    NewVoucher(InOut, date);
+}
+
+void TdmBLL::EditSale(int id) const
+{
+    EditVoucher(Sale, id);
+}
+
+void TdmBLL::EditPurchase(int id) const
+{
+    EditVoucher(Purchase, id);
+}
+
+void TdmBLL::EditReceipt(int id) const
+{
+    EditVoucher(Receipt, id);
+}
+
+void TdmBLL::EditPayment(int id) const
+{
+    EditVoucher(Payment, id);
+}
+
+void TdmBLL::EditInOut(int id) const
+{
+    EditVoucher(InOut, id);
+}
+
+void TdmBLL::EditNoteVoucher(int) const
+{
+    // Note management vouchers have no window of their own.
+}
+
+void TdmBLL::OpenVoucher(int id) const
+{
+    switch (QueryIntegerDef(
+        SqlWithId(QStringLiteral("select transacttype from transactlog where pkid = :id:"), id), 0)) {
+    case Sale:
+        EditSale(id);
+        break;
+    case Purchase:
+        EditPurchase(id);
+        break;
+    case Receipt:
+        EditReceipt(id);
+        break;
+    case Payment:
+        EditPayment(id);
+        break;
+    case InOut:
+        EditInOut(id);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TdmBLL::DeleteVoucher(int id, int transactType) const
+{
+    if (PermissionDenied(transactType, false))
+        return false;
+    const TWaitCursor wait;
+    try {
+        TTransaction transaction;
+        switch (transactType) {
+        case Sale:
+            DeleteSale(id);
+            break;
+        case Purchase:
+            DeletePurchase(id);
+            break;
+        case Receipt:
+            DeleteReceipt(id);
+            break;
+        case Payment:
+            DeletePayment(id);
+            break;
+        case InOut:
+            DeleteInOut(id);
+            break;
+        case NoteVoucher:
+            DeleteNoteVoucher(id);
+            break;
+        case Assembly:
+            DeleteAssemblyVoucher(id);
+            break;
+        default:
+            break;
+        }
+        transaction.Commit();
+    } catch (const EDatabaseError &e) {
+        ReportDeleteFailure(e.Message());
+        return false;
+    } catch (const std::exception &e) {
+        ReportDeleteFailure(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+// A sale or a purchase: its amounts row, payments, receivable or payable, stock movements, latest prices,
+// other ledger rows and header.
+void TdmBLL::DeleteTradeVoucher(int id, int type, const QString &amountsTable) const
+{
+    const int partner = VoucherPartner(id, type);
+    DeleteByTransactId(amountsTable, id);
+    DeleteVoucherPayments(id);
+    DeleteVoucherReceivePay(id);
+    DeleteByTransactId(QStringLiteral("inventorytrack"), id);
+    if (partner > 0)
+        RemoveVoucherPrices(id);
+    DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
+    DeleteByPKId(QStringLiteral("TransactLog"), id);
+    if (type != Sale)
+        return;
+
+    // After the header is gone, so that the deleted sale no longer counts as the last one.
+    TSQLStatement last;
+    last.AddLine(
+        QStringLiteral("select max(entered) from transactlog where busipartid=:id: and transacttype=10"));
+    last.SetInt64(QStringLiteral(":id:"), partner);
+    TSQLStatement update;
+    update.AddLine(QStringLiteral("update busipart set lasttransact=:date: where pkid=:id:"));
+    update.SetString(QStringLiteral(":date:"), QueryStringDef(last.GetText(), QString()));
+    update.SetInt64(QStringLiteral(":id:"), partner);
+    m_dal.ExecSQL(update.GetText());
+}
+
+// A receipt or a payment: its payments, receivable or payable, other ledger rows and header.
+void TdmBLL::DeleteSettlementVoucher(int id) const
+{
+    DeleteVoucherPayments(id);
+    DeleteVoucherReceivePay(id);
+    DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
+    DeleteByPKId(QStringLiteral("TransactLog"), id);
+}
+
+void TdmBLL::DeleteSale(int id) const
+{
+    if (!PermissionDenied(Sale, false))
+        DeleteTradeVoucher(id, Sale, QStringLiteral("Sale"));
+}
+
+void TdmBLL::DeletePurchase(int id) const
+{
+    if (!PermissionDenied(Purchase, false))
+        DeleteTradeVoucher(id, Purchase, QStringLiteral("Purchase"));
+}
+
+void TdmBLL::DeleteReceipt(int id) const
+{
+    if (!PermissionDenied(Receipt, false))
+        DeleteSettlementVoucher(id);
+}
+
+void TdmBLL::DeletePayment(int id) const
+{
+    if (!PermissionDenied(Payment, false))
+        DeleteSettlementVoucher(id);
+}
+
+void TdmBLL::DeleteInOut(int id) const
+{
+    if (PermissionDenied(InOut, false))
+        return;
+    const int note = QueryIntegerDef(
+        SqlWithId(QStringLiteral("select refid from inout where transactid=:id: and reftype=4"), id), 0);
+    DeleteVoucherPayments(id);
+    DeleteVoucherReceivePay(id);
+    DeleteByTransactId(QStringLiteral("ReceivePay2"), id);
+    DeleteByTransactId(QStringLiteral("InOut"), id);
+    DeleteByPKId(QStringLiteral("TransactLog"), id);
+    if (note > 0)
+        RefreshNoteState(note);
+}
+
+void TdmBLL::DeleteNoteVoucher(int id) const
+{
+    DeleteByTransactId(QStringLiteral("Payment"), id);
+    DeleteByPKId(QStringLiteral("TransactLog"), id);
+}
+
+void TdmBLL::DeleteAssemblyVoucher(int id) const
+{
+    if (PermissionDenied(Assembly, false))
+        return;
+    const TWaitCursor wait;
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from assemblyitem where asmno=:id:"), id));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from inventorytrack where transactid=:id:"), id));
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from transactlog where pkid=:id:"), id));
+}
+
+void TdmBLL::DeleteByTransactId(const QString &table, int id) const
+{
+    m_dal.ExecSQL(QStringLiteral("delete from [%1] WHERE TransactId = %2").arg(table).arg(id));
+}
+
+void TdmBLL::DeleteByPKId(const QString &table, int id) const
+{
+    m_dal.ExecSQL(QStringLiteral("delete from [%1] WHERE PKId = %2").arg(table).arg(id));
+}
+
+void TdmBLL::DeleteVoucherPayments(int id) const
+{
+    struct Line
+    {
+        int pkid;
+        int type;
+        int refId;
+    };
+    QList<Line> lines;
+    {
+        const auto q = OpenDataSet(SqlWithId(
+            QStringLiteral("select pkid, transacttype, refid from payment where transactid=:id:"), id));
+        while (q->next())
+            lines.append({q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt()});
+    }
+    for (const Line &line : std::as_const(lines)) {
+        DeleteByPKId(QStringLiteral("payment"), line.pkid);
+        if (line.type == 221 || line.type == 222)
+            DeleteByPKId(QStringLiteral("note"), line.refId);
+        else if (line.type == 223)
+            RefreshNoteState(line.refId);
+    }
+}
+
+void TdmBLL::DeleteVoucherReceivePay(int id) const
+{
+    int partner = 0;
+    {
+        const auto q = OpenDataSet(
+            SqlWithId(QStringLiteral("select busipartid from receivepay where transactid=:id:"), id));
+        if (!q->next())
+            return;
+        partner = q->value(0).toInt();
+    }
+    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from receivepay where transactid=:id:"), id));
+    RefreshPartnerTotals(partner);
+}
+
+void TdmBLL::RemoveVoucherPrices(int id) const
+{
+    QList<int> lines;
+    {
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("select itemno, skey from prctable"));
+        st.AddLine(QStringLiteral("where transactid=:transactid:"));
+        st.SetInt64(QStringLiteral(":transactid:"), id);
+        const auto q = OpenDataSet(st.GetText());
+        while (q->next())
+            lines.append(q->value(0).toInt());
+    }
+    for (const int itemNo : std::as_const(lines))
+        TPrcTableController::RemoveLine(id, itemNo);
+}

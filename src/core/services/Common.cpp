@@ -1,0 +1,285 @@
+#include "services/Common.h"
+
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "services/Options.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSysInfo>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#ifndef QB_VERSION
+#error "QB_VERSION must come from the build"
+#endif
+
+QString ComputerName;
+QString CompanyLegalName;
+
+namespace {
+
+std::function<void(const QString &)> s_backgroundStatusHandler;
+
+const std::array<std::pair<int, const char *>, 15> PaymentTypes = {{
+    {201, "현금입금"},
+    {202, "현금출금"},
+    {211, "자사 현금을 예입"},
+    {212, "현금을 인출"},
+    {213, "은행으로 수금"},
+    {214, "은행으로 지급"},
+    {215, "자사통장간 이체"},
+    {221, "어음수취"},
+    {222, "어음발행"},
+    {223, "어음양도"},
+    {224, "어음할인"},
+    {225, "어음상환"},
+    {226, "어음부도"},
+    {231, "카드입금"},
+    {232, "카드출금"},
+}};
+
+// Six decimals, halves to even: the precision below which a computed value counts as exact.
+double RoundToMicro(double x)
+{
+    return std::nearbyint(x * 1e6) / 1e6;
+}
+
+} // namespace
+
+std::int64_t SafeTrunc(double x)
+{
+    return static_cast<std::int64_t>(std::trunc(RoundToMicro(x)));
+}
+
+double RoundHalfAway(double x)
+{
+    const double whole = std::trunc(x);
+    return whole + std::trunc((x - whole) * 2);
+}
+
+double RoundAmountTo(int digits, int mode, double x)
+{
+    double m = std::fabs(x);
+    for (int i = 0; i < digits; ++i)
+        m *= 10;
+    m = RoundToMicro(m);
+    switch (mode) {
+    case rmCut:
+        m = std::floor(m);
+        break;
+    case rmUp:
+        m = std::ceil(m);
+        break;
+    default:
+        m = std::floor(m + 0.5);
+        break;
+    }
+    for (int i = 0; i < digits; ++i)
+        m /= 10;
+    return x < 0 ? -m : m;
+}
+
+double RoundAmountByOption(double x)
+{
+    switch (AmountFraction) {
+    case 0:
+        return RoundAmountTo(AmountFPDigit, rmHalfAway, x);
+    case 1:
+        return RoundAmountTo(AmountFPDigit, rmCut, x);
+    default:
+        return x;
+    }
+}
+
+QString AmountDisplayFormat()
+{
+    return QStringLiteral(",0.") + QString(qMax(0, AmountFPDigit), QLatin1Char('0'));
+}
+
+QString FormatFloat(const QString &pattern, double value)
+{
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(pattern.mid(point + 1).count(QLatin1Char('0')));
+    const bool grouped = pattern.contains(QLatin1Char(','));
+    const double rounded = RoundAmountTo(decimals, rmHalfAway, value);
+    QString digits = QString::number(std::fabs(rounded), 'f', decimals);
+    if (grouped) {
+        qsizetype end = digits.indexOf(QLatin1Char('.'));
+        if (end < 0)
+            end = digits.size();
+        for (qsizetype at = end - 3; at > 0; at -= 3)
+            digits.insert(at, QLatin1Char(','));
+    }
+    return rounded < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString FormatAmount(double value)
+{
+    return FormatFloat(AmountDisplayFormat(), value);
+}
+
+double ParseAmount(const QString &text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = plain.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+int PaymentTypeCode(const QString &name)
+{
+    for (const auto &[code, text] : PaymentTypes) {
+        if (name == QString::fromUtf8(text))
+            return code;
+    }
+    return 0;
+}
+
+void PaymentTypeName(int code, QString &name)
+{
+    for (const auto &[c, text] : PaymentTypes) {
+        if (c == code) {
+            name = QString::fromUtf8(text);
+            return;
+        }
+    }
+}
+
+QString DateToYmd(const QDate &date)
+{
+    const QDate d = date.isValid() ? date : QDate::currentDate();
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool IsValidDate(const QString &text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+    bool valid = parts.size() == 3;
+    int numbers[3] = {0, 0, 0};
+    for (int i = 0; valid && i < 3; ++i)
+        numbers[i] = parts[i].toInt(&valid);
+    if (valid)
+        valid = numbers[0] >= 1 && QDate(numbers[0], numbers[1], numbers[2]).isValid();
+    if (!valid) {
+        TDialogs::MessageBox(QStringLiteral("날짜가 정확하게 입력되지 않았습니다."),
+                             QStringLiteral("Quillbrook"), TDialogs::Warning);
+    }
+    return valid;
+}
+
+bool ConfirmDelete()
+{
+    return TDialogs::MessageBox(QStringLiteral("정말 삭제하시겠습니까?"), QStringLiteral("삭제 확인"),
+                                TDialogs::Warning, TDialogs::Yes | TDialogs::No,
+                                TDialogs::No) == TDialogs::Yes;
+}
+
+QSize AverageCharSize(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int width =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {width / 52, metrics.height()};
+}
+
+int TextWidth(const QString &text, const QFont &font)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+bool IsNumericKey(QChar key)
+{
+    static const QString accepted = QStringLiteral("\b\r\x1b+-0123456789");
+    return accepted.contains(key) || QLocale::system().decimalPoint() == QString(key);
+}
+
+QColor DarkenColor(const QColor &color, int percent)
+{
+    const auto darken = [percent](int v) { return v - int(SafeTrunc(double(100 - percent) * v / 100)); };
+    const QColor rgb = color.toRgb();
+    return QColor(darken(rgb.red()), darken(rgb.green()), darken(rgb.blue()));
+}
+
+bool IsVersionLess(const QString &a, const QString &b)
+{
+    const auto partsOf = [](const QString &text) {
+        QStringList parts = text.split(QLatin1Char('.'));
+        while (parts.size() < 4)
+            parts.append(QString());
+        return parts;
+    };
+    const auto number = [](const QString &text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError("'" + text.toStdString() + "' is not a valid integer value");
+        return n;
+    };
+    const QStringList pa = partsOf(a);
+    const QStringList pb = partsOf(b);
+    for (int i = 0; i < 4; ++i) {
+        const int x = number(pa[i]);
+        const int y = number(pb[i]);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+QString FileVersionText()
+{
+    return QStringLiteral(QB_VERSION);
+}
+
+QString ReadComputerName()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString ReadCompanyLegalName()
+{
+    const auto query = OpenDataSet(QStringLiteral("select legalname from userinfo"));
+    return query->next() ? query->value(0).toString() : QString();
+}
+
+TWaitCursor::TWaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void SetBackgroundStatus(const QString &text)
+{
+    if (s_backgroundStatusHandler)
+        s_backgroundStatusHandler(text);
+}
+
+void SetBackgroundStatusHandler(std::function<void(const QString &)> handler)
+{
+    s_backgroundStatusHandler = std::move(handler);
+}
+
+QString MapFontName(const QString &name)
+{
+    if (name == QStringLiteral("굴림") || name == QStringLiteral("돋움") ||
+        name == QStringLiteral("굴림체") || name == QStringLiteral("돋움체"))
+        return QStringLiteral("NanumGothic");
+    if (name == QStringLiteral("바탕") || name == QStringLiteral("바탕체") || name == QStringLiteral("궁서"))
+        return QStringLiteral("NanumMyeongjo");
+    return name;
+}
+
+QFont MakeFont(const QString &name, int points)
+{
+    return QFont(MapFontName(name), points);
+}

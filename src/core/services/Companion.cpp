@@ -1,0 +1,94 @@
+#include "services/Companion.h"
+
+#include "base/Dialogs.h"
+#include "base/Preference.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QShortcut>
+#include <QUrl>
+
+namespace {
+
+TCompanionLauncher &Launcher()
+{
+    static TCompanionLauncher launcher = [](const QString &path, const QStringList &arguments) {
+        return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+    };
+    return launcher;
+}
+
+// A setting may point the web links elsewhere; the defaults are the product's own sites.
+QString WebSetting(const char *name, const QString &fallback)
+{
+    const QString value =
+        TPreference(QStringLiteral("Software\\Quillbrook\\Web")).ReadString(QLatin1String(name));
+    return value.isEmpty() ? fallback : value;
+}
+
+} // namespace
+
+void SetCompanionLauncher(TCompanionLauncher launcher)
+{
+    Launcher() = std::move(launcher);
+}
+
+bool StartCompanion(const QString &fileName, const QStringList &arguments)
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    if (!QFileInfo(path).isFile()) {
+        TDialogs::MessageBox(
+            QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(fileName, path),
+            QStringLiteral("Quillbrook"), TDialogs::Warning);
+        return false;
+    }
+    return Launcher()(path, arguments);
+}
+
+bool OpenInBrowser(const QString &address)
+{
+    const QUrl url = QUrl::fromUserInput(address);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+QString ProductHomePage()
+{
+    return WebSetting("HomePage", QStringLiteral("https://www.quillbrook.example/"));
+}
+
+QString SupportPage()
+{
+    return ProductHomePage().section(QLatin1Char('/'), 0, 2) + QStringLiteral("/support/support_guide.asp");
+}
+
+QString MakerPage(const QString &path)
+{
+    return WebSetting("MakerSite", QStringLiteral("https://www.larkmoor.example")) + path;
+}
+
+void ShowHelp(int context)
+{
+    // The help pages lie in the program folder; each window's topic is a page named by its number.
+    const QDir help(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")));
+    QString page =
+        help.filePath(context > 0 ? QStringLiteral("%1.html").arg(context) : QStringLiteral("index.html"));
+    if (!QFileInfo::exists(page))
+        page = help.filePath(QStringLiteral("index.html"));
+    if (!QFileInfo::exists(page)) {
+        TDialogs::MessageBox(QStringLiteral("도움말 파일을 찾을 수 없습니다.\n\n%1").arg(help.path()),
+                             QStringLiteral("Quillbrook"), TDialogs::Information);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void HelpShortcut(QObject *window, int context)
+{
+    auto *help = new QShortcut(QKeySequence::HelpContents, window);
+    QObject::connect(help, &QShortcut::activated, window, [context] { ShowHelp(context); });
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The companion programs that lie beside the program, started by absolute path (never through PATH).
+inline constexpr char BackupProgram[] = "qbbackup";
+inline constexpr char PackProgram[] = "QbZuv";
+inline constexpr char MaintenanceProgram[] = "qbrepair";
+
+// Starts a program of the program folder; tests put a fake in its place.
+using TCompanionLauncher = std::function<bool(const QString &path, const QStringList &arguments)>;
+void SetCompanionLauncher(TCompanionLauncher launcher);
+
+// Starts the companion; a missing program is said so clearly and false returned.
+bool StartCompanion(const QString &fileName, const QStringList &arguments = {});
+
+// Opens an http or https address in the user's browser; other schemes are refused.
+bool OpenInBrowser(const QString &address);
+// The product's and the maker's web sites.
+QString ProductHomePage();
+QString SupportPage();
+QString MakerPage(const QString &path);
+
+class QObject;
+
+// Shows the help at a window's topic (0: the contents).
+void ShowHelp(int context);
+// F1 in the window (a widget) shows its topic.
+void HelpShortcut(QObject *window, int context);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QProgressBar;
+class QWidget;
+class TfrmProgressDlgA;
+
+// Shows TfrmProgressDlgA while a long job runs on the main thread. The other windows are disabled
+// meanwhile, so the user cannot start something else; they are enabled again by Close. Long jobs of the
+// services use it; its methods touch widgets and are defined with the windows (windows/ModallessDlg.cpp).
+class TModallessDlg : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TModallessDlg(QObject *parent = nullptr);
+    // Closes the window when the job left without doing so.
+    ~TModallessDlg() override;
+
+    // Call before Show.
+    void EnableProgressBar();
+    void Show(const QString &caption, const QString &message);
+    void SetStatus(const QString &text);
+    void Close();
+
+    // Conveniences over the progress bar that callers would otherwise set themselves.
+    void SetMax(int max);
+    void StepIt();
+
+    TfrmProgressDlgA *Form() const;
+    QProgressBar *ProgressBar() const { return m_progressBar; }
+    bool ShowProgressBar() const { return m_showProgressBar; }
+
+private:
+    QPointer<TfrmProgressDlgA> m_form;
+    QList<QPointer<QWidget>> m_windowList;
+    bool m_showProgressBar = false;
+    QProgressBar *m_progressBar = nullptr;
+};

@@ -1,0 +1,271 @@
+#include "services/Options.h"
+
+#include "base/Preference.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPageLayout>
+#include <QPalette>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+int AmountFraction = 0;
+int AmountFPDigit = 0;
+int StockValuation = 0;
+int AlarmCreditLimit = 0;
+int AlarmOptimalStock = 0;
+int DefaultTaxType = 1;
+int StockValueIncludeTax = 1;
+int StockValueAutoCalc = 1;
+int ShowPreviousCredit = 0;
+int ShowCredit = 0;
+int UseBalancedCredit = 0;
+int ShowPageNumber = 0;
+int ShowItemTax = 0;
+int SummaryType = 0;
+QString Approval1;
+QString Approval2;
+QString Approval3;
+QString Approval4;
+QString Approval5;
+int UserPrint = 1;
+int InvoiceAutoMemo = 0;
+QString InvoiceAutoMemoText;
+int ConfirmPaymentCashOnSaving = 0;
+
+QString InstallFolder;
+int SelectedPrinter = -1;
+int PrintInColor = 1;
+QString ReportFontName = QStringLiteral("굴림");
+int ReportFontSize = 9;
+TReportMargins ReportMargins;
+int PaperSizeCode = 9;
+int PaperOrientationValue = 0;
+QString InvoiceFont = QStringLiteral("굴림");
+int InvoiceShowPreview = 1;
+int InvoiceUseForm = 1;
+int InvoicePrintInvoiceNo = 1;
+int InvoicePrintRcvSign = 1;
+int TaxBillItemType = 0;
+int TaxBillShowPreview = 1;
+int TaxBillUseForm = 1;
+int TaxBillPrintTaxbillNo = 1;
+int TaxBillShowItemShortName = 1;
+int TaxBillUseTaxFreeForm = 1;
+QString SealImageFile;
+std::array<TMailAccount, 10> MailAccounts;
+int ConfirmToQuit = 1;
+int BackupOnExit = 1;
+int HideSaleEditorCost = 1;
+
+QColor SummaryRowColor;
+QColor SummaryFontColor;
+QColor HighlightColor;
+
+namespace {
+
+// The [option] rows, in the order they are loaded; each is an integer or a text.
+struct OptionRow
+{
+    const char *name;
+    int *integer;
+    QString *text;
+};
+
+const std::array<OptionRow, 23> OptionRows = {{
+    {"AmountFraction", &AmountFraction, nullptr},
+    {"AmountFPDigit", &AmountFPDigit, nullptr},
+    {"StockValuation", &StockValuation, nullptr},
+    {"AlarmCreditLimit", &AlarmCreditLimit, nullptr},
+    {"AlarmOptimalStock", &AlarmOptimalStock, nullptr},
+    {"DefaultTaxType", &DefaultTaxType, nullptr},
+    {"StockValueIncludeTax", &StockValueIncludeTax, nullptr},
+    {"StockValueAutoCalc", &StockValueAutoCalc, nullptr},
+    {"ShowPreviousCredit", &ShowPreviousCredit, nullptr},
+    {"ShowCredit", &ShowCredit, nullptr},
+    {"UseBalancedCredit", &UseBalancedCredit, nullptr},
+    {"ShowPageNumber", &ShowPageNumber, nullptr},
+    {"ShowItemTax", &ShowItemTax, nullptr},
+    {"SummaryType", &SummaryType, nullptr},
+    {"Approval1", nullptr, &Approval1},
+    {"Approval2", nullptr, &Approval2},
+    {"Approval3", nullptr, &Approval3},
+    {"Approval4", nullptr, &Approval4},
+    {"Approval5", nullptr, &Approval5},
+    {"UserPrint", &UserPrint, nullptr},
+    {"InvoiceAutoMemo", &InvoiceAutoMemo, nullptr},
+    {"InvoiceAutoMemoText", nullptr, &InvoiceAutoMemoText},
+    {"ConfirmPaymentCashOnSaving", &ConfirmPaymentCashOnSaving, nullptr},
+}};
+
+const QString OptionKey = QStringLiteral("Software\\Quillbrook\\Option");
+
+void LoadDatabaseOptions()
+{
+    struct Stored
+    {
+        QVariant integer;
+        QVariant text;
+    };
+    QHash<QString, Stored> stored;
+    {
+        const auto query = OpenDataSet(QStringLiteral("select name, valuei, [values] from [option]"));
+        while (query->next()) {
+            const QString name = query->value(0).toString().toLower();
+            if (!stored.contains(name))
+                stored.insert(name, {query->value(1), query->value(2)});
+        }
+    }
+    TTransaction transaction;
+    for (const OptionRow &row : OptionRows) {
+        const QString name = QString::fromLatin1(row.name);
+        const auto found = stored.constFind(name.toLower());
+        if (found != stored.cend()) {
+            if (row.integer)
+                *row.integer = found->integer.toInt();
+            else
+                *row.text = found->text.toString();
+            continue;
+        }
+        TSQLStatement st;
+        st.AddLine(QStringLiteral(
+            "insert into [option] ([name], [valuei], [values]) values (:name:, :valuei:, :values:)"));
+        st.SetString(QStringLiteral(":name:"), name);
+        st.SetInt64(QStringLiteral(":valuei:"), row.integer ? *row.integer : 0);
+        st.SetString(QStringLiteral(":values:"), row.text ? *row.text : QString());
+        ExecQuery(st.GetText());
+    }
+    transaction.Commit();
+}
+
+// -1 is what a missing number reads as; the option's default takes its place.
+int IntegerOr(TPreference &pref, const char *name, int fallback)
+{
+    const int value = pref.ReadInteger(QLatin1String(name));
+    return value == -1 ? fallback : value;
+}
+
+double FloatOr(TPreference &pref, const char *name, double fallback)
+{
+    const double value = pref.ReadFloat(QLatin1String(name));
+    return value == -1.0 ? fallback : value;
+}
+
+QString StringOr(const TPreference &pref, const char *name, const QString &fallback)
+{
+    const QString value = pref.ReadString(QLatin1String(name));
+    return value.isEmpty() ? fallback : value;
+}
+
+void LoadPrinterOptions()
+{
+    TPreference pref(OptionKey + QStringLiteral("\\Printer"));
+    const int printers = int(QPrinterInfo::availablePrinterNames().size());
+    SelectedPrinter = pref.ReadInteger(QStringLiteral("DefaultPrinter"));
+    if (SelectedPrinter < -1 || SelectedPrinter >= printers)
+        SelectedPrinter = -1;
+    PrintInColor = IntegerOr(pref, "UseColor", 1);
+    ReportFontName = StringOr(pref, "FontName", QStringLiteral("굴림"));
+    ReportFontSize = IntegerOr(pref, "FontSize", 9);
+    ReportMargins.Left = FloatOr(pref, "LeftMargin", 15.0);
+    ReportMargins.Right = FloatOr(pref, "RightMargin", 15.0);
+    ReportMargins.Top = FloatOr(pref, "TopMargin", 20.0);
+    ReportMargins.Bottom = FloatOr(pref, "BottomMargin", 20.0);
+    PaperSizeCode = IntegerOr(pref, "PaperSize", 9);
+    PaperOrientationValue = IntegerOr(pref, "PaperOrientation", 0);
+}
+
+void SelectProgramPrinter()
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty())
+        return;
+    QPrinter &printer = ProgramPrinter();
+    const QPrinterInfo chosen = SelectedPrinter >= 0 && SelectedPrinter < printers.size()
+                                    ? printers.at(SelectedPrinter)
+                                    : QPrinterInfo::defaultPrinter();
+    printer.setPrinterName(chosen.printerName());
+    if (!printer.isValid())
+        printer.setPrinterName(QPrinterInfo::defaultPrinterName());
+    printer.setPageOrientation(PaperOrientationValue == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void LoadDocumentOptions()
+{
+    TPreference invoice(OptionKey + QStringLiteral("\\Invoice"));
+    InvoiceFont = StringOr(invoice, "InvoiceFont", QStringLiteral("굴림"));
+    InvoiceShowPreview = IntegerOr(invoice, "InvoiceShowPreview", 1);
+    InvoiceUseForm = IntegerOr(invoice, "InvoiceUseForm", 1);
+    InvoicePrintInvoiceNo = IntegerOr(invoice, "InvoicePrintInvoiceNo", 1);
+    InvoicePrintRcvSign = IntegerOr(invoice, "InvoicePrintRcvSign", 1);
+
+    TPreference taxbill(OptionKey + QStringLiteral("\\Taxbill"));
+    TaxBillItemType = IntegerOr(taxbill, "TaxBillItemType", 0);
+    TaxBillShowPreview = IntegerOr(taxbill, "TaxBillShowPreview", 1);
+    TaxBillUseForm = IntegerOr(taxbill, "TaxBillUseForm", 1);
+    TaxBillPrintTaxbillNo = IntegerOr(taxbill, "TaxBillPrintTaxbillNo", 1);
+    TaxBillShowItemShortName = IntegerOr(taxbill, "TaxBillShowItemShortName", 1);
+    TaxBillUseTaxFreeForm = IntegerOr(taxbill, "TaxBillUseTaxFreeForm", 1);
+}
+
+void LoadMailAccounts()
+{
+    const TPreference pref(OptionKey + QStringLiteral("\\Mail"));
+    for (int n = 0; n < int(MailAccounts.size()); ++n) {
+        const QString text = pref.ReadString(QStringLiteral("Mail%1").arg(n));
+        const qsizetype p = text.indexOf(QLatin1Char('\t')) + 1; // counting from 1; 0 for none
+        MailAccounts[n].Name = p >= 2 ? text.left(p - 1) : QString();
+        MailAccounts[n].Address = p < text.size() ? text.mid(p) : QString();
+    }
+}
+
+// Missing, or anything but 0 and 1, counts as 1; the result is written back.
+int ReadSwitch(TPreference &pref, const char *name)
+{
+    int value = pref.ReadInteger(QLatin1String(name));
+    if (value < 0 || value > 1)
+        value = 1;
+    pref.WriteInteger(QLatin1String(name), value);
+    return value;
+}
+
+} // namespace
+
+void LoadOptions()
+{
+    LoadDatabaseOptions();
+
+    TPreference root{QLatin1String(RegistryRoot)};
+    InstallFolder = root.ReadString(QStringLiteral("InstallPath"));
+    if (InstallFolder.isEmpty()) {
+        InstallFolder = QCoreApplication::applicationDirPath();
+        root.WriteString(QStringLiteral("InstallPath"), InstallFolder);
+    }
+
+    LoadPrinterOptions();
+    SelectProgramPrinter();
+    LoadDocumentOptions();
+
+    SealImageFile = TPreference(OptionKey + QStringLiteral("\\Seal")).ReadString(DataFolder);
+    LoadMailAccounts();
+
+    TPreference option(OptionKey);
+    ConfirmToQuit = ReadSwitch(option, "ConfirmToQuit");
+    BackupOnExit = ReadSwitch(option, "BackupOnExit");
+    HideSaleEditorCost = ReadSwitch(option, "HideSaleEditorCost");
+
+    LoadCompanyList();
+
+    const QColor window = QGuiApplication::palette().color(QPalette::Base);
+    SummaryRowColor = DarkenColor(window, 96);
+    SummaryFontColor = DarkenColor(window, 40);
+    HighlightColor = DarkenColor(window, 90);
+}
+
+QPrinter &ProgramPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}

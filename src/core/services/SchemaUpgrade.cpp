@@ -1,0 +1,299 @@
+#include "services/SchemaUpgrade.h"
+
+#include "base/Dialogs.h"
+#include "base/Preference.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/ModallessDlg.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString TextType = QStringLiteral("TEXT COLLATE NOCASE");
+const QString NoVersion = QStringLiteral("0.0.0.0");
+const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
+
+// One numbered statement of a step. Inside the step's transaction a failing statement throws.
+using TUpgradeStatement = std::function<void()>;
+
+struct TUpgradeStep
+{
+    QString version;
+    std::vector<TUpgradeStatement> statements;
+};
+
+TUpgradeStatement Sql(const QString &sql)
+{
+    return [sql] { ExecQuery(sql); };
+}
+
+// SQLite cannot widen a column and has no need to: its texts have no length.
+TUpgradeStatement NothingToDo()
+{
+    return [] {};
+}
+
+// A step may meet a column that is there already (a database made from a newer template).
+void AddFieldIfMissing(const QString &table, const QString &field, const QString &type)
+{
+    if (!TableHasField(table, field))
+        ExecQuery(QStringLiteral("alter table [%1] add [%2] %3").arg(table, field, type));
+}
+
+TUpgradeStatement AddField(const QString &table, const QString &field, const QString &type)
+{
+    return [=] { AddFieldIfMissing(table, field, type); };
+}
+
+TUpgradeStatement AddRightFields(const QStringList &fields)
+{
+    return [fields] {
+        for (const QString &field : fields)
+            AddFieldIfMissing(QStringLiteral("chmod"), field, TextType);
+    };
+}
+
+// Per item and partner, the price of the latest line of the kind becomes the latest price. A price the
+// table holds already for that item, partner and price type is kept, so running this again adds nothing.
+TUpgradeStatement FillLatestPrices(const QString &kind)
+{
+    TSQLStatement st;
+    st.AddLine(
+        QStringLiteral("insert into prctable (itemid, busipartid, pricetype, price, transactid, itemno,"));
+    st.AddLine(QStringLiteral("  skey)"));
+    st.AddLine(QStringLiteral("select a.itemid, a.busipartid, b.pricetype, b.unitprice, b.transactid, "
+                              "b.itemno, a.skey"));
+    st.AddLine(QStringLiteral("from ( select inv.itemid, trs.busipartid, max(inv.skey) as skey"));
+    st.AddLine(QStringLiteral("  from inventorytrack inv"));
+    st.AddLine(QStringLiteral("  inner join transactlog trs on trs.pkid=inv.transactid"));
+    st.AddLine(QStringLiteral("  where inv.invtype=:kind: and inv.invtype2=:kind:"));
+    st.AddLine(QStringLiteral("  group by inv.itemid, trs.busipartid ) a"));
+    st.AddLine(QStringLiteral("inner join inventorytrack b on b.skey=a.skey"));
+    st.AddLine(QStringLiteral("where not exists (select * from prctable p where p.itemid=a.itemid"));
+    st.AddLine(QStringLiteral("  and p.busipartid=a.busipartid and p.pricetype is b.pricetype)"));
+    st.SetString(QStringLiteral(":kind:"), kind);
+    return Sql(st.GetText());
+}
+
+const std::vector<TUpgradeStep> &UpgradeSteps()
+{
+    static const std::vector<TUpgradeStep> steps = {
+        {QStringLiteral("4.0.1.0"),
+         {
+             AddField(QStringLiteral("inventorytrack"), QStringLiteral("inouttype"),
+                      QStringLiteral("INTEGER DEFAULT 0")),
+             Sql(QStringLiteral("update inventorytrack set inouttype=1 where quantityin>0")),
+             Sql(QStringLiteral("update inventorytrack set inouttype=2 where quantityin<0")),
+             // A line with quantities on both sides keeps the type of its receipt.
+             Sql(QStringLiteral(
+                 "update inventorytrack set inouttype=3 where quantityin=0 and quantityout>0")),
+             Sql(QStringLiteral(
+                 "update inventorytrack set inouttype=4 where quantityin=0 and quantityout<0")),
+             AddField(QStringLiteral("inventorytrack"), QStringLiteral("stockvaluestate"),
+                      QStringLiteral("INTEGER DEFAULT 0")),
+             Sql(QStringLiteral("create index if not exists inouttype on inventorytrack (inouttype asc)")),
+             Sql(QStringLiteral(
+                 "create table if not exists prctable (\n"
+                 "  itemid INTEGER DEFAULT 0, busipartid INTEGER DEFAULT 0, "
+                 "pricetype TEXT COLLATE NOCASE,\n"
+                 "  price REAL DEFAULT 0, transactid INTEGER DEFAULT 0, itemno INTEGER DEFAULT 0, "
+                 "skey TEXT COLLATE NOCASE\n"
+                 ")")),
+             FillLatestPrices(QStringLiteral("매출")),
+             Sql(QStringLiteral("create index if not exists itemid on prctable (itemid asc)")),
+             Sql(QStringLiteral("create index if not exists busipartid on prctable (busipartid asc)")),
+         }},
+        {QStringLiteral("4.0.4.0"),
+         {
+             NothingToDo(), // [option].[values] to 100 characters
+             AddField(QStringLiteral("busipart"), QStringLiteral("barcode"), TextType),
+             AddField(QStringLiteral("item"), QStringLiteral("barcode"), TextType),
+             Sql(QStringLiteral(
+                 "update inventorytrack set inouttype=1 where transactid=-1 and quantityin>0")),
+             Sql(QStringLiteral(
+                 "update inventorytrack set inouttype=2 where transactid=-1 and quantityin<0")),
+         }},
+        {QStringLiteral("4.0.10.0"),
+         {
+             Sql(QStringLiteral(
+                 "update inoutaccount set groupname='카드채권', name='카드사로부터 카드매출 결제', "
+                 "acct=2, reftype=3, sysrec=1, inouttype=0 where alias = 'SYS1001'")),
+         }},
+        {QStringLiteral("4.0.11.0"),
+         {
+             Sql(QStringLiteral("delete from prctable where transactid in "
+                                "(select pkid from transactlog where transacttype=20)")),
+             FillLatestPrices(QStringLiteral("매입")),
+         }},
+        {QStringLiteral("4.0.12.0"),
+         {
+             NothingToDo(), // bankbook.url to 200 characters
+             AddRightFields({QStringLiteral("F4107"), QStringLiteral("F20202"), QStringLiteral("F970101"),
+                             QStringLiteral("F970102"), QStringLiteral("F970103")}),
+         }},
+        {QStringLiteral("4.0.13.121"),
+         {
+             Sql(QStringLiteral("update inventorytrack\n"
+                                "set skey=transactdate || substr(skey, -20)\n"
+                                "where transactid=-1 and transactdate<>substr(skey, 1, 10)")),
+         }},
+        {QStringLiteral("4.0.14.135"),
+         {
+             AddRightFields({QStringLiteral("F20203")}),
+         }},
+    };
+    return steps;
+}
+
+// The key is synchronised after this step, before the next one.
+const QString KeyStepVersion = QStringLiteral("4.0.12.0");
+
+QString StoredVersion()
+{
+    const QString version = QueryStringDef(QStringLiteral("select dbversion from [ver]"), NoVersion);
+    // A row without a level is as good as no row.
+    return version.trimmed().isEmpty() ? NoVersion : version;
+}
+
+// [ver] holds one row. The table, the column and the row are made when the database lacks them.
+void WriteVerValue(const QString &column, const QString &value)
+{
+    ExecQuery(QStringLiteral("create table if not exists [ver] (dbversion %1, dbkey %1)").arg(TextType));
+    AddFieldIfMissing(QStringLiteral("ver"), column, TextType);
+    TSQLStatement update;
+    update.AddLine(QStringLiteral("update [ver] set %1=:value:").arg(column));
+    update.SetString(QStringLiteral(":value:"), value);
+    ExecQuery(update.GetText());
+    TSQLStatement insert;
+    insert.AddLine(QStringLiteral("insert into [ver] (%1) select :value:").arg(column));
+    insert.AddLine(QStringLiteral("where not exists (select * from [ver])"));
+    insert.SetString(QStringLiteral(":value:"), value);
+    ExecQuery(insert.GetText());
+}
+
+// Runs the step and records its level, all or nothing. Returns the database's error when it failed.
+std::optional<QString> RunStep(const TUpgradeStep &step)
+{
+    const int count = static_cast<int>(step.statements.size());
+    const auto dialog = std::make_unique<TModallessDlg>();
+    dialog->EnableProgressBar();
+    dialog->Show(UpgradeCaption, QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    "));
+    dialog->SetMax(count);
+    try {
+        TTransaction transaction;
+        WriteVerValue(QStringLiteral("dbversion"), step.version);
+        for (int i = 0; i < count; ++i) {
+            dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
+            step.statements[i]();
+            dialog->StepIt();
+        }
+        transaction.Commit();
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return std::nullopt;
+}
+
+void ReportFailedStep(const QString &version, const QString &error)
+{
+    TDialogs::MessageBox(QStringLiteral("데이터베이스를 %1 버전으로 업데이트하지 못했습니다.\n\n%2\n\n"
+                                        "이 단계의 변경은 모두 취소되었고 이후 단계는 진행하지 않았습니다. "
+                                        "다음에 데이터베이스를 열 때 다시 시도합니다.")
+                             .arg(version, error),
+                         UpgradeCaption, TDialogs::Critical);
+}
+
+void StoreDatabaseKey(const QString &key)
+{
+    TTransaction transaction;
+    WriteVerValue(QStringLiteral("dbkey"), key);
+    transaction.Commit();
+}
+
+void WriteKeyToShortcuts(const QString &folder, const QString &key)
+{
+    TPreference pref{QLatin1String(CompanyKeyPath)};
+    for (int i = 0; i <= 99; ++i) {
+        const QString pathName = CompanyValueName(i, "Path");
+        const QString keyName = CompanyValueName(i, "Key");
+        if (pref.ValueExists(pathName) && pref.ReadString(pathName) == folder &&
+            pref.ReadString(keyName) != key)
+            pref.WriteString(keyName, key);
+    }
+    // A list read earlier would otherwise write the old keys back when it is saved.
+    if (CompanyListLoaded) {
+        for (TCompanyListItem &item : CompanyList) {
+            if (item.Path == folder)
+                item.Key = key;
+        }
+    }
+}
+
+} // namespace
+
+bool TableHasField(const QString &table, const QString &field)
+{
+    const QSqlRecord record = DbConnection().record(table);
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.fieldName(i).compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString NewDatabaseKey()
+{
+    const QString guid = QUuid::createUuid().toString(QUuid::Id128).toUpper();
+    const QString text = guid + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    return QString::fromLatin1(QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Md5).toHex());
+}
+
+QString SyncDatabaseKey(const QString &folder)
+{
+    QString key = QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+    if (key.isEmpty()) {
+        key = NewDatabaseKey();
+        try {
+            StoreDatabaseKey(key);
+        } catch (const EDatabaseError &e) {
+            // A key the database does not hold must not reach the shortcuts.
+            TDialogs::MessageBox(
+                QStringLiteral("데이터베이스 키를 저장하지 못했습니다.\n\n%1").arg(e.Message()),
+                UpgradeCaption, TDialogs::Critical);
+            return {};
+        }
+    }
+    WriteKeyToShortcuts(folder, key);
+    return key;
+}
+
+bool UpgradeSchema(const QString &folder)
+{
+    const QString version = StoredVersion();
+    const std::vector<TUpgradeStep> &steps = UpgradeSteps();
+    // Every step is decided before any runs: a level that cannot be compared changes nothing.
+    std::vector<bool> due;
+    for (const TUpgradeStep &step : steps)
+        due.push_back(IsVersionLess(version, step.version));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (due[i]) {
+            // Shown after the progress window has gone, so that nothing hides it.
+            if (const auto error = RunStep(steps[i])) {
+                ReportFailedStep(steps[i].version, *error);
+                return false;
+            }
+        }
+        if (steps[i].version == KeyStepVersion && SyncDatabaseKey(folder).isEmpty())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QMenu;
+class QPainter;
+class QWidget;
+
+// The shared routines that work on windows and controls.
+
+// A small modal dialog with a prompt and one line of text; true and the text when OK was pressed.
+bool ShowInputDialog(const QString &caption, const QString &prompt, QString &value);
+// Numeric fields want digits, not Hangul composition: switch the input method off and back on.
+void ImeOff(QWidget *control);
+void ImeRestore(QWidget *control);
+// The 29 pixel high left-to-right gradient band at the top of editor windows.
+void PaintGradientHeader(QWidget *form, QPainter &painter);
+void PopupBelow(QLabel *label, QMenu *menu);
+// The first open top-level window of the class (compared without regard to case), or nullptr.
+QWidget *FindOpenForm(const QString &className);

@@ -1,0 +1,98 @@
+#include "services/ModallessDlg.h"
+
+#include "windows/ProgressDlgA.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace {
+
+// The job holds the main thread; let the window draw itself but keep clicks and keys out.
+void Paint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+TModallessDlg::TModallessDlg(QObject *parent)
+    : QObject(parent)
+{}
+
+TModallessDlg::~TModallessDlg()
+{
+    Close();
+}
+
+TfrmProgressDlgA *TModallessDlg::Form() const
+{
+    return m_form;
+}
+
+void TModallessDlg::EnableProgressBar()
+{
+    m_showProgressBar = true;
+}
+
+void TModallessDlg::Show(const QString &caption, const QString &message)
+{
+    Close();
+    m_form = new TfrmProgressDlgA(); // freed by Close
+    if (m_showProgressBar) {
+        m_progressBar = m_form->ProgressBar1;
+        m_progressBar->show();
+    }
+    m_form->setWindowTitle(caption);
+    m_form->Label1->setText(message);
+    m_form->Label1->adjustSize();
+    m_form->Label1->move(30, m_form->Label1->y());
+    m_form->resize(m_form->Label1->width() + 64, m_form->height());
+
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != m_form && window->isVisible() && window->isEnabled()) {
+            window->setEnabled(false);
+            m_windowList.append(window);
+        }
+    }
+    m_form->show();
+    Paint();
+}
+
+void TModallessDlg::SetStatus(const QString &text)
+{
+    if (!m_form)
+        return;
+    m_form->Label2->setText(text);
+    m_form->Label2->show();
+    Paint();
+}
+
+void TModallessDlg::Close()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windowList)) {
+        if (window)
+            window->setEnabled(true);
+    }
+    m_windowList.clear();
+    m_progressBar = nullptr;
+    delete m_form.data();
+    m_form.clear();
+}
+
+void TModallessDlg::SetMax(int max)
+{
+    if (m_progressBar) {
+        m_progressBar->setRange(0, max);
+        m_progressBar->setValue(0);
+    }
+}
+
+void TModallessDlg::StepIt()
+{
+    if (m_progressBar)
+        m_progressBar->setValue(std::max(m_progressBar->value(), m_progressBar->minimum()) + 1);
+    Paint();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QTextBrowser;
+class QUrl;
+
+// The search pane of the main window: the search box and the result page.
+class TQuickSearchPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TQuickSearchPane(QWidget *parent = nullptr);
+
+    // The header search box of the main window: the text goes into the pane's own box and is searched.
+    void SearchFor(const QString &text);
+    // Shows the introduction page while the viewer holds no page yet.
+    void ShowIntroductionIfEmpty();
+    void btnSearchClick();
+
+private:
+    void SearchResHotSpotClick(const QUrl &link);
+    void LoadPage(const QString &html);
+
+    QLineEdit *eSearchText = nullptr;
+    QTextBrowser *SearchRes = nullptr;
+    bool m_hasPage = false;
+};

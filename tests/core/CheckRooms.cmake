@@ -1,0 +1,40 @@
+# The rooms of the core, lowest first. A room includes headers of its own and of the rooms before it;
+# base, data and services include no widget header at all, so that the business code runs and is tested
+# without windows. Run by CTest with -DCORE=<src/core> -DWIDGETS=<the QtWidgets include folder>.
+cmake_minimum_required(VERSION 3.25)
+
+set(rooms base data services print windows)
+set(uiFree base data services)
+
+file(GLOB widgetHeaders RELATIVE ${WIDGETS} ${WIDGETS}/Q*)
+list(FILTER widgetHeaders EXCLUDE REGEX "\\.h$")
+list(APPEND widgetHeaders QPrintDialog QPrintPreviewDialog QPrintPreviewWidget QPageSetupDialog
+     QAbstractPrintDialog)
+if(NOT widgetHeaders MATCHES "QWidget")
+  message(FATAL_ERROR "no QtWidgets headers under ${WIDGETS}")
+endif()
+
+set(faults "")
+set(allowed "")
+foreach(room IN LISTS rooms)
+  list(APPEND allowed ${room})
+  file(GLOB files ${CORE}/${room}/*.h ${CORE}/${room}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^#include ")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "^#include \"([a-z]+)/")
+        list(FIND allowed ${CMAKE_MATCH_1} at)
+        if(at EQUAL -1)
+          string(APPEND faults "\n${file}: ${line} (a higher room)")
+        endif()
+      elseif(line MATCHES "^#include <(Q[A-Za-z]+)>" AND room IN_LIST uiFree)
+        if(CMAKE_MATCH_1 IN_LIST widgetHeaders)
+          string(APPEND faults "\n${file}: ${line} (a widget header)")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes across the core's rooms:${faults}")
+endif()

@@ -1,0 +1,108 @@
+#include "TestSupport.h"
+#include "base/Currency.h"
+
+#include <limits>
+#include <stdexcept>
+
+class TestCurrency : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fromDouble_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("exact") << 1234.5678 << qint64(12345678);
+        QTest::newRow("half to even, down") << 0.00005 << qint64(0);
+        QTest::newRow("half to even, up") << 0.00015 << qint64(2);
+        QTest::newRow("negative half to even") << -0.00025 << qint64(-2);
+        QTest::newRow("below half") << 1.23454 << qint64(12345);
+        QTest::newRow("above half") << 1.23456 << qint64(12346);
+        QTest::newRow("large") << 9876543210.5 << qint64(98765432105000);
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+    }
+    void fromDouble()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, raw);
+        QCOMPARE(Currency::fromDouble(value).raw(), raw);
+    }
+
+    void arithmeticRounding_data()
+    {
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<qint64>("product");
+        QTest::addColumn<qint64>("quotient");
+        // 1.0001 * 0.5 = 0.50005 -> 0.5000 (half to even); 1.0001 / 2 likewise
+        QTest::newRow("half down to even") << qint64(10001) << qint64(5000) << qint64(5000) << qint64(20002);
+        // 1.0003 * 0.5 = 0.50015 -> 0.5002
+        QTest::newRow("half up to even") << qint64(10003) << qint64(5000) << qint64(5002) << qint64(20006);
+        // 10 / 3 = 3.33333.. -> 3.3333; 10 * 3 = 30
+        QTest::newRow("thirds") << qint64(100000) << qint64(30000) << qint64(300000) << qint64(33333);
+        // -2 / 3 = -0.66666.. -> -0.6667
+        QTest::newRow("negative") << qint64(-20000) << qint64(30000) << qint64(-60000) << qint64(-6667);
+    }
+    void arithmeticRounding()
+    {
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(qint64, product);
+        QFETCH(qint64, quotient);
+        const Currency x = Currency::fromRaw(a);
+        const Currency y = Currency::fromRaw(b);
+        QCOMPARE((x * y).raw(), product);
+        QCOMPARE((x / y).raw(), quotient);
+    }
+
+    void largeProductsDoNotOverflow()
+    {
+        // A billion won times a quantity of ten thousand needs more than 64 bits in between.
+        const Currency amount = Currency(qint64(1000000000));
+        const Currency quantity = Currency(10000);
+        QCOMPARE((amount * quantity).toString(), QStringLiteral("10000000000000"));
+        QCOMPARE((amount * quantity / quantity), amount);
+    }
+
+    void divisionByZeroThrows() { QVERIFY_THROWS_EXCEPTION(std::domain_error, Currency(5) / Currency()); }
+
+    void sumsStayExact()
+    {
+        Currency total;
+        for (int i = 0; i < 1000; ++i)
+            total += Currency::fromDouble(0.1);
+        QCOMPARE(total, Currency(100));
+    }
+
+    void text_data()
+    {
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integer") << qint64(-30000) << QStringLiteral("-3");
+        QTest::newRow("trailing zeros cut") << qint64(125000) << QStringLiteral("12.5");
+        QTest::newRow("smallest") << qint64(1) << QStringLiteral("0.0001");
+        QTest::newRow("negative fraction") << qint64(-5) << QStringLiteral("-0.0005");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("0");
+    }
+    void text()
+    {
+        QFETCH(qint64, raw);
+        QFETCH(QString, text);
+        QCOMPARE(Currency::fromRaw(raw).toString(), text);
+    }
+
+    void fromVariant()
+    {
+        bool ok = true;
+        QCOMPARE(Currency::fromVariant(QVariant(), &ok), Currency());
+        QVERIFY(!ok);
+        QCOMPARE(Currency::fromVariant(QVariant(QStringLiteral("abc")), &ok), Currency());
+        QVERIFY(!ok);
+        QCOMPARE(Currency::fromVariant(QVariant(QStringLiteral("12.34567")), &ok).raw(), qint64(123457));
+        QVERIFY(ok);
+        QCOMPARE(Currency::fromVariant(QVariant(2.5), &ok), Currency::fromRaw(25000));
+    }
+};
+
+QB_TEST_MAIN(TestCurrency)
+#include "tst_currency.moc"

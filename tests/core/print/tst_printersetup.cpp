@@ -1,0 +1,296 @@
+#include "TestSupport.h"
+#include "base/Preference.h"
+#include "print/CustomPrinterSetup.h"
+#include "print/PrinterSetup.h"
+#include "services/Options.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+namespace {
+
+const QString PrinterKey = QStringLiteral("Software\\Quillbrook\\Option\\Printer");
+
+// Fills in the page setup as a user would, then confirms.
+class TPageSetupResponder : public TScriptedResponder
+{
+public:
+    std::function<void(TfrmCustomPrinterSetup &)> Fill;
+    QStringList Shown; // the texts the dialog opened with
+
+    TDialogAnswer Respond(const TDialogRequest &request) override
+    {
+        if (request.kind != TDialogRequest::Input)
+            return TScriptedResponder::Respond(request);
+        Asked.append(request);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<TfrmCustomPrinterSetup *>(w)) {
+                Shown = {dialog->cbFontName->currentText(),
+                         dialog->cbFontSize->currentText(),
+                         dialog->eLeftMargin->text(),
+                         dialog->eRightMargin->text(),
+                         dialog->eTopMargin->text(),
+                         dialog->eBottomMargin->text(),
+                         dialog->rbpoLandscape->isChecked() ? QStringLiteral("가로")
+                                                            : QStringLiteral("세로")};
+                if (Fill)
+                    Fill(*dialog);
+            }
+        }
+        return {TDialogs::Ok, QString()};
+    }
+};
+
+void SetText(QLineEdit *edit, const char *text)
+{
+    edit->setText(QString::fromUtf8(text));
+}
+
+} // namespace
+
+class TestPrinterSetup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QSettings(SettingsFile(), QSettings::IniFormat).clear();
+        ReportFontName = QStringLiteral("굴림");
+        ReportFontSize = 9;
+        ReportMargins = TReportMargins{15.0, 15.0, 20.0, 0.5};
+        PaperOrientationValue = 0;
+        SelectedPrinter = -1;
+        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    }
+
+    void marginTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("15") << 15.0 << QStringLiteral("15.00");
+        QTest::newRow("0.5 without a leading zero") << 0.5 << QStringLiteral(".50");
+        QTest::newRow("0") << 0.0 << QStringLiteral(".00");
+        QTest::newRow("12.345") << 12.345 << QStringLiteral("12.35");
+    }
+
+    void marginTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(TfrmCustomPrinterSetup::MarginText(value), text);
+    }
+
+    void printerIndex_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("printers");
+        QTest::addColumn<int>("used");
+        QTest::newRow("removed printer") << 5 << 3 << -1;
+        QTest::newRow("below -1") << -3 << 3 << -1;
+        QTest::newRow("last one") << 2 << 3 << 2;
+        QTest::newRow("one past") << 3 << 3 << -1;
+        QTest::newRow("default") << -1 << 3 << -1;
+        QTest::newRow("none installed") << 0 << 0 << -1;
+    }
+
+    void printerIndex()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, printers);
+        QFETCH(int, used);
+        QCOMPARE(ValidPrinterIndex(stored, printers), used);
+    }
+
+    void dialogShowsTheSettings()
+    {
+        PaperOrientationValue = 1;
+        TfrmCustomPrinterSetup dialog;
+        dialog.LoadSettings();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("페이지설정"));
+        QCOMPARE(dialog.cbFontName->currentText(), QStringLiteral("굴림"));
+        QCOMPARE(dialog.cbFontSize->currentText(), QStringLiteral("9"));
+        QCOMPARE(dialog.cbFontSize->count(), 18);
+        QCOMPARE(dialog.eBottomMargin->text(), QStringLiteral(".50"));
+        QVERIFY(dialog.rbpoLandscape->isChecked());
+        QVERIFY(dialog.imgLandscape->isVisibleTo(&dialog));
+        QVERIFY(!dialog.imgPortrait->isVisibleTo(&dialog));
+        dialog.rbpoPortrait->click();
+        QVERIFY(dialog.imgPortrait->isVisibleTo(&dialog));
+        QVERIFY(!dialog.imgLandscape->isVisibleTo(&dialog));
+        for (const char *name :
+             {"cbFontName", "cbFontSize", "eLeftMargin", "eRightMargin", "eTopMargin", "eBottomMargin",
+              "rbpoPortrait", "rbpoLandscape", "imgPortrait", "imgLandscape"})
+            QVERIFY2(dialog.findChild<QWidget *>(QLatin1String(name)), name);
+    }
+
+    void pageSetupConfirmed_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("a size from the list")
+            << QStringLiteral("12") << QStringLiteral("NanumMyeongjo") << 12;
+        QTest::newRow("no number: 굴림 9") << QStringLiteral("큼") << QStringLiteral("굴림") << 9;
+        QTest::newRow("zero: 굴림 9") << QStringLiteral("0") << QStringLiteral("굴림") << 9;
+    }
+
+    void pageSetupConfirmed()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, font);
+        QFETCH(int, fontSize);
+        TPageSetupResponder responder;
+        responder.Fill = [&size](TfrmCustomPrinterSetup &dialog) {
+            dialog.cbFontName->setCurrentText(QStringLiteral("NanumMyeongjo"));
+            dialog.cbFontSize->setCurrentText(size);
+            dialog.rbpoLandscape->click();
+            SetText(dialog.eLeftMargin, "10");
+            SetText(dialog.eRightMargin, "12.5");
+            SetText(dialog.eTopMargin, " 30 ");
+            SetText(dialog.eBottomMargin, ".5");
+        };
+        QVERIFY(PageSetup()); // also without an installed printer: it shapes the preview and PDFs
+        QCOMPARE(responder.Shown,
+                 QStringList({QStringLiteral("굴림"), QStringLiteral("9"), QStringLiteral("15.00"),
+                              QStringLiteral("15.00"), QStringLiteral("20.00"), QStringLiteral(".50"),
+                              QStringLiteral("세로")}));
+        QCOMPARE(ReportFontName, font);
+        QCOMPARE(ReportFontSize, fontSize);
+        QCOMPARE(PaperOrientationValue, 1);
+        QCOMPARE(ReportMargins.Left, 10.0);
+        QCOMPARE(ReportMargins.Right, 12.5);
+        QCOMPARE(ReportMargins.Top, 30.0);
+        QCOMPARE(ReportMargins.Bottom, 0.5);
+        // The next printer dialog opens in landscape.
+        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+
+        TPreference pref(PrinterKey);
+        QCOMPARE(pref.ReadInteger(QStringLiteral("PaperOrientation")), 1);
+        QCOMPARE(pref.ReadString(QStringLiteral("FontName")), font);
+        QCOMPARE(pref.ReadInteger(QStringLiteral("FontSize")), fontSize);
+        QCOMPARE(pref.ReadFloat(QStringLiteral("LeftMargin")), 10.0);
+        QCOMPARE(pref.ReadFloat(QStringLiteral("RightMargin")), 12.5);
+        QCOMPARE(pref.ReadFloat(QStringLiteral("TopMargin")), 30.0);
+        QCOMPARE(pref.ReadFloat(QStringLiteral("BottomMargin")), 0.5);
+    }
+
+    void badMarginIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("margin");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("comma") << QStringLiteral("1,5");
+        QTest::newRow("negative") << QStringLiteral("-3");
+    }
+
+    void badMarginIsRefusedWhole()
+    {
+        QFETCH(QString, margin);
+        TPageSetupResponder responder;
+        responder.Fill = [&margin](TfrmCustomPrinterSetup &dialog) {
+            dialog.cbFontSize->setCurrentText(QStringLiteral("14"));
+            dialog.rbpoLandscape->click();
+            SetText(dialog.eLeftMargin, "11");
+            dialog.eTopMargin->setText(margin);
+        };
+        QVERIFY(!PageSetup());
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked.at(1).kind, TDialogRequest::Message);
+        QVERIFY(responder.Asked.at(1).text.contains(QStringLiteral("여백")));
+        // Nothing taken over, nothing written.
+        QCOMPARE(ReportFontSize, 9);
+        QCOMPARE(PaperOrientationValue, 0);
+        QCOMPARE(ReportMargins.Left, 15.0);
+        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+        QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("FontSize")));
+    }
+
+    void okButtonKeepsTheDialogOpenOnABadMargin()
+    {
+        TScriptedResponder responder;
+        TfrmCustomPrinterSetup dialog;
+        dialog.LoadSettings();
+        dialog.show();
+        dialog.eRightMargin->setText(QStringLiteral("x"));
+        dialog.btnOK->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(dialog.focusWidget(), dialog.eRightMargin);
+        dialog.eRightMargin->setText(QStringLiteral("7"));
+        dialog.btnOK->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void pageSetupCancelled()
+    {
+        TScriptedResponder responder; // Cancel
+        QVERIFY(!PageSetup());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().caption, QStringLiteral("페이지설정"));
+        QCOMPARE(ReportMargins.Left, 15.0);
+        QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("PaperOrientation")));
+    }
+
+    void printerSetupWithoutPrinter()
+    {
+        if (PrinterInstalled())
+            QSKIP("a printer is installed here");
+        TScriptedResponder responder;
+        SelectedPrinter = 4;
+        QVERIFY(!PrinterSetup());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().text,
+                 QStringLiteral("설치된 프린터가 없습니다.\n프린터를 설치한 후 다시 실행하세요."));
+        QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("DefaultPrinter")));
+    }
+
+    void reportPrinterSelection()
+    {
+        SelectedPrinter = 7;       // a printer that was removed
+        PaperOrientationValue = 2; // anything but 0 is landscape
+        SelectReportPrinter();
+        QCOMPARE(SelectedPrinter, -1);
+        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        PaperOrientationValue = 0;
+        SelectReportPrinter();
+        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    void printRange_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("prints");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("all pages") << QString() << true << 1 << 5;
+        QTest::newRow("a range") << QStringLiteral("2-4") << true << 2 << 4;
+        QTest::newRow("a selection prints nothing") << QStringLiteral("selection") << false << 0 << 0;
+    }
+
+    void printRange()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, prints);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, answer);
+        int first = 0;
+        int last = 0;
+        QCOMPARE(AskPrintRange(QStringLiteral("인쇄"), 5, first, last), prints);
+        QCOMPARE(responder.Asked.first().value, QStringLiteral("1-5"));
+        if (prints) {
+            QCOMPARE(first, from);
+            QCOMPARE(last, to);
+        }
+    }
+};
+
+QB_TEST_MAIN(TestPrinterSetup)
+#include "tst_printersetup.moc"

@@ -1,0 +1,392 @@
+#include "TestSupport.h"
+#include "print/CustomPreview.h"
+#include "print/CustomPreview2.h"
+#include "print/CustomPrinterSetup.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterSetup.h"
+#include "print/QRPrinter.h"
+#include "services/Options.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+
+namespace {
+
+// Draws the given number of pages, each with a framed box and its number.
+TDrawProc PagesDrawer(int pages, int *calls = nullptr)
+{
+    return [pages, calls](TPrintPreview &page, const TProgressProc &progress) {
+        if (calls)
+            ++*calls;
+        for (int p = 1; p <= pages; ++p) {
+            if (p > 1)
+                page.NewPage();
+            QPainter &canvas = page.Canvas();
+            canvas.setPen(QPen(Qt::black, 50));
+            canvas.drawRect(QRect(2000, 2000, page.PaperSize().width() - 4000, 5000));
+            progress(QStringLiteral("%1 페이지 작성").arg(p), p * 100 / pages);
+        }
+    };
+}
+
+int DarkPixels(const QImage &image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    return dark;
+}
+
+// Answers the page setup by filling in its dialog the way a user would.
+class TPageSetupResponder : public TScriptedResponder
+{
+public:
+    std::function<void(TfrmCustomPrinterSetup &)> Fill;
+
+    TDialogAnswer Respond(const TDialogRequest &request) override
+    {
+        if (request.kind == TDialogRequest::Input && request.caption == QStringLiteral("페이지설정")) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<TfrmCustomPrinterSetup *>(w); dialog && Fill)
+                    Fill(*dialog);
+            }
+            Asked.append(request);
+            return {TDialogs::Ok, QString()};
+        }
+        return TScriptedResponder::Respond(request);
+    }
+};
+
+} // namespace
+
+class TestPrintPreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        SelectedPrinter = -1;
+        PaperOrientationValue = 0;
+        ReportMargins = TReportMargins{};
+        ReportFontName = QStringLiteral("굴림");
+        ReportFontSize = 9;
+        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    }
+
+    void buildsAndBrowses()
+    {
+        TfrmCustomPreview2 form;
+        form.SetTitle(QStringLiteral("품목 목록"));
+        form.SetDrawProc(PagesDrawer(3));
+        QStringList captions;
+        connect(form.PrintPreview, &TPrintPreview::BeginDocument, this,
+                [&] { captions.append(form.windowTitle()); });
+        form.Rebuild();
+        QCOMPARE(captions, QStringList{QStringLiteral("품목 목록 - 미리보기 작성 중...")});
+        QCOMPARE(form.windowTitle(), QStringLiteral("품목 목록 - 미리보기"));
+        QCOMPARE(form.PrintPreview->TotalPages(), 3);
+        QCOMPARE(form.PrintPreview->PrintJobTitle(), QStringLiteral("품목 목록"));
+        QCOMPARE(form.StatusText->text(), QStringLiteral("1 / 3 페이지"));
+        QVERIFY(!QApplication::overrideCursor());
+        for (QPushButton *b : {form.btnPriorPage, form.btnNextPage, form.btnZoomIn, form.btnZoomOut,
+                               form.btnPrinterSetup, form.btnPageSetup, form.btnClose})
+            QVERIFY(b->isEnabled());
+        QCOMPARE(form.btnPrint->isEnabled(), PrinterInstalled());
+
+        form.btnNextPage->click();
+        QCOMPARE(form.StatusText->text(), QStringLiteral("2 / 3 페이지"));
+        form.btnNextPage->click();
+        form.btnNextPage->click();
+        QCOMPARE(form.StatusText->text(), QStringLiteral("3 / 3 페이지"));
+        form.btnPriorPage->click();
+        form.btnPriorPage->click();
+        form.btnPriorPage->click();
+        QCOMPARE(form.StatusText->text(), QStringLiteral("1 / 3 페이지"));
+        // The paper is the printer's.
+        QCOMPARE(form.PrintPreview->PaperSize(), QSize(21000, 29700));
+    }
+
+    void progressReachesTheStatusLine()
+    {
+        TfrmCustomPreview2 form;
+        QList<int> bar;
+        form.SetDrawProc([&](TPrintPreview &page, const TProgressProc &progress) {
+            page.Canvas().drawLine(0, 0, 100, 100);
+            progress(QStringLiteral("1 페이지 작성"), 40);
+            bar.append(form.ProgressBar->value());
+            QCOMPARE(form.StatusText->text(), QStringLiteral("1 페이지 작성"));
+            // While drawing only "닫기" can be pressed.
+            QVERIFY(!form.btnPrint->isEnabled() && !form.btnPageSetup->isEnabled() &&
+                    !form.btnNextPage->isEnabled());
+            QVERIFY(form.btnClose->isEnabled());
+        });
+        form.Rebuild();
+        QCOMPARE(bar, QList<int>{40});
+    }
+
+    void noPageLeavesOnlyTheSetups()
+    {
+        TfrmCustomPreview2 form;
+        form.SetDrawProc([](TPrintPreview &, const TProgressProc &) {});
+        form.Rebuild();
+        QCOMPARE(form.PrintPreview->TotalPages(), 0);
+        QCOMPARE(form.StatusText->text(), QStringLiteral("0 / 0 페이지"));
+        for (QPushButton *b :
+             {form.btnPriorPage, form.btnNextPage, form.btnZoomIn, form.btnZoomOut, form.btnPrint})
+            QVERIFY(!b->isEnabled());
+        QVERIFY(form.btnPrinterSetup->isEnabled());
+        QVERIFY(form.btnPageSetup->isEnabled());
+        QVERIFY(form.btnClose->isEnabled());
+    }
+
+    void zoomSteps()
+    {
+        TfrmCustomPreview2 form;
+        form.resize(1000, 800);
+        form.SetDrawProc(PagesDrawer(1));
+        form.show();
+        form.Rebuild();
+        QCOMPARE(form.PrintPreview->ZoomState(), TPageView::zsWholePage);
+        const int fit = form.PrintPreview->Zoom();
+        QVERIFY(fit > 10 && fit < 200);
+        form.btnZoomIn->click();
+        QCOMPARE(form.PrintPreview->ZoomState(), TPageView::zsFree);
+        QCOMPARE(form.PrintPreview->Zoom(), fit + 5);
+        for (int i = 0; i < 100; ++i)
+            form.btnZoomIn->click();
+        QVERIFY(form.PrintPreview->Zoom() >= 200 && form.PrintPreview->Zoom() < 205);
+        for (int i = 0; i < 100; ++i)
+            form.btnZoomOut->click();
+        QVERIFY(form.PrintPreview->Zoom() <= 10 && form.PrintPreview->Zoom() > 5);
+    }
+
+    void pageSetupToLandscapeRebuilds()
+    {
+        int calls = 0;
+        TfrmCustomPreview2 form;
+        form.SetDrawProc(PagesDrawer(2, &calls));
+        form.Rebuild();
+        QCOMPARE(form.PrintPreview->PaperSize(), QSize(21000, 29700));
+        TPageSetupResponder responder;
+        responder.Fill = [](TfrmCustomPrinterSetup &dialog) {
+            dialog.rbpoLandscape->click();
+            dialog.eLeftMargin->setText(QStringLiteral("10"));
+        };
+        form.btnPageSetup->click();
+        QCOMPARE(calls, 2);
+        QCOMPARE(PaperOrientationValue, 1);
+        QCOMPARE(ReportMargins.Left, 10.0);
+        QCOMPARE(form.PrintPreview->PaperSize(), QSize(29700, 21000));
+        QCOMPARE(form.windowTitle(), QStringLiteral(" - 미리보기"));
+
+        // A cancelled setup draws nothing again.
+        TScriptedResponder cancel;
+        form.btnPageSetup->click();
+        QCOMPARE(calls, 2);
+    }
+
+    void printWithoutPrinter()
+    {
+        if (PrinterInstalled())
+            QSKIP("a printer is installed here");
+        TfrmCustomPreview2 form;
+        form.SetDrawProc(PagesDrawer(1));
+        form.Rebuild();
+        QVERIFY(!form.btnPrint->isEnabled());
+        TScriptedResponder responder;
+        form.btnPrintClick();
+        form.btnPrinterSetup->click();
+        QCOMPARE(responder.Asked.size(), 2);
+        for (const TDialogRequest &asked : responder.Asked)
+            QCOMPARE(asked.text,
+                     QStringLiteral("설치된 프린터가 없습니다.\n프린터를 설치한 후 다시 실행하세요."));
+    }
+
+    void printCaptions()
+    {
+        TfrmCustomPreview2 form;
+        form.SetTitle(QStringLiteral("목록"));
+        form.SetDrawProc(PagesDrawer(3));
+        form.Rebuild();
+        QStringList captions;
+        connect(form.PrintPreview, &TPrintPreview::PrintProgress, this,
+                [&] { captions.append(form.windowTitle()); });
+        connect(form.PrintPreview, &TPrintPreview::BeforePrint, this,
+                [&] { captions.append(form.windowTitle()); });
+        QTemporaryDir dir;
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        QVERIFY(form.PrintPreview->Print(pdf, 2, 3));
+        const QString app = QApplication::applicationDisplayName();
+        QCOMPARE(captions, QStringList({QStringLiteral("목록 - 인쇄중..."),
+                                        app + QStringLiteral(" - Printing page 1 of 2 (%0 done)..."),
+                                        app + QStringLiteral(" - Printing page 2 of 2 (%50 done)...")}));
+        QCOMPARE(form.windowTitle(), QStringLiteral("목록 - 미리보기"));
+        QVERIFY(!QApplication::overrideCursor());
+        QFile file(dir.filePath(QStringLiteral("out.pdf")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
+    }
+
+    void viewShowsPagesInBlackWhateverTheWidget()
+    {
+        // A page that never sets a pen must not take the widget's text colour (white on the dark
+        // workspace) when replayed on screen.
+        TPrintPreview view;
+        view.resize(400, 500);
+        view.BeginDoc();
+        view.Canvas().setFont(PageFont(QStringLiteral("굴림"), 40));
+        view.Canvas().drawText(QRect(2000, 5000, 17000, 3000), Qt::AlignCenter, QStringLiteral("가나다라"));
+        view.EndDoc();
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        // Only the text's box on the page counts (not the frame or the shadow).
+        const double ppu = view.Zoom() / 100.0 * view.logicalDpiX() / 2540.0;
+        const int pageWidth = int(21000 * ppu);
+        const QPoint origin(std::max(10, (view.viewport()->width() - pageWidth) / 2), 10);
+        const QRect text = QRect(origin + QPoint(int(2000 * ppu), int(5000 * ppu)),
+                                 QSize(int(17000 * ppu), int(3000 * ppu)));
+        QVERIFY(shot.rect().contains(text));
+        const int dark = DarkPixels(shot.copy(text));
+        QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
+    }
+
+    void wheelScrollsOneLine()
+    {
+        TPrintPreview view;
+        view.resize(400, 300);
+        view.BeginDoc();
+        view.Canvas().drawLine(0, 0, 100, 100);
+        view.EndDoc();
+        view.SetZoom(200);
+        view.show();
+        QWheelEvent down(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &down);
+        QVERIFY(down.isAccepted());
+        QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->singleStep());
+    }
+
+    // --- the report-pack preview ---
+
+    void reportPreviewCaptionsAndPages()
+    {
+        TQRPrinter printer;
+        printer.SetGenerator([](TQRPrinter &p) {
+            p.BeginDoc();
+            for (int i = 1; i <= 3; ++i) {
+                if (i > 1)
+                    p.NewPage();
+                p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
+            }
+            p.EndDoc();
+        });
+        TfrmCustomPreview form(printer);
+        QStringList captions;
+        QStringList panels;
+        connect(&printer, &TQRPrinter::PageAvailable, this, [&] { captions.append(form.windowTitle()); });
+        connect(&printer, &TQRPrinter::Progress, this, [&] { panels.append(form.StatusPanel0->text()); });
+        form.show();
+        QTRY_COMPARE(captions.size(), 3);
+        QCOMPARE(captions.first(), QStringLiteral("이름없음 - 1 페이지"));
+        QCOMPARE(captions.last(), QStringLiteral("이름없음 - 3 페이지"));
+        QCOMPARE(panels, QStringList({QStringLiteral("미리보기 준비 중..."), QStringLiteral("완료")}));
+        QCOMPARE(form.cbZoom->currentText(), QStringLiteral("페이지너비"));
+        QCOMPARE(form.QRPreview->ZoomState(), TPageView::zsPageWidth);
+        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 1 / 3"));
+        form.actLastPage->trigger();
+        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 3 / 3"));
+        form.actNextPage->trigger();
+        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 3 / 3"));
+        form.actPriorPage->trigger();
+        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 2 / 3"));
+        form.actFirstPage->trigger();
+        form.actPriorPage->trigger();
+        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 1 / 3"));
+        QCOMPARE(form.actFirstPage->toolTip(), QStringLiteral("첫 페이지로"));
+        QCOMPARE(form.actLastPage->toolTip(), QStringLiteral("마지막 페이지로"));
+    }
+
+    void reportPreviewZoom()
+    {
+        TQRPrinter printer;
+        printer.SetTitle(QStringLiteral("종합현황"));
+        printer.SetGenerator([](TQRPrinter &p) {
+            p.BeginDoc();
+            p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
+            p.EndDoc();
+        });
+        TfrmCustomPreview form(printer);
+        QCOMPARE(form.windowTitle(), QStringLiteral("종합현황"));
+        form.show();
+        QTRY_COMPARE(form.windowTitle(), QStringLiteral("종합현황 - 1 페이지"));
+        QCOMPARE(form.cbZoom->currentIndex(), 0);
+        form.actZoomIn->trigger(); // from the page width to 100 % first
+        QCOMPARE(form.QRPreview->Zoom(), 100);
+        QCOMPARE(form.cbZoom->currentIndex(), 2);
+        form.actZoomIn->trigger();
+        QCOMPARE(form.QRPreview->Zoom(), 105);
+        form.cbZoom->setCurrentIndex(1);
+        form.cbZoomChange(1);
+        QCOMPARE(form.QRPreview->ZoomState(), TPageView::zsWholePage);
+        form.actZoomOut->trigger(); // from the whole page to 100 % first
+        QCOMPARE(form.QRPreview->Zoom(), 100);
+        for (int i = 0; i < 30; ++i)
+            form.actZoomOut->trigger();
+        QCOMPARE(form.QRPreview->Zoom(), 5);
+    }
+
+    void closingStopsTheProduction()
+    {
+        TQRPrinter printer;
+        QPointer<QWidget> window;
+        int produced = 0;
+        printer.SetGenerator([&](TQRPrinter &p) {
+            p.BeginDoc();
+            for (int i = 1; i <= 100 && !p.Cancelled(); ++i) {
+                if (i > 1)
+                    p.NewPage();
+                p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
+                produced = i;
+                if (i == 3 && window)
+                    window->close(); // the user closes the window while pages still come
+            }
+            p.EndDoc();
+        });
+        window = printer.Preview(); // modeless; frees itself when closed
+        QVERIFY(window);
+        QTRY_VERIFY(!window);
+        QCOMPARE(produced, 3);
+        QCOMPARE(printer.PageCount(), 3);
+        QVERIFY(!printer.Generating());
+    }
+
+    void modelessWindowFreesItself()
+    {
+        TQRPrinter printer;
+        printer.SetGenerator([](TQRPrinter &p) {
+            p.BeginDoc();
+            p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
+            p.EndDoc();
+        });
+        QPointer<QWidget> window = printer.Preview();
+        QTRY_COMPARE(printer.PageCount(), 1);
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+};
+
+QB_TEST_MAIN(TestPrintPreview)
+#include "tst_printpreview.moc"

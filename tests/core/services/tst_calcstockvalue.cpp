@@ -1,0 +1,262 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/CalcStockValue.h"
+#include "services/Common.h"
+#include "services/ModallessDlg.h"
+#include "services/Options.h"
+#include "windows/ProgressDlgA.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+
+using namespace Fixture;
+
+namespace {
+
+// An issue written as the saves write it: waiting for its cost.
+int PendingIssue(int day, int transactId, int itemId, Currency quantity)
+{
+    const QDate date = QDate(2026, 2, 1).addDays(day);
+    TInventoryLine line;
+    line.TransactDate = date.toString(Qt::ISODate);
+    line.TransactId = transactId;
+    line.ItemNo = 1;
+    line.ItemId = itemId;
+    line.InvType = QStringLiteral("매출");
+    line.QuantityOut = quantity;
+    line.SKey = TdmBLL::MakeSKey(transactId, 1, date);
+    line.StockValueState = 1;
+    return TInventoryController::Insert(line);
+}
+
+void Queue(TCalcStockValue &queue, int pkid)
+{
+    const auto q = OpenDataSet(
+        QStringLiteral("select itemid, transactdate, transactid, itemno, quantityin, quantityout, skey "
+                       "from inventorytrack where pkid=%1")
+            .arg(pkid));
+    QVERIFY(q->next());
+    queue.AddJob(pkid, q->value(0).toInt(), QDate::fromString(q->value(1).toString(), Qt::ISODate),
+                 q->value(2).toInt(), q->value(3).toInt(), Currency::fromVariant(q->value(4)),
+                 Currency::fromVariant(q->value(5)), q->value(6).toString());
+}
+
+int Pending()
+{
+    return QueryInteger(QStringLiteral("select count(*) from inventorytrack where stockvaluestate=1"));
+}
+
+// Ten apples in at 100 each, to be issued.
+int Stocked()
+{
+    const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+    const int in = AddLine(-1, QStringLiteral("2026-01-01"), 1, item, QStringLiteral("이월"), QString(),
+                           Currency(10), Currency(100));
+    ExecQuery(QStringLiteral("update inventorytrack set stockvalue=1000 where pkid=%1").arg(in));
+    return item;
+}
+
+TfrmProgressDlgA *ProgressWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TfrmProgressDlgA *>(w); form && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
+// What the user sees at each valued job: the status text and the progress window's status line.
+struct StatusSpy
+{
+    QStringList background;
+    QStringList dialog;
+    QString caption;
+    StatusSpy()
+    {
+        SetBackgroundStatusHandler([this](const QString &text) {
+            background << text;
+            if (TfrmProgressDlgA *form = ProgressWindow()) {
+                caption = form->windowTitle();
+                dialog << form->Label2->text();
+            }
+        });
+    }
+    ~StatusSpy() { SetBackgroundStatusHandler(nullptr); }
+};
+
+} // namespace
+
+class TestCalcStockValue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { StockValuation = 0; }
+
+    void threeQueuedLines()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        TCalcStockValue queue;
+        StatusSpy spy;
+        QList<int> rows;
+        for (int i = 0; i < 3; ++i) {
+            rows << PendingIssue(i, 10 + i, item, Currency(2));
+            Queue(queue, rows.last());
+        }
+        queue.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, 5000);
+        queue.Stop();
+        QCOMPARE(spy.background, QStringList({QStringLiteral("원가계산중입니다. (2)"),
+                                              QStringLiteral("원가계산중입니다. (1)"), QString()}));
+        QCOMPARE(Pending(), 0);
+        for (int pkid : rows)
+            QCOMPARE(QueryCurrency(
+                         QStringLiteral("select stockvalue from inventorytrack where pkid=%1").arg(pkid)),
+                     Currency(-200));
+        QVERIFY(spy.dialog.isEmpty()); // nothing was left to drain
+    }
+
+    void jobsAddedAfterTheStartAreValued()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        TCalcStockValue queue;
+        queue.Start();
+        QTest::qWait(3 * TCalcStockValue::IntervalMs);
+        Queue(queue, PendingIssue(0, 10, item, Currency(2)));
+        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, 5000);
+        QCOMPARE(Pending(), 0);
+        queue.Stop();
+    }
+
+    void openingRequeuesWhatWaits()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        PendingIssue(0, 10, item, Currency(1));
+        PendingIssue(1, 11, item, Currency(1));
+        TCalcStockValue &queue = CalcStockValue();
+        RequeuePendingStockValues();
+        RequeuePendingStockValues(); // twice must not queue twice
+        QCOMPARE(queue.JobCount(), 2);
+        queue.DrainJobs();
+        QCOMPARE(queue.JobCount(), 0);
+        QCOMPARE(Pending(), 0);
+        QCOMPARE(QueryCurrency(QStringLiteral("select sum(stockvalue) from inventorytrack")), Currency(800));
+    }
+
+    void closingDrainsUnderTheDialog()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        TCalcStockValue queue;
+        for (int i = 0; i < 5; ++i)
+            Queue(queue, PendingIssue(i, 10 + i, item, Currency(1)));
+        QMainWindow main;
+        main.show();
+        StatusSpy spy;
+        queue.Start();
+        queue.Stop();
+        QCOMPARE(spy.caption, QStringLiteral("재고금액계산"));
+        QCOMPARE(spy.dialog, QStringList({QStringLiteral("5/5 항목 남음"), QStringLiteral("4/5 항목 남음"),
+                                          QStringLiteral("3/5 항목 남음"), QStringLiteral("2/5 항목 남음"),
+                                          QStringLiteral("1/5 항목 남음")}));
+        QVERIFY(!ProgressWindow());
+        QVERIFY(main.isEnabled());
+        QCOMPARE(Pending(), 0);
+    }
+
+    void emptyQueueShowsNoDialog()
+    {
+        TCalcStockValue queue;
+        queue.DrainJobs();
+        QVERIFY(!ProgressWindow());
+    }
+
+    void failedJobWaitsForTheNextOpen()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        TCalcStockValue queue;
+        const int bad = PendingIssue(0, 10, item, Currency(1));
+        const int good = PendingIssue(1, 11, item, Currency(1));
+        ExecQuery(QStringLiteral(
+                      "create trigger refuse before update of stockvalue on inventorytrack when new.pkid=%1 "
+                      "begin select raise(abort, 'locked'); end")
+                      .arg(bad));
+        Queue(queue, bad);
+        Queue(queue, good);
+        queue.ProcessJob();
+        queue.ProcessJob();
+        QCOMPARE(queue.JobCount(), 0);
+        QCOMPARE(
+            QueryInteger(QStringLiteral("select stockvaluestate from inventorytrack where pkid=%1").arg(bad)),
+            1);
+        QCOMPARE(QueryInteger(
+                     QStringLiteral("select stockvaluestate from inventorytrack where pkid=%1").arg(good)),
+                 0);
+    }
+
+    void noJobInsideAnotherSave()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        TCalcStockValue queue;
+        Queue(queue, PendingIssue(0, 10, item, Currency(1)));
+        {
+            TTransaction transaction;
+            queue.ProcessJob();
+            QCOMPARE(queue.JobCount(), 1);
+            transaction.Commit();
+        }
+        queue.ProcessJob();
+        QCOMPARE(queue.JobCount(), 0);
+    }
+
+    void progressDialog()
+    {
+        QMainWindow main;
+        main.show();
+        TModallessDlg dialog;
+        dialog.EnableProgressBar();
+        const QString message =
+            QStringLiteral("    아주 긴 메시지가 창의 너비를 정합니다. 아주 긴 메시지입니다.    ");
+        dialog.Show(QStringLiteral("캡션"), message);
+        TfrmProgressDlgA *form = dialog.Form();
+        QVERIFY(form && form->isVisible());
+        QVERIFY(!form->isModal());
+        QCOMPARE(form->windowTitle(), QStringLiteral("캡션"));
+        QCOMPARE(form->Label1->text(), message);
+        QCOMPARE(form->Label1->x(), 30);
+        QCOMPARE(form->width(), form->Label1->width() + 64);
+        QVERIFY(form->ProgressBar1->isVisible());
+        QVERIFY(!form->Label2->isVisible());
+        QVERIFY(!main.isEnabled());
+
+        dialog.SetMax(4);
+        dialog.StepIt();
+        QCOMPARE(dialog.ProgressBar()->value(), 1);
+        dialog.SetStatus(QStringLiteral("3/4 항목 남음"));
+        QVERIFY(form->Label2->isVisible());
+        QCOMPARE(form->Label2->text(), QStringLiteral("3/4 항목 남음"));
+
+        dialog.Close();
+        QVERIFY(main.isEnabled());
+        QVERIFY(!ProgressWindow());
+    }
+
+    void windowFollowsTheMessage()
+    {
+        TModallessDlg dialog;
+        dialog.Show(QStringLiteral("캡션"), QStringLiteral("짧게"));
+        QCOMPARE(dialog.Form()->size(), QSize(dialog.Form()->Label1->width() + 64, 105));
+        QVERIFY(!dialog.Form()->ProgressBar1->isVisible());
+    }
+};
+
+QB_TEST_MAIN(TestCalcStockValue)
+#include "tst_calcstockvalue.moc"

@@ -1,0 +1,342 @@
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/Options.h"
+#include "windows/FormRoutines.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+class TestCommon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+    }
+
+    void safeTruncAndHalfAway()
+    {
+        QCOMPARE(SafeTrunc(2.9999999), qint64(3));
+        QCOMPARE(SafeTrunc(2.7), qint64(2));
+        QCOMPARE(SafeTrunc(-2.7), qint64(-2));
+        QCOMPARE(SafeTrunc(-2.9999999), qint64(-3));
+        QCOMPARE(RoundHalfAway(2.5), 3.0);
+        QCOMPARE(RoundHalfAway(2.49), 2.0);
+        QCOMPARE(RoundHalfAway(-2.5), -3.0);
+    }
+
+    void roundAmountTo_data()
+    {
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("expected");
+        // cut
+        QTest::newRow("cut 2.90") << 0 << 0 << 2.90 << 2.0;
+        QTest::newRow("cut 2.91") << 0 << 0 << 2.91 << 2.0;
+        QTest::newRow("cut 2.9999999 counts as 3") << 0 << 0 << 2.9999999 << 3.0;
+        QTest::newRow("cut negative") << 0 << 0 << -2.91 << -2.0;
+        QTest::newRow("cut 2 digits") << 2 << 0 << 1234.567 << 1234.56;
+        QTest::newRow("cut exact stays") << 2 << 0 << 0.29 << 0.29;
+        // up
+        QTest::newRow("up 2.01") << 0 << 1 << 2.01 << 3.0;
+        QTest::newRow("up exact stays") << 0 << 1 << 2.0 << 2.0;
+        QTest::newRow("up 3.0000001 counts as 3") << 0 << 1 << 3.0000001 << 3.0;
+        QTest::newRow("up negative away from zero") << 0 << 1 << -2.01 << -3.0;
+        QTest::newRow("up 1 digit") << 1 << 1 << 0.11 << 0.2;
+        // halves away from zero
+        QTest::newRow("half 2.49") << 0 << 2 << 2.49 << 2.0;
+        QTest::newRow("half 2.5") << 0 << 2 << 2.5 << 3.0;
+        QTest::newRow("half -2.5") << 0 << 2 << -2.5 << -3.0;
+        QTest::newRow("half 2 digits") << 2 << 2 << 1234.567 << 1234.57;
+        QTest::newRow("half binary 2.675") << 2 << 2 << 2.675 << 2.68;
+        QTest::newRow("half 3 digits") << 3 << 2 << 1.0005 << 1.001;
+    }
+    void roundAmountTo()
+    {
+        QFETCH(int, digits);
+        QFETCH(int, mode);
+        QFETCH(double, x);
+        QFETCH(double, expected);
+        QCOMPARE(RoundAmountTo(digits, mode, x), expected);
+    }
+
+    void roundAmountByOption_data()
+    {
+        QTest::addColumn<int>("fraction");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("round") << 0 << 0 << 2.5 << 3.0;
+        QTest::newRow("round 2 digits") << 0 << 2 << 1.005 << 1.01;
+        QTest::newRow("cut") << 1 << 0 << 2.99 << 2.0;
+        QTest::newRow("cut 1 digit") << 1 << 1 << 2.99 << 2.9;
+        QTest::newRow("keep") << 2 << 0 << 2.999 << 2.999;
+        QTest::newRow("unknown keeps") << 7 << 0 << 2.5 << 2.5;
+    }
+    void roundAmountByOption()
+    {
+        QFETCH(int, fraction);
+        QFETCH(int, digits);
+        QFETCH(double, x);
+        QFETCH(double, expected);
+        AmountFraction = fraction;
+        AmountFPDigit = digits;
+        QCOMPARE(RoundAmountByOption(x), expected);
+    }
+
+    void displayFormats_data()
+    {
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0 digits") << 0 << 1234567.5 << QStringLiteral(",0.") << QStringLiteral("1,234,568");
+        QTest::newRow("2 digits") << 2 << 1234.5 << QStringLiteral(",0.00") << QStringLiteral("1,234.50");
+        QTest::newRow("3 digits") << 3 << -0.25 << QStringLiteral(",0.000") << QStringLiteral("-0.250");
+        QTest::newRow("small") << 0 << 999.0 << QStringLiteral(",0.") << QStringLiteral("999");
+        QTest::newRow("negative thousands")
+            << 0 << -1000.0 << QStringLiteral(",0.") << QStringLiteral("-1,000");
+        QTest::newRow("negative rounds to zero") << 0 << -0.2 << QStringLiteral(",0.") << QStringLiteral("0");
+    }
+    void displayFormats()
+    {
+        QFETCH(int, digits);
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        AmountFPDigit = digits;
+        QCOMPARE(AmountDisplayFormat(), format);
+        QCOMPARE(FormatAmount(value), text);
+    }
+
+    void parseAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("thousands") << QStringLiteral("1,234,567.5") << 1234567.5;
+        QTest::newRow("negative") << QStringLiteral("-1,000") << -1000.0;
+        QTest::newRow("spaces") << QStringLiteral(" 12 ") << 12.0;
+        QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
+        QTest::newRow("empty") << QString() << 0.0;
+        QTest::newRow("mixed") << QStringLiteral("12a") << 0.0;
+    }
+    void parseAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(ParseAmount(text), value);
+    }
+
+    void paymentTypes()
+    {
+        const QList<QPair<int, QString>> table = {
+            {201, QStringLiteral("현금입금")},         {202, QStringLiteral("현금출금")},
+            {211, QStringLiteral("자사 현금을 예입")}, {212, QStringLiteral("현금을 인출")},
+            {213, QStringLiteral("은행으로 수금")},    {214, QStringLiteral("은행으로 지급")},
+            {215, QStringLiteral("자사통장간 이체")},  {221, QStringLiteral("어음수취")},
+            {222, QStringLiteral("어음발행")},         {223, QStringLiteral("어음양도")},
+            {224, QStringLiteral("어음할인")},         {225, QStringLiteral("어음상환")},
+            {226, QStringLiteral("어음부도")},         {231, QStringLiteral("카드입금")},
+            {232, QStringLiteral("카드출금")},
+        };
+        for (const auto &[code, name] : table) {
+            QCOMPARE(PaymentTypeCode(name), code);
+            QString text;
+            PaymentTypeName(code, text);
+            QCOMPARE(text, name);
+        }
+        QCOMPARE(PaymentTypeCode(QStringLiteral("카드 입금")), 0);
+        QString untouched = QStringLiteral("그대로");
+        PaymentTypeName(299, untouched);
+        QCOMPARE(untouched, QStringLiteral("그대로"));
+    }
+
+    void isVersionLess_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("less");
+        QTest::newRow("numbers not texts") << "4.0.9.0"
+                                           << "4.0.10.0" << true;
+        QTest::newRow("equal") << "4.0.14.135"
+                               << "4.0.14.135" << false;
+        QTest::newRow("zero") << "0.0.0.0"
+                              << "4.0.1.0" << true;
+        QTest::newRow("greater") << "4.1.0.0"
+                                 << "4.0.99.99" << false;
+        QTest::newRow("first part decides") << "3.9.9.9"
+                                            << "4.0.0.0" << true;
+        QTest::newRow("after a fourth point ignored") << "4.0.14.135.9"
+                                                      << "4.0.14.135" << false;
+        QTest::newRow("later garbage not reached") << "1.0.x.y"
+                                                   << "2.0.0.0" << true;
+    }
+    void isVersionLess()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, less);
+        QCOMPARE(IsVersionLess(a, b), less);
+    }
+
+    void isVersionLessRaisesOnBadPart()
+    {
+        QVERIFY_THROWS_EXCEPTION(EConvertError, IsVersionLess(QStringLiteral("4.0"), QStringLiteral("4.0")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 IsVersionLess(QStringLiteral("4.a.0.0"), QStringLiteral("4.0.0.0")));
+    }
+
+    void darkenColor_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("white 96") << QColor(255, 255, 255) << 96 << QColor(245, 245, 245);
+        QTest::newRow("white 90") << QColor(255, 255, 255) << 90 << QColor(230, 230, 230);
+        QTest::newRow("white 40") << QColor(255, 255, 255) << 40 << QColor(102, 102, 102);
+        QTest::newRow("channels apart") << QColor(200, 100, 0) << 50 << QColor(100, 50, 0);
+        QTest::newRow("100 keeps") << QColor(12, 34, 56) << 100 << QColor(12, 34, 56);
+    }
+    void darkenColor()
+    {
+        QFETCH(QColor, color);
+        QFETCH(int, percent);
+        QFETCH(QColor, expected);
+        QCOMPARE(DarkenColor(color, percent), expected);
+    }
+
+    void dates()
+    {
+        QCOMPARE(DateToYmd(QDate(2026, 3, 4)), QStringLiteral("2026-03-04"));
+        QCOMPARE(DateToYmd(QDate()), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+
+        TScriptedResponder responder;
+        QVERIFY(IsValidDate(QStringLiteral("2024-02-29")));
+        QVERIFY(responder.Asked.isEmpty());
+        for (const QString &bad :
+             {QStringLiteral("2023-02-29"), QStringLiteral("2023/01/01"), QStringLiteral("abc"), QString()}) {
+            QVERIFY2(!IsValidDate(bad), qPrintable(bad));
+        }
+        QCOMPARE(responder.Asked.size(), 4);
+        QCOMPARE(responder.Asked.first().text, QStringLiteral("날짜가 정확하게 입력되지 않았습니다."));
+        QCOMPARE(responder.Asked.first().caption, QStringLiteral("Quillbrook"));
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Warning);
+    }
+
+    void confirmDelete()
+    {
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Yes);
+        QVERIFY(ConfirmDelete());
+        responder.Queue(TDialogs::No);
+        QVERIFY(!ConfirmDelete());
+        const TDialogRequest &asked = responder.Asked.first();
+        QCOMPARE(asked.text, QStringLiteral("정말 삭제하시겠습니까?"));
+        QCOMPARE(asked.caption, QStringLiteral("삭제 확인"));
+        QCOMPARE(asked.buttons, TDialogs::Yes | TDialogs::No);
+        QCOMPARE(asked.defaultButton, TDialogs::No);
+        QCOMPARE(asked.icon, TDialogs::Warning);
+    }
+
+    void inputDialogThroughResponder()
+    {
+        TScriptedResponder responder;
+        QString value = QStringLiteral("old");
+        responder.Queue(TDialogs::Ok, QStringLiteral("new"));
+        QVERIFY(ShowInputDialog(QStringLiteral("제목"), QStringLiteral("입력하세요"), value));
+        QCOMPARE(value, QStringLiteral("new"));
+        responder.Queue(TDialogs::Cancel, QStringLiteral("ignored"));
+        QVERIFY(!ShowInputDialog(QStringLiteral("제목"), QStringLiteral("입력하세요"), value));
+        QCOMPARE(value, QStringLiteral("new"));
+        QCOMPARE(responder.Asked.first().kind, TDialogRequest::Input);
+        QCOMPARE(responder.Asked.first().value, QStringLiteral("old"));
+    }
+
+    void inputDialogDrivenForReal()
+    {
+        // Without a responder the real dialog runs; type into it as a user would.
+        QString value = QStringLiteral("abc");
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("제목"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edit"));
+            QVERIFY(edit);
+            QCOMPARE(edit->maxLength(), 255);
+            QCOMPARE(edit->selectedText(), QStringLiteral("abc"));
+            QTest::keyClicks(edit, QStringLiteral("xyz"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QVERIFY(ShowInputDialog(QStringLiteral("제목"), QStringLiteral("입력"), value));
+        QCOMPARE(value, QStringLiteral("xyz"));
+    }
+
+    void numericKeys()
+    {
+        for (QChar c : QStringLiteral("0123456789+-\b\r\x1b."))
+            QVERIFY2(IsNumericKey(c), qPrintable(QString::number(c.unicode())));
+        for (QChar c : QStringLiteral("a가 ,/"))
+            QVERIFY2(!IsNumericKey(c), qPrintable(QString(c)));
+    }
+
+    void imeOffAndRestore()
+    {
+        QLineEdit edit;
+        edit.setInputMethodHints(Qt::ImhNoAutoUppercase);
+        QVERIFY(edit.testAttribute(Qt::WA_InputMethodEnabled));
+        ImeOff(&edit);
+        QVERIFY(!edit.testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(edit.inputMethodHints().testFlag(Qt::ImhPreferNumbers));
+        ImeOff(&edit); // twice must not lose what was kept
+        ImeRestore(&edit);
+        QVERIFY(edit.testAttribute(Qt::WA_InputMethodEnabled));
+        QCOMPARE(edit.inputMethodHints(), Qt::InputMethodHints(Qt::ImhNoAutoUppercase));
+    }
+
+    void versionAndNames()
+    {
+        QVERIFY(!IsVersionLess(FileVersionText(), QStringLiteral("4.0.14.135")));
+        QVERIFY(!ReadComputerName().isEmpty());
+        QCOMPARE(MapFontName(QStringLiteral("굴림")), QStringLiteral("NanumGothic"));
+        QCOMPARE(MapFontName(QStringLiteral("바탕")), QStringLiteral("NanumMyeongjo"));
+        QCOMPARE(MapFontName(QStringLiteral("Arial")), QStringLiteral("Arial"));
+    }
+
+    void companyLegalName()
+    {
+        TTestCompany company;
+        ExecQuery(QStringLiteral("delete from userinfo"));
+        QCOMPARE(ReadCompanyLegalName(), QString());
+        ExecQuery(QStringLiteral("insert into userinfo (legalname) values ('(주)퀼브룩')"));
+        QCOMPARE(ReadCompanyLegalName(), QStringLiteral("(주)퀼브룩"));
+    }
+
+    void backgroundStatusForwards()
+    {
+        SetBackgroundStatus(QStringLiteral("nobody listens")); // no handler yet: nothing happens
+        QStringList seen;
+        SetBackgroundStatusHandler([&seen](const QString &text) { seen << text; });
+        SetBackgroundStatus(QStringLiteral("원가계산중입니다. (3)"));
+        SetBackgroundStatus(QString());
+        SetBackgroundStatusHandler(nullptr);
+        QCOMPARE(seen, QStringList({QStringLiteral("원가계산중입니다. (3)"), QString()}));
+    }
+
+    void averageCharSize()
+    {
+        const QFont font = MakeFont(QStringLiteral("굴림"), 9);
+        const QSize size = AverageCharSize(font);
+        QVERIFY(size.width() > 0 && size.height() > 0);
+        QCOMPARE(size.width(),
+                 TextWidth(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), font) /
+                     52);
+    }
+};
+
+QB_TEST_MAIN(TestCommon)
+#include "tst_common.moc"

@@ -1,0 +1,683 @@
+#include "TestSupport.h"
+#include "base/Preference.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/SchemaUpgrade.h"
+#include "windows/ProgressDlgA.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+const QString CurrentLevel = QStringLiteral("4.0.14.135");
+const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
+const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
+
+// The template already holds what the steps add; these take it back to older levels.
+const QStringList AddedAfter_4_0_11_0 = {
+    QStringLiteral("alter table chmod drop column F4107"),
+    QStringLiteral("alter table chmod drop column F20202"),
+    QStringLiteral("alter table chmod drop column F970101"),
+    QStringLiteral("alter table chmod drop column F970102"),
+    QStringLiteral("alter table chmod drop column F970103"),
+    QStringLiteral("alter table chmod drop column F20203"),
+};
+const QStringList AddedByTheFirstSteps = {
+    QStringLiteral("drop index inouttype"),
+    QStringLiteral("drop index ix_inventorytrack_valuestate"),
+    QStringLiteral("drop index ix_inventorytrack_costing"),
+    QStringLiteral("alter table inventorytrack drop column inouttype"),
+    QStringLiteral("alter table inventorytrack drop column stockvaluestate"),
+    QStringLiteral("drop table prctable"),
+    QStringLiteral("alter table busipart drop column barcode"),
+    QStringLiteral("alter table item drop column barcode"),
+};
+
+bool Exec(const QString &sql)
+{
+    QSqlQuery query(DbConnection());
+    if (query.exec(sql))
+        return true;
+    qWarning("%s: %s", qPrintable(sql), qPrintable(SqlErrorText(query.lastError())));
+    return false;
+}
+
+bool ExecAll(const QStringList &statements)
+{
+    return std::all_of(statements.cbegin(), statements.cend(), Exec);
+}
+
+bool SetLevel(const QString &level, const QStringList &drops = {})
+{
+    return ExecAll(drops) && Exec(QStringLiteral("update [ver] set dbversion='%1'").arg(level));
+}
+
+QString Version()
+{
+    return QueryStringDef(QStringLiteral("select dbversion from [ver]"), QStringLiteral("(none)"));
+}
+
+QString StoredKey()
+{
+    return QueryStringDef(QStringLiteral("select dbkey from [ver]"), QStringLiteral("(none)"));
+}
+
+bool IsKey(const QString &key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    return pattern.match(key).hasMatch();
+}
+
+QStringList Rows(const QString &sql)
+{
+    QStringList rows;
+    const auto query = OpenDataSet(sql);
+    while (query->next()) {
+        QStringList values;
+        for (int i = 0; i < query->record().count(); ++i)
+            values << query->value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void SetShortcut(int index, const QString &path, const QString &key = QString())
+{
+    TPreference pref{QLatin1String(CompanyKeyPath)};
+    pref.WriteString(CompanyValueName(index, "Name"), QStringLiteral("회사%1").arg(index));
+    pref.WriteString(CompanyValueName(index, "Path"), path);
+    if (!key.isNull())
+        pref.WriteString(CompanyValueName(index, "Key"), key);
+}
+
+QString ShortcutKey(int index)
+{
+    return TPreference{QLatin1String(CompanyKeyPath)}.ReadString(CompanyValueName(index, "Key"));
+}
+
+bool AddVoucher(int pkid, int type, int partner, const QString &date)
+{
+    return Exec(QStringLiteral("insert into transactlog (pkid, entered, transacttype, busipartid) "
+                               "values (%1, '%2', %3, %4)")
+                    .arg(pkid)
+                    .arg(date)
+                    .arg(type)
+                    .arg(partner));
+}
+
+struct TLine
+{
+    int transactid;
+    int itemno;
+    int itemid;
+    QString invtype;
+    QString invtype2;
+    QString pricetype;
+    double quantityIn;
+    double quantityOut;
+    double unitprice;
+    QString date;
+};
+
+// The key orders lines by date, voucher and line, as the costing writes it.
+QString SKeyOf(const TLine &line)
+{
+    return line.date + QString::number(line.transactid + 1).rightJustified(12, QLatin1Char('0')) +
+           QString::number(line.itemno).rightJustified(8, QLatin1Char('0'));
+}
+
+bool AddLine(const TLine &line)
+{
+    QSqlQuery query(DbConnection());
+    query.prepare(
+        QStringLiteral("insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, "
+                       "invtype2, pricetype, quantityin, quantityout, unitprice, skey) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {QVariant(line.date), QVariant(line.transactid), QVariant(line.itemno), QVariant(line.itemid),
+          QVariant(line.invtype), QVariant(line.invtype2), QVariant(line.pricetype),
+          QVariant(line.quantityIn), QVariant(line.quantityOut), QVariant(line.unitprice),
+          QVariant(SKeyOf(line))})
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    qWarning("%s", qPrintable(SqlErrorText(query.lastError())));
+    return false;
+}
+
+QStringList StatusesOf(int count)
+{
+    QStringList statuses;
+    for (int i = 1; i <= count; ++i)
+        statuses << QStringLiteral("%1/%2 항목 남음").arg(i).arg(count);
+    return statuses;
+}
+
+int OpenProgressWindows()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    return static_cast<int>(std::count_if(widgets.cbegin(), widgets.cend(), [](QWidget *w) {
+        return qobject_cast<TfrmProgressDlgA *>(w) != nullptr;
+    }));
+}
+
+// Records every progress window shown while it lives: its texts and the status at each advance.
+class TProgressSpy : public QObject
+{
+public:
+    struct TShown
+    {
+        QString caption;
+        QString message;
+        bool modal = false;
+        int maximum = 0;
+        QStringList statuses;
+    };
+
+    TProgressSpy() { qApp->installEventFilter(this); }
+    ~TProgressSpy() override { qApp->removeEventFilter(this); }
+
+    QList<TShown> Shown;
+
+    QList<QStringList> Statuses() const
+    {
+        QList<QStringList> all;
+        for (const TShown &shown : Shown)
+            all << shown.statuses;
+        return all;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<TfrmProgressDlgA *>(watched);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        const auto *message = dialog->findChild<QLabel *>(QStringLiteral("Label1"));
+        const auto *status = dialog->findChild<QLabel *>(QStringLiteral("Label2"));
+        auto *bar = dialog->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+        const auto index = Shown.size();
+        Shown.append(
+            {dialog->windowTitle(), message ? message->text() : QString(), dialog->isModal(), 0, {}});
+        if (status && bar) {
+            connect(bar, &QProgressBar::valueChanged, this, [this, index, status, bar](int value) {
+                if (value <= 0)
+                    return;
+                Shown[index].maximum = bar->maximum();
+                Shown[index].statuses << status->text();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TPreference pref{QLatin1String(CompanyKeyPath)};
+        for (int i = 0; i <= 99; ++i) {
+            for (const char *field : {"Key", "Name", "Path"})
+                pref.DeleteValue(CompanyValueName(i, field));
+        }
+        CompanyList.clear();
+        CompanyListLoaded = false;
+    }
+
+    // --- fields and keys ---
+
+    void tableHasField_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("has");
+        QTest::newRow("same case") << QStringLiteral("inventorytrack") << QStringLiteral("skey") << true;
+        QTest::newRow("field in other case") << QStringLiteral("chmod") << QStringLiteral("f20203") << true;
+        QTest::newRow("table in other case") << QStringLiteral("VER") << QStringLiteral("DbKey") << true;
+        QTest::newRow("keyword table") << QStringLiteral("option") << QStringLiteral("values") << true;
+        QTest::newRow("missing field") << QStringLiteral("ver") << QStringLiteral("dbkeys") << false;
+        QTest::newRow("field of another table")
+            << QStringLiteral("item") << QStringLiteral("busipartid") << false;
+        QTest::newRow("missing table") << QStringLiteral("nosuchtable") << QStringLiteral("pkid") << false;
+    }
+    void tableHasField()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, has);
+        TTestCompany company;
+        QCOMPARE(TableHasField(table, field), has);
+    }
+
+    void newKeysAreRandomHex()
+    {
+        const QString a = NewDatabaseKey();
+        const QString b = NewDatabaseKey();
+        QVERIFY2(IsKey(a), qPrintable(a));
+        QVERIFY2(IsKey(b), qPrintable(b));
+        QVERIFY(a != b);
+    }
+
+    // --- the upgrade ---
+
+    void missingLevelRunsEveryStep_data()
+    {
+        QTest::addColumn<QString>("removeLevel");
+        QTest::newRow("no row") << QStringLiteral("delete from [ver]");
+        QTest::newRow("empty level") << QStringLiteral("update [ver] set dbversion=''");
+        QTest::newRow("no table") << QStringLiteral("drop table [ver]");
+    }
+    void missingLevelRunsEveryStep()
+    {
+        QFETCH(QString, removeLevel);
+        TTestCompany company;
+        const QString folder = company.Folder();
+        const QString otherCase = folder.toUpper();
+        QVERIFY(otherCase != folder);
+        // The template has every column and index already, and a latest price that must not be doubled.
+        QVERIFY(AddVoucher(1, 10, 7, QStringLiteral("2024-01-10")));
+        QVERIFY(AddLine({1, 1, 1, QStringLiteral("매출"), QStringLiteral("매출"), QStringLiteral("소매가"), 0,
+                         2, 1000, QStringLiteral("2024-01-10")}));
+        QVERIFY(Exec(
+            QStringLiteral("insert into prctable (itemid, busipartid, pricetype, price, transactid, itemno) "
+                           "values (1, 7, '소매가', 999, 1, 1)")));
+        QVERIFY(Exec(removeLevel));
+        SetShortcut(0, folder);
+        SetShortcut(1, otherCase);
+        SetShortcut(2, folder, QStringLiteral("stale"));
+        SetShortcut(3, QStringLiteral("/elsewhere"), QStringLiteral("other"));
+        LoadCompanyList();
+
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(folder));
+
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
+                                     StatusesOf(2), StatusesOf(1), StatusesOf(1)}));
+        for (const auto &shown : std::as_const(spy.Shown)) {
+            QCOMPARE(shown.caption, UpgradeCaption);
+            QCOMPARE(shown.message, UpgradeMessage);
+            QCOMPARE(shown.maximum, shown.statuses.size());
+            QVERIFY(!shown.modal);
+        }
+        QCOMPARE(OpenProgressWindows(), 0);
+        QCOMPARE(Rows(QStringLiteral("select itemid, busipartid, pricetype, price from prctable")),
+                 QStringList{QStringLiteral("1|7|소매가|999")});
+
+        const QString key = StoredKey();
+        QVERIFY2(IsKey(key), qPrintable(key));
+        QCOMPARE(ShortcutKey(0), key);
+        QCOMPARE(ShortcutKey(1), QString());
+        QCOMPARE(ShortcutKey(2), key);
+        QCOMPARE(ShortcutKey(3), QStringLiteral("other"));
+        for (const TCompanyListItem &item : std::as_const(CompanyList))
+            QCOMPARE(item.Key == key, item.Path == folder);
+    }
+
+    void fromLevel_4_0_11_0()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.11.0"), AddedAfter_4_0_11_0));
+        // Work of the earlier steps that would show if they ran again.
+        QVERIFY(Exec(QStringLiteral("update inoutaccount set name='바뀐 이름' where alias='SYS1001'")));
+        QVERIFY(AddVoucher(30, 20, 9, QStringLiteral("2024-01-05")));
+        QVERIFY(Exec(
+            QStringLiteral("insert into prctable (itemid, busipartid, pricetype, price, transactid, itemno) "
+                           "values (1, 9, '매입단가', 650, 30, 1)")));
+
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1)}));
+        QCOMPARE(Version(), CurrentLevel);
+        QVERIFY(IsKey(StoredKey()));
+        for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
+            QVERIFY2(TableHasField(QStringLiteral("chmod"), QLatin1String(field)), field);
+        QCOMPARE(QueryString(QStringLiteral("select name from inoutaccount where alias='SYS1001'")),
+                 QStringLiteral("바뀐 이름"));
+        QCOMPARE(Rows(QStringLiteral("select price from prctable")), QStringList{QStringLiteral("650")});
+    }
+
+    void openingKeyTakesItsDate_data()
+    {
+        QTest::addColumn<int>("transactid");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("skey");
+        QTest::addColumn<QString>("expected");
+        const QString tail = QStringLiteral("00000000000000000003");
+        QTest::newRow("opening dated otherwise")
+            << -1 << QStringLiteral("2024-03-05") << QStringLiteral("2023-12-31") + tail
+            << QStringLiteral("2024-03-05") + tail;
+        QTest::newRow("opening dated alike")
+            << -1 << QStringLiteral("2024-03-05") << QStringLiteral("2024-03-05") + tail
+            << QStringLiteral("2024-03-05") + tail;
+        QTest::newRow("opening with a longer key")
+            << -1 << QStringLiteral("2024-03-05") << QStringLiteral("2023-12-31-9") + tail
+            << QStringLiteral("2024-03-05") + tail;
+        QTest::newRow("voucher line")
+            << 31 << QStringLiteral("2024-03-05") << QStringLiteral("2023-12-31") + tail
+            << QStringLiteral("2023-12-31") + tail;
+    }
+    void openingKeyTakesItsDate()
+    {
+        QFETCH(int, transactid);
+        QFETCH(QString, date);
+        QFETCH(QString, skey);
+        QFETCH(QString, expected);
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.11.0")));
+        QVERIFY(AddLine(
+            {transactid, 3, 1, QStringLiteral("이월"), QStringLiteral("이월"), QString(), 4, 0, 100, date}));
+        QVERIFY(Exec(QStringLiteral("update inventorytrack set skey='%1'").arg(skey)));
+
+        TScriptedResponder responder;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(QueryString(QStringLiteral("select skey from inventorytrack")), expected);
+    }
+
+    void oldLevelDerivesInOutType_data()
+    {
+        QTest::addColumn<int>("transactid");
+        QTest::addColumn<double>("quantityIn");
+        QTest::addColumn<double>("quantityOut");
+        QTest::addColumn<int>("inouttype");
+        QTest::newRow("receipt") << 5 << 5.0 << 0.0 << 1;
+        QTest::newRow("negative receipt") << 5 << -2.0 << 0.0 << 2;
+        QTest::newRow("issue") << 5 << 0.0 << 3.0 << 3;
+        QTest::newRow("negative issue") << 5 << 0.0 << -1.0 << 4;
+        QTest::newRow("no quantity") << 5 << 0.0 << 0.0 << 0;
+        QTest::newRow("both sides count as receipt") << 5 << 5.0 << 5.0 << 1;
+        QTest::newRow("opening stock") << -1 << 7.0 << 0.0 << 1;
+        QTest::newRow("negative opening stock") << -1 << -7.0 << 0.0 << 2;
+    }
+    void oldLevelDerivesInOutType()
+    {
+        QFETCH(int, transactid);
+        QFETCH(double, quantityIn);
+        QFETCH(double, quantityOut);
+        QFETCH(int, inouttype);
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("0.0.0.0"), AddedAfter_4_0_11_0 + AddedByTheFirstSteps));
+        QVERIFY(AddLine({transactid, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(),
+                         quantityIn, quantityOut, 100, QStringLiteral("2024-01-10")}));
+
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(spy.Shown.size(), 7);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
+                 QStringList{QStringLiteral("%1|0").arg(inouttype)});
+    }
+
+    void oldLevelFillsLatestPrices()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("0.0.0.0"), AddedAfter_4_0_11_0 + AddedByTheFirstSteps));
+        QVERIFY(
+            Exec(QStringLiteral("update inoutaccount set name='바뀐 이름', acct=0 where alias='SYS1001'")));
+        const QString sale = QStringLiteral("매출");
+        const QString purchase = QStringLiteral("매입");
+        QVERIFY(AddVoucher(1, 10, 7, QStringLiteral("2024-01-10")));
+        QVERIFY(AddVoucher(2, 10, 7, QStringLiteral("2024-02-10")));
+        QVERIFY(AddVoucher(3, 10, 7, QStringLiteral("2024-03-10")));
+        QVERIFY(AddVoucher(4, 10, 8, QStringLiteral("2024-01-15")));
+        QVERIFY(AddVoucher(5, 20, 9, QStringLiteral("2024-01-05")));
+        QVERIFY(AddVoucher(6, 20, 9, QStringLiteral("2024-02-05")));
+        const QList<TLine> lines = {
+            {1, 1, 1, sale, sale, QStringLiteral("소매가"), 0, 1, 1000, QStringLiteral("2024-01-10")},
+            {1, 2, 2, sale, sale, QStringLiteral("도매가"), 0, 1, 500, QStringLiteral("2024-01-10")},
+            {2, 1, 1, sale, sale, QStringLiteral("도매가"), 0, 1, 1200, QStringLiteral("2024-02-10")},
+            // A later return is no sale price.
+            {3, 1, 1, sale, QStringLiteral("환입"), QStringLiteral("도매가"), 1, 0, 50,
+             QStringLiteral("2024-03-10")},
+            {4, 1, 1, sale, sale, QStringLiteral("소매가"), 0, 1, 1100, QStringLiteral("2024-01-15")},
+            {5, 1, 1, purchase, purchase, QStringLiteral("매입단가"), 3, 0, 700,
+             QStringLiteral("2024-01-05")},
+            {6, 1, 1, purchase, purchase, QStringLiteral("매입단가"), 3, 0, 750,
+             QStringLiteral("2024-02-05")},
+            // Opening stock belongs to no voucher and gives no price.
+            {-1, 1, 3, sale, sale, QStringLiteral("소매가"), 9, 0, 300, QStringLiteral("2024-12-31")},
+        };
+        for (const TLine &line : lines)
+            QVERIFY(AddLine(line));
+
+        TScriptedResponder responder;
+        QVERIFY(UpgradeSchema(company.Folder()));
+
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Rows(QStringLiteral(
+                     "select itemid, busipartid, pricetype, price, transactid, itemno from prctable "
+                     "order by itemid, busipartid")),
+                 (QStringList{QStringLiteral("1|7|도매가|1200|2|1"), QStringLiteral("1|8|소매가|1100|4|1"),
+                              QStringLiteral("1|9|매입단가|750|6|1"), QStringLiteral("2|7|도매가|500|1|2")}));
+        QCOMPARE(Rows(QStringLiteral("select name, type from pragma_table_info('prctable')")),
+                 (QStringList{QStringLiteral("itemid|INTEGER"), QStringLiteral("busipartid|INTEGER"),
+                              QStringLiteral("pricetype|TEXT"), QStringLiteral("price|REAL"),
+                              QStringLiteral("transactid|INTEGER"), QStringLiteral("itemno|INTEGER"),
+                              QStringLiteral("skey|TEXT")}));
+        QCOMPARE(Rows(QStringLiteral("select name from sqlite_master where type='index' and name in "
+                                     "('inouttype', 'itemid', 'busipartid') order by name")),
+                 (QStringList{QStringLiteral("busipartid"), QStringLiteral("inouttype"),
+                              QStringLiteral("itemid")}));
+        QVERIFY(TableHasField(QStringLiteral("item"), QStringLiteral("barcode")));
+        QVERIFY(TableHasField(QStringLiteral("busipart"), QStringLiteral("barcode")));
+        QCOMPARE(Rows(QStringLiteral("select name, acct from inoutaccount where alias='SYS1001'")),
+                 QStringList{QStringLiteral("카드사로부터 카드매출 결제|2")});
+    }
+
+    void failingStepIsRolledBack_data()
+    {
+        QTest::addColumn<QString>("startLevel");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("failingStep");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("probe");
+        QTest::addColumn<QString>("untouched");
+        QTest::addColumn<bool>("keyStored");
+        QTest::addColumn<int>("stepsShown");
+        QTest::addColumn<int>("stepsAgain");
+
+        QTest::newRow("first statement of a step kept back by a later one")
+            << QStringLiteral("4.0.10.0")
+            << QStringList{QStringLiteral("insert into transactlog (pkid, entered, transacttype, busipartid) "
+                                          "values (30, '2024-01-05', 20, 9)"),
+                           QStringLiteral(
+                               "insert into inventorytrack (transactdate, transactid, itemno, itemid, "
+                               "invtype, invtype2, pricetype, quantityin, unitprice, skey) values "
+                               "('2024-01-05', 30, 1, 1, '매입', '매입', '매입단가', 3, 700, "
+                               "'2024-01-05000000000031000000001')"),
+                           QStringLiteral(
+                               "insert into prctable (itemid, busipartid, pricetype, price, transactid, "
+                               "itemno) values (1, 9, '매입단가', 650, 30, 1)")}
+            << QStringLiteral("create trigger frozen before insert on prctable "
+                              "begin select raise(abort, 'prices are frozen'); end")
+            << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
+            << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
+            << QStringLiteral("650") << false << 1 << 4;
+        QTest::newRow("step after the key")
+            << QStringLiteral("4.0.11.0")
+            << QStringList{QStringLiteral("alter table chmod drop column F20203"),
+                           QStringLiteral(
+                               "insert into inventorytrack (transactdate, transactid, skey) values "
+                               "('2024-03-05', -1, '2023-12-3100000000000000000003')")}
+            << QStringLiteral("create trigger locked before update of skey on inventorytrack "
+                              "begin select raise(abort, 'opening keys are locked'); end")
+            << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
+            << QStringLiteral("4.0.12.0")
+            << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
+                              "where name='F20203') from inventorytrack")
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 2;
+        QTest::newRow("no level row")
+            << QStringLiteral("0.0.0.0")
+            << QStringList{QStringLiteral("delete from [ver]"),
+                           QStringLiteral(
+                               "insert into inventorytrack (transactdate, transactid, skey) values "
+                               "('2024-03-05', -1, '2023-12-3100000000000000000003')")}
+            << QStringLiteral("create trigger locked before update of skey on inventorytrack "
+                              "begin select raise(abort, 'opening keys are locked'); end")
+            << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
+            << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 2;
+        QTest::newRow("level of the first step")
+            << QStringLiteral("0.0.0.0")
+            << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
+                                          "inouttype) values ('2024-01-05', 5, 3, 0)")}
+            << QStringLiteral("create trigger fixed before update of inouttype on inventorytrack "
+                              "begin select raise(abort, 'directions are fixed'); end")
+            << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
+            << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
+            << QStringLiteral("0") << false << 1 << 7;
+    }
+    void failingStepIsRolledBack()
+    {
+        QFETCH(QString, startLevel);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, trigger);
+        QFETCH(QString, failingStep);
+        QFETCH(QString, error);
+        QFETCH(QString, recorded);
+        QFETCH(QString, probe);
+        QFETCH(QString, untouched);
+        QFETCH(bool, keyStored);
+        QFETCH(int, stepsShown);
+        QFETCH(int, stepsAgain);
+        TTestCompany company;
+        QVERIFY(SetLevel(startLevel, setup));
+        QVERIFY(Exec(trigger));
+
+        {
+            TScriptedResponder responder;
+            TProgressSpy spy;
+            QVERIFY(!UpgradeSchema(company.Folder()));
+
+            QCOMPARE(Version(), recorded);
+            QCOMPARE(QueryString(probe), untouched);
+            QCOMPARE(IsKey(StoredKey()), keyStored);
+            QCOMPARE(spy.Shown.size(), stepsShown);
+            QCOMPARE(OpenProgressWindows(), 0);
+            QCOMPARE(responder.Asked.size(), 1);
+            const TDialogRequest &told = responder.Asked.first();
+            QCOMPARE(told.icon, TDialogs::Critical);
+            QVERIFY2(told.text.contains(failingStep) && told.text.contains(error), qPrintable(told.text));
+        }
+
+        // The failed step and the ones after it run at the next connect.
+        const QString triggerName = trigger.section(QLatin1Char(' '), 2, 2);
+        QVERIFY(Exec(QStringLiteral("drop trigger %1").arg(triggerName)));
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(spy.Shown.size(), stepsAgain);
+        QCOMPARE(Version(), CurrentLevel);
+        QVERIFY(QueryString(probe) != untouched);
+    }
+
+    void currentLevelRunsNoStep()
+    {
+        TTestCompany company;
+        SetShortcut(0, company.Folder());
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+
+        QCOMPARE(spy.Shown.size(), 0);
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Version(), CurrentLevel);
+        const QString key = StoredKey();
+        QVERIFY2(IsKey(key), qPrintable(key));
+        QCOMPARE(ShortcutKey(0), key);
+    }
+
+    void presentKeyIsKept()
+    {
+        TTestCompany company;
+        const QString present = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey='%1'").arg(present)));
+        SetShortcut(0, company.Folder(), QStringLiteral("stale"));
+        SetShortcut(1, QStringLiteral("/elsewhere"), QStringLiteral("other"));
+        LoadCompanyList();
+
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(StoredKey(), present);
+        QCOMPARE(ShortcutKey(0), present);
+        QCOMPARE(ShortcutKey(1), QStringLiteral("other"));
+        QCOMPARE(CompanyList.size(), 2);
+        QCOMPARE(CompanyList[0].Key, present);
+        QCOMPARE(CompanyList[1].Key, QStringLiteral("other"));
+        // A database copied to another folder keeps its key.
+        QCOMPARE(SyncDatabaseKey(QStringLiteral("/copied/elsewhere")), present);
+    }
+
+    void keyColumnAddedWhenMissing()
+    {
+        TTestCompany company;
+        QVERIFY(Exec(QStringLiteral("alter table [ver] drop column dbkey")));
+        TScriptedResponder responder;
+        const QString key = SyncDatabaseKey(company.Folder());
+        QVERIFY2(IsKey(key), qPrintable(key));
+        QCOMPARE(StoredKey(), key);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(responder.Asked.size(), 0);
+    }
+
+    void keyThatCannotBeStored()
+    {
+        TTestCompany company;
+        QVERIFY(Exec(QStringLiteral("create trigger keyless before update of dbkey on [ver] "
+                                    "begin select raise(abort, 'no keys here'); end")));
+        SetShortcut(0, company.Folder(), QStringLiteral("stale"));
+        TScriptedResponder responder;
+        QVERIFY(!UpgradeSchema(company.Folder()));
+        QCOMPARE(StoredKey(), QString());
+        QCOMPARE(ShortcutKey(0), QStringLiteral("stale"));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("no keys here")),
+                 qPrintable(responder.Asked.first().text));
+    }
+
+    void badLevelThrows_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("letter in a part") << QStringLiteral("4.0.x.135");
+        QTest::newRow("no number") << QStringLiteral("abc");
+        QTest::newRow("empty part") << QStringLiteral("4..14.135");
+        QTest::newRow("three parts") << QStringLiteral("4.0.14");
+    }
+    void badLevelThrows()
+    {
+        QFETCH(QString, level);
+        TTestCompany company;
+        QVERIFY(SetLevel(level));
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY_THROWS_EXCEPTION(EConvertError, (void)UpgradeSchema(company.Folder()));
+        QCOMPARE(Version(), level);
+        QCOMPARE(StoredKey(), QString());
+        QCOMPARE(spy.Shown.size(), 0);
+    }
+};
+
+QB_TEST_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"

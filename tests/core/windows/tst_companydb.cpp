@@ -1,0 +1,685 @@
+#include "TestSupport.h"
+#include "base/Preference.h"
+#include "data/DAL.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/CompanyDatabase.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+#include "windows/CompanySwitch.h"
+#include "windows/FolderPicker.h"
+#include "windows/Intro.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+const QString NoFolderText = QStringLiteral("데이터원본의 위치가 설정되지 않았습니다.");
+const QString CannotRunText = QStringLiteral("프로그램을 실행할 수 없습니다.");
+const QString ChooseSourceTitle = QStringLiteral("데이터원본의 위치를 지정하세요.");
+const QString OpenErrorText = QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n");
+
+QString NotFoundText(const QString &folder)
+{
+    return QStringLiteral("지정한 위치 %1 에서 데이터를 찾을 수 없습니다.").arg(folder);
+}
+
+// A company folder made from the template, with its legal name, an option that tells it apart, and
+// when a user is given, secure mode on with that user. The connection is closed again.
+class TCompany
+{
+public:
+    explicit TCompany(const QString &legalName, const QString &userId = {}, const QString &password = {},
+                      int amountDigits = 0)
+    {
+        ExecQuery(QStringLiteral("delete from userinfo"));
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("insert into userinfo (legalname) values (:name:)"));
+        st.SetString(QStringLiteral(":name:"), legalName);
+        ExecQuery(st.GetText());
+        SetOption(QStringLiteral("AmountFPDigit"), amountDigits);
+        SetOption(QStringLiteral("UseSecureMode"), userId.isEmpty() ? 0 : 1);
+        if (!userId.isEmpty()) {
+            TSQLStatement user;
+            user.AddLine(QStringLiteral("insert into chmod (empid, userid, passwd, admin, F10) "
+                                        "values (1, :userid:, :passwd:, 'N', 'Y')"));
+            user.SetString(QStringLiteral(":userid:"), userId);
+            user.SetString(QStringLiteral(":passwd:"), HashPassword(password));
+            ExecQuery(user.GetText());
+        }
+        CloseDbConnection();
+    }
+
+    QString Folder() const { return m_company.Folder(); }
+
+private:
+    static void SetOption(const QString &name, int value)
+    {
+        ExecQuery(QStringLiteral("delete from [option] where name = '%1'").arg(name));
+        ExecQuery(
+            QStringLiteral("insert into [option] (name, valuei) values ('%1', %2)").arg(name).arg(value));
+    }
+
+    TTestCompany m_company;
+};
+
+// Answers the login window as soon as it is up: with a user and password, or with Esc in the password box.
+class TLoginAnswer
+{
+public:
+    TLoginAnswer(const QString &userId, const QString &password, bool cancel = false)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, userId, password, cancel] {
+            if (!frmIntro || !frmIntro->isVisible() || frmIntro->LoggedIn || frmIntro->Cancelled)
+                return;
+            m_timer.stop();
+            Answered = true;
+            if (cancel) {
+                QTest::keyClick(frmIntro->Edit2, Qt::Key_Escape);
+                return;
+            }
+            frmIntro->Edit1->setText(userId);
+            frmIntro->Edit2->setText(password);
+            frmIntro->btnOk->click();
+        });
+        m_timer.start();
+    }
+
+    bool Answered = false;
+
+private:
+    QTimer m_timer;
+};
+
+// A window whose user keeps unsaved changes: it refuses to close.
+class TStubbornWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+QString DefaultDatabase()
+{
+    return TPreference(QLatin1String(DatabaseKeyPath)).ReadString(QStringLiteral("DefaultDatabase"));
+}
+
+void SetDefaultDatabase(const QString &folder)
+{
+    TPreference(QLatin1String(DatabaseKeyPath)).WriteString(QStringLiteral("DefaultDatabase"), folder);
+}
+
+QString OpenDatabaseFile()
+{
+    return DbConnection().isOpen() ? DbConnection().databaseName() : QString();
+}
+
+QString DatabaseOf(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("default.mdb"));
+}
+
+bool ShortcutRegistered(const QString &folder)
+{
+    LoadCompanyList();
+    return std::any_of(CompanyList.cbegin(), CompanyList.cend(),
+                       [&folder](const TCompanyListItem &item) { return item.Path == folder; });
+}
+
+QStringList Texts(const TScriptedResponder &responder)
+{
+    QStringList texts;
+    for (const TDialogRequest &request : responder.Asked)
+        texts << request.text;
+    return texts;
+}
+
+// Opens the company as the start does, logging in when it asks for it.
+void OpenAsAtStart(const QString &folder, const QString &userId = {}, const QString &password = {})
+{
+    QVERIFY(OpenCompanyDatabase({QStringLiteral("quillbrook"), QStringLiteral("database=") + folder}));
+    ReadSecureMode();
+    if (SecureMode != 0)
+        QVERIFY(LoginUser(userId, password));
+    LoadCompanyData();
+}
+
+} // namespace
+
+class TestCompanyDb : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_scratch;
+
+private slots:
+    void init()
+    {
+        CloseIntro();
+        QTRY_VERIFY(!frmIntro);
+        CloseDbConnection();
+        SetMainWindow(nullptr);
+        SetCompanyChangedHandler(nullptr);
+        DataFolder.clear();
+        CompanyLegalName.clear();
+        SecureMode = 0;
+        PermissionList.clear();
+        AdminUserId.clear();
+        AdminPassword.clear();
+        TPreference(QLatin1String(DatabaseKeyPath)).DeleteValue(QStringLiteral("DefaultDatabase"));
+        CompanyList.clear();
+        SaveCompanyList();
+    }
+
+    // --- the command line and the folder ---
+
+    void readDatabaseParameter_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("lower case") << QStringList{"quillbrook", "database=/books/a"} << "/books/a";
+        QTest::newRow("upper case") << QStringList{"quillbrook", "DATABASE=/x"} << "/x";
+        QTest::newRow("after other parameters")
+            << QStringList{"quillbrook", "-style", "fusion", "DataBase=/c d"} << "/c d";
+        QTest::newRow("the first of two")
+            << QStringList{"quillbrook", "database=/first", "database=/second"} << "/first";
+        QTest::newRow("no such parameter") << QStringList{"quillbrook", "/x", "base=/y"} << "";
+        QTest::newRow("not at the start") << QStringList{"quillbrook", "xdatabase=/y"} << "";
+        QTest::newRow("the program is no parameter") << QStringList{"database=/self"} << "";
+        QTest::newRow("empty folder") << QStringList{"quillbrook", "database="} << "";
+    }
+    void readDatabaseParameter()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, folder);
+        QCOMPARE(ReadDatabaseParameter(arguments), folder);
+    }
+
+    void folderValidity_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("valid");
+        QVERIFY(m_scratch.isValid());
+        const QDir root(m_scratch.path());
+        root.mkpath(QStringLiteral("company"));
+        QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), root.filePath(QStringLiteral("company/default.mdb")));
+        root.mkpath(QStringLiteral("empty"));
+        QFile file(root.filePath(QStringLiteral("a-file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        root.mkpath(QStringLiteral("dir-named-db/default.mdb"));
+
+        QTest::newRow("company folder") << root.filePath(QStringLiteral("company")) << true;
+        QTest::newRow("with a trailing slash") << root.filePath(QStringLiteral("company/")) << true;
+        QTest::newRow("empty text") << QString() << false;
+        QTest::newRow("relative path")
+            << QDir::current().relativeFilePath(root.filePath(QStringLiteral("company"))) << false;
+        QTest::newRow("missing folder") << root.filePath(QStringLiteral("gone")) << false;
+        QTest::newRow("folder without default.mdb") << root.filePath(QStringLiteral("empty")) << false;
+        QTest::newRow("a file instead of a folder") << root.filePath(QStringLiteral("a-file")) << false;
+        QTest::newRow("default.mdb is a folder") << root.filePath(QStringLiteral("dir-named-db")) << false;
+    }
+    void folderValidity()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, valid);
+        QCOMPARE(IsValidDataFolder(folder), valid);
+    }
+
+    // --- the open at start ---
+
+    void openPrefersTheParameterToTheRememberedFolder()
+    {
+        TCompany alpha(QStringLiteral("Alpha"));
+        TCompany beta(QStringLiteral("Beta"));
+        SetDefaultDatabase(beta.Folder());
+        TScriptedResponder responder;
+
+        QVERIFY(OpenCompanyDatabase(
+            {QStringLiteral("quillbrook"), QStringLiteral("DATABASE=") + alpha.Folder()}));
+        QVERIFY(responder.Asked.isEmpty());
+        QCOMPARE(DataFolder, alpha.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Alpha"));
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(alpha.Folder()));
+        QCOMPARE(DefaultDatabase(), alpha.Folder());
+        QVERIFY(!ShortcutRegistered(alpha.Folder()));
+    }
+
+    void openUsesTheRememberedFolder()
+    {
+        TCompany beta(QStringLiteral("Beta"));
+        SetDefaultDatabase(beta.Folder() + QLatin1Char('/'));
+        TScriptedResponder responder;
+        QVERIFY(OpenCompanyDatabase({QStringLiteral("quillbrook")}));
+        QVERIFY(responder.Asked.isEmpty());
+        QCOMPARE(DataFolder, beta.Folder()); // stored without the trailing separator
+        QCOMPARE(CompanyLegalName, QStringLiteral("Beta"));
+        QCOMPARE(DefaultDatabase(), beta.Folder());
+    }
+
+    void openWithoutUsableFolder_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("pickerStart");
+        QTest::newRow("never set") << QString() << NoFolderText << DefaultDataRoot();
+        const QString gone = QDir(m_scratch.path()).filePath(QStringLiteral("deleted-company"));
+        QTest::newRow("deleted folder") << gone << NotFoundText(gone) << gone;
+        QTest::newRow("relative path")
+            << QStringLiteral("Data/Sample") << NotFoundText(QStringLiteral("Data/Sample"))
+            << QStringLiteral("Data/Sample");
+    }
+    void openWithoutUsableFolder()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, message);
+        QFETCH(QString, pickerStart);
+        if (!remembered.isEmpty())
+            SetDefaultDatabase(remembered);
+        TScriptedResponder responder; // the picker is cancelled
+
+        QVERIFY(!OpenCompanyDatabase({QStringLiteral("quillbrook")}));
+        QCOMPARE(responder.Asked.size(), 3);
+        QCOMPARE(responder.Asked[0].kind, TDialogRequest::Message);
+        QCOMPARE(responder.Asked[0].text, message);
+        QCOMPARE(responder.Asked[1].kind, TDialogRequest::Folder);
+        QCOMPARE(responder.Asked[1].caption, ChooseSourceTitle);
+        QCOMPARE(responder.Asked[1].text, pickerStart);
+        QCOMPARE(responder.Asked[2].text, CannotRunText);
+        QVERIFY(!DbConnection().isOpen());
+        QVERIFY(DataFolder.isEmpty());
+        QCOMPARE(DefaultDatabase(), remembered);
+    }
+
+    void openAsksUntilTheFolderIsValidThenRemembersIt()
+    {
+        TCompany alpha(QStringLiteral("Alpha"));
+        const QString gone = QDir(m_scratch.path()).filePath(QStringLiteral("deleted-company"));
+        const QString empty = QDir(m_scratch.path()).filePath(QStringLiteral("no-database"));
+        QDir().mkpath(empty);
+        SetDefaultDatabase(gone);
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok);                 // the message on the remembered folder
+        responder.Queue(TDialogs::Ok, empty);          // picks a folder without a database
+        responder.Queue(TDialogs::Ok);                 // the message on it
+        responder.Queue(TDialogs::Ok, alpha.Folder()); // then the company
+
+        QVERIFY(OpenCompanyDatabase({QStringLiteral("quillbrook")}));
+        QCOMPARE(Texts(responder), (QStringList{NotFoundText(gone), gone, NotFoundText(empty), empty}));
+        QCOMPARE(DataFolder, alpha.Folder());
+        QCOMPARE(DefaultDatabase(), alpha.Folder());
+        // The picker's shortcut box is checked unless the user clears it.
+        QVERIFY(ShortcutRegistered(alpha.Folder()));
+        const auto item =
+            std::find_if(CompanyList.cbegin(), CompanyList.cend(),
+                         [&alpha](const TCompanyListItem &i) { return i.Path == alpha.Folder(); });
+        QCOMPARE(item->Name, QStringLiteral("Alpha"));
+        QCOMPARE(item->Key, QueryString(QStringLiteral("select dbkey from [ver]")));
+        QVERIFY(!item->Key.isEmpty());
+    }
+
+    void openOfABrokenDatabaseIsShownAndRaised()
+    {
+        const QDir folder(QDir(m_scratch.path()).filePath(QStringLiteral("broken")));
+        QDir().mkpath(folder.path());
+        QFile file(folder.filePath(QStringLiteral("default.mdb")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        SetDefaultDatabase(folder.path());
+        TScriptedResponder responder;
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, OpenCompanyDatabase({QStringLiteral("quillbrook")}));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked[0].text.startsWith(OpenErrorText));
+        QVERIFY(responder.Asked[0].text.size() > OpenErrorText.size());
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Critical);
+        QVERIFY(!DbConnection().isOpen());
+        QVERIFY(DataFolder.isEmpty());
+    }
+
+    void openLoadsTheCompanyData()
+    {
+        TCompany alpha(QStringLiteral("Alpha"), QString(), QString(), 2);
+        AmountFPDigit = 0;
+        OpenAsAtStart(alpha.Folder());
+        QCOMPARE(AmountFPDigit, 2);
+        QVERIFY(dmDAL);
+        QVERIFY(dmBLL);
+        QCOMPARE(ComputerName, ReadComputerName());
+    }
+
+    // --- captions ---
+
+    void retitledCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("title and company") << "매출명세서 - Old Co"
+                                           << "매출명세서 - New Co";
+        QTest::newRow("company with a dash") << "매출명세서 - Old - Co"
+                                             << "매출명세서 - New Co";
+        QTest::newRow("begins with the dash") << " - Old Co"
+                                              << " - Old Co";
+        QTest::newRow("no dash") << "매출명세서"
+                                 << "매출명세서";
+        QTest::newRow("dash without blanks") << "A-B"
+                                             << "A-B";
+        QTest::newRow("one character before") << "A - x"
+                                              << "A - New Co";
+    }
+    void retitledCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, expected);
+        QCOMPARE(RetitledCaption(caption, QStringLiteral("New Co")), expected);
+    }
+
+    // --- the switch ---
+
+    void switchSucceedsWithLogin()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany newCo(QStringLiteral("New Co"), QStringLiteral("lee"), QStringLiteral("pw2"), 3);
+        OpenAsAtStart(oldCo.Folder());
+        QWidget mainWindow;
+        mainWindow.setWindowTitle(QStringLiteral("Quillbrook - Old Co"));
+        mainWindow.show();
+        SetMainWindow(&mainWindow);
+        int refreshed = 0;
+        SetCompanyChangedHandler([&refreshed] { ++refreshed; });
+        QWidget report;
+        report.setWindowTitle(QStringLiteral("매출명세서 - Old Co"));
+        report.show();
+        TScriptedResponder responder;
+        TLoginAnswer login(QStringLiteral("LEE"), QStringLiteral("pw2"));
+
+        QVERIFY(SwitchCompany(newCo.Folder(), true));
+        QVERIFY(login.Answered);
+        QVERIFY(responder.Asked.isEmpty());
+        QCOMPARE(DataFolder, newCo.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("New Co"));
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(newCo.Folder()));
+        QCOMPARE(DefaultDatabase(), newCo.Folder());
+        QCOMPARE(SecureMode, 1);
+        QVERIFY(PermissionList.contains(QStringLiteral("10=Y")));
+        QCOMPARE(AmountFPDigit, 3);
+        QVERIFY(mainWindow.isVisible());
+        QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Quillbrook - New Co"));
+        QVERIFY(!report.isVisible());
+        QVERIFY(ShortcutRegistered(newCo.Folder()));
+        QCOMPARE(refreshed, 1);
+        QTRY_VERIFY(!frmIntro);
+    }
+
+    void switchRollsBackWhenTheLoginIsCancelled()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"), QStringLiteral("kim"), QStringLiteral("pw1"), 1);
+        TCompany newCo(QStringLiteral("New Co"), QStringLiteral("lee"), QStringLiteral("pw2"), 3);
+        OpenAsAtStart(oldCo.Folder(), QStringLiteral("kim"), QStringLiteral("pw1"));
+        const QStringList permissions = PermissionList;
+        const QString adminId = AdminUserId;
+        QVERIFY(!permissions.isEmpty());
+        QWidget mainWindow;
+        mainWindow.setWindowTitle(QStringLiteral("Quillbrook - Old Co"));
+        mainWindow.show();
+        SetMainWindow(&mainWindow);
+        int refreshed = 0;
+        SetCompanyChangedHandler([&refreshed] { ++refreshed; });
+        TScriptedResponder responder;
+        TLoginAnswer login(QString(), QString(), true);
+
+        QVERIFY(!SwitchCompany(newCo.Folder(), true));
+        QVERIFY(login.Answered);
+        QVERIFY(responder.Asked.isEmpty());
+        QCOMPARE(DataFolder, oldCo.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Old Co"));
+        QCOMPARE(SecureMode, 1);
+        QCOMPARE(PermissionList, permissions);
+        QCOMPARE(AdminUserId, adminId);
+        QCOMPARE(AmountFPDigit, 1);
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+        QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
+        QCOMPARE(DefaultDatabase(), oldCo.Folder());
+        QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Quillbrook - Old Co"));
+        QVERIFY(!ShortcutRegistered(newCo.Folder()));
+        QCOMPARE(refreshed, 1);
+        QTRY_VERIFY(!frmIntro);
+    }
+
+    void windowThatRefusesToCloseStopsTheSwitch()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany newCo(QStringLiteral("New Co"));
+        OpenAsAtStart(oldCo.Folder());
+        TStubbornWindow editor;
+        editor.setWindowTitle(QStringLiteral("매출전표 - Old Co"));
+        editor.show();
+        TScriptedResponder responder;
+        TLoginAnswer login(QString(), QString(), true);
+
+        QVERIFY(!SwitchCompany(newCo.Folder(), false));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked[0].text.contains(QStringLiteral("매출전표 - Old Co")));
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Warning);
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.windowTitle(), QStringLiteral("매출전표 - Old Co"));
+        QVERIFY(!login.Answered);
+        QCOMPARE(DataFolder, oldCo.Folder());
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+    }
+
+    void switchToABrokenDatabaseReturnsToThePreviousCompany()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        OpenAsAtStart(oldCo.Folder());
+        const QDir broken(QDir(m_scratch.path()).filePath(QStringLiteral("broken-switch")));
+        QDir().mkpath(broken.path());
+        QFile file(broken.filePath(QStringLiteral("default.mdb")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        TScriptedResponder responder;
+
+        QVERIFY(!SwitchCompany(broken.path(), false));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked[0].text.startsWith(OpenErrorText));
+        QCOMPARE(DataFolder, oldCo.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Old Co"));
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+        QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
+    }
+
+    void selectCompanyCancelledChangesNothing()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+        QVERIFY(!SelectCompany());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked[0].kind, TDialogRequest::Folder);
+        QCOMPARE(responder.Asked[0].caption, QStringLiteral("사업장을 선택하세요."));
+        QCOMPARE(responder.Asked[0].text, oldCo.Folder());
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+        QCOMPARE(DataFolder, oldCo.Folder());
+    }
+
+    void shortcutWithoutDatabaseOffersThePickerAtTheOpenCompany()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        OpenAsAtStart(oldCo.Folder());
+        const QString empty = QDir(m_scratch.path()).filePath(QStringLiteral("shortcut-without-db"));
+        QDir().mkpath(empty);
+        TScriptedResponder responder;
+        QVERIFY(!SwitchCompany(empty, false));
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked[0].text, NotFoundText(empty));
+        QCOMPARE(responder.Asked[1].caption, ChooseSourceTitle);
+        QCOMPARE(responder.Asked[1].text, oldCo.Folder());
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+    }
+
+    // --- the folder pickers ---
+
+    void dataFolderPickerConfirmsOnlyAWritableDatabase_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("confirmable");
+        const QDir root(m_scratch.path());
+        root.mkpath(QStringLiteral("picker/company"));
+        QFile::copy(QStringLiteral(QB_TEMPLATE_FILE),
+                    root.filePath(QStringLiteral("picker/company/default.mdb")));
+        QFile::setPermissions(root.filePath(QStringLiteral("picker/company/default.mdb")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        root.mkpath(QStringLiteral("picker/read-only"));
+        const QString readOnly = root.filePath(QStringLiteral("picker/read-only/default.mdb"));
+        QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), readOnly);
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        root.mkpath(QStringLiteral("picker/empty"));
+
+        QTest::newRow("company folder") << root.filePath(QStringLiteral("picker/company")) << true;
+        QTest::newRow("read-only database") << root.filePath(QStringLiteral("picker/read-only")) << false;
+        QTest::newRow("no database") << root.filePath(QStringLiteral("picker/empty")) << false;
+    }
+    void dataFolderPickerConfirmsOnlyAWritableDatabase()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, confirmable);
+        // Opened elsewhere, then the user clicks the folder in the tree.
+        TLarkBrowseForDataFolderDialog dialog(ChooseSourceTitle, m_scratch.path(), false);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("데이터폴더 찾아보기"));
+        QCOMPARE(dialog.lblTitle->text(), ChooseSourceTitle);
+        QCOMPARE(dialog.SelectedPath(), m_scratch.path());
+        QVERIFY(!dialog.btnOk->isEnabled());
+        auto *model = qobject_cast<QFileSystemModel *>(dialog.VET1->model());
+        QVERIFY(model);
+        dialog.VET1->setCurrentIndex(model->index(folder));
+        QCOMPARE(dialog.SelectedPath(), folder);
+        QCOMPARE(dialog.btnOk->isEnabled(), confirmable);
+        QCOMPARE(dialog.lblSelectedFolder->toolTip(), folder);
+        QVERIFY(dialog.chkAddToFavorite->isVisibleTo(&dialog));
+        QVERIFY(dialog.chkAddToFavorite->isChecked());
+        QCOMPARE(dialog.chkAddToFavorite->text(), QStringLiteral("선택한 사업장을 바로가기에 추가"));
+    }
+
+    void dataFolderPickerOpensAtTheFolderAndCanHideTheShortcutBox()
+    {
+        const QString folder =
+            QDir(m_scratch.path())
+                .filePath(QStringLiteral("a-rather-long-folder-name/another-long-company-name"));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), DatabaseOf(folder)));
+        QFile::setPermissions(DatabaseOf(folder), QFile::ReadOwner | QFile::WriteOwner);
+        TLarkBrowseForDataFolderDialog dialog(QStringLiteral("기초자료를 가져올 사업장 폴더를 선택하세요."),
+                                              folder, true);
+        QCOMPARE(dialog.SelectedPath(), folder);
+        QVERIFY(dialog.btnOk->isEnabled());
+        QVERIFY(!dialog.chkAddToFavorite->isVisibleTo(&dialog));
+        // A long path is shortened in its middle to the label's width.
+        dialog.resize(220, 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The folder is in view, however deep it lies.
+        QTRY_VERIFY(
+            dialog.VET1->viewport()->rect().contains(dialog.VET1->visualRect(dialog.VET1->currentIndex())));
+        const QString shown = dialog.lblSelectedFolder->text();
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(dialog.lblSelectedFolder->fontMetrics().horizontalAdvance(shown) <=
+                dialog.lblSelectedFolder->width() - 8);
+    }
+
+    void browseForDataFolderAnswers()
+    {
+        TCompany company(QStringLiteral("Alpha"));
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, company.Folder());
+        QString folder = QStringLiteral("/start");
+        bool add = false;
+        QVERIFY(BrowseForDataFolder(ChooseSourceTitle, folder, add, false));
+        QCOMPARE(folder, company.Folder());
+        QVERIFY(add);
+        QCOMPARE(responder.Asked[0].caption, ChooseSourceTitle);
+        QCOMPARE(responder.Asked[0].text, QStringLiteral("/start"));
+
+        folder = QStringLiteral("/start");
+        add = false;
+        QVERIFY(!BrowseForDataFolder(ChooseSourceTitle, folder, add, false)); // cancelled
+        QCOMPARE(folder, QStringLiteral("/start"));
+        QVERIFY(!add);
+    }
+
+    void subFolderIsAppended_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("subFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << "/books"
+                                << "Company1"
+                                << "/books/Company1";
+        QTest::newRow("root") << "/"
+                              << "Company1"
+                              << "/Company1";
+        QTest::newRow("trailing separator") << "/books/"
+                                            << "Company1"
+                                            << "/books/Company1";
+        QTest::newRow("no sub-folder") << "/books"
+                                       << ""
+                                       << "/books";
+        QTest::newRow("nothing selected") << ""
+                                          << "Company1"
+                                          << "";
+    }
+    void subFolderIsAppended()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, subFolder);
+        QFETCH(QString, expected);
+        QCOMPARE(TLarkBrowseForFolderDialog::WithSubFolder(path, subFolder), expected);
+    }
+
+    void folderPickerShowsTheSubFolderAndMakesNewFolders()
+    {
+        const QString parent = QDir(m_scratch.path()).filePath(QStringLiteral("new-company-parent"));
+        QDir().mkpath(parent);
+        TLarkBrowseForFolderDialog dialog(QStringLiteral("새 사업장의 폴더"), parent, true,
+                                          QStringLiteral("Company1"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("폴더 찾아보기"));
+        QCOMPARE(dialog.eSelectedFolder->text(), parent + QStringLiteral("/Company1"));
+        QVERIFY(dialog.btnOk->isEnabled());
+        QVERIFY(dialog.btnNewFolder->isVisibleTo(&dialog));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.btnNewFolder->click();
+        const QString created = QDir(parent).filePath(QStringLiteral("새 폴더"));
+        QVERIFY(QFileInfo(created).isDir());
+        QCOMPARE(dialog.SelectedPath(), created);
+        QCOMPARE(dialog.eSelectedFolder->text(), created + QStringLiteral("/Company1"));
+        // The user names it in place.
+        QVERIFY(dialog.VET1->indexWidget(dialog.VET1->currentIndex()));
+
+        // A second folder gets a name of its own.
+        dialog.VET1->setCurrentIndex(qobject_cast<QFileSystemModel *>(dialog.VET1->model())->index(parent));
+        dialog.btnNewFolder->click();
+        QVERIFY(QFileInfo(QDir(parent).filePath(QStringLiteral("새 폴더 (2)"))).isDir());
+
+        TLarkBrowseForFolderDialog plain(QString(), parent, false, QString());
+        QVERIFY(!plain.btnNewFolder->isVisibleTo(&plain));
+        QCOMPARE(plain.eSelectedFolder->text(), parent);
+    }
+};
+
+QB_TEST_MAIN(TestCompanyDb)
+#include "tst_companydb.moc"

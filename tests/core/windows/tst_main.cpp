@@ -1,0 +1,499 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/Companion.h"
+#include "services/FunctionCodes.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+#include "services/QuickSearch.h"
+#include "services/VoucherList.h"
+#include "services/VoucherOpeners.h"
+#include "windows/Main.h"
+#include "windows/QuickSearchPane.h"
+#include "windows/WebView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace Fixture;
+
+namespace {
+
+QStringList ListColumn(const TfrmMain &main, int column)
+{
+    QStringList values;
+    for (int r = 0; r < main.TransactLogData->rowCount(); ++r)
+        values << main.TransactLogData->item(r, column)->text();
+    return values;
+}
+
+QAction *FindAction(const QWidget &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// Records the companion programs the window would start, instead of starting them.
+struct FakeLauncher
+{
+    QStringList started;
+    QStringList files;
+    FakeLauncher()
+    {
+        SetCompanionLauncher([this](const QString &path, const QStringList &args) {
+            started
+                << (QFileInfo(path).fileName() + QLatin1Char(' ') + args.join(QLatin1Char(' '))).trimmed();
+            return true;
+        });
+    }
+    void Provide(const char *program)
+    {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            files << path;
+    }
+    ~FakeLauncher()
+    {
+        for (const QString &file : std::as_const(files))
+            QFile::remove(file);
+        SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
+    }
+};
+
+} // namespace
+
+class TestMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QFile::remove(CustomIniFile());
+        QFile::remove(CustomIniFile() + QStringLiteral(".old"));
+        SecureMode = 0;
+        PermissionList.clear();
+        ConfirmToQuit = 0;
+        BackupOnExit = 0;
+    }
+
+    void captionToCode_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("code");
+        QTest::newRow("report") << "매출명세서" << 20101;
+        QTest::newRow("master list") << "거래처(고객)정보" << 1010;
+        QTest::newRow("not a leaf") << "사용자정보" << 1070;
+        QTest::newRow("quote") << "견적서발행" << 210101;
+        QTest::newRow("last") << "일계표(상세)" << 990104;
+        QTest::newRow("trailing blank") << "매출명세서 " << -1;
+        QTest::newRow("branch") << "매출관리" << -1;
+        QTest::newRow("case counts") << "abc" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void captionToCode()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, code);
+        QCOMPARE(CaptionToCode(caption), code);
+    }
+
+    void everyLeafHasACode()
+    {
+        int captions = 0;
+        for (const TFunctionCode &code : FunctionCodes())
+            captions += QString::fromUtf8(code.Caption).isEmpty() ? 0 : 1;
+        QCOMPARE(captions, 64);
+        int leaves = 0;
+        for (const TReportBranch &branch : ReportTree()) {
+            for (const QString &leaf : branch.Leaves) {
+                QVERIFY2(CaptionToCode(leaf) > 0, qPrintable(leaf));
+                ++leaves;
+            }
+        }
+        QCOMPARE(ReportTree().size(), 17);
+        QCOMPARE(leaves, 61);
+    }
+
+    void treeAndReportMenu()
+    {
+        TfrmMain main;
+        QCOMPARE(main.TreeView->topLevelItemCount(), 17);
+        for (int i = 0; i < 17; ++i) {
+            const QTreeWidgetItem *branch = main.TreeView->topLevelItem(i);
+            QCOMPARE(branch->text(0), ReportTree()[i].Caption);
+            QStringList leaves;
+            for (int j = 0; j < branch->childCount(); ++j)
+                leaves << branch->child(j)->text(0);
+            QCOMPARE(leaves, ReportTree()[i].Leaves);
+        }
+        QVERIFY(main.TreeView->topLevelItem(0)->isExpanded());
+
+        const QList<TReportBranch> menu = ReportMenu();
+        QCOMPARE(menu.size(), 16);
+        QCOMPARE(menu[11].Caption, QStringLiteral("단가관리"));
+        QCOMPARE(menu[2].Leaves.last(), QStringLiteral("거래처원장"));
+        QCOMPARE(menu[2].Leaves.size(), 10);
+    }
+
+    void dispatchThroughTheRegistry()
+    {
+        TfrmMain main;
+        QList<int> opened;
+        RegisterFunctionOpener(20101, {[&opened] { opened << 20101; }, nullptr});
+        main.DispatchCaption(QStringLiteral("매출명세서"));
+        main.DispatchCaption(QStringLiteral("매출관리"));
+        main.DispatchCaption(QStringLiteral("매입명세서")); // nothing registered
+        QCOMPARE(opened, QList<int>{20101});
+
+        // Menu items of codes without a window are disabled; with one, enabled.
+        QAction *report = FindAction(main, QStringLiteral("매출명세서"));
+        QVERIFY(report);
+        main.UpdateCommandStates();
+        QVERIFY(report->isEnabled());
+        QVERIFY(!FindAction(main, QStringLiteral("매입명세서"))->isEnabled());
+        report->trigger();
+        QCOMPARE(opened, QList<int>({20101, 20101}));
+        UnregisterFunctionOpener(20101);
+    }
+
+    void firstStartAndLayoutFile()
+    {
+        {
+            TfrmMain main;
+            QVERIFY(main.windowState() & Qt::WindowMaximized);
+            QVERIFY(!main.ToolBar2->isHidden());
+            QVERIFY(!main.ToolBar3->isHidden());
+            QVERIFY(!main.Panel1->isHidden());
+            main.ToolBar3->hide();
+            main.close();
+        }
+        {
+            const TIniFile ini(CustomIniFile());
+            QVERIFY(ini.ReadBool(QStringLiteral("Quillbrook"), QStringLiteral("Maximized"), false));
+            QVERIFY(!ini.ReadBool(QStringLiteral("Quillbrook"), QStringLiteral("ViewToolbarOption"), true));
+            QVERIFY(!ini.ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Width")));
+            QVERIFY(!ini.ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Version")));
+        }
+        {
+            // Without a version key the file is set aside and the defaults apply.
+            TfrmMain main;
+            QVERIFY(QFile::exists(CustomIniFile() + QStringLiteral(".old")));
+            QVERIFY(!main.ToolBar3->isHidden());
+        }
+        {
+            // With the key the file is read as it is.
+            TIniFile ini(CustomIniFile());
+            ini.WriteString(QStringLiteral("Quillbrook"), QStringLiteral("Version"), QStringLiteral("1"));
+            ini.WriteBool(QStringLiteral("Quillbrook"), QStringLiteral("Maximized"), false);
+            ini.WriteInteger(QStringLiteral("Quillbrook"), QStringLiteral("Width"), 900);
+            ini.WriteBool(QStringLiteral("Quillbrook"), QStringLiteral("ViewReportPane"), false);
+        }
+        TfrmMain main;
+        QVERIFY(!(main.windowState() & Qt::WindowMaximized));
+        QCOMPARE(main.width(), 900);
+        QVERIFY(main.Panel1->isHidden());
+        main.close();
+        const TIniFile ini(CustomIniFile());
+        QCOMPARE(ini.ReadInteger(QStringLiteral("Quillbrook"), QStringLiteral("Width"), 0), 900);
+        QVERIFY(ini.ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Version")));
+    }
+
+    void voucherListStatementFollowsRights()
+    {
+        SecureMode = 1;
+        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("10=Y"), QStringLiteral("20=N"),
+                          QStringLiteral("30=Y"),    QStringLiteral("40=Y"), QStringLiteral("50=Y"),
+                          QStringLiteral("70=N")};
+        const QString all = BuildVoucherListStatement(QDate(2026, 3, 4), 0);
+        QVERIFY(all.contains(QStringLiteral("t.entered = '2026-03-04'")));
+        QVERIFY(all.contains(QStringLiteral("t.transacttype <> 20")));
+        QVERIFY(all.contains(QStringLiteral("t.transacttype <> 70")));
+        QVERIFY(!all.contains(QStringLiteral("t.transacttype <> 10")));
+        QVERIFY(!all.contains(QStringLiteral("t.transacttype = ")));
+        const QString purchases = BuildVoucherListStatement(QDate(2026, 3, 4), 2);
+        QVERIFY(purchases.contains(QStringLiteral("t.transacttype = 20")));
+        PermissionList[0] = QStringLiteral("ADMIN=Y");
+        QVERIFY(!BuildVoucherListStatement(QDate(2026, 3, 4), 0).contains(QStringLiteral("<>")));
+    }
+
+    void voucherListShowsTheDay()
+    {
+        TTestCompany company;
+        TdmBLL bll;
+        dmBLL = &bll;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const int partner = AddPartner(QStringLiteral("C1"), QStringLiteral("O'Neil 상회"));
+        const int emp = AddEmployee(QStringLiteral("E1"), QStringLiteral("김철수"));
+        const int sale = AddVoucher(10, today, partner, Currency(12000), QStringLiteral("첫 판매"));
+        ExecQuery(QStringLiteral("update transactlog set inchargeid=%1 where pkid=%2").arg(emp).arg(sale));
+        const int purchase = AddVoucher(20, today, partner, Currency(500));
+        const int inOut = AddVoucher(50, today, 0, Currency(3000));
+        const int account =
+            QueryInteger(QStringLiteral("select pkid from inoutaccount where alias='SYS2001'"));
+        for (int i = 0; i < 2; ++i)
+            ExecQuery(QStringLiteral("insert into inout (transactid, transactdate, inoutaccountid, amount) "
+                                     "values (%1, '%2', %3, 1500)")
+                          .arg(inOut)
+                          .arg(today)
+                          .arg(account));
+        AddVoucher(10, QStringLiteral("2000-01-01"), partner, Currency(1)); // another day
+
+        TfrmMain main;
+        main.show();
+        QCOMPARE(ListColumn(main, 0),
+                 QStringList({QString::number(sale), QString::number(purchase), QString::number(inOut)}));
+        QCOMPARE(ListColumn(main, 2)[0], QStringLiteral("O'Neil 상회"));
+        QCOMPARE(ListColumn(main, 4)[0], QStringLiteral("김철수"));
+        QCOMPARE(ListColumn(main, 6),
+                 QStringList({QStringLiteral("상품판매(매출)"), QStringLiteral("상품구매(매입)"),
+                              QStringLiteral("받을어음 만기상환")}));
+        QCOMPARE(ListColumn(main, 7),
+                 QStringList({QStringLiteral("12,000"), QStringLiteral("500"), QStringLiteral("3,000")}));
+
+        // Sorting: the same title twice turns the order round; another title sorts it ascending.
+        main.TransactView->horizontalHeader()->sectionClicked(7);
+        QCOMPARE(ListColumn(main, 7).first(), QStringLiteral("500"));
+        main.TransactView->horizontalHeader()->sectionClicked(7);
+        QCOMPARE(ListColumn(main, 7).first(), QStringLiteral("12,000"));
+        main.RefreshVoucherList(purchase); // the order survives a refresh and the voucher is selected
+        QCOMPARE(ListColumn(main, 7).first(), QStringLiteral("12,000"));
+        int id = 0;
+        int type = 0;
+        QVERIFY(main.CurrentVoucher(id, type));
+        QCOMPARE(id, purchase);
+        QCOMPARE(type, 20);
+
+        // Without the right of purchases they are not listed.
+        SecureMode = 1;
+        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("10=Y"), QStringLiteral("50=Y")};
+        main.RefreshVoucherList(0);
+        QVERIFY(!ListColumn(main, 6).contains(QStringLiteral("상품구매(매입)")));
+        main.ListTransactType->setCurrentIndex(2);
+        QCOMPARE(main.TransactLogData->rowCount(), 0);
+
+        // Deleting from an empty list asks nothing.
+        TScriptedResponder responder;
+        main.DeleteCurrentVoucher();
+        QVERIFY(responder.Asked.isEmpty());
+        main.close();
+        dmBLL = nullptr;
+    }
+
+    void deleteAndOpenFromTheList()
+    {
+        TTestCompany company;
+        TdmBLL bll;
+        dmBLL = &bll;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const int first = AddVoucher(30, today, 0, Currency(1));
+        const int second = AddVoucher(30, today, 0, Currency(2));
+        QList<int> opened;
+        RegisterVoucherOpener(30, {nullptr, [&opened](int id) { opened << id; }});
+        TfrmMain main;
+        main.show();
+        main.RefreshVoucherList(second);
+        main.OpenCurrentVoucher();
+        QCOMPARE(opened, QList<int>{second});
+
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::No);
+        main.DeleteCurrentVoucher();
+        QCOMPARE(main.TransactLogData->rowCount(), 2);
+        responder.Queue(TDialogs::Yes);
+        main.DeleteCurrentVoucher();
+        QCOMPARE(main.TransactLogData->rowCount(), 1);
+        QCOMPARE(ListColumn(main, 0), QStringList{QString::number(first)});
+
+        // A delete that fails says so and leaves the list as it was.
+        ExecQuery(QStringLiteral(
+            "create trigger keep before delete on transactlog begin select raise(abort, 'locked'); end"));
+        responder.Queue(TDialogs::Yes);
+        main.DeleteCurrentVoucher();
+        QCOMPARE(main.TransactLogData->rowCount(), 1);
+        QVERIFY(responder.Asked.last().text.startsWith(
+            QStringLiteral("자료를 삭제하는 중 오류가 발생하였습니다.")));
+        UnregisterVoucherOpener(30);
+        main.close();
+        dmBLL = nullptr;
+    }
+
+    void quitQuestion_data()
+    {
+        QTest::addColumn<int>("confirm");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("no question") << 0 << int(TDialogs::Cancel) << true << 0;
+        QTest::newRow("asked, OK") << 1 << int(TDialogs::Ok) << true << 1;
+        QTest::newRow("asked, cancelled") << 1 << int(TDialogs::Cancel) << false << 1;
+    }
+    void quitQuestion()
+    {
+        QFETCH(int, confirm);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, questions);
+        ConfirmToQuit = confirm;
+        TfrmMain main;
+        main.show();
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Button(answer));
+        QCOMPARE(main.close(), closed);
+        QCOMPARE(int(responder.Asked.size()), questions);
+        if (questions) {
+            QCOMPARE(responder.Asked.first().text, QStringLiteral("프로그램을 종료하시겠습니까?"));
+            QCOMPARE(responder.Asked.first().caption, QStringLiteral("Quillbrook"));
+        }
+        ConfirmToQuit = 0;
+        main.close();
+    }
+
+    void companions()
+    {
+        FakeLauncher launcher;
+        launcher.Provide(BackupProgram);
+        launcher.Provide(PackProgram);
+        ConfirmToQuit = 1;
+        BackupOnExit = 1;
+        TScriptedResponder responder;
+        {
+            TfrmMain main;
+            main.show();
+            QWidget other;
+            other.show();
+            FindAction(main, QStringLiteral("바로 백업하기"))->trigger();
+            QVERIFY(other.isVisible());
+            responder.Queue(TDialogs::Cancel);
+            FindAction(main, QStringLiteral("바로 복원하기"))->trigger();
+            QVERIFY(other.isVisible());
+            responder.Queue(TDialogs::Ok);
+            FindAction(main, QStringLiteral("바로 복원하기"))->trigger();
+            QVERIFY(!other.isVisible());
+            QVERIFY(main.isVisible());
+            responder.Queue(TDialogs::Ok);
+            FindAction(main, QStringLiteral("바로 정리하기"))->trigger();
+            QCOMPARE(launcher.started,
+                     QStringList({QStringLiteral("qbbackup backup"), QStringLiteral("qbbackup restore"),
+                                  QStringLiteral("QbZuv pack")}));
+            // An ordinary close asks, then backs up.
+            responder.Queue(TDialogs::Ok);
+            QVERIFY(main.close());
+            QCOMPARE(launcher.started.last(), QStringLiteral("qbbackup backup"));
+        }
+        launcher.started.clear();
+        responder.Asked.clear();
+        TfrmMain main;
+        main.show();
+        // The tool button ends the program without the quit question and without the backup.
+        responder.Queue(TDialogs::Yes);
+        FindAction(main, QStringLiteral("자료백업 및 복원"))->trigger();
+        QVERIFY(!main.isVisible());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(launcher.started, QStringList{QStringLiteral("qbbackup")});
+        // A missing companion is said so.
+        FindAction(main, QStringLiteral("자료 정리"))->trigger();
+        launcher.files.removeAll(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(PackProgram)));
+        QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(PackProgram)));
+        FindAction(main, QStringLiteral("자료 정리"))->trigger();
+        QVERIFY(responder.Asked.last().text.contains(QLatin1String(PackProgram)));
+        QCOMPARE(launcher.started.size(), 2);
+        ConfirmToQuit = 0;
+        BackupOnExit = 0;
+    }
+
+    void panesByTabPosition_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("pane");
+        QTest::newRow("voucher") << 50 << int(TfrmMain::VoucherPane);
+        QTest::newRow("web") << 150 << int(TfrmMain::WebPane);
+        QTest::newRow("gap at 100") << 100 << int(TfrmMain::SearchPane);
+        QTest::newRow("search") << 250 << int(TfrmMain::SearchPane);
+        QTest::newRow("left edge") << 1 << int(TfrmMain::SearchPane);
+    }
+    void panesByTabPosition()
+    {
+        QFETCH(int, x);
+        QFETCH(int, pane);
+        TfrmMain main;
+        main.show();
+        QTest::mouseClick(main.Image2, Qt::LeftButton, {}, QPoint(x, 10));
+        QCOMPARE(int(main.CurrentPane()), pane);
+        QCOMPARE(main.TrsView->isEnabled(), pane == TfrmMain::VoucherPane);
+        main.close();
+    }
+
+    void headerSearchRunsTheQuickSearch()
+    {
+        TTestCompany company;
+        AddPartner(QStringLiteral("Q1"), QStringLiteral("가나상회"));
+        TfrmMain main;
+        main.show();
+        main.eSearchTextOnToolbar->setText(QStringLiteral("가나"));
+        QTest::keyClick(main.eSearchTextOnToolbar, Qt::Key_Return);
+        QCOMPARE(int(main.CurrentPane()), int(TfrmMain::SearchPane));
+        QVERIFY(!main.pnlSearchToolbar->isVisible());
+        QCOMPARE(main.SearchView->findChild<QLineEdit *>(QStringLiteral("eSearchText"))->text(),
+                 QStringLiteral("가나"));
+        QVERIFY(main.SearchView->findChild<QTextBrowser *>(QStringLiteral("SearchRes"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("가나상회")));
+        main.ShowPane(TfrmMain::VoucherPane);
+        QVERIFY(main.pnlSearchToolbar->isVisible());
+        main.close();
+    }
+
+    void busyStatus()
+    {
+        TfrmMain main;
+        main.show();
+        SetBackgroundStatus(QStringLiteral("원가계산중입니다. (2)"));
+        QVERIFY(main.Label6->isVisible());
+        QCOMPARE(main.Label6->text(), QStringLiteral("원가계산중입니다. (2)"));
+        SetBackgroundStatus(QString());
+        QVERIFY(!main.Label6->isVisible());
+        main.close();
+    }
+
+    void mailMenu()
+    {
+        MailAccounts = {};
+        MailAccounts[2] = {QStringLiteral("회사메일"), QStringLiteral("https://mail.example")};
+        MailAccounts[5] = {QString(), QStringLiteral("https://other.example")};
+        TfrmMain main;
+        QMenu menu;
+        QMetaObject::invokeMethod(
+            &main, [&] { main.WebView->MailMenuRequested(&menu); }, Qt::DirectConnection);
+        QStringList captions;
+        for (QAction *a : menu.actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(captions, QStringList({QStringLiteral("회사메일"), QString(), QStringLiteral("-"),
+                                        QStringLiteral("메일계정설정")}));
+        QCOMPARE(menu.actions()[1]->property("Tag").toInt(), 5);
+        MailAccounts = {};
+    }
+};
+
+QB_TEST_MAIN(TestMain)
+#include "tst_main.moc"
