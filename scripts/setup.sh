@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev
   fonts-nanum
   qt6-translations-l10n
+  libssl3 ca-certificates
   xvfb xauth
 )
 

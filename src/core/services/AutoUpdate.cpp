@@ -31,15 +31,17 @@ std::optional<QByteArray> HttpGet(const QUrl &url)
 
 } // namespace
 
-bool IsWebAddress(const QUrl &url)
+bool IsHttpsAddress(const QUrl &url)
 {
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
 QNetworkRequest MakeUpdateRequest(const QUrl &url, int timeoutMs)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
+    // A redirect must not step down from https.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillbrook"));
     return request;
 }
@@ -56,8 +58,11 @@ QString ProgramFileVersion()
 
 QUrl UpdateQueryUrl(const QString &server, const QString &programVersion)
 {
-    QUrl url = QUrl::fromUserInput(server.trimmed());
-    if (!IsWebAddress(url))
+    QString address = server.trimmed();
+    if (!address.isEmpty() && !address.contains(QLatin1String("://")))
+        address.prepend(QLatin1String("https://"));
+    QUrl url(address);
+    if (!IsHttpsAddress(url))
         return {};
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
@@ -106,7 +111,7 @@ TUpdateOffer QueryUpdateServer(const QString &server, const QString &programVers
 
 bool OffersNewerVersion(const TUpdateOffer &offer, const QString &programVersion)
 {
-    if (offer.Version.isEmpty() || offer.Url.isEmpty() || offer.DescUrl.isEmpty())
+    if (offer.Version.isEmpty() || !IsHttpsAddress(QUrl(offer.Url)) || !IsHttpsAddress(QUrl(offer.DescUrl)))
         return false;
     try {
         return IsVersionLess(programVersion, offer.Version);

@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// The update server is a setting: value Server of this key, an http or https address. Empty (the
-// default) means that the program never asks.
+// The update server is a setting: value Server of this key, an https address (a bare host name is
+// taken as https). Empty (the default) or any other scheme means that the program never asks: the
+// reply names the installer and its checksum, so it must not come over a channel anyone can rewrite.
 inline constexpr char UpdateKeyPath[] = "Software\\Quillbrook\\Update";
 QString UpdateServer();
 
@@ -26,18 +27,19 @@ struct TUpdateOffer
 // The program's own version, four dot-separated integers.
 QString ProgramFileVersion();
 
-// server + "/update/autoupdate.asp?appid=Quillbrook&appver=<version>"; invalid unless http or https.
+// server + "/update/autoupdate.asp?appid=Quillbrook&appver=<version>"; invalid unless https.
 QUrl UpdateQueryUrl(const QString &server, const QString &programVersion);
 // The values of the lines version=, url=, descurl= and sha256= (names compared without regard to case).
 TUpdateOffer ParseUpdateReply(const QByteArray &body);
 // Asks the server; any failure (no connection, an error status) gives an empty offer.
 TUpdateOffer QueryUpdateServer(const QString &server, const QString &programVersion);
-// True when version, url and descurl are all given and the version is newer than the program's.
+// True when version, url and descurl are all given, url and descurl are https and the version is newer
+// than the program's.
 bool OffersNewerVersion(const TUpdateOffer &offer, const QString &programVersion);
 bool NewerVersionAvailable(TUpdateOffer &offer);
 
-// Only web addresses are asked or downloaded.
-bool IsWebAddress(const QUrl &url);
+// Only https addresses are asked, shown or downloaded.
+bool IsHttpsAddress(const QUrl &url);
 // A request for the update server or its files, given up after timeoutMs without progress.
 QNetworkRequest MakeUpdateRequest(const QUrl &url, int timeoutMs);
 inline constexpr int UpdateQueryTimeoutMs = 10000;

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "windows/WebView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBrowser>
 #include <QUuid>
 
 #include <memory>
@@ -90,10 +90,10 @@ TformDownloadUpdate::TformDownloadUpdate(const TUpdateOffer &offer, QWidget *par
     setFont(MakeFont(QStringLiteral("굴림"), 9));
     setFixedSize(602, 392);
 
-    wb = new QTextBrowser(this);
+    wb = new TWebBrowser(m_network, this);
     wb->setObjectName(QStringLiteral("wb"));
     wb->setGeometry(0, 0, 602, 297);
-    wb->setOpenLinks(false);
+    wb->SetHttpsOnly(true);
     connect(wb, &QTextBrowser::anchorClicked, this,
             [this](const QUrl &link) { OpenInBrowser(QUrl(m_offer.DescUrl).resolved(link).toString()); });
 
@@ -136,13 +136,13 @@ void TformDownloadUpdate::showEvent(QShowEvent *event)
 void TformDownloadUpdate::FormShow()
 {
     const QUrl page(m_offer.DescUrl);
-    if (!IsWebAddress(page))
+    if (!IsHttpsAddress(page))
         return;
     QNetworkReply *reply = m_network->get(MakeUpdateRequest(page, UpdateQueryTimeoutMs));
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply->error() == QNetworkReply::NoError)
-            wb->setHtml(QString::fromUtf8(reply->readAll()));
+            wb->ShowPage(reply->url(), QString::fromUtf8(reply->readAll()));
     });
 }
 
@@ -208,7 +208,7 @@ bool TformDownloadUpdate::DownloadFile(const QString &url, const QString &file)
     ReceivedSha256.clear();
     m_downloadError.clear();
     const QUrl address(url);
-    if (!IsWebAddress(address)) {
+    if (!IsHttpsAddress(address)) {
         m_downloadError = url;
         return false;
     }

@@ -13,7 +13,7 @@ class QLabel;
 class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
-class QTextBrowser;
+class TWebBrowser;
 
 // At start: true when a newer version was offered and its window has closed; the program then ends.
 // Any failure gives false and the start goes on.
@@ -41,7 +41,7 @@ public:
     QString DownloadedFile;
     QByteArray ReceivedSha256;
 
-    QTextBrowser *wb = nullptr;
+    TWebBrowser *wb = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *lbl1 = nullptr;

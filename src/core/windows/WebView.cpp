@@ -4,11 +4,13 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -34,7 +36,117 @@ bool IsWebUrl(const QUrl &url)
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
+// "data:[<type>][;base64],<payload>"
+QByteArray DataUrlContent(const QUrl &url)
+{
+    const QByteArray text = QByteArray::fromPercentEncoding(url.toEncoded(QUrl::RemoveScheme));
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0)
+        return {};
+    const QByteArray payload = text.mid(comma + 1);
+    return text.left(comma).trimmed().toLower().endsWith(";base64") ? QByteArray::fromBase64(payload)
+                                                                    : payload;
+}
+
+// Never an empty value: with nothing to show, the document and its picture handler would read the
+// reference as a local file instead.
+QVariant AsResource(int type, const QByteArray &data)
+{
+    if (type == QTextDocument::ImageResource) {
+        QImage image = QImage::fromData(data);
+        if (image.isNull()) {
+            image = QImage(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        }
+        return image;
+    }
+    if (type == QTextDocument::StyleSheetResource)
+        return QString::fromUtf8(data);
+    return data;
+}
+
 } // namespace
+
+// --- TWebBrowser ---
+
+TWebBrowser::TWebBrowser(QNetworkAccessManager *network, QWidget *parent)
+    : QTextBrowser(parent)
+    , m_network(network)
+    , m_fetches(new QObject(this))
+{
+    setOpenLinks(false);
+    // Several pieces arriving together make one new layout.
+    m_render.setSingleShot(true);
+    m_render.setInterval(50);
+    connect(&m_render, &QTimer::timeout, this, &TWebBrowser::Render);
+}
+
+void TWebBrowser::ShowPage(const QUrl &address, const QString &html)
+{
+    delete m_fetches;
+    m_fetches = new QObject(this);
+    m_asked.clear();
+    m_arrived.clear();
+    m_render.stop();
+    m_page = address;
+    m_html = html;
+    document()->setBaseUrl(address);
+    setHtml(html);
+}
+
+void TWebBrowser::ShowText(const QString &text)
+{
+    ShowPage(QUrl(), QString());
+    setPlainText(text);
+}
+
+bool TWebBrowser::MayFetch(const QUrl &url) const
+{
+    return IsWebUrl(url) && !url.host().isEmpty() && (!m_httpsOnly || url.scheme() == QLatin1String("https"));
+}
+
+QVariant TWebBrowser::loadResource(int type, const QUrl &name)
+{
+    const QUrl url = m_page.resolved(name);
+    QByteArray data;
+    if (url.scheme() == QLatin1String("data")) {
+        data = DataUrlContent(url);
+    } else if (MayFetch(url)) {
+        const auto arrived = m_arrived.constFind(url);
+        if (arrived != m_arrived.cend())
+            data = *arrived;
+        else
+            Fetch(url);
+    }
+    return AsResource(type, data);
+}
+
+void TWebBrowser::Fetch(const QUrl &url)
+{
+    if (m_asked.contains(url))
+        return;
+    m_asked.insert(url);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network->get(request);
+    reply->setParent(m_fetches);
+    connect(reply, &QNetworkReply::finished, m_fetches, [this, reply, url] {
+        reply->deleteLater();
+        const bool fine = reply->error() == QNetworkReply::NoError && MayFetch(reply->url());
+        m_arrived.insert(url, fine ? reply->readAll() : QByteArray());
+        m_render.start();
+    });
+}
+
+void TWebBrowser::Render()
+{
+    // Style sheets and backgrounds are taken when the page is read, so the page is read again.
+    const int x = horizontalScrollBar()->value();
+    const int y = verticalScrollBar()->value();
+    setHtml(m_html);
+    horizontalScrollBar()->setValue(x);
+    verticalScrollBar()->setValue(y);
+}
 
 TWebView::TWebView(QWidget *parent)
     : QWidget(parent)
@@ -72,9 +184,8 @@ TWebView::TWebView(QWidget *parent)
     btnGo->setText(QStringLiteral("이동"));
     bar->addWidget(btnGo);
 
-    WB = new QTextBrowser(this);
+    WB = new TWebBrowser(m_network, this);
     WB->setObjectName(QStringLiteral("WB"));
-    WB->setOpenLinks(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,15 +277,15 @@ void TWebView::Finished(QNetworkReply *reply, bool record)
     }
     m_current = url;
     if (reply->error() != QNetworkReply::NoError) {
-        WB->setPlainText(
+        WB->ShowText(
             QStringLiteral("페이지를 열 수 없습니다.\n\n%1\n%2").arg(url.toString(), reply->errorString()));
     } else {
         const QByteArray body = reply->readAll();
         const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         if (type.startsWith(QLatin1String("text/plain")))
-            WB->setPlainText(QString::fromUtf8(body));
+            WB->ShowText(QString::fromUtf8(body));
         else
-            WB->setHtml(QString::fromUtf8(body));
+            WB->ShowPage(url, QString::fromUtf8(body));
     }
     eUrl->setEditText(url.toString());
     UpdateButtons();

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -9,8 +14,39 @@ class QComboBox;
 class QMenu;
 class QNetworkAccessManager;
 #include <QNetworkReply>
-class QTextBrowser;
 class QToolButton;
+
+// Shows a web page as rich text and fetches what the page refers to (pictures, style sheets) itself,
+// resolved against the page's own address and only over http or https: a remote page must not show
+// files of this computer. Pictures carried inside the page as data: are shown; file:, qrc: and any other
+// scheme yield nothing.
+class TWebBrowser : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit TWebBrowser(QNetworkAccessManager *network, QWidget *parent = nullptr);
+
+    // For a page that must not pull anything over plain http.
+    void SetHttpsOnly(bool httpsOnly) { m_httpsOnly = httpsOnly; }
+    void ShowPage(const QUrl &address, const QString &html);
+    void ShowText(const QString &text);
+
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    bool MayFetch(const QUrl &url) const;
+    void Fetch(const QUrl &url);
+    void Render();
+
+    QNetworkAccessManager *m_network;
+    QUrl m_page;
+    QString m_html;
+    QSet<QUrl> m_asked;
+    QHash<QUrl, QByteArray> m_arrived; // empty for what failed
+    QObject *m_fetches;                // the page's resource replies live and die with it
+    QTimer m_render;
+    bool m_httpsOnly = false;
+};
 
 // The main window's web pane: a small browser of our own. Pages are fetched over http or https and
 // shown as rich text; there is no script engine.
@@ -29,7 +65,7 @@ public:
     bool Busy() const { return m_reply != nullptr; }
     QUrl CurrentUrl() const { return m_current; }
 
-    QTextBrowser *WB = nullptr;
+    TWebBrowser *WB = nullptr;
     QComboBox *eUrl = nullptr;
     QToolButton *btnBack = nullptr;
     QToolButton *btnForward = nullptr;

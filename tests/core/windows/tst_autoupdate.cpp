@@ -1,7 +1,9 @@
 #include "TestSupport.h"
+#include "WebServer.h"
 #include "base/Preference.h"
 #include "services/Common.h"
 #include "windows/DownloadUpdate.h"
+#include "windows/WebView.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,69 +11,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTextBrowser>
 #include <QTimer>
-
-#include <map>
 
 namespace {
 
 const QString ProgramVersion = FileVersionText();
-
-// A small HTTP server on 127.0.0.1 in the test process: one canned reply per path, every request kept.
-class THttpServer : public QObject
-{
-public:
-    struct TReply
-    {
-        int Status = 200;
-        QByteArray Body;
-        bool SendLength = true;
-    };
-
-    THttpServer()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    void Set(const QString &path, const TReply &reply) { m_replies[path] = reply; }
-
-    QStringList Requests; // path with query, in order
-
-private:
-    void Serve(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
-        const QString target = QString::fromLatin1(requestLine.value(1));
-        Requests.append(target);
-        const auto found = m_replies.find(target.section(QLatin1Char('?'), 0, 0));
-        const TReply reply = found != m_replies.end() ? found->second : TReply{404, "not found", true};
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.Status) + " X\r\nConnection: close\r\n";
-        if (reply.SendLength)
-            head += "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n";
-        socket->write(head + "\r\n" + reply.Body);
-        socket->disconnectFromHost();
-        m_buffers.remove(socket);
-    }
-
-    QTcpServer m_server;
-    std::map<QString, TReply> m_replies;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 struct TInstallerCall
 {
@@ -120,6 +67,11 @@ private:
     // Runs the check with the update window answered by the action, once the window is up.
     bool CheckWithWindow(const std::function<void(TformDownloadUpdate &)> &action)
     {
+        return RunWithWindow(CheckForUpdate, action);
+    }
+    bool RunWithWindow(const std::function<bool()> &run,
+                       const std::function<void(TformDownloadUpdate &)> &action)
+    {
         bool acted = false;
         QTimer driver;
         driver.setInterval(10);
@@ -134,7 +86,7 @@ private:
                 window->reject();
         });
         driver.start();
-        const bool result = CheckForUpdate();
+        const bool result = run();
         return result && acted;
     }
 
@@ -145,6 +97,7 @@ private slots:
         // Downloads go to the temporary folder: keep them inside the test's own.
         qputenv("TMPDIR", m_temp.path().toLocal8Bit());
         QCOMPARE(QDir::tempPath(), m_temp.path());
+        TrustTestAuthority();
         SetInstallerRunner([this](const QString &file, const QStringList &arguments) {
             QFile f(file);
             const QByteArray content = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -166,16 +119,25 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("url");
         QTest::newRow("host and port")
-            << "http://127.0.0.1:8080"
-            << "http://127.0.0.1:8080/update/autoupdate.asp?appid=Quillbrook&appver=4.0.9.0";
+            << "https://127.0.0.1:8080"
+            << "https://127.0.0.1:8080/update/autoupdate.asp?appid=Quillbrook&appver=4.0.9.0";
         QTest::newRow("https with a path")
             << "https://updates.example/base/"
             << "https://updates.example/base/update/autoupdate.asp?appid=Quillbrook&appver=4.0.9.0";
-        QTest::newRow("without scheme")
+        QTest::newRow("without scheme, taken as https")
             << "127.0.0.1:9"
-            << "http://127.0.0.1:9/update/autoupdate.asp?appid=Quillbrook&appver=4.0.9.0";
+            << "https://127.0.0.1:9/update/autoupdate.asp?appid=Quillbrook&appver=4.0.9.0";
+        QTest::newRow("host name without scheme")
+            << "updates.example"
+            << "https://updates.example/update/autoupdate.asp?appid=Quillbrook&appver=4.0.9.0";
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("http is refused") << "http://updates.example"
+                                         << "";
+        QTest::newRow("http in capitals is refused") << "HTTP://updates.example:8080/base"
+                                                     << "";
+        QTest::newRow("https without host") << "https:///update"
+                                            << "";
         QTest::newRow("ftp is refused") << "ftp://updates.example"
                                         << "";
         QTest::newRow("file is refused") << "file:///etc"
@@ -220,8 +182,8 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("descurl");
         QTest::addColumn<bool>("offers");
-        const QString u = QStringLiteral("http://h/s.run");
-        const QString d = QStringLiteral("http://h/d.html");
+        const QString u = QStringLiteral("https://h/s.run");
+        const QString d = QStringLiteral("https://h/d.html");
         QTest::newRow("same version") << "4.0.17.148"
                                       << "4.0.17.148" << u << d << false;
         QTest::newRow("4.0.9.0 against 4.0.10.0") << "4.0.9.0"
@@ -241,6 +203,14 @@ private slots:
                                            << "4.0.x.0" << u << d << false;
         QTest::newRow("three parts, equal so far") << "4.0.17.148"
                                                    << "4.0.17" << u << d << false;
+        QTest::newRow("installer over http") << "4.0.17.148"
+                                             << "4.0.18.0"
+                                             << "http://h/s.run" << d << false;
+        QTest::newRow("page over http") << "4.0.17.148"
+                                        << "4.0.18.0" << u << "http://h/d.html" << false;
+        QTest::newRow("installer without scheme") << "4.0.17.148"
+                                                  << "4.0.18.0"
+                                                  << "h/s.run" << d << false;
     }
     void offersNewerVersion()
     {
@@ -254,7 +224,7 @@ private slots:
 
     void queryAsksTheServer()
     {
-        THttpServer server;
+        TWebServer server;
         server.Set(QStringLiteral("/update/autoupdate.asp"),
                    {200, OfferReply(server.Address(), "4.0.10.0", "ff")});
         const TUpdateOffer offer = QueryUpdateServer(server.Address(), QStringLiteral("4.0.9.0"));
@@ -275,7 +245,7 @@ private slots:
     void queryFailureGivesNothing()
     {
         QFETCH(int, status);
-        THttpServer server;
+        TWebServer server;
         server.Set(QStringLiteral("/update/autoupdate.asp"),
                    {status, OfferReply(server.Address(), "9.0.0.0", "ff"), true});
         const TUpdateOffer offer = QueryUpdateServer(server.Address(), ProgramVersion);
@@ -290,15 +260,108 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         const TUpdateOffer offer =
-            QueryUpdateServer(QStringLiteral("http://127.0.0.1:%1").arg(port), ProgramVersion);
+            QueryUpdateServer(QStringLiteral("https://127.0.0.1:%1").arg(port), ProgramVersion);
         QVERIFY(offer.Version.isEmpty());
-        SetUpdateServer(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        SetUpdateServer(QStringLiteral("https://127.0.0.1:%1").arg(port));
         QVERIFY(!CheckForUpdate());
+    }
+
+    void untrustedServerGivesNothing()
+    {
+        const QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(trusting); });
+        QSslConfiguration untrusting = trusting;
+        untrusting.setCaCertificates(QSslConfiguration::systemCaCertificates());
+        QSslConfiguration::setDefaultConfiguration(untrusting);
+        TWebServer server;
+        server.Set(QStringLiteral("/update/autoupdate.asp"),
+                   {200, OfferReply(server.Address(), "99.0.0.0", "ff")});
+        const TUpdateOffer offer = QueryUpdateServer(server.Address(), ProgramVersion);
+        QCOMPARE(server.Connections, 1);
+        QVERIFY(server.Requests.isEmpty());
+        QVERIFY(offer.Version.isEmpty());
+    }
+
+    void plainServerSettingAsksNobody_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("http") << "http";
+        QTest::newRow("http in capitals") << "HTTP";
+    }
+    void plainServerSettingAsksNobody()
+    {
+        QFETCH(QString, scheme);
+        TWebServer server(TWebServer::Http);
+        server.Set(QStringLiteral("/update/autoupdate.asp"),
+                   {200, OfferReply(server.Address(), "99.0.0.0", Sha256Hex(InstallerBody()))});
+        server.Set(QStringLiteral("/files/setup.run"), {200, InstallerBody()});
+        const QString setting = QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(server.serverPort());
+        QVERIFY(QueryUpdateServer(setting, ProgramVersion).Version.isEmpty());
+        SetUpdateServer(setting);
+        TScriptedResponder responder;
+        QVERIFY(!CheckWithWindow([](TformDownloadUpdate &window) { window.btnUpdate->click(); }));
+        QCOMPARE(server.Connections, 0);
+        QVERIFY(m_installerCalls.isEmpty());
+    }
+
+    void offerOfPlainAddressesIsRefused_data()
+    {
+        QTest::addColumn<bool>("plainInstaller");
+        QTest::addColumn<bool>("plainPage");
+        QTest::newRow("installer over http") << true << false;
+        QTest::newRow("page over http") << false << true;
+    }
+    void offerOfPlainAddressesIsRefused()
+    {
+        QFETCH(bool, plainInstaller);
+        QFETCH(bool, plainPage);
+        TWebServer server;
+        TWebServer plain(TWebServer::Http);
+        const QByteArray body = InstallerBody();
+        const QByteArray page = "<html><body>plain page</body></html>";
+        for (TWebServer *each : {&server, &plain}) {
+            each->Set(QStringLiteral("/files/setup.run"), {200, body});
+            each->Set(QStringLiteral("/update/whatsnew.html"), {200, page});
+        }
+        const TUpdateOffer offer{
+            QStringLiteral("99.0.0.0"),
+            (plainInstaller ? plain : server).Address() + QStringLiteral("/files/setup.run"),
+            (plainPage ? plain : server).Address() + QStringLiteral("/update/whatsnew.html"),
+            QString::fromLatin1(Sha256Hex(body))};
+        const QByteArray reply = "version=" + offer.Version.toLatin1() + "\nurl=" + offer.Url.toLatin1() +
+                                 "\ndescurl=" + offer.DescUrl.toLatin1() +
+                                 "\nsha256=" + offer.Sha256.toLatin1();
+        server.Set(QStringLiteral("/update/autoupdate.asp"), {200, reply});
+        SetUpdateServer(server.Address());
+        TScriptedResponder responder;
+
+        // At start the offer is no offer at all: the program goes on.
+        QVERIFY(!CheckWithWindow([](TformDownloadUpdate &window) { window.btnUpdate->click(); }));
+        QCOMPARE(server.Requests,
+                 QStringList{"/update/autoupdate.asp?appid=Quillbrook&appver=" + ProgramVersion});
+
+        // Given to the window anyway, the window neither shows nor downloads over http.
+        QString shown;
+        QVERIFY(RunWithWindow(
+            [&offer] {
+                ShowUpdateWindow(offer);
+                return true;
+            },
+            [&](TformDownloadUpdate &window) {
+                if (!plainPage)
+                    QTRY_VERIFY(!window.wb->toPlainText().isEmpty());
+                shown = window.wb->toPlainText();
+                window.btnUpdate->click();
+            }));
+        QCOMPARE(plain.Connections, 0);
+        QCOMPARE(shown.isEmpty(), plainPage);
+        QCOMPARE(m_installerCalls.size(), plainInstaller ? 0 : 1);
+        QCOMPARE(responder.Asked.size(), plainInstaller ? 1 : 0);
     }
 
     void noServerSettingAsksNobody()
     {
-        THttpServer server;
+        TWebServer server;
         server.Set(QStringLiteral("/update/autoupdate.asp"),
                    {200, OfferReply(server.Address(), "9.0.0.0", "ff")});
         QVERIFY(!CheckForUpdate());
@@ -309,13 +372,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::newRow("same version") << "version=" + ProgramFileVersion().toLatin1() +
-                                             "\nurl=http://127.0.0.1:1/s\ndescurl=http://127.0.0.1:1/d\n";
-        QTest::newRow("newer without descurl") << QByteArray("version=99.0.0.0\nurl=http://127.0.0.1:1/s\n");
+                                             "\nurl=https://127.0.0.1:1/s\ndescurl=https://127.0.0.1:1/d\n";
+        QTest::newRow("newer without descurl") << QByteArray("version=99.0.0.0\nurl=https://127.0.0.1:1/s\n");
     }
     void checkWithoutNewerVersionShowsNothing()
     {
         QFETCH(QByteArray, reply);
-        THttpServer server;
+        TWebServer server;
         server.Set(QStringLiteral("/update/autoupdate.asp"), {200, reply});
         SetUpdateServer(server.Address());
         bool windowShown = false;
@@ -334,7 +397,7 @@ private slots:
 
     void offeredUpdateShowsItsPageAndEndsWithoutDownload()
     {
-        THttpServer server;
+        TWebServer server;
         server.Set(QStringLiteral("/update/autoupdate.asp"),
                    {200, OfferReply(server.Address(), "99.0.0.0", Sha256Hex(InstallerBody()))});
         server.Set(QStringLiteral("/update/whatsnew.html"),
@@ -383,7 +446,7 @@ private slots:
             sha = Sha256Hex(body).toUpper();
         else if (checksum == QLatin1String("wrong"))
             sha = Sha256Hex(body + "x");
-        THttpServer server;
+        TWebServer server;
         server.Set(QStringLiteral("/update/autoupdate.asp"),
                    {200, OfferReply(server.Address(), "99.0.0.0", sha)});
         server.Set(QStringLiteral("/files/setup.run"), {status, body, sendLength});
