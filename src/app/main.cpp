@@ -31,7 +31,7 @@ void ReportStartError(const QString &text)
 // The core's own windows reached by function code; the other subsystems add theirs here as they come.
 void RegisterOpeners()
 {
-    RegisterFunctionOpener(2010, {[] { ShowOptions(); }, nullptr});
+    RegisterFunctionOpener(2010, [](const TOpenRequest &) { ShowOptions(); });
 }
 
 } // namespace

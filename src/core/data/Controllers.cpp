@@ -74,7 +74,7 @@ std::unique_ptr<QSqlQuery> OpenLatestLine(int itemId, int busiPartId, const QStr
 void InsertLatestLine(int itemId, int busiPartId, const QString &priceType)
 {
     const auto latest = OpenLatestLine(itemId, busiPartId, priceType);
-    if (!latest->next())
+    if (!NextRow(*latest))
         return;
     TPrcTableController::Insert(itemId, busiPartId, priceType, Currency::fromVariant(latest->value(0)),
                                 latest->value(1).toInt(), latest->value(2).toInt(),
@@ -255,7 +255,7 @@ void TPrcTableController::RemoveLine(int transactId, int itemNo)
     QString priceType;
     {
         const auto row = OpenDataSet(find.GetText());
-        if (!row->next())
+        if (!NextRow(*row))
             return;
         itemId = row->value(0).toInt();
         busiPartId = row->value(1).toInt();

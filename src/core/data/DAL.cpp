@@ -19,7 +19,7 @@ void TdmDAL::ExecSQL(const QString &sql) const
 Currency TdmDAL::ReadCurrency(const QString &sql) const
 {
     const auto query = OpenDataSet(sql);
-    if (!query->next())
+    if (!NextRow(*query))
         return {};
     bool ok = false;
     const QVariant value = query->value(0);

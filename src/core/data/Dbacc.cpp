@@ -24,7 +24,7 @@ const QString StringReadError =
 QVariant FirstValue(const QString &sql, int commandType, const QString &emptyMessage)
 {
     const auto query = OpenDataSet(sql, commandType);
-    if (!query->next())
+    if (!NextRow(*query))
         throw EDatabaseError(emptyMessage);
     return query->value(0);
 }
@@ -59,8 +59,9 @@ void ConfigureConnection(QSqlDatabase &db)
 
 namespace {
 
-// Opens the named connection and checks it is a database; the failure text, empty on success.
-QString TryOpen(const QString &databaseFile)
+// Opens the named connection and checks it is a database; the failure text, empty on success. The
+// caller's check runs before anything is written to the file and refuses by throwing.
+QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
     db.setDatabaseName(databaseFile);
@@ -71,6 +72,12 @@ QString TryOpen(const QString &databaseFile)
     try {
         // Reading the schema proves the file is a database and not some other file.
         Execute(query, QStringLiteral("select count(*) from sqlite_master"));
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    if (check)
+        check(db);
+    try {
         Execute(query, QStringLiteral("pragma journal_mode=WAL"));
         Execute(query, QStringLiteral("pragma synchronous=FULL"));
     } catch (const EDatabaseError &e) {
@@ -81,12 +88,18 @@ QString TryOpen(const QString &databaseFile)
 
 } // namespace
 
-void OpenDbConnection(const QString &databaseFile)
+void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     CloseDbConnection();
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
-    const QString failure = TryOpen(databaseFile);
+    QString failure;
+    try {
+        failure = TryOpen(databaseFile, check);
+    } catch (...) {
+        CloseDbConnection();
+        throw;
+    }
     if (!failure.isEmpty()) {
         CloseDbConnection();
         throw EDatabaseError(
@@ -217,14 +230,44 @@ qint64 ExecInsert(const QString &sql)
     return key;
 }
 
+namespace {
+
+// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, whatever the statement.
+bool IsDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 10 || code == 11 || code == 26);
+}
+
+[[noreturn]] void ThrowReadError(const QSqlError &error, const QString &text)
+{
+    if (IsDamage(error))
+        throw EDatabaseDamaged(text);
+    throw EDatabaseError(text);
+}
+
+} // namespace
+
 std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int /*commandType*/)
 {
     auto query = std::make_unique<QSqlQuery>(DbConnection());
     // Rows are read once, front to back: no cache of what was read (a report may walk years of books).
     query->setForwardOnly(true);
     if (!query->exec(sql))
-        throw EDatabaseError(SqlErrorText(query->lastError()));
+        ThrowReadError(query->lastError(), SqlErrorText(query->lastError()));
     return query;
+}
+
+bool NextRow(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().type() != QSqlError::NoError)
+        ThrowReadError(query.lastError(),
+                       QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
+                           .arg(SqlErrorText(query.lastError())));
+    return false;
 }
 
 int QueryInteger(const QString &sql, int commandType)
@@ -261,6 +304,8 @@ int QueryIntegerDef(const QString &sql, int defaultValue)
 {
     try {
         return QueryInteger(sql);
+    } catch (const EDatabaseDamaged &) {
+        throw;
     } catch (const std::exception &) {
         return defaultValue;
     }
@@ -270,6 +315,8 @@ Currency QueryCurrencyDef(const QString &sql, Currency defaultValue)
 {
     try {
         return QueryCurrency(sql);
+    } catch (const EDatabaseDamaged &) {
+        throw;
     } catch (const std::exception &) {
         return defaultValue;
     }
@@ -279,6 +326,8 @@ QString QueryStringDef(const QString &sql, const QString &defaultValue)
 {
     try {
         return QueryString(sql);
+    } catch (const EDatabaseDamaged &) {
+        throw;
     } catch (const std::exception &) {
         return defaultValue;
     }

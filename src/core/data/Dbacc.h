@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <variant>
@@ -24,6 +25,13 @@ private:
     QString m_message;
 };
 
+// The file itself failed (a damaged page, a failing disk, no database at all), not the statement.
+class EDatabaseDamaged : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // The driver's own text of a failed statement, or Qt's when the driver gave none.
 QString SqlErrorText(const QSqlError &error);
 
@@ -34,8 +42,10 @@ extern QString DataFolder;
 inline constexpr char DbConnectionName[] = "Quillbrook";
 QSqlDatabase DbConnection();
 // Opens (replacing any open one) the shared connection on the database file, with WAL, full sync and a
-// busy timeout. Throws EDatabaseError when the file cannot be opened as a database.
-void OpenDbConnection(const QString &databaseFile);
+// busy timeout. Throws EDatabaseError when the file cannot be opened as a database. The check, when
+// given, sees the open database before the connection writes anything to the file; what it throws
+// leaves the file as it was and no connection open.
+void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check = {});
 void CloseDbConnection();
 // Sets the connection options every company database is used with; also for private connections.
 void ConfigureConnection(QSqlDatabase &db);
@@ -87,10 +97,16 @@ void ExecQuery(const QString &sql);
 qint64 ExecInsert(const QString &sql);
 // Runs a query and returns it positioned before the first row; throws EDatabaseError on failure.
 std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int commandType = 1);
+// Steps to the next row: true on a row, false at the end. Every read goes through here, because next()
+// alone answers false also when the database stopped on an error (a damaged page, a failing disk), and
+// half the rows must never pass for all of them: that throws EDatabaseError.
+bool NextRow(QSqlQuery &query);
 
 int QueryInteger(const QString &sql, int commandType = 1);
 Currency QueryCurrency(const QString &sql, int commandType = 1);
 QString QueryString(const QString &sql, int commandType = 1);
+// The default when the statement gives no value or fails (a table or column an old database lacks); a
+// damaged or unreadable file still throws EDatabaseDamaged, since a default would pass for a value read.
 int QueryIntegerDef(const QString &sql, int defaultValue);
 Currency QueryCurrencyDef(const QString &sql, Currency defaultValue);
 QString QueryStringDef(const QString &sql, const QString &defaultValue);

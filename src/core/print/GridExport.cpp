@@ -1,6 +1,7 @@
 #include "print/GridExport.h"
 #include "services/BLL.h"
 
+#include "base/Currency.h"
 #include "base/Dialogs.h"
 #include "print/GridColumns.h"
 #include "services/Common.h"
@@ -186,12 +187,30 @@ QString WriteWorkbook(QTableView *grid, const QString &fileName, TModallessDlg &
     return QString();
 }
 
+// Numbers as a reader of the file types them: 1000000 rather than "1e+06", and amounts at the program's
+// 1/10000 precision without trailing zeros, so the sum 0.1 + 0.2 reads 0.3.
+QString PlainNumberText(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
+        return value.toString();
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        return QString();
+    try {
+        return Currency::fromDouble(number).toString();
+    } catch (const std::overflow_error &) {
+        // Beyond what an amount can hold: whole digits are all that is meaningful there.
+        return QString::number(number, 'f', 0);
+    }
+}
+
 // A value on one line of the text file: tabs and line breaks inside it would split columns and rows.
 QString TextFileValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return QString();
     QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                   : IsNumericValue(value)            ? PlainNumberText(value)
                                                       : value.toString();
     for (QChar &c : text) {
         if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
@@ -206,8 +225,7 @@ void ExportGridToExcel(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName =
-        TDialogs::SaveFileName(SaveCaption, QString(), QStringLiteral("마이크로스프트엑셀 문서 (*.xlsx)"));
+    QString fileName = TDialogs::SaveFileName(SaveCaption, QString(), QString::fromUtf8(ExcelFileFilter));
     if (fileName.isEmpty())
         return;
     fileName = WithSuffix(fileName, QStringLiteral("xlsx"));
@@ -215,7 +233,7 @@ void ExportGridToExcel(QTableView *grid)
     QString error;
     {
         TModallessDlg progress;
-        progress.Show(SaveCaption, QStringLiteral("마이크로스프트엑셀 문서로 저장합니다."));
+        progress.Show(SaveCaption, QString::fromUtf8(ExcelSavingMessage));
         FetchAllRows(grid->model());
         const TGridUpdateLock lock(grid);
         error = WriteWorkbook(grid, fileName, progress);

@@ -15,7 +15,7 @@ namespace {
 std::unique_ptr<QSqlQuery> OpenById(const char *sql, int id)
 {
     auto query = OpenDataSet(SqlWithId(QString::fromUtf8(sql), id));
-    if (!query->next())
+    if (!NextRow(*query))
         return nullptr;
     return query;
 }
@@ -75,7 +75,7 @@ QString NextCode(const QString &prefix, int digits, qint64 value)
 bool ReadLatestPrice(const QString &sql, QDate &date, Currency &price, QString *priceType)
 {
     const auto q = OpenDataSet(sql);
-    if (!q->next() || q->value(0).isNull())
+    if (!NextRow(*q) || q->value(0).isNull())
         return false;
     date = QDate::fromString(Text(*q, "skey").left(10), QStringLiteral("yyyy-MM-dd"));
     price = Currency::fromVariant(q->value(QStringLiteral("price")));

@@ -131,8 +131,12 @@ public:
 
     // --- deletion ---
     // Deletes one voucher of any type in one transaction; on failure nothing is deleted, the user is told,
-    // and false is returned. A refused right deletes nothing.
+    // and false is returned. A refused right deletes nothing, and so does a voucher whose received or
+    // issued note a later voucher used (the user is told which).
     bool DeleteVoucher(int id, int transactType) const;
+    // The first other voucher ("date type (전표번호 n)") that endorsed, discounted, settled or dishonoured
+    // a note the voucher received or issued, or names it on an in/out line; empty when there is none.
+    QString NoteUsedByLaterVoucher(int id) const;
     // The cascades; they throw EDatabaseError and are meant to run inside a transaction.
     void DeleteSale(int id) const;
     void DeletePurchase(int id) const;

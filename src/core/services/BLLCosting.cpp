@@ -121,7 +121,7 @@ QPair<QString, Currency> FirstLayerDate(const TdmDAL &dal, int itemId, Currency 
                                      "group by transactdate order by transactdate")
                           .arg(itemId));
     Currency base;
-    while (q->next()) {
+    while (NextRow(*q)) {
         const Currency received = Currency::fromVariant(q->value(1));
         if (base + received > issuedBefore)
             return {q->value(0).toString(), base};
@@ -154,7 +154,7 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
     Currency m = base;
     Currency taken;
     Currency cost;
-    while (taken < quantity && layers->next()) {
+    while (taken < quantity && NextRow(*layers)) {
         const Currency qty = Currency::fromVariant(layers->value(0));
         m += qty;
         if (qty.isZero() || m - c.issuedBefore <= Currency())
@@ -173,12 +173,12 @@ Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate 
     const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
     if (c.issuedAfter > c.receivedBefore)
         return LatestReceiptCost(m_dal, itemId, earlier, quantity);
+    // A failed read must throw, not count as an average of 0 that the queue would store.
     const Currency average =
-        QueryCurrencyDef(QStringLiteral("select sum(stockvalue) / sum(quantityin-quantityout) "
-                                        "from inventorytrack\rwhere itemid=%1\r%2")
-                             .arg(itemId)
-                             .arg(earlier),
-                         Currency());
+        m_dal.ReadCurrency(QStringLiteral("select sum(stockvalue) / sum(quantityin-quantityout) "
+                                          "from inventorytrack\rwhere itemid=%1\r%2")
+                               .arg(itemId)
+                               .arg(earlier));
     return quantity * average;
 }
 
@@ -196,15 +196,15 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
         int itemId;
         Currency quantity;
     };
+    // Read errors throw: line numbers taken from a failed read would collide with the voucher's own.
     const int base = std::max(
-        0,
-        QueryIntegerDef(
-            QStringLiteral("select max(itemno) from inventorytrack where transactid=%1").arg(transactId), 0));
+        0, QueryInteger(
+               QStringLiteral("select max(itemno) from inventorytrack where transactid=%1").arg(transactId)));
     QList<Component> components;
     {
         const auto q = m_dal.OpenQuery(
             QStringLiteral("select asmitemno, asmitemid, asmqty from itemasm where itemid=%1").arg(itemId));
-        while (q->next()) {
+        while (NextRow(*q)) {
             const double qty =
                 RoundAmountByOption((Currency::fromVariant(q->value(2)) * quantity).toDouble());
             components.append({base + q->value(0).toInt(), q->value(1).toInt(), Currency::fromDouble(qty)});

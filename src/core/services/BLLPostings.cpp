@@ -49,7 +49,7 @@ QString LedgerStatement(const QString &text, const TLedgerPosting &p)
 
 bool HasRow(const TdmDAL &dal, const QString &sql)
 {
-    return dal.OpenQuery(sql)->next();
+    return NextRow(*dal.OpenQuery(sql));
 }
 
 // A sum column: NULL (no rows) counts as 0.
@@ -124,7 +124,7 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
                   busiPartId));
     Currency credit;
     Currency debt;
-    if (query->next()) {
+    if (NextRow(*query)) {
         credit = SumValue(*query, 0);
         debt = SumValue(*query, 1);
     }
@@ -372,7 +372,7 @@ QDate TdmBLL::InOutAccountLastDate(int accountId) const
         return {};
     const auto query = m_dal.OpenQuery(SqlWithId(
         QStringLiteral("SELECT MAX(TransactDate) FROM InOut WHERE InOutAccountId = :id:"), accountId));
-    if (!query->next())
+    if (!NextRow(*query))
         return {};
     return QDate::fromString(query->value(0).toString(), QStringLiteral("yyyy-MM-dd"));
 }

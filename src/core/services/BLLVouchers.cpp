@@ -39,7 +39,7 @@ int VoucherPartner(int id, int type)
     st.SetInt64(QStringLiteral(":id:"), id);
     st.SetInt64(QStringLiteral(":type:"), type);
     const auto q = OpenDataSet(st.GetText());
-    return q->next() ? q->value(0).toInt() : 0;
+    return NextRow(*q) ? q->value(0).toInt() : 0;
 }
 
 void ReportDeleteFailure(const QString &error)
@@ -129,11 +129,56 @@ void TdmBLL::OpenVoucher(int id) const
     }
 }
 
+QString TdmBLL::NoteUsedByLaterVoucher(int id) const
+{
+    // The notes the voucher received (221) or issued (222), and the other vouchers that endorsed,
+    // discounted, settled or dishonoured them, or name them on an in/out line.
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select t.pkid, t.entered, coalesce(y.trstypename, '') from payment p"));
+    st.AddLine(QStringLiteral("join payment u on u.refid = p.refid and u.transactid <> p.transactid"));
+    st.AddLine(QStringLiteral("  and u.transacttype in (223, 224, 225, 226)"));
+    st.AddLine(QStringLiteral("join transactlog t on t.pkid = u.transactid"));
+    st.AddLine(QStringLiteral("left join trstype y on y.trstype = t.transacttype"));
+    st.AddLine(QStringLiteral("where p.transactid = :id: and p.transacttype in (221, 222) and p.refid > 0"));
+    st.AddLine(QStringLiteral("union all"));
+    st.AddLine(QStringLiteral("select t.pkid, t.entered, coalesce(y.trstypename, '') from payment p"));
+    st.AddLine(QStringLiteral(
+        "join inout i on i.reftype = 4 and i.refid = p.refid and i.transactid <> p.transactid"));
+    st.AddLine(QStringLiteral("join transactlog t on t.pkid = i.transactid"));
+    st.AddLine(QStringLiteral("left join trstype y on y.trstype = t.transacttype"));
+    st.AddLine(QStringLiteral("where p.transactid = :id: and p.transacttype in (221, 222) and p.refid > 0"));
+    st.AddLine(QStringLiteral("order by 2, 1 limit 1"));
+    st.SetInt64(QStringLiteral(":id:"), id);
+    const auto q = OpenDataSet(st.GetText());
+    if (!NextRow(*q))
+        return {};
+    return QStringLiteral("%1 %2 (전표번호 %3)")
+        .arg(q->value(1).toString(), q->value(2).toString())
+        .arg(q->value(0).toInt())
+        .simplified();
+}
+
 bool TdmBLL::DeleteVoucher(int id, int transactType) const
 {
     if (PermissionDenied(transactType, false))
         return false;
     const TWaitCursor wait;
+    // Deleting the voucher deletes its notes; a later voucher that used one would point at nothing.
+    QString later;
+    try {
+        later = NoteUsedByLaterVoucher(id);
+    } catch (const EDatabaseError &e) {
+        ReportDeleteFailure(e.Message());
+        return false;
+    }
+    if (!later.isEmpty()) {
+        TDialogs::MessageBox(
+            QStringLiteral("이 전표의 어음을 뒤의 전표에서 사용하고 있어 삭제할 수 없습니다.\n"
+                           "%1\n\n그 전표를 먼저 삭제하십시오.")
+                .arg(later),
+            QStringLiteral("Quillbrook"), TDialogs::Warning);
+        return false;
+    }
     try {
         TTransaction transaction;
         switch (transactType) {
@@ -286,7 +331,7 @@ void TdmBLL::DeleteVoucherPayments(int id) const
     {
         const auto q = OpenDataSet(SqlWithId(
             QStringLiteral("select pkid, transacttype, refid from payment where transactid=:id:"), id));
-        while (q->next())
+        while (NextRow(*q))
             lines.append({q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt()});
     }
     for (const Line &line : std::as_const(lines)) {
@@ -304,7 +349,7 @@ void TdmBLL::DeleteVoucherReceivePay(int id) const
     {
         const auto q = OpenDataSet(
             SqlWithId(QStringLiteral("select busipartid from receivepay where transactid=:id:"), id));
-        if (!q->next())
+        if (!NextRow(*q))
             return;
         partner = q->value(0).toInt();
     }
@@ -321,7 +366,7 @@ void TdmBLL::RemoveVoucherPrices(int id) const
         st.AddLine(QStringLiteral("where transactid=:transactid:"));
         st.SetInt64(QStringLiteral(":transactid:"), id);
         const auto q = OpenDataSet(st.GetText());
-        while (q->next())
+        while (NextRow(*q))
             lines.append(q->value(0).toInt());
     }
     for (const int itemNo : std::as_const(lines))

@@ -42,6 +42,15 @@ bool TCalcStockValue::Queued(int pkid) const
                        [pkid](const TCalcStockValueJob &job) { return job.PKId == pkid; });
 }
 
+std::unordered_set<int> TCalcStockValue::QueuedIds() const
+{
+    std::unordered_set<int> ids;
+    ids.reserve(m_jobs.size());
+    for (const TCalcStockValueJob &job : m_jobs)
+        ids.insert(job.PKId);
+    return ids;
+}
+
 void TCalcStockValue::ProcessJob()
 {
     // Never inside someone else's all-or-nothing save, nor twice at once while a dialog paints.
@@ -97,13 +106,15 @@ TCalcStockValue &CalcStockValue()
 void RequeuePendingStockValues()
 {
     TCalcStockValue &queue = CalcStockValue();
+    // Looked up once per row: tens of thousands may wait after a long day without the program closing.
+    std::unordered_set<int> queued = queue.QueuedIds();
     const auto q =
         OpenDataSet(QStringLiteral("select pkid, itemid, transactdate, transactid, itemno, quantityin, "
                                    "quantityout, skey from inventorytrack where stockvaluestate=1 "
                                    "order by skey"));
-    while (q->next()) {
+    while (NextRow(*q)) {
         const int pkid = q->value(0).toInt();
-        if (queue.Queued(pkid))
+        if (!queued.insert(pkid).second)
             continue;
         queue.AddJob(pkid, q->value(1).toInt(),
                      QDate::fromString(q->value(2).toString(), QStringLiteral("yyyy-MM-dd")),

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <unordered_set>
 
 // One stock movement waiting for its cost.
 struct TCalcStockValueJob
@@ -46,6 +47,7 @@ public:
 
     int JobCount() const { return int(m_jobs.size()); }
     bool Queued(int pkid) const;
+    std::unordered_set<int> QueuedIds() const;
 
 private:
     std::deque<TCalcStockValueJob> m_jobs;

@@ -245,7 +245,7 @@ QString ReadComputerName()
 QString ReadCompanyLegalName()
 {
     const auto query = OpenDataSet(QStringLiteral("select legalname from userinfo"));
-    return query->next() ? query->value(0).toString() : QString();
+    return NextRow(*query) ? query->value(0).toString() : QString();
 }
 
 TWaitCursor::TWaitCursor()

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 const QString DatabaseFileName = QStringLiteral("default.mdb");
 
@@ -43,14 +44,68 @@ bool IsValidDataFolder(const QString &folder)
            QFileInfo(QDir(folder).filePath(DatabaseFileName)).isFile();
 }
 
+namespace {
+
+// A file that opens as a database but is refused as a company: told as it is, not as a read error.
+class ECompanyRefused : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+bool HasTable(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    query.prepare(
+        QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = ?"));
+    query.addBindValue(table);
+    if (!query.exec() || !NextRow(query))
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+    return query.value(0).toInt() > 0;
+}
+
+// Another program's database, an empty file or the books of a newer program: refused before the
+// connection changes anything in the file (it would switch its journal and start upgrading it).
+void CheckCompanyDatabase(QSqlDatabase &db, const QString &file)
+{
+    if (!HasTable(db, QStringLiteral("ver")) || !HasTable(db, QStringLiteral("userinfo")))
+        throw ECompanyRefused(QStringLiteral("사업장 데이터베이스가 아닙니다.\n\n%1").arg(file));
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select dbversion from [ver]")))
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+    const QString level = NextRow(query) ? query.value(0).toString().trimmed() : QString();
+    if (level.isEmpty())
+        return; // no level yet: the upgrade brings it up from the start
+    bool newer = false;
+    try {
+        newer = IsVersionLess(ProgramSchemaLevel(), level);
+    } catch (const EConvertError &) {
+        throw ECompanyRefused(
+            QStringLiteral("사업장 데이터베이스의 버전(%1)을 읽을 수 없습니다.\n\n%2").arg(level, file));
+    }
+    if (newer) {
+        throw ECompanyRefused(
+            QStringLiteral("이 사업장 데이터베이스는 %1 버전으로, 이 프로그램이 다룰 수 있는 %2 "
+                           "버전보다 새롭습니다. 프로그램을 새 버전으로 업데이트하십시오.\n\n%3")
+                .arg(level, ProgramSchemaLevel(), file));
+    }
+}
+
+} // namespace
+
 void Connect(const QString &folder)
 {
+    const QString file = QDir(folder).filePath(DatabaseFileName);
     QString failure;
     try {
-        OpenDbConnection(QDir(folder).filePath(DatabaseFileName));
+        OpenDbConnection(file, [&file](QSqlDatabase &db) { CheckCompanyDatabase(db, file); });
         // False: the failed step was reported, and the company opens at the level it has reached.
         static_cast<void>(UpgradeSchema(folder));
         return;
+    } catch (const ECompanyRefused &e) {
+        CloseDbConnection();
+        TDialogs::MessageBox(e.Message(), QCoreApplication::applicationName(), TDialogs::Critical);
+        throw;
     } catch (const EDatabaseError &e) {
         failure = e.Message();
     } catch (const EConvertError &e) {

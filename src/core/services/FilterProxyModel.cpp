@@ -6,6 +6,8 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 
+#include <cmath>
+
 struct TFilterProxyModel::TNode
 {
     enum Kind { And, Or, Compare };
@@ -277,6 +279,7 @@ private:
         case Token::Number:
             node.valueKind = TNode::Number;
             node.number = m_token.text.toDouble(&ok);
+            ok = ok && std::isfinite(node.number);
             break;
         case Token::String:
             node.valueKind = TNode::Text;
@@ -357,11 +360,11 @@ bool ToNumber(const QVariant &value, double &number)
             return number = 0, true;
         bool ok = false;
         number = text.toDouble(&ok);
-        return ok;
+        return ok && std::isfinite(number); // "nan" would equal every row
     }
     bool ok = false;
     number = value.toDouble(&ok);
-    return ok;
+    return ok && std::isfinite(number);
 }
 
 QString ValueText(const QVariant &value)

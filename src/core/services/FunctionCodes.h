@@ -11,6 +11,10 @@ struct TFunctionCode
     const char *Opener;  // the opener the code stands for
 };
 
+// The company shortcut manager checks no right and has no code in the rights table; it is registered
+// and opened under this code of its own.
+inline constexpr int CompanyShortcutManagerCode = 970104;
+
 // Every code the menus, tool bars, report tree and quick-search links dispatch.
 const QList<TFunctionCode> &FunctionCodes();
 

@@ -14,7 +14,10 @@ std::map<int, TFunctionOpener> &Openers()
 
 void RegisterFunctionOpener(int code, TFunctionOpener opener)
 {
-    Openers()[code] = std::move(opener);
+    if (opener)
+        Openers()[code] = std::move(opener);
+    else
+        Openers().erase(code);
 }
 
 void UnregisterFunctionOpener(int code)
@@ -22,26 +25,33 @@ void UnregisterFunctionOpener(int code)
     Openers().erase(code);
 }
 
-const TFunctionOpener *FunctionOpener(int code)
+bool HasFunctionOpener(int code)
 {
-    const auto found = Openers().find(code);
-    return found == Openers().end() ? nullptr : &found->second;
+    return Openers().count(code) > 0;
+}
+
+bool OpenFunction(const TOpenRequest &request)
+{
+    const auto found = Openers().find(request.Code);
+    if (found == Openers().end())
+        return false;
+    // A copy: the opener may register or unregister openers while it runs.
+    const TFunctionOpener opener = found->second;
+    opener(request);
+    return true;
 }
 
 bool OpenFunction(int code)
 {
-    const TFunctionOpener *opener = FunctionOpener(code);
-    if (!opener || !opener->Open)
-        return false;
-    opener->Open();
-    return true;
+    TOpenRequest request;
+    request.Code = code;
+    return OpenFunction(request);
 }
 
 bool OpenFunctionForRecord(int code, int id)
 {
-    const TFunctionOpener *opener = FunctionOpener(code);
-    if (!opener || !opener->OpenForRecord)
-        return false;
-    opener->OpenForRecord(id);
-    return true;
+    TOpenRequest request;
+    request.Code = code;
+    request.RecordId = id;
+    return OpenFunction(request);
 }

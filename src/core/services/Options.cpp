@@ -112,7 +112,7 @@ void LoadDatabaseOptions()
     QHash<QString, Stored> stored;
     {
         const auto query = OpenDataSet(QStringLiteral("select name, valuei, [values] from [option]"));
-        while (query->next()) {
+        while (NextRow(*query)) {
             const QString name = query->value(0).toString().toLower();
             if (!stored.contains(name))
                 stored.insert(name, {query->value(1), query->value(2)});

@@ -145,7 +145,7 @@ bool SameBytes(const QByteArray &a, const QByteArray &b)
 void LoadAdministrator()
 {
     const auto query = OpenDataSet(QStringLiteral("select userid, passwd from chmod where empid = 0"));
-    if (query->next()) {
+    if (NextRow(*query)) {
         AdminUserId = query->value(0).toString();
         AdminPassword = query->value(1).toString();
         return;
@@ -190,7 +190,7 @@ void ReadSecureMode()
 {
     const auto query =
         OpenDataSet(QStringLiteral("select valuei from [option] where name = 'UseSecureMode'"));
-    if (query->next()) {
+    if (NextRow(*query)) {
         SecureMode = query->value(0).toInt();
     } else {
         ExecQuery(QStringLiteral("insert into [option] ([name], [valuei]) values ('UseSecureMode', 0)"));
@@ -211,7 +211,7 @@ bool LoginUser(const QString &userId, const QString &password)
     st.SetString(QStringLiteral(":userid:"), userId);
     const auto query = OpenDataSet(st.GetText());
     bool found = false;
-    while (!found && query->next())
+    while (!found && NextRow(*query))
         found = VerifyPassword(password, query->value(2).toString());
     if (!found)
         return false;

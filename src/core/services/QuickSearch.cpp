@@ -99,7 +99,7 @@ std::vector<QSqlRecord> SearchRows(const QString &table, const QStringList &colu
     st.SetString(QStringLiteral(":pattern:"), QLatin1Char('%') + pattern + QLatin1Char('%'));
     const auto query = OpenDataSet(st.GetText());
     std::vector<QSqlRecord> rows;
-    while (query->next())
+    while (NextRow(*query))
         rows.push_back(query->record());
     return rows;
 }
@@ -170,7 +170,7 @@ QString BuildQuickSearchPage(const QString &text)
     if (text.isEmpty())
         return Introduction;
     try {
-        return ResultPage(text);
+        return ResultPage(text.left(QuickSearchMaxLength));
     } catch (const std::exception &) {
         // A database error shows the introduction page; the user is told nothing more.
         return Introduction;

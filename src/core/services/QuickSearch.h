@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The longest search text: far below SQLite's limit on a LIKE pattern (50,000 bytes), which Korean
+// letters (three bytes each) and escaped wildcards would otherwise reach.
+inline constexpr int QuickSearchMaxLength = 200;
+
 // The HTML page of the quick search: the partners and items whose code, names, registration number,
 // telephone, bar code or owner contain the text, each with links "code?id" to its editor and reports.
 // Stored texts are HTML-escaped. An empty text, or a database error, gives the introduction page.

@@ -240,6 +240,11 @@ void WriteKeyToShortcuts(const QString &folder, const QString &key)
 
 } // namespace
 
+QString ProgramSchemaLevel()
+{
+    return UpgradeSteps().back().version;
+}
+
 bool TableHasField(const QString &table, const QString &field)
 {
     const QSqlRecord record = DbConnection().record(table);

@@ -14,6 +14,10 @@
 // shortcut whose folder is exactly this one. Empty when the key could not be stored (the user was told).
 QString SyncDatabaseKey(const QString &folder);
 
+// The schema level of this program: the level of its last upgrade step. A database of a higher level was
+// written by a newer program and is not opened.
+QString ProgramSchemaLevel();
+
 // A new random database key: 32 lower-case hexadecimal digits.
 QString NewDatabaseKey();
 

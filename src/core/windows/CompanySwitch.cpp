@@ -177,6 +177,9 @@ bool ConnectAndLogIn(const QString &folder)
     } catch (const EDatabaseError &) {
         return false; // shown by the connect
     }
+    // The options of the new company are read by folder (its seal, for one): the folder must be the new
+    // one before they load. A failed switch puts the previous folder back.
+    DataFolder = folder;
     try {
         ReadSecureMode();
         if (!RunLogin())

@@ -16,6 +16,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QString And = QStringLiteral("그리고");
@@ -27,6 +29,14 @@ bool IsNumberText(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
     return number.match(text).hasMatch();
+}
+
+// "nan", "inf" or a number too large for a double: no row could be compared with it.
+bool IsBadNumber(const QString &text)
+{
+    bool ok = false;
+    const double number = text.trimmed().toDouble(&ok);
+    return ok ? !std::isfinite(number) : IsNumberText(text.trimmed());
 }
 
 QString Quoted(const QString &text)
@@ -93,7 +103,8 @@ QString BuildFilterText(const QString &subFilter, const QList<TFilterCondition> 
         return subFilter;
     if (subFilter.isEmpty())
         return rows;
-    return QLatin1Char('(') + subFilter + QStringLiteral(") AND ") + rows;
+    // The new rows are one group: an OR among them must not reach past the filter in force.
+    return QLatin1Char('(') + subFilter + QStringLiteral(") AND (") + rows + QStringLiteral(") ");
 }
 
 TfrmFilterString::TfrmFilterString(const QList<TFilterField> &fields, QWidget *parent)
@@ -208,6 +219,24 @@ QList<TFilterCondition> TfrmFilterString::Conditions() const
         conditions << condition;
     }
     return conditions;
+}
+
+void TfrmFilterString::accept()
+{
+    for (const TRow &row : m_rows) {
+        const int field = row.fieldName->currentData().toInt();
+        const bool numeric = field > 0 && field < m_fields.size() &&
+                             m_fields.at(field).Kind != TFieldKind::Text &&
+                             m_fields.at(field).Kind != TFieldKind::Other;
+        if (numeric && IsBadNumber(row.value->text())) {
+            TDialogs::MessageBox(QStringLiteral("숫자가 올바르지 않습니다: %1").arg(row.value->text()),
+                                 windowTitle(), TDialogs::Warning);
+            row.value->setFocus();
+            row.value->selectAll();
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 QString TfrmFilterString::FilterText(const QString &currentFilter) const

@@ -24,8 +24,8 @@ struct TFilterCondition
 };
 
 // "(field op value) " per row, followed by "AND " or "OR " when the row has a connector. A non-empty
-// subFilter (the list's filter in force) comes first as "(subFilter) AND ". Text values are quoted with
-// their quotes doubled, so the text reads back exactly as typed.
+// subFilter (the list's filter in force) comes first as "(subFilter) AND (rows) ". Text values are quoted
+// with their quotes doubled, so the text reads back exactly as typed.
 QString BuildFilterText(const QString &subFilter, const QList<TFilterCondition> &conditions);
 
 // The condition dialog of the master lists: a chain of rows, each a field, a comparison, a value and a
@@ -44,6 +44,9 @@ public:
     int RowCount() const { return int(m_rows.size()); }
 
     QList<TFilterCondition> Conditions() const;
+    // Refuses a number field's value that is no finite number ("nan", "inf", "1e999"): no row compares
+    // with it.
+    void accept() override;
     // The dialog's filter text; currentFilter is put in front when "조건내 검색" is checked.
     QString FilterText(const QString &currentFilter) const;
 

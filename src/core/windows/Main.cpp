@@ -19,6 +19,7 @@
 #include "services/VoucherOpeners.h"
 #include "windows/About.h"
 #include "windows/CompanySwitch.h"
+#include "windows/DatePicker.h"
 #include "windows/Intro.h"
 #include "windows/Option.h"
 #include "windows/QuickSearchPane.h"
@@ -321,7 +322,12 @@ void TfrmMain::BuildFileMenu()
     mnuCompanyFavorite = file->addMenu(QStringLiteral("사업장 바로가기(&F)"));
     QAction *manager = mnuCompanyFavorite->addAction(QStringLiteral("사업장 바로가기 구성..."));
     manager->setObjectName(QStringLiteral("mnuCompanyFavoriteManager"));
-    manager->setEnabled(false); // the shortcut manager comes with the company setup windows
+    manager->setProperty("Tag", CompanyShortcutManagerCode);
+    connect(manager, &QAction::triggered, this, [this] {
+        if (OpenFunction(CompanyShortcutManagerCode))
+            RebuildCompanyShortcuts();
+    });
+    m_codedActions.append(manager);
     mnuCompanyFavorite->addSeparator();
     connect(mnuCompanyFavorite, &QMenu::triggered, this, [](QAction *action) {
         if (!action->property("CompanyShortcut").toBool())
@@ -364,14 +370,19 @@ void TfrmMain::BuildBaseMenu()
 
 void TfrmMain::FillNewVoucherMenu(QMenu *menu)
 {
-    menu->addAction(actSale);
-    menu->addAction(actPurchase);
-    menu->addAction(actReceive);
-    menu->addAction(actPay);
-    menu->addAction(actInout);
-    QAction *assembly = menu->addAction(QStringLiteral("상품조립(생산)"));
-    assembly->setProperty("VoucherType", 70);
-    connect(assembly, &QAction::triggered, this, [this] { NewVoucher(70); });
+    static const struct
+    {
+        const char *Caption;
+        int Type;
+    } items[] = {{"상품판매(매출)", 10}, {"상품구매(매입)", 20}, {"외상대 수금", 30},
+                 {"외상대 지급", 40},    {"기타 입출금", 50},    {"상품조립(생산)", 70}};
+    for (const auto &item : items) {
+        QAction *action = menu->addAction(QString::fromUtf8(item.Caption));
+        const int type = item.Type;
+        action->setProperty("VoucherType", type);
+        action->setEnabled(VoucherOpener(type) != nullptr);
+        connect(action, &QAction::triggered, this, [this, type] { NewVoucher(type); });
+    }
 }
 
 void TfrmMain::BuildEditMenu()
@@ -529,15 +540,13 @@ void TfrmMain::RebuildCompanyShortcuts()
 void TfrmMain::UpdateCommandStates()
 {
     for (QAction *action : std::as_const(m_codedActions))
-        action->setEnabled(FunctionOpener(action->property("Tag").toInt()) != nullptr);
+        action->setEnabled(HasFunctionOpener(action->property("Tag").toInt()));
     const bool voucherPane = CurrentPane() == VoucherPane;
     m_editVoucher->setEnabled(voucherPane);
     m_deleteVoucher->setEnabled(voucherPane);
-    for (QAction *action : {actSale, actPurchase, actReceive, actPay, actInout})
-        action->setEnabled(VoucherOpener(action->property("VoucherType").toInt()) != nullptr);
     for (QAction *action : findChildren<QAction *>()) {
-        if (action->property("VoucherType").toInt() == 70)
-            action->setEnabled(VoucherOpener(70) != nullptr);
+        if (const int type = action->property("VoucherType").toInt(); type > 0)
+            action->setEnabled(VoucherOpener(type) != nullptr);
     }
 }
 
@@ -735,6 +744,7 @@ void TfrmMain::BuildRightSide()
     eSearchTextOnToolbar = new QLineEdit(pnlSearchToolbar);
     eSearchTextOnToolbar->setObjectName(QStringLiteral("eSearchTextOnToolbar"));
     eSearchTextOnToolbar->setFixedWidth(150);
+    LimitSearchBox(eSearchTextOnToolbar);
     searchLayout->addWidget(eSearchTextOnToolbar);
     auto *btnSearchOnToolbar = new QToolButton(pnlSearchToolbar);
     btnSearchOnToolbar->setObjectName(QStringLiteral("btnSearchOnToolbar"));
@@ -766,10 +776,9 @@ void TfrmMain::BuildVoucherPane()
     layout->setContentsMargins(4, 4, 4, 0);
 
     auto *header = new QHBoxLayout();
-    ListDateEdit = new QDateEdit(QDate::currentDate(), TrsView);
+    ListDateEdit = new TDatePicker(QDate::currentDate(), TrsView);
     ListDateEdit->setObjectName(QStringLiteral("ListDate"));
-    ListDateEdit->setCalendarPopup(true);
-    ListDateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    ListDateEdit->SetTypingAllowed(false); // picked from the calendar, never typed
     header->addWidget(ListDateEdit);
     header->addWidget(new QLabel(QStringLiteral("에 일어난 "), TrsView));
     ListTransactType = new QComboBox(TrsView);
@@ -832,18 +841,22 @@ void TfrmMain::BuildVoucherPane()
     TransactView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TransactView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu;
-        FillNewVoucherMenu(menu.addMenu(QStringLiteral("새 전표작성")));
-        const bool onRow = TransactView->indexAt(at).isValid();
-        QAction *open = menu.addAction(QStringLiteral("선택된 전표 수정"));
-        open->setEnabled(onRow);
-        connect(open, &QAction::triggered, this, &TfrmMain::OpenCurrentVoucher);
-        connect(menu.addAction(QStringLiteral("선택된 전표 삭제")), &QAction::triggered, this,
-                &TfrmMain::DeleteCurrentVoucher);
+        FillListContextMenu(&menu, TransactView->indexAt(at).isValid());
         UpdateCommandStates();
         menu.exec(TransactView->viewport()->mapToGlobal(at));
     });
     layout->addWidget(TransactView);
     layout->addWidget(BuildGuideStrip());
+}
+
+void TfrmMain::FillListContextMenu(QMenu *menu, bool onRow)
+{
+    FillNewVoucherMenu(menu->addMenu(QStringLiteral("새 전표작성")));
+    QAction *open = menu->addAction(QStringLiteral("선택된 전표 수정"));
+    open->setEnabled(onRow);
+    connect(open, &QAction::triggered, this, &TfrmMain::OpenCurrentVoucher);
+    connect(menu->addAction(QStringLiteral("선택된 전표 삭제")), &QAction::triggered, this,
+            &TfrmMain::DeleteCurrentVoucher);
 }
 
 QWidget *TfrmMain::BuildGuideStrip()
@@ -965,14 +978,10 @@ QDate TfrmMain::ListDate() const
     return ListDateEdit->date();
 }
 
-void TfrmMain::RefreshVoucherList(int selectId)
+void TfrmMain::ReadVoucherList(QList<QList<QStandardItem *>> &rows) const
 {
-    const TWaitCursor wait;
-    TransactView->setEnabled(false);
-    const auto enable = qScopeGuard([this] { TransactView->setEnabled(true); });
     const auto query = OpenDataSet(BuildVoucherListStatement(ListDate(), ListTransactType->currentIndex()));
-    TransactLogData->removeRows(0, TransactLogData->rowCount());
-    while (query->next()) {
+    while (NextRow(*query)) {
         QList<QStandardItem *> row;
         for (int c = 0; c <= ColRemark; ++c) {
             const QVariant value = query->value(c);
@@ -989,8 +998,29 @@ void TfrmMain::RefreshVoucherList(int selectId)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row << item;
         }
-        TransactLogData->appendRow(row);
+        rows.append(row);
     }
+}
+
+void TfrmMain::RefreshVoucherList(int selectId)
+{
+    const TWaitCursor wait;
+    TransactView->setEnabled(false);
+    const auto enable = qScopeGuard([this] { TransactView->setEnabled(true); });
+    TransactLogData->removeRows(0, TransactLogData->rowCount());
+    QList<QList<QStandardItem *>> rows;
+    try {
+        ReadVoucherList(rows);
+    } catch (const EDatabaseError &e) {
+        // Half a day's list would pass for the whole of it: show none.
+        for (const QList<QStandardItem *> &row : std::as_const(rows))
+            qDeleteAll(row);
+        TDialogs::MessageBox(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(e.Message()),
+                             QStringLiteral("Quillbrook"), TDialogs::Critical);
+        return;
+    }
+    for (const QList<QStandardItem *> &row : std::as_const(rows))
+        TransactLogData->appendRow(row);
     if (m_sortField.isEmpty()) {
         m_sortField = QStringLiteral("pkid");
         m_sortAscending = true;

@@ -6,7 +6,6 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -14,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QStandardItem;
 class QStandardItemModel;
 class QTableView;
 class QToolBar;
@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TIniFile;
+class TDatePicker;
 class TQuickSearchPane;
 class TWebView;
 
@@ -38,6 +39,7 @@ public:
     // The date of the voucher list; the voucher editors read it.
     QDate ListDate() const;
     // Rebuilds the list; the voucher with that id (above 0) becomes the current row.
+    // A read error empties the list and says so: half a day's list never passes for all of it.
     void RefreshVoucherList(int selectId = 0);
     void ShowPane(TPane pane);
     TPane CurrentPane() const;
@@ -51,6 +53,8 @@ public:
     bool CurrentVoucher(int &id, int &type) const;
     void OpenCurrentVoucher();
     void DeleteCurrentVoucher();
+    // The list's context menu: the new-voucher submenu, and open and delete of the row.
+    void FillListContextMenu(QMenu *menu, bool onRow);
     // Shared by every coded menu item and tool button: opens the window of the sender's function code.
     void N105Click();
     // Opens the window of a report-tree caption; branches and unknown captions open nothing.
@@ -73,7 +77,7 @@ public:
     QWidget *TrsView = nullptr;
     TWebView *WebView = nullptr;
     TQuickSearchPane *SearchView = nullptr;
-    QDateEdit *ListDateEdit = nullptr;
+    TDatePicker *ListDateEdit = nullptr;
     QComboBox *ListTransactType = nullptr;
     QTableView *TransactView = nullptr;
     QStandardItemModel *TransactLogData = nullptr;
@@ -91,6 +95,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void ReadVoucherList(QList<QList<QStandardItem *>> &rows) const;
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,6 +31,18 @@ QPixmap BoxImage()
 
 } // namespace
 
+void LimitSearchBox(QLineEdit *box)
+{
+    box->setMaxLength(QuickSearchMaxLength);
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        if (box->text().size() < box->maxLength())
+            return; // a rejected key of another kind
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                           QStringLiteral("검색어는 %1자까지 입력할 수 있습니다.").arg(box->maxLength()),
+                           box);
+    });
+}
+
 TQuickSearchPane::TQuickSearchPane(QWidget *parent)
     : QWidget(parent)
 {
@@ -42,6 +55,7 @@ TQuickSearchPane::TQuickSearchPane(QWidget *parent)
     eSearchText = new QLineEdit(this);
     eSearchText->setObjectName(QStringLiteral("eSearchText"));
     eSearchText->setToolTip(hint);
+    LimitSearchBox(eSearchText);
     label->setBuddy(eSearchText);
     auto *btnSearch = new QPushButton(QStringLiteral("검색"), this);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));

@@ -7,6 +7,9 @@ class QLineEdit;
 class QTextBrowser;
 class QUrl;
 
+// Caps a search box at QuickSearchMaxLength letters and says so when typing or pasting went past it.
+void LimitSearchBox(QLineEdit *box);
+
 // The search pane of the main window: the search box and the result page.
 class TQuickSearchPane : public QWidget
 {

@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(responder.Asked.at(0).kind, TDialogRequest::SaveFile);
         QCOMPARE(responder.Asked.at(0).caption, QStringLiteral("파일로 저장"));
-        QCOMPARE(responder.Asked.at(0).filter, QStringLiteral("마이크로스프트엑셀 문서 (*.xlsx)"));
+        QCOMPARE(responder.Asked.at(0).filter, QStringLiteral("엑셀 문서 (*.xlsx)"));
         QCOMPARE(responder.Asked.at(1).text, QStringLiteral("작업을 완료하였습니다."));
         QCOMPARE(responder.Asked.at(1).caption, QStringLiteral("엑셀 문서로 저장"));
 
@@ -238,6 +238,38 @@ private slots:
                                                                    "7\t다라\t0\t줄  바꿈\t\r\n"));
         QCOMPARE(grid.View.currentIndex(), grid.Model.index(1, 1));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void textFileNumbers_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a million") << QVariant(1000000.0) << QStringLiteral("1000000");
+        QTest::newRow("four decimals") << QVariant(1234.5678) << QStringLiteral("1234.5678");
+        QTest::newRow("a sum of tenths") << QVariant(0.1 + 0.2) << QStringLiteral("0.3");
+        QTest::newRow("below the precision") << QVariant(0.00004) << QStringLiteral("0");
+        QTest::newRow("negative") << QVariant(-2500000.25) << QStringLiteral("-2500000.25");
+        QTest::newRow("large") << QVariant(1.5e17) << QStringLiteral("150000000000000000");
+        QTest::newRow("integer") << QVariant(qlonglong(12345678901)) << QStringLiteral("12345678901");
+    }
+
+    void textFileNumbers()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, written);
+        QStandardItemModel model(0, 1);
+        auto *item = new QStandardItem;
+        item->setData(value, Qt::EditRole);
+        model.appendRow(item);
+        QTableView view;
+        view.setModel(&model);
+        QTemporaryDir dir;
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, dir.filePath(QStringLiteral("numbers.txt")));
+        ExportGridToText(&view);
+        QFile file(dir.filePath(QStringLiteral("numbers.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), written + QStringLiteral("\t\r\n"));
     }
 
     void emptyTextFile()

@@ -6,6 +6,8 @@
 #include "services/Permission.h"
 #include "services/VoucherOpeners.h"
 
+#include <QSqlRecord>
+
 using namespace Fixture;
 
 namespace {
@@ -25,6 +27,29 @@ int NoteFlag(int note, const char *flag)
 {
     return QueryIntegerDef(
         QStringLiteral("select %1 from [note] where pkid=%2").arg(QLatin1String(flag)).arg(note), -1);
+}
+
+// Every row of every table, to show that a refused operation changed nothing.
+QString DatabaseSnapshot()
+{
+    QString snapshot;
+    QStringList tables;
+    {
+        const auto q = OpenDataSet(QStringLiteral("select name from sqlite_master where type = 'table' and "
+                                                  "name not like 'sqlite_%' order by name"));
+        while (NextRow(*q))
+            tables << q->value(0).toString();
+    }
+    for (const QString &table : std::as_const(tables)) {
+        const auto q = OpenDataSet(QStringLiteral("select * from [%1] order by rowid").arg(table));
+        while (NextRow(*q)) {
+            snapshot += table;
+            for (int c = 0; c < q->record().count(); ++c)
+                snapshot += QLatin1Char('|') + q->value(c).toString();
+            snapshot += QLatin1Char('\n');
+        }
+    }
+    return snapshot;
 }
 
 bool NoteExists(int note)
@@ -181,6 +206,33 @@ private slots:
         // Other vouchers are untouched.
         QVERIFY(RowsOfVoucher(books.olderSale) > 0);
         QVERIFY(NoteExists(books.noteEndorsed));
+    }
+
+    void noteUsedLaterRefusesTheDeletion()
+    {
+        TTestCompany company;
+        Books books;
+        const QString before = DatabaseSnapshot();
+        TScriptedResponder responder;
+        // The older sale received the notes the payment endorsed and the in/out voucher discounted.
+        QVERIFY(!books.bll.DeleteVoucher(books.olderSale, 10));
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Warning);
+        QVERIFY2(responder.Asked[0].text.contains(
+                     QStringLiteral("2026-03-13 외상대 지급 (전표번호 %1)").arg(books.payment)),
+                 qPrintable(responder.Asked[0].text));
+        QCOMPARE(DatabaseSnapshot(), before);
+
+        // Once the payment is gone, the in/out voucher still holds the discounted note.
+        QVERIFY(books.bll.DeleteVoucher(books.payment, 40));
+        QVERIFY(!books.bll.DeleteVoucher(books.olderSale, 10));
+        QVERIFY(responder.Asked.last().text.contains(QStringLiteral("(전표번호 %1)").arg(books.inOut)));
+        QVERIFY(books.bll.DeleteVoucher(books.inOut, 50));
+        QVERIFY(books.bll.DeleteVoucher(books.olderSale, 10));
+        QVERIFY(!NoteExists(books.noteEndorsed));
+        QVERIFY(!NoteExists(books.noteDiscounted));
+        // A note nobody used later goes with its voucher as before.
+        QVERIFY(books.bll.NoteUsedByLaterVoucher(books.sale).isEmpty());
     }
 
     void deletePurchase()

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QTreeView>
 
@@ -119,6 +120,12 @@ QString DefaultDatabase()
 void SetDefaultDatabase(const QString &folder)
 {
     TPreference(QLatin1String(DatabaseKeyPath)).WriteString(QStringLiteral("DefaultDatabase"), folder);
+}
+
+// Each company folder has a seal picture of its own, kept per folder under Option\\Seal.
+void SetSeal(const QString &folder, const QString &picture)
+{
+    TPreference(QStringLiteral("Software\\Quillbrook\\Option\\Seal")).WriteString(folder, picture);
 }
 
 QString OpenDatabaseFile()
@@ -350,6 +357,72 @@ private slots:
         QVERIFY(DataFolder.isEmpty());
     }
 
+    void refusedBeforeAnythingChanges_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty file") << "empty" << QStringLiteral("사업장 데이터베이스가 아닙니다.");
+        QTest::newRow("another program's database")
+            << "foreign" << QStringLiteral("사업장 데이터베이스가 아닙니다.");
+        QTest::newRow("without userinfo")
+            << "no userinfo" << QStringLiteral("사업장 데이터베이스가 아닙니다.");
+        QTest::newRow("a newer level") << "newer"
+                                       << QStringLiteral("이 사업장 데이터베이스는 4.0.15.0 버전으로, 이 "
+                                                         "프로그램이 다룰 수 있는 4.0.14.135 버전보다");
+    }
+
+    void refusedBeforeAnythingChanges()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        const QDir folder(
+            QDir(m_scratch.path()).filePath(QStringLiteral("refused-") + QTest::currentDataTag()));
+        QDir().mkpath(folder.path());
+        const QString path = folder.filePath(QStringLiteral("default.mdb"));
+        if (kind == QLatin1String("empty")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            if (kind == QLatin1String("foreign")) {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery(db).exec(QStringLiteral("create table photos (id integer primary key, name text)"));
+                QSqlQuery(db).exec(QStringLiteral("insert into photos (name) values ('a')"));
+                db.close();
+            } else {
+                TCompany company(QStringLiteral("Later Co"));
+                QVERIFY(QFile::copy(DatabaseOf(company.Folder()), path));
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery(db).exec(kind == QLatin1String("newer")
+                                       ? QStringLiteral("update [ver] set dbversion = '4.0.15.0'")
+                                       : QStringLiteral("drop table userinfo"));
+                QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=delete"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        }
+        const auto contents = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        };
+        const QByteArray before = contents();
+        TScriptedResponder responder;
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(folder.path()));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked[0].text.startsWith(told), qPrintable(responder.Asked[0].text));
+        QVERIFY(responder.Asked[0].text.contains(path));
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Critical);
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(contents(), before);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
     void openLoadsTheCompanyData()
     {
         TCompany alpha(QStringLiteral("Alpha"), QString(), QString(), 2);
@@ -393,7 +466,10 @@ private slots:
     {
         TCompany oldCo(QStringLiteral("Old Co"));
         TCompany newCo(QStringLiteral("New Co"), QStringLiteral("lee"), QStringLiteral("pw2"), 3);
+        SetSeal(oldCo.Folder(), QStringLiteral("/seals/old.png"));
+        SetSeal(newCo.Folder(), QStringLiteral("/seals/new.png"));
         OpenAsAtStart(oldCo.Folder());
+        QCOMPARE(SealImageFile, QStringLiteral("/seals/old.png"));
         QWidget mainWindow;
         mainWindow.setWindowTitle(QStringLiteral("Quillbrook - Old Co"));
         mainWindow.show();
@@ -416,6 +492,7 @@ private slots:
         QCOMPARE(SecureMode, 1);
         QVERIFY(PermissionList.contains(QStringLiteral("10=Y")));
         QCOMPARE(AmountFPDigit, 3);
+        QCOMPARE(SealImageFile, QStringLiteral("/seals/new.png"));
         QVERIFY(mainWindow.isVisible());
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Quillbrook - New Co"));
         QVERIFY(!report.isVisible());
@@ -428,6 +505,8 @@ private slots:
     {
         TCompany oldCo(QStringLiteral("Old Co"), QStringLiteral("kim"), QStringLiteral("pw1"), 1);
         TCompany newCo(QStringLiteral("New Co"), QStringLiteral("lee"), QStringLiteral("pw2"), 3);
+        SetSeal(oldCo.Folder(), QStringLiteral("/seals/old.png"));
+        SetSeal(newCo.Folder(), QStringLiteral("/seals/new.png"));
         OpenAsAtStart(oldCo.Folder(), QStringLiteral("kim"), QStringLiteral("pw1"));
         const QStringList permissions = PermissionList;
         const QString adminId = AdminUserId;
@@ -450,6 +529,7 @@ private slots:
         QCOMPARE(PermissionList, permissions);
         QCOMPARE(AdminUserId, adminId);
         QCOMPARE(AmountFPDigit, 1);
+        QCOMPARE(SealImageFile, QStringLiteral("/seals/old.png"));
         QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
         QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
         QCOMPARE(DefaultDatabase(), oldCo.Folder());

@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("one text row") << QStringList{"SHORTNAME|=|ABC|"} << false << ""
                                       << "(shortname = 'ABC') ";
         QTest::newRow("within the current filter") << QStringList{"SHORTNAME|=|ABC|"} << true << "(a = 1) "
-                                                   << "((a = 1) ) AND (shortname = 'ABC') ";
+                                                   << "((a = 1) ) AND ((shortname = 'ABC') ) ";
         QTest::newRow("within, but no filter yet") << QStringList{"SHORTNAME|=|ABC|"} << true << ""
                                                    << "(shortname = 'ABC') ";
         QTest::newRow("not within") << QStringList{"SHORTNAME|=|ABC|"} << false << "(a = 1) "
@@ -237,9 +237,56 @@ private slots:
             QTest::mouseClick(Control<QWidget>(*dialog, QStringLiteral("btnOk")), Qt::LeftButton);
         });
         QVERIFY(ShowFilterDialog(proxy, filter));
-        QCOMPARE(filter, QStringLiteral("((qty > 1) ) AND (price < 2) "));
+        QCOMPARE(filter, QStringLiteral("((qty > 1) ) AND ((price < 2) ) "));
         QVERIFY(proxy.SetFilterText(filter));
         QCOMPARE(ShownKeys(proxy), (QList<int>{1, 4}));
+    }
+
+    void withinAFilterAnOrStaysInsideIt()
+    {
+        TFilterProxyModel proxy;
+        auto model = SmallModel();
+        proxy.setSourceModel(model.get());
+        proxy.SetFields(SmallModelFields());
+        QVERIFY(proxy.SetFilterText(QStringLiteral("(qty > 1) ")));
+        QCOMPARE(ShownKeys(proxy), (QList<int>{1, 2, 4}));
+
+        TfrmFilterString dialog(SmallModelFields());
+        FillRows(dialog, {QStringLiteral("PRICE|<|1|또는"), QStringLiteral("SHORTNAME|=|acme|")});
+        Control<QCheckBox>(dialog, QStringLiteral("eSubFilter"))->setChecked(true);
+        QVERIFY(proxy.SetFilterText(dialog.FilterText(proxy.FilterText())));
+        // "acme" (qty 0) matches the new rows but lies outside the filter in force.
+        QCOMPARE(ShownKeys(proxy), (QList<int>{1, 4}));
+    }
+
+    void badNumbersKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nan") << "A|=|nan|" << true;
+        QTest::newRow("inf") << "PRICE|<|-inf|" << true;
+        QTest::newRow("too large") << "B|>|1e999|" << true;
+        QTest::newRow("a number") << "B|>|1e99|" << false;
+        QTest::newRow("text for a number") << "A|=|abc|" << false;
+        QTest::newRow("nan as a text") << "SHORTNAME|=|nan|" << false;
+    }
+
+    void badNumbersKeepTheDialogOpen()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, refused);
+        TfrmFilterString dialog(ListFields());
+        FillRows(dialog, {row});
+        dialog.show();
+        TScriptedResponder responder;
+        QTest::mouseClick(Control<QWidget>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        QCOMPARE(dialog.isVisible(), refused);
+        QCOMPARE(dialog.result() == QDialog::Accepted, !refused);
+        QCOMPARE(responder.Asked.size(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY(responder.Asked[0].text.startsWith(QStringLiteral("숫자가 올바르지 않습니다")));
+            QCOMPARE(responder.Asked[0].caption, QStringLiteral("조건입력"));
+        }
     }
 
     void evaluation_data()
@@ -264,6 +311,9 @@ private slots:
         QTest::newRow("within a filter") << "((qty > 5) ) AND (memo <> Null) " << QList<int>{4};
         QTest::newRow("no number for a number") << "(qty = 'abc') " << QList<int>{};
         QTest::newRow("quoted number") << "(qty = '10') " << QList<int>{2};
+        QTest::newRow("nan equals nothing") << "(price = 'nan') " << QList<int>{};
+        QTest::newRow("nan is no bound") << "(qty <> 'NaN') " << QList<int>{};
+        QTest::newRow("infinity is no bound") << "(price < 'inf') " << QList<int>{};
         QTest::newRow("bracketed name, keywords any case")
             << "([qty] > 5) and (memo <> null) " << QList<int>{4};
     }
@@ -290,6 +340,7 @@ private slots:
         QTest::newRow("open quote") << "(shortname = 'abc) ";
         QTest::newRow("no operator") << "(qty 5) ";
         QTest::newRow("dangling and") << "(qty = 5) AND ";
+        QTest::newRow("number beyond a double") << "(qty < 1e999) ";
         QTest::newRow("sql in a value") << "(qty = 1; drop table busipart) ";
     }
 

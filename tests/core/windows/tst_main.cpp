@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
+#include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
@@ -12,11 +13,13 @@
 #include "services/QuickSearch.h"
 #include "services/VoucherList.h"
 #include "services/VoucherOpeners.h"
+#include "windows/DatePicker.h"
 #include "windows/Main.h"
 #include "windows/QuickSearchPane.h"
 #include "windows/WebView.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -159,7 +162,12 @@ private slots:
     {
         TfrmMain main;
         QList<int> opened;
-        RegisterFunctionOpener(20101, {[&opened] { opened << 20101; }, nullptr});
+        RegisterFunctionOpener(20101, [&opened](const TOpenRequest &request) {
+            // The menus and the tree ask for the window's own defaults.
+            QCOMPARE(request.RecordId, 0);
+            QVERIFY(!request.From.isValid() && !request.To.isValid());
+            opened << request.Code;
+        });
         main.DispatchCaption(QStringLiteral("매출명세서"));
         main.DispatchCaption(QStringLiteral("매출관리"));
         main.DispatchCaption(QStringLiteral("매입명세서")); // nothing registered
@@ -335,6 +343,117 @@ private slots:
         UnregisterVoucherOpener(30);
         main.close();
         dmBLL = nullptr;
+    }
+
+    void newVoucherMenus()
+    {
+        const QStringList expected = {QStringLiteral("상품판매(매출)"), QStringLiteral("상품구매(매입)"),
+                                      QStringLiteral("외상대 수금"),    QStringLiteral("외상대 지급"),
+                                      QStringLiteral("기타 입출금"),    QStringLiteral("상품조립(생산)")};
+        const QList<int> types = {10, 20, 30, 40, 50, 70};
+        QList<int> opened;
+        for (const int type : types)
+            RegisterVoucherOpener(type, {[&opened, type](int, const QDate &) { opened << type; }, nullptr});
+        UnregisterVoucherOpener(40); // its item is disabled until the payment voucher exists
+
+        TfrmMain main;
+        QMenu *edit = nullptr;
+        for (QAction *a : main.menuBar()->actions()) {
+            if (a->text() == QStringLiteral("편집"))
+                edit = a->menu();
+        }
+        QVERIFY(edit);
+        QMenu context;
+        main.FillListContextMenu(&context, false);
+        const QList<QPair<QMenu *, QString>> submenus = {{edit, QStringLiteral("새 전표 작성")},
+                                                         {&context, QStringLiteral("새 전표작성")}};
+        for (const auto &[menu, title] : submenus) {
+            QMenu *sub = nullptr;
+            for (QAction *a : menu->actions()) {
+                if (a->text() == title)
+                    sub = a->menu();
+            }
+            QVERIFY2(sub, qPrintable(title));
+            QStringList captions;
+            for (QAction *a : sub->actions())
+                captions << a->text();
+            QCOMPARE(captions, expected);
+            main.UpdateCommandStates();
+            for (int i = 0; i < types.size(); ++i)
+                QCOMPARE(sub->actions()[i]->isEnabled(), types[i] != 40);
+            opened.clear();
+            for (QAction *a : sub->actions())
+                a->trigger();
+            QCOMPARE(opened, QList<int>({10, 20, 30, 50, 70}));
+        }
+        for (const int type : types)
+            UnregisterVoucherOpener(type);
+    }
+
+    void listDateIsPickedNotTyped()
+    {
+        TfrmMain main;
+        main.show();
+        TDatePicker *date = main.ListDateEdit;
+        const QDate today = QDate::currentDate();
+        QCOMPARE(date->date(), today);
+        date->setFocus();
+        QTest::keyClicks(date, QStringLiteral("1999"));
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QCOMPARE(date->date(), today);
+
+        QVERIFY(!date->calendarWidget()->isVisible());
+        QTest::keyClick(date, Qt::Key_F12);
+        QTRY_VERIFY(date->calendarWidget()->isVisible());
+        date->calendarWidget()->window()->close();
+        main.close();
+    }
+
+    void companyShortcutManagerThroughTheRegistry()
+    {
+        TfrmMain main;
+        auto *manager =
+            main.mnuCompanyFavorite->findChild<QAction *>(QStringLiteral("mnuCompanyFavoriteManager"));
+        QVERIFY(manager);
+        main.UpdateCommandStates();
+        QVERIFY(!manager->isEnabled());
+
+        // The manager changes the list; the submenu shows the list as it is afterwards.
+        const QList<TCompanyListItem> before = CompanyList;
+        RegisterFunctionOpener(CompanyShortcutManagerCode, [](const TOpenRequest &) {
+            CompanyList = {{QStringLiteral("k1"), QStringLiteral("새이름상사"), QStringLiteral("/tmp/a")}};
+        });
+        main.UpdateCommandStates();
+        QVERIFY(manager->isEnabled());
+        manager->trigger();
+        QStringList captions;
+        for (QAction *a : main.mnuCompanyFavorite->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(captions, QStringList({QStringLiteral("사업장 바로가기 구성..."), QStringLiteral("-"),
+                                        QStringLiteral("새이름상사")}));
+        UnregisterFunctionOpener(CompanyShortcutManagerCode);
+        CompanyList = before;
+    }
+
+    void voucherListReadErrorShowsNoHalfList()
+    {
+        TTestCompany company;
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        AddVoucher(30, today, 0, Currency(1));
+        TfrmMain main;
+        main.show();
+        main.RefreshVoucherList(0);
+        QCOMPARE(main.TransactLogData->rowCount(), 1);
+
+        ExecQuery(QStringLiteral("alter table transactlog rename to transactlog_gone"));
+        TScriptedResponder responder;
+        main.RefreshVoucherList(0);
+        QCOMPARE(main.TransactLogData->rowCount(), 0);
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(
+            responder.Asked[0].text.startsWith(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.")));
+        QVERIFY(main.TransactView->isEnabled());
+        main.close();
     }
 
     void quitQuestion_data()

@@ -340,6 +340,44 @@ private slots:
         QVERIFY(LoginUser(QStringLiteral("O'BOSS"), QStringLiteral("pa'ss")));
     }
 
+    void serviceRefusesSecureModeWithoutAnAdministrator_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no password") << "boss"
+                                     << "" << QStringLiteral("관리자암호를 입력하세요.");
+        QTest::newRow("no id") << "  "
+                               << "secret" << QStringLiteral("관리자ID를 입력하세요.");
+    }
+
+    void serviceRefusesSecureModeWithoutAnAdministrator()
+    {
+        QFETCH(QString, userId);
+        QFETCH(QString, password);
+        QFETCH(QString, told);
+        TOptionCompany company;
+        ReadSecureMode();
+        LoadOptions();
+        TOptionValues values = CurrentOptionValues();
+        QVERIFY(values.AdminPasswordHash.isEmpty());
+        const QString storedAdmin = AdminRowHash();
+        values.UseSecureMode = true;
+        values.AdminUserId = userId;
+        values.NewAdminPassword = password;
+        values.AmountFPDigit = 3;
+        try {
+            SaveOptionValues(values);
+            QFAIL("secure mode was stored without an administrator who can log in");
+        } catch (const EInvalidOptions &e) {
+            QCOMPARE(e.Message(), told);
+        }
+        QCOMPARE(OptionRow(QStringLiteral("UseSecureMode")), 0);
+        QCOMPARE(OptionRow(QStringLiteral("AmountFPDigit")), 0);
+        QCOMPARE(AmountFPDigit, 0);
+        QCOMPARE(AdminRowHash(), storedAdmin);
+    }
+
     void closeCheck_data()
     {
         QTest::addColumn<QString>("userId");

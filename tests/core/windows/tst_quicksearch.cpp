@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -58,7 +59,9 @@ public:
         : m_codes(codes)
     {
         for (const int code : codes) {
-            RegisterFunctionOpener(code, {[] {}, [code, &opened](int id) { opened = {code, id}; }});
+            RegisterFunctionOpener(code, [&opened](const TOpenRequest &request) {
+                opened = {request.Code, request.RecordId};
+            });
         }
     }
     ~TRecordingOpeners()
@@ -168,6 +171,26 @@ private slots:
         TScriptedResponder responder;
         QCOMPARE(BuildQuickSearchPage(QStringLiteral("Kim")), Introduction);
         QVERIFY(responder.Asked.isEmpty());
+    }
+
+    void longTextsAreCapped()
+    {
+        TTestCompany company;
+        AddShop();
+        // Past SQLite's limit on a pattern the search failed and showed the introduction, saying nothing.
+        const QString page = BuildQuickSearchPage(QString(20000, QChar(0xAC00)));
+        QVERIFY(page.contains(QStringLiteral("검색된결과가 없습니다.")));
+
+        TQuickSearchPane pane;
+        pane.show();
+        auto *edit = pane.findChild<QLineEdit *>(QStringLiteral("eSearchText"));
+        QCOMPARE(edit->maxLength(), QuickSearchMaxLength);
+        edit->setFocus();
+        edit->setText(QString(QuickSearchMaxLength, QLatin1Char('a')));
+        QTest::keyClick(edit, Qt::Key_B);
+        QCOMPARE(edit->text().size(), QuickSearchMaxLength);
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("검색어는 %1자까지 입력할 수 있습니다.").arg(QuickSearchMaxLength));
     }
 
     void partnerWithoutTelephone()
