@@ -2,6 +2,7 @@
 #include "SingleInstance.h"
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/services/MastersOpeners.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
 #include "services/FunctionOpeners.h"
@@ -32,6 +33,7 @@ void ReportStartError(const QString &text)
 void RegisterOpeners()
 {
     RegisterFunctionOpener(2010, [](const TOpenRequest &) { ShowOptions(); });
+    RegisterMastersOpeners();
 }
 
 } // namespace

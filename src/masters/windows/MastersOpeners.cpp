@@ -1,0 +1,7 @@
+#include "masters/services/MastersOpeners.h"
+
+#include "services/FunctionOpeners.h"
+
+void RegisterMastersOpeners()
+{
+}
