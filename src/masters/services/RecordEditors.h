@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+// The master records whose editors other windows open by kind (the pick dialogs' "신규 ... 등록" and
+// "선택된 ... 수정", the quick-search links), without knowing the editor windows.
+enum class TMasterKind { BusiPart, Item, Employee, Bankbook, CreditCard, InOutAccount };
+
+struct TRecordEditorEntry
+{
+    // A new record in a modal editor over the whole table; the new record's pkid, 0 when none was saved.
+    std::function<int()> New;
+    // A new specification of the item with this pkid (items only); the new pkid or 0.
+    std::function<int(int pkid)> NewSub;
+    // The record with this pkid in a modal editor; false when there is no such record.
+    std::function<bool(int pkid)> Edit;
+};
+
+// Each editor registers itself at start-up; a kind without an entry has no editor yet, and the commands
+// that would open it are disabled.
+void RegisterRecordEditor(TMasterKind kind, TRecordEditorEntry entry);
+const TRecordEditorEntry *RecordEditor(TMasterKind kind);
