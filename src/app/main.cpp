@@ -2,6 +2,7 @@
 #include "SingleInstance.h"
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "inventory/services/InventoryOpeners.h"
 #include "masters/services/MastersOpeners.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
@@ -34,6 +35,7 @@ void RegisterOpeners()
 {
     RegisterFunctionOpener(2010, [](const TOpenRequest &) { ShowOptions(); });
     RegisterMastersOpeners();
+    RegisterInventoryOpeners();
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "inventory/services/InventoryOpeners.h"
+
+#include "services/FunctionOpeners.h"
+
+void RegisterInventoryOpeners()
+{
+}
