@@ -441,9 +441,12 @@ void TfrmMain::BuildManageMenu()
     const auto wizard = [this](QMenu *menu, const QString &caption, int code) {
         QAction *action = menu->addAction(caption);
         action->setProperty("Tag", code);
-        connect(action, &QAction::triggered, this, [code] {
-            if (!PermissionDenied(code, false))
-                OpenFunction(code);
+        connect(action, &QAction::triggered, this, [this, code] {
+            if (PermissionDenied(code, false))
+                return;
+            // A company wizard may have added a shortcut or switched the company.
+            if (OpenFunction(code) && code / 100 == 9701)
+                RebuildCompanyShortcuts();
         });
         m_codedActions.append(action);
     };
