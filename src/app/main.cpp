@@ -6,8 +6,10 @@
 #include "masters/services/MastersOpeners.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
+#include "services/FunctionCodes.h"
 #include "services/FunctionOpeners.h"
 #include "services/Permission.h"
+#include "windows/CompanyFavoriteManager.h"
 #include "windows/CompanySwitch.h"
 #include "windows/DownloadUpdate.h"
 #include "windows/Intro.h"
@@ -34,6 +36,8 @@ void ReportStartError(const QString &text)
 void RegisterOpeners()
 {
     RegisterFunctionOpener(2010, [](const TOpenRequest &) { ShowOptions(); });
+    RegisterFunctionOpener(CompanyShortcutManagerCode,
+                           [](const TOpenRequest &) { ShowCompanyFavoriteManager(); });
     RegisterMastersOpeners();
     RegisterInventoryOpeners();
 }
