@@ -3,7 +3,10 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventoryOpeners.h"
+#include "ledgers/services/LedgersOpeners.h"
 #include "masters/services/MastersOpeners.h"
+#include "salesreports/services/SalesReportsOpeners.h"
+#include "vouchers/services/VouchersOpeners.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
 #include "services/FunctionCodes.h"
@@ -39,7 +42,10 @@ void RegisterOpeners()
     RegisterFunctionOpener(CompanyShortcutManagerCode,
                            [](const TOpenRequest &) { ShowCompanyFavoriteManager(); });
     RegisterMastersOpeners();
+    RegisterVouchersOpeners();
     RegisterInventoryOpeners();
+    RegisterSalesReportsOpeners();
+    RegisterLedgersOpeners();
 }
 
 } // namespace

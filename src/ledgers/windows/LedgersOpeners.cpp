@@ -1,0 +1,7 @@
+#include "ledgers/services/LedgersOpeners.h"
+
+#include "services/FunctionOpeners.h"
+
+void RegisterLedgersOpeners()
+{
+}

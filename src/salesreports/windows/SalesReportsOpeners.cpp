@@ -1,0 +1,7 @@
+#include "salesreports/services/SalesReportsOpeners.h"
+
+#include "services/FunctionOpeners.h"
+
+void RegisterSalesReportsOpeners()
+{
+}

@@ -1,0 +1,7 @@
+#include "vouchers/services/VouchersOpeners.h"
+
+#include "services/FunctionOpeners.h"
+
+void RegisterVouchersOpeners()
+{
+}
