@@ -240,11 +240,7 @@ double TdmBLL::ItemOnHand(int itemId) const
 
 Currency TdmBLL::ItemAverageCost(int itemId) const
 {
-    const auto q = OpenById(
-        "SELECT sum(stockvalue)/sum(quantityin-quantityout) FROM InventoryTrack WHERE ItemId = :id:", itemId);
-    if (!q || q->value(0).isNull())
-        return {};
-    return Currency::fromDouble(RoundAmountByOption(q->value(0).toDouble()));
+    return Currency::fromDouble(RoundAmountByOption(AverageUnitValue(itemId).toDouble()));
 }
 
 bool TdmBLL::LastPrice(int busiPartId, int itemId, QDate &date, Currency &price, QString &priceType) const

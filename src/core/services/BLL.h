@@ -104,6 +104,9 @@ public:
                            const QString &skey) const;
     Currency MovingAverageIssueCost(int itemId, int transactId, const QDate &date, int itemNo,
                                     Currency quantity, const QString &skey) const;
+    // The value of the item's movements (those meeting the condition, an Earlier) over their quantity,
+    // divided as money; 0 when they hold no quantity.
+    Currency AverageUnitValue(int itemId, const QString &condition = QString()) const;
     Currency ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
                         const QString &skey) const;
     // Writes the movements of an assembly: the components out at cost, the assembled item in at their

@@ -93,15 +93,47 @@ TIssueContext IssueContext(const TdmDAL &dal, int itemId, const QString &earlier
     return c;
 }
 
+const QString NumberReadError = QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다.");
+
+// A number column; NULL is 0, anything unreadable raises rather than pass for 0.
+Currency Number(const QSqlQuery &q, int column)
+{
+    bool ok = false;
+    const QVariant value = q.value(column);
+    const Currency c = Currency::fromVariant(value, &ok);
+    if (!ok && !value.isNull())
+        throw EDatabaseError(NumberReadError);
+    return c;
+}
+
+// A sum of whole ten-thousandths; NULL (no rows) is 0.
+Currency RawSum(const QSqlQuery &q, int column)
+{
+    const QVariant value = q.value(column);
+    if (value.isNull())
+        return {};
+    bool ok = false;
+    const qlonglong raw = value.toLongLong(&ok);
+    if (!ok)
+        throw EDatabaseError(NumberReadError);
+    return Currency::fromRaw(raw);
+}
+
 // The unit value of the latest earlier receipt times the quantity; without one, the purchase price.
 Currency LatestReceiptCost(const TdmDAL &dal, int itemId, const QString &earlier, Currency quantity)
 {
-    const Currency unitValue = dal.ReadCurrency(
-        QStringLiteral("select iif(quantityin=0,0,stockvalue/quantityin) from inventorytrack\r"
+    const auto receipt = dal.OpenQuery(
+        QStringLiteral("select stockvalue, quantityin from inventorytrack\r"
                        "where itemid=%1 and skey =\r  (\r    select max(skey) from inventorytrack\r"
                        "    where itemid=%1 and inouttype=1 \r%2\r  )")
             .arg(itemId)
             .arg(earlier));
+    Currency unitValue;
+    if (NextRow(*receipt)) {
+        const Currency received = Number(*receipt, 1);
+        if (!received.isZero())
+            unitValue = Number(*receipt, 0) / received;
+    }
     Currency cost = quantity * unitValue;
     if (cost.isZero()) {
         const Currency price =
@@ -174,12 +206,23 @@ Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate 
     if (c.issuedAfter > c.receivedBefore)
         return LatestReceiptCost(m_dal, itemId, earlier, quantity);
     // A failed read must throw, not count as an average of 0 that the queue would store.
-    const Currency average =
-        m_dal.ReadCurrency(QStringLiteral("select sum(stockvalue) / sum(quantityin-quantityout) "
-                                          "from inventorytrack\rwhere itemid=%1\r%2")
-                               .arg(itemId)
-                               .arg(earlier));
-    return quantity * average;
+    return quantity * AverageUnitValue(itemId, earlier);
+}
+
+Currency TdmBLL::AverageUnitValue(int itemId, const QString &condition) const
+{
+    // Summed as whole ten-thousandths: SQLite adds integers exactly, while a sum of REALs drifts over
+    // many large values and can tip the rounding of the quotient. Still read from the covering index.
+    const auto q =
+        m_dal.OpenQuery(QStringLiteral("select sum(cast(round(stockvalue*10000) as integer)),\r"
+                                       "  sum(cast(round((quantityin-quantityout)*10000) as integer))\r"
+                                       "from inventorytrack\rwhere itemid=%1\r%2")
+                            .arg(itemId)
+                            .arg(condition));
+    if (!NextRow(*q))
+        return {};
+    const Currency quantity = RawSum(*q, 1);
+    return quantity.isZero() ? Currency() : RawSum(*q, 0) / quantity;
 }
 
 Currency TdmBLL::ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,

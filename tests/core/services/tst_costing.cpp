@@ -140,6 +140,48 @@ private slots:
         QCOMPARE(Value(bll, 2, 3, 1, item, Currency(), Currency(5)), Currency(-750));
     }
 
+    void movingAverageDividesAsMoney()
+    {
+        TTestCompany company;
+        TdmBLL bll;
+        StockValuation = 1;
+        AmountFraction = 2; // the item's average cost unrounded
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        Move(0, 1, 1, item, Currency(13), Currency(), Currency(382592));
+        Move(1, 2, 1, item, Currency::fromRaw(15000), Currency(), Currency(17427));
+        // 400,019 over 14.5 units is 27,587.517241... a unit, so 27,587.5172; 10.5 units 289,668.9306.
+        const Currency first = Value(bll, 2, 3, 1, item, Currency(), Currency::fromRaw(105000));
+        QCOMPARE(first, Currency::fromRaw(-2896689306));
+        Move(2, 3, 1, item, Currency(), Currency::fromRaw(105000), first);
+        // 110,350.0694 left over 4 units is exactly 27,587.51735, a half: the even 27,587.5174, and
+        // 2.1234 units 58,579.33444716. In binary floating point the quotient falls just below the half.
+        QCOMPARE(Value(bll, 3, 4, 1, item, Currency(), Currency::fromRaw(21234)),
+                 Currency::fromRaw(-585793344));
+        QCOMPARE(bll.ItemAverageCost(item), Currency::fromRaw(275875174));
+    }
+
+    void averageCostWithoutQuantityOnHand()
+    {
+        TTestCompany company;
+        TdmBLL bll;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        Move(0, 1, 1, item, Currency(10), Currency(), Currency(1000));
+        Move(1, 2, 1, item, Currency(), Currency(10), Currency(-999));
+        // A value left without a quantity has no unit value.
+        QCOMPARE(bll.ItemAverageCost(item), Currency());
+    }
+
+    void returnDividesTheReceiptAsMoney()
+    {
+        TTestCompany company;
+        TdmBLL bll;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        Move(0, 1, 1, item, Currency(12), Currency(), Currency::fromRaw(3314707662));
+        // 331,470.7662 over 12 units is exactly 27,622.56385: the even 27,622.5638, three of them
+        // 82,867.6914.
+        QCOMPARE(Value(bll, 1, 2, 1, item, Currency(), Currency(-3)), Currency::fromRaw(828676914));
+    }
+
     void returns()
     {
         TTestCompany company;
