@@ -1,7 +1,23 @@
 #include "masters/services/MastersOpeners.h"
 
+#include "masters/services/RecordEditors.h"
+#include "masters/windows/BankbookEditor.h"
+#include "masters/windows/CreditCardEditor.h"
 #include "services/FunctionOpeners.h"
+#include "services/Permission.h"
 
 void RegisterMastersOpeners()
 {
+    RegisterRecordEditor(TMasterKind::Bankbook, {NewBankbookStandalone, {}, EditBankbookById});
+    RegisterRecordEditor(TMasterKind::CreditCard, {NewCreditCardStandalone, {}, EditCreditCardById});
+    // Until the bank account and credit card lists exist their menu entries enter a new record over the
+    // whole table; the list windows take these codes over.
+    RegisterFunctionOpener(1030, [](const TOpenRequest &) {
+        if (!PermissionDenied(1030))
+            NewBankbookStandalone();
+    });
+    RegisterFunctionOpener(1060, [](const TOpenRequest &) {
+        if (!PermissionDenied(1060))
+            NewCreditCardStandalone();
+    });
 }

@@ -1,0 +1,56 @@
+#include "masters/services/CreditCards.h"
+
+#include "masters/services/RecordSet.h"
+
+#include <cmath>
+
+EInvalidFeeRate::EInvalidFeeRate()
+    : std::runtime_error("fee rate is not a number")
+{}
+
+QString EInvalidFeeRate::Message() const
+{
+    return QStringLiteral("수수료율은 숫자로 입력하십시오.");
+}
+
+bool ParseFeeRate(const QString &text, double &rate)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        rate = 0;
+        return true;
+    }
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    // "nan" and "inf" read as numbers, but no card charges them.
+    if (!ok || !std::isfinite(value))
+        return false;
+    rate = value;
+    return true;
+}
+
+QString FeeRateText(double rate)
+{
+    return QString::number(rate, 'g', 15);
+}
+
+qint64 SaveCreditCard(TRecordSet &records, bool append, const TCreditCardFields &fields)
+{
+    double rate = 0;
+    if (!ParseFeeRate(fields.FeeRateText, rate))
+        throw EInvalidFeeRate();
+    const TFieldValues values = {{QStringLiteral("Alias"), fields.Alias},
+                                 {QStringLiteral("Name"), fields.Name},
+                                 {QStringLiteral("FeeRate"), rate}};
+    if (append)
+        return records.Append(values);
+    // Taken first: a row the filter no longer shows is current no more after the post.
+    const qint64 key = records.Key();
+    records.Post(values);
+    return key;
+}
+
+void DeleteCreditCardRecord(TRecordSet &records)
+{
+    records.Delete();
+}
