@@ -2,7 +2,10 @@
 
 #include "masters/services/RecordEditors.h"
 #include "masters/windows/BankbookEditor.h"
+#include "masters/windows/CloseWizard.h"
+#include "masters/windows/CompanyWizard.h"
 #include "masters/windows/CreditCardEditor.h"
+#include "masters/windows/ResetWizard.h"
 #include "services/FunctionOpeners.h"
 #include "services/Permission.h"
 
@@ -20,4 +23,8 @@ void RegisterMastersOpeners()
         if (!PermissionDenied(1060))
             NewCreditCardStandalone();
     });
+    // The company wizards; the main window checks their rights before it calls them.
+    RegisterFunctionOpener(970101, [](const TOpenRequest &) { ShowCompanyWizard(); });
+    RegisterFunctionOpener(970102, [](const TOpenRequest &) { ShowCloseWizard(); });
+    RegisterFunctionOpener(970103, [](const TOpenRequest &) { ShowResetWizard(); });
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class TCompanyDataFile;
+class TWizardLog;
+
+// A master table a wizard copies, with the caption of its log line.
+struct TWizardTable
+{
+    const char *Table;
+    const char *Caption;
+};
+
+// The master tables a new company takes from an existing one, in their order.
+extern const std::array<TWizardTable, 8> CompanyWizardImportTables;
+
+struct TCompanyWizardRequest
+{
+    QString CompanyName;  // stored as typed
+    QString TargetFolder; // the new company's folder; made when it does not exist (one level)
+    QString ImportFolder; // the company whose master records are copied; empty: none
+    QString TemplateFile; // the template database the new one is copied from
+    QString OpenFolder;   // the folder of the company open in the program, never a target
+};
+
+struct TCompanyWizardResult
+{
+    bool Done = false;
+    // Nothing was started: the request was refused before any folder or file was made.
+    bool Refused = false;
+    QString Folder;      // the new company's folder as it is stored and opened
+    QString DatabaseKey; // the new database's key
+    QString Failure;     // what the user is told when not done
+};
+
+// Makes a new company: its folder with a Backup folder, the database from the template with the
+// company's name and a new key, and, when asked, the master records of another company with their keys.
+// All database work is one transaction; when it fails the new database is removed again, so that no
+// half-made company stays behind. The open company is given up first (ReleaseOpenCompany).
+TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizardLog &log);
+
+// Replaces the rows of a table of the new company (main) by those of the attached company "imp",
+// keys included, over the columns both have. Returns the rows the table then holds.
+int ImportMasterTable(TCompanyDataFile &target, const QString &caption, const QString &sourceTable,
+                      const QString &targetTable, TWizardLog &log);

@@ -1,0 +1,405 @@
+#include "masters/services/PeriodCloseRun.h"
+
+#include "masters/services/CompanyDataFile.h"
+#include "masters/services/PeriodCloseCarry.h"
+#include "masters/services/WizardLog.h"
+
+#include "services/CompanyDatabase.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+const std::array<TWizardTable, 12> PeriodCloseMasterTables = {{
+    {"userinfo", "사용자정보"},
+    {"busipart", "거래처정보"},
+    {"item", "상품정보"},
+    {"itemasm", "구성품목정보"},
+    {"bankbook", "은행정보"},
+    {"creditcard", "신용카드정보"},
+    {"employee", "부서사원정보"},
+    {"inoutaccount", "입출금항목정보"},
+    {"chmod", "권한설정정보"},
+    {"prctable", "단가테이블"},
+    {"quoteref", "견적조건정보"},
+    {"option", "환경설정"},
+}};
+
+const std::array<TWizardTable, 13> PeriodCloseTransactionTables = {{
+    {"transactlog", "종합전표리스트"},
+    {"sale", "매출리스트"},
+    {"purchase", "매입리스트"},
+    {"inout", "입출금리스트"},
+    {"payment", "결제정보"},
+    {"receivepay", "매출매입채권 리스트"},
+    {"receivepay2", "기타채권채무 리스트"},
+    {"inventorytrack", "상품입출고 리스트"},
+    {"assemblyitem", "조립품목 리스트"},
+    {"taxbill", "세금계산서발행내용"},
+    {"invadjust", "재고조정리스트"},
+    {"quote", "견적서내용"},
+    {"quoteitem", "견적상품정보"},
+}};
+
+namespace {
+
+const QString Main = QStringLiteral("main");
+const QString Source = QLatin1String(PeriodCloseSource);
+const QString NewFileName = QStringLiteral("defaultnew.mdb");
+
+QString Quoted(const QString &text)
+{
+    return TSQLStatement::QuotedString(text);
+}
+
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void Step(TWizardLog &log, const QString &name)
+{
+    log.Add(name + QStringLiteral(" ..."));
+}
+
+void StepDone(TWizardLog &log, const QString &name)
+{
+    log.ReplaceLast(name + QStringLiteral(" ... 완료"));
+}
+
+// Copies the rows of the old books' table that meet the condition, and makes sure all of them arrived.
+int CopyCounted(TPeriodCloseContext &context, const QString &table, const QString &condition, bool withKey)
+{
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition;
+    const int expected =
+        context.Db
+            .Value(
+                QStringLiteral("select count(*) from %1%2").arg(TCompanyDataFile::Name(Source, table), where))
+            .toInt();
+    const int copied = context.Db.CopyRows(Source, Main, table, condition, withKey);
+    if (copied != expected)
+        throw EDatabaseError(QStringLiteral("%1 테이블의 자료 %2건 중 %3건만 옮겨졌습니다.")
+                                 .arg(table)
+                                 .arg(expected)
+                                 .arg(copied));
+    return copied;
+}
+
+// The rows of a transaction table that belong after the closing date.
+QString LaterCondition(const QString &table, const QString &closeDate)
+{
+    const QString date = Quoted(closeDate);
+    const QString laterVouchers =
+        QStringLiteral("(select pkid from src.transactlog where entered > %1)").arg(date);
+    const QString name = table.toLower();
+    if (name == QLatin1String("transactlog") || name == QLatin1String("quote"))
+        return QStringLiteral("entered > %1").arg(date);
+    if (name == QLatin1String("assemblyitem"))
+        return QStringLiteral("asmno in %1").arg(laterVouchers);
+    if (name == QLatin1String("quoteitem"))
+        return QStringLiteral("quoteno in (select quoteno from src.quote where entered > %1)").arg(date);
+    if (name == QLatin1String("taxbill"))
+        return QStringLiteral("published > %1").arg(date);
+    if (name == QLatin1String("invadjust"))
+        return QStringLiteral("transactdate > %1").arg(date);
+    if (name == QLatin1String("inventorytrack"))
+        return QStringLiteral("transactid in %1 or (invtype = '조정' and transactdate > %2)")
+            .arg(laterVouchers, date);
+    return QStringLiteral("transactid in %1").arg(laterVouchers);
+}
+
+// New rows continue the old books' numbering, so that no carried row takes a key a kept row brings.
+void ContinueKeyCounters(TCompanyDataFile &db)
+{
+    if (db.Value(QStringLiteral("select count(*) from src.sqlite_master where name = 'sqlite_sequence'"))
+            .toInt() == 0)
+        return;
+    std::vector<std::pair<QString, qint64>> counters;
+    {
+        const auto query = db.Open(QStringLiteral("select name, seq from src.sqlite_sequence"));
+        while (NextRow(*query))
+            counters.emplace_back(query->value(0).toString(), query->value(1).toLongLong());
+    }
+    for (const auto &[table, seq] : counters) {
+        if (db.KeyColumn(Main, table).isEmpty())
+            continue;
+        TSQLStatement update;
+        update.AddLine(QStringLiteral(
+            "update main.sqlite_sequence set seq = :seq: where name = :name: and seq < :seq:"));
+        update.SetInt64(QStringLiteral(":seq:"), seq);
+        update.SetString(QStringLiteral(":name:"), table);
+        db.Exec(update.GetText());
+        TSQLStatement insert;
+        insert.AddLine(
+            QStringLiteral("insert into main.sqlite_sequence (name, seq) select :name:, :seq: "
+                           "where not exists (select 1 from main.sqlite_sequence where name = :name:)"));
+        insert.SetInt64(QStringLiteral(":seq:"), seq);
+        insert.SetString(QStringLiteral(":name:"), table);
+        db.Exec(insert.GetText());
+    }
+}
+
+// The partners' totals as the new books hold them: the carried balances and the kept vouchers.
+void RefreshPartnerTotals(TCompanyDataFile &db)
+{
+    db.Exec(QStringLiteral(
+        "update main.busipart set "
+        "totalcredit = coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0), "
+        "totaldebt = coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0)"));
+}
+
+struct TCarriedCheck
+{
+    const char *What;
+    TCarried Written;
+    TCarried (*InTarget)(TCompanyDataFile &, const QString &);
+};
+
+// The new file as it is on disk: sound, and holding exactly the balances carried from the old books.
+void CheckNewBooks(TPeriodCloseContext &context, const std::vector<TCarriedCheck> &checks)
+{
+    const QString integrity = context.Db.Value(QStringLiteral("pragma main.integrity_check")).toString();
+    if (integrity.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
+        throw EDatabaseError(QStringLiteral("새 데이터 파일이 손상되었습니다.\n\n%1").arg(integrity));
+    for (const TCarriedCheck &check : checks) {
+        const TCarried found = check.InTarget(context.Db, context.CloseDate);
+        if (found.Rows != check.Written.Rows || found.First != check.Written.First ||
+            found.Second != check.Written.Second)
+            throw EDatabaseError(
+                QStringLiteral("새 데이터 파일의 %1 이월자료가 마감 전 자료와 일치하지 않습니다. "
+                               "(%2건 %3 / %4, 기대값 %5건 %6 / %7)")
+                    .arg(QString::fromUtf8(check.What))
+                    .arg(found.Rows)
+                    .arg(found.First.toString(), found.Second.toString())
+                    .arg(check.Written.Rows)
+                    .arg(check.Written.First.toString(), check.Written.Second.toString()));
+    }
+}
+
+// Removes the unfinished new database; what to tell when it stays.
+QString Discarded(const QString &target)
+{
+    if (RemoveDatabaseFile(target))
+        return {};
+    return QStringLiteral("\n\n마감하다 만 데이터 파일을 지우지 못했습니다. 다음 마감 때 지워집니다: %1")
+        .arg(Native(target));
+}
+
+// Puts the old database into the archive folder and the new one in its place. On failure the old one is
+// put back; the message says where the files are when even that fails.
+QString Archive(const QString &source, const QString &target, const QString &archive)
+{
+    if (!QDir().mkdir(archive))
+        return QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archive));
+    const QString archived = QDir(archive).filePath(DatabaseFileName);
+    if (!QFile::rename(source, archived)) {
+        QDir().rmdir(archive);
+        return QStringLiteral("마감 전의 데이터 파일을 보관용 폴더로 옮길 수 없습니다.\n\n%1")
+            .arg(Native(source));
+    }
+    if (QFile::rename(target, source))
+        return {};
+    if (QFile::rename(archived, source)) {
+        QDir().rmdir(archive);
+        return QStringLiteral("새 데이터 파일을 사업장 폴더에 넣을 수 없습니다.\n\n%1").arg(Native(target));
+    }
+    return QStringLiteral("데이터 파일을 옮기는 중 오류가 발생하였습니다. 마감 전의 데이터 파일은 %1 에, "
+                          "마감한 데이터 파일은 %2 에 있습니다.")
+        .arg(Native(archived), Native(target));
+}
+
+} // namespace
+
+QString PeriodCloseDate(int year, int month)
+{
+    return QDate(year, month, 1).addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString PeriodCloseArchiveFolder(const QString &folder, const QString &closeDate)
+{
+    const QString base = QDir(folder).filePath(QStringLiteral("마감(%1)").arg(closeDate.left(7)));
+    QString name = base;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("(%1)").arg(n);
+    return name;
+}
+
+int CopyMasterTable(TPeriodCloseContext &context, const QString &caption, const QString &table)
+{
+    context.Log.Add(caption + QStringLiteral(" 가져오는 중 (0)"));
+    context.Log.SetProgress(0, 100);
+    context.Db.Exec(QStringLiteral("delete from %1").arg(TCompanyDataFile::Name(Main, table)));
+    CopyCounted(context, table, QString(), true);
+    const int count = context.Db.RowCount(Main, table);
+    context.Log.SetProgress(100, 100);
+    context.Log.ReplaceLast(caption + QStringLiteral(" 가져오기 ... 완료(%1)").arg(count));
+    return count;
+}
+
+int CopyTransactionsAfterClose(TPeriodCloseContext &context, const QString &caption, const QString &table)
+{
+    context.Log.Add(caption + QStringLiteral(" 가져오는 중 (0)"));
+    context.Log.SetProgress(0, 100);
+    const QString name = table.toLower();
+    const bool newKeys = name == QLatin1String("inventorytrack") || name == QLatin1String("receivepay");
+    const int copied = CopyCounted(context, table, LaterCondition(table, context.CloseDate), !newKeys);
+    context.Log.SetProgress(100, 100);
+    context.Log.ReplaceLast(caption +
+                            QStringLiteral(" 가져오기 ... 완료(%1)").arg(context.Db.RowCount(Main, table)));
+    return copied;
+}
+
+int CopyNotesAfterClose(TPeriodCloseContext &context)
+{
+    context.Log.Add(QStringLiteral("어음정보 가져오는 중 (0)"));
+    context.Log.SetProgress(0, 100);
+    const QString date = Quoted(context.CloseDate);
+    const int copied = CopyCounted(
+        context, QStringLiteral("note"),
+        QStringLiteral(
+            "(pkid in (select refid from src.payment where transacttype in (221, 222, 223, 224, 225, 226) "
+            "and transactdate > %1) or pkid in (select refid from src.receivepay2 where reftype = 4 "
+            "and accname like '%어음' and transactdate > %1)) "
+            "and pkid not in (select pkid from main.\"note\")")
+            .arg(date),
+        true);
+    context.Log.SetProgress(100, 100);
+    context.Log.ReplaceLast(
+        QStringLiteral("어음이월 작성 완료(%1)").arg(context.Db.RowCount(Main, QStringLiteral("note"))));
+    return copied;
+}
+
+int CopyOpeningsAfterClose(TPeriodCloseContext &context)
+{
+    const QString step = QStringLiteral("마감일 이후의 이월자료");
+    context.Log.Add(step + QStringLiteral(" 가져오는 중 (0)"));
+    const QString later =
+        QStringLiteral("transactid = -1 and transactdate > %1").arg(Quoted(context.CloseDate));
+    int copied = 0;
+    copied += CopyCounted(context, QStringLiteral("inventorytrack"), later, false);
+    copied += CopyCounted(context, QStringLiteral("receivepay"), later, false);
+    copied += CopyCounted(context, QStringLiteral("receivepay2"), later, true);
+    copied += CopyCounted(context, QStringLiteral("payment"), later, true);
+    CopyCounted(
+        context, QStringLiteral("note"),
+        QStringLiteral("(pkid in (select refid from src.payment where %1 and transacttype in (221, 222)) "
+                       "or pkid in (select refid from src.receivepay2 where %1 and reftype = 4)) "
+                       "and pkid not in (select pkid from main.\"note\")")
+            .arg(later),
+        true);
+    context.Log.ReplaceLast(step + QStringLiteral(" 가져오기 ... 완료(%1)").arg(copied));
+    return copied;
+}
+
+TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog &log)
+{
+    TPeriodCloseResult result;
+    const QString folder = QDir::cleanPath(request.Folder);
+    if (!QDate::fromString(request.CloseDate, QStringLiteral("yyyy-MM-dd")).isValid()) {
+        result.Failure = QStringLiteral("마감일자가 올바르지 않습니다: %1").arg(request.CloseDate);
+        return result;
+    }
+    if (!IsValidDataFolder(folder)) {
+        result.Failure = QStringLiteral("지정한 위치 %1 에서 데이터를 찾을 수 없습니다.").arg(Native(folder));
+        return result;
+    }
+    if (!QFileInfo(request.TemplateFile).isFile()) {
+        result.Failure = QStringLiteral("새 데이터 파일의 원본을 찾을 수 없습니다.\n\n%1")
+                             .arg(Native(request.TemplateFile));
+        return result;
+    }
+    ReleaseOpenCompany();
+
+    const QString source = QDir(folder).filePath(DatabaseFileName);
+    const QString target = QDir(folder).filePath(NewFileName);
+    const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
+    const QString fileStep = QStringLiteral("데이터 파일 생성");
+    Step(log, fileStep);
+    // A leftover of an earlier close that did not finish: never anyone's books.
+    if (!RemoveDatabaseFile(target) || !QFile::copy(request.TemplateFile, target) ||
+        !QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner)) {
+        result.Failure =
+            QStringLiteral("새 데이터 파일을 만들 수 없습니다. %1\n\n%2").arg(kept, Native(target)) +
+            Discarded(target);
+        return result;
+    }
+    StepDone(log, fileStep);
+
+    try {
+        TCompanyDataFile db(target);
+        TPeriodCloseContext context{db, request.CloseDate, log};
+        const QString sourceStep = QStringLiteral("현재 데이터베이스 연결");
+        log.Add(sourceStep + QStringLiteral(" 중 ..."));
+        db.Attach(source, Source);
+        db.TakeExclusive(Source);
+        StepDone(log, sourceStep);
+        const QString targetStep = QStringLiteral("새 데이터베이스 연결");
+        log.Add(targetStep + QStringLiteral(" 중 ..."));
+        db.TakeExclusive(Main);
+        {
+            TCompanyDataTransaction transaction(db);
+            StepDone(log, targetStep);
+            for (const TWizardTable &table : PeriodCloseMasterTables)
+                CopyMasterTable(context, QString::fromUtf8(table.Caption), QString::fromLatin1(table.Table));
+            ContinueKeyCounters(db);
+            std::vector<TCarriedCheck> checks;
+            checks.push_back({"상품재고", CarryForwardStock(context), CarriedStockInTarget});
+            checks.push_back({"미수미지급", CarryForwardReceivables(context), CarriedReceivablesInTarget});
+            checks.push_back({"현금", CarryForwardCash(context), CarriedCashInTarget});
+            checks.push_back({"은행계좌", CarryForwardBankAccounts(context), CarriedBankAccountsInTarget});
+            checks.push_back({"어음", CarryForwardNotes(context), CarriedNotesInTarget});
+            checks.push_back(
+                {"기타채권채무", CarryForwardOtherBalances(context), CarriedOtherBalancesInTarget});
+            if (request.KeepLaterTransactions) {
+                for (const TWizardTable &table : PeriodCloseTransactionTables)
+                    CopyTransactionsAfterClose(context, QString::fromUtf8(table.Caption),
+                                               QString::fromLatin1(table.Table));
+                CopyNotesAfterClose(context);
+            }
+            CopyOpeningsAfterClose(context);
+            RefreshPartnerTotals(db);
+            transaction.Commit();
+
+            const QString checkStep = QStringLiteral("마감 자료 검사");
+            Step(log, checkStep);
+            CheckNewBooks(context, checks);
+            StepDone(log, checkStep);
+        }
+        db.Close();
+    } catch (const ECompanyDataBusy &e) {
+        result.Failure = e.Message() + Discarded(target);
+        return result;
+    } catch (const EDatabaseError &e) {
+        result.Failure = QStringLiteral("마감 작업을 완료하지 못했습니다. %1\n\n%2").arg(kept, e.Message()) +
+                         Discarded(target);
+        return result;
+    }
+
+    // Nothing of either database may stay in a journal beside it when the files move.
+    const QStringList journals = JournalFiles(source) + JournalFiles(target);
+    if (!journals.isEmpty()) {
+        result.Failure = QStringLiteral("데이터 파일이 아직 사용 중이어서 마감하지 않았습니다. %1\n\n%2")
+                             .arg(kept, Native(journals.join(QLatin1Char('\n')))) +
+                         Discarded(target);
+        return result;
+    }
+    const QString archiveStep = QStringLiteral("마감 전 데이터 파일 보관");
+    Step(log, archiveStep);
+    const QString archive = PeriodCloseArchiveFolder(folder, request.CloseDate);
+    const QString failure = Archive(source, target, archive);
+    if (!failure.isEmpty()) {
+        result.Failure = failure + (QFileInfo::exists(source) ? Discarded(target) : QString());
+        return result;
+    }
+    StepDone(log, archiveStep);
+    log.Add(QString());
+    log.Add(QStringLiteral("작업을 완료 하였습니다."));
+    result.Done = true;
+    result.ArchiveFolder = archive;
+    return result;
+}

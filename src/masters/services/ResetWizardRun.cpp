@@ -1,0 +1,180 @@
+#include "masters/services/ResetWizardRun.h"
+
+#include "masters/services/CompanyDataFile.h"
+#include "masters/services/WizardLog.h"
+
+#include "base/Preference.h"
+#include "services/CompanyDatabase.h"
+#include "services/Permission.h"
+
+#include <QDir>
+
+const std::array<const char *, 16> ResetWizardTransactionTables = {
+    "assemblyitem", "inout",    "invadjust", "inventorytrack", "note",     "payment",
+    "prctable",     "purchase", "quote",     "quoteitem",      "quoteref", "receivepay",
+    "receivepay2",  "sale",     "taxbill",   "transactlog",
+};
+
+const std::array<const char *, 8> ResetWizardMasterTables = {
+    "bankbook", "busipart", "chmod", "creditcard", "employee", "item", "itemasm", "userinfo",
+};
+
+namespace {
+
+const QString DefaultAdministrator = QStringLiteral("mvz%^&*");
+const QString UserIdValue = QStringLiteral("AdminUserId");
+const QString PasswordValue = QStringLiteral("AdminPassword");
+
+// Hangul and the other wide letters take two columns of a fixed-pitch font.
+int DisplayColumns(const QString &text)
+{
+    int columns = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
+        columns += wide ? 2 : 1;
+    }
+    return columns;
+}
+
+QString PadTo(const QString &text, int columns)
+{
+    return text + QString(qMax(0, columns - DisplayColumns(text)), QLatin1Char(' '));
+}
+
+// The step padded to 50 columns, then "완료" padded to 26, so that the fixed-pitch log lines them up.
+QString Done(const QString &step)
+{
+    return PadTo(step, 50) + PadTo(QStringLiteral("완료"), 26);
+}
+
+bool LooksHashed(const QString &stored)
+{
+    return stored.startsWith(QLatin1String("pbkdf2-sha256$"));
+}
+
+// Nothing of the deleted books may show through the master records that stay.
+void ZeroKeptBalances(TCompanyDataFile &db)
+{
+    db.Exec(QStringLiteral("update busipart set totalcredit = 0, totaldebt = 0, credittransfer = 0, "
+                           "debttransfer = 0, lasttransact = ''"));
+    db.Exec(QStringLiteral("update item set instock = 0"));
+    db.Exec(QStringLiteral("update bankbook set accountbalance = 0"));
+    db.Exec(QStringLiteral("update inoutaccount set amounttransfer = 0"));
+}
+
+void WriteAdministrators(TCompanyDataFile &db)
+{
+    const TResetWizardAdministrator admin = ResetWizardAdministrator();
+    TSQLStatement builtIn;
+    builtIn.AddLine(QStringLiteral(
+        "insert into chmod (empid, userid, passwd, admin) values (-1, :userid:, :passwd:, 'Y')"));
+    builtIn.SetString(QStringLiteral(":userid:"), admin.UserId);
+    builtIn.SetString(QStringLiteral(":passwd:"), admin.PasswordHash);
+    db.Exec(builtIn.GetText());
+    db.Exec(QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (0, '', '', 'Y')"));
+    db.Exec(QStringLiteral("update [option] set [valuei] = 0 where name = 'usesecuremode'"));
+}
+
+} // namespace
+
+TResetWizardAdministrator ResetWizardAdministrator()
+{
+    TPreference settings{QLatin1String(ResetWizardKeyPath)};
+    TResetWizardAdministrator admin;
+    admin.UserId =
+        settings.ValueExists(UserIdValue) ? settings.ReadString(UserIdValue) : DefaultAdministrator;
+    if (!settings.ValueExists(PasswordValue)) {
+        admin.PasswordHash = HashPassword(DefaultAdministrator);
+        return admin;
+    }
+    const QString stored = settings.ReadString(PasswordValue);
+    if (LooksHashed(stored) || stored.isEmpty()) {
+        admin.PasswordHash = stored;
+        return admin;
+    }
+    // A password typed into the settings file stays there only until it is first used.
+    admin.PasswordHash = HashPassword(stored);
+    settings.WriteString(PasswordValue, admin.PasswordHash);
+    return admin;
+}
+
+void ResetAutoNumber(TCompanyDataFile &db, const QString &table)
+{
+    if (db.KeyColumn(QStringLiteral("main"), table).isEmpty())
+        return;
+    if (db.Value(QStringLiteral("select count(*) from sqlite_master where name = 'sqlite_sequence'"))
+            .toInt() == 0)
+        return;
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("delete from sqlite_sequence where name = :table:"));
+    st.SetString(QStringLiteral(":table:"), table);
+    db.Exec(st.GetText());
+}
+
+void EmptyTable(TCompanyDataFile &db, const QString &table)
+{
+    db.Exec(QStringLiteral("delete from %1").arg(TCompanyDataFile::Name(QStringLiteral("main"), table)));
+    ResetAutoNumber(db, table);
+}
+
+TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, TWizardLog &log)
+{
+    TResetWizardResult result;
+    if (!IsValidDataFolder(folder)) {
+        result.Failure = QStringLiteral("지정한 위치 %1 에서 데이터를 찾을 수 없습니다.")
+                             .arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    ReleaseOpenCompany();
+    try {
+        log.Add(QStringLiteral("데이터베이스 연결 중 ..."));
+        TCompanyDataFile db(QDir(folder).filePath(DatabaseFileName));
+        db.TakeExclusive();
+        TCompanyDataTransaction transaction(db);
+        log.ReplaceLast(Done(QStringLiteral("새 데이터베이스 연결 ...")));
+
+        const QString transactions = QStringLiteral("거래자료 삭제...");
+        log.Add(transactions);
+        const int count = int(ResetWizardTransactionTables.size());
+        log.SetProgress(0, count);
+        for (int i = 0; i < count; ++i) {
+            EmptyTable(db, QString::fromLatin1(ResetWizardTransactionTables[std::size_t(i)]));
+            log.SetProgress(i + 1, count);
+        }
+        if (scope == TResetScope::TransactionsOnly)
+            ZeroKeptBalances(db);
+        log.SetProgress(count, count);
+        log.ReplaceLast(Done(transactions));
+
+        if (scope == TResetScope::Everything) {
+            const QString masters = QStringLiteral("기초자료 삭제...");
+            log.Add(masters);
+            int position = 9;
+            log.SetProgress(position, count);
+            for (const char *table : ResetWizardMasterTables) {
+                EmptyTable(db, QString::fromLatin1(table));
+                log.SetProgress(qMin(++position, count), count);
+            }
+            WriteAdministrators(db);
+            log.SetProgress(count, count);
+            log.ReplaceLast(Done(masters));
+        }
+        transaction.Commit();
+    } catch (const ECompanyDataBusy &e) {
+        result.Failure = e.Message();
+        return result;
+    } catch (const EDatabaseError &e) {
+        result.Failure =
+            QStringLiteral("자료를 삭제하는 중 오류가 발생하여 아무 자료도 삭제하지 않았습니다.\n\n%1")
+                .arg(e.Message());
+        return result;
+    }
+    log.Add(QString());
+    log.Add(QStringLiteral("작업을 완료 하였습니다."));
+    result.Done = true;
+    return result;
+}

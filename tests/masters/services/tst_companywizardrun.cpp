@@ -1,0 +1,270 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "masters/services/CompanyDataFile.h"
+#include "masters/services/CompanyWizardRun.h"
+#include "masters/services/WizardLog.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString FileHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// Every row of a table as text, ordered by all its columns, from the shared connection.
+QStringList Rows(const QString &table)
+{
+    const auto query = OpenDataSet(QStringLiteral("select * from [%1]").arg(table));
+    QStringList rows;
+    while (NextRow(*query)) {
+        QStringList values;
+        for (int i = 0; i < query->record().count(); ++i)
+            values << query->record().fieldName(i) + QLatin1Char('=') + query->value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+QStringList MasterRows()
+{
+    QStringList all;
+    for (const TWizardTable &table : CompanyWizardImportTables)
+        all << QString::fromLatin1(table.Table) + QLatin1Char(':') +
+                   Rows(QString::fromLatin1(table.Table)).join(QLatin1Char('\n'));
+    return all;
+}
+
+TCompanyWizardRequest Request(const QString &name, const QString &target, const QString &import = {})
+{
+    TCompanyWizardRequest request;
+    request.CompanyName = name;
+    request.TargetFolder = target;
+    request.ImportFolder = import;
+    request.TemplateFile = QStringLiteral(QB_TEMPLATE_FILE);
+    return request;
+}
+
+// A company with master records whose keys have gaps (some rows deleted), a user with a right, its own
+// account item, and a voucher that must not travel.
+void FillSourceCompany()
+{
+    for (int i = 1; i <= 30; ++i)
+        Fixture::AddPartner(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                            QStringLiteral("거래처%1").arg(i));
+    ExecQuery(QStringLiteral("delete from busipart where pkid in (3, 7, 11, 19, 30)"));
+    const int item = Fixture::AddItem(QStringLiteral("I1"), QStringLiteral("볼펜"));
+    const int part = Fixture::AddItem(QStringLiteral("I2"), QStringLiteral("잉크"));
+    ExecQuery(QStringLiteral("delete from item where pkid = %1").arg(item));
+    const int kit = Fixture::AddItem(QStringLiteral("I3"), QStringLiteral("세트"));
+    ExecQuery(
+        QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values (%1, 1, %2, 2)")
+            .arg(kit)
+            .arg(part));
+    Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("한빛은행"), QStringLiteral("123-45"));
+    Fixture::AddCreditCard(QStringLiteral("C1"), QStringLiteral("카드"), 1.5);
+    const int employee = Fixture::AddEmployee(QStringLiteral("E1"), QStringLiteral("김철수"));
+    ExecQuery(QStringLiteral(
+                  "insert into chmod (empid, userid, passwd, admin, F10) values (%1, 'kim', 'x', 'N', 'Y')")
+                  .arg(employee));
+    ExecQuery(
+        QStringLiteral("insert into inoutaccount (alias, groupname, name, acct) values ('A1', '운반비', "
+                       "'택배비', 5)"));
+    Fixture::AddVoucher(10, QStringLiteral("2024-03-02"), 1, Currency(1000));
+}
+
+} // namespace
+
+class TestCompanyWizardRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CloseDbConnection(); }
+    void cleanup() { CloseDbConnection(); }
+
+    void createsCompanyWithNameAndKey_data();
+    void createsCompanyWithNameAndKey();
+    void importKeepsKeysAndRows();
+    void refusesTargetsThatWouldHarmBooks_data();
+    void refusesTargetsThatWouldHarmBooks();
+    void failedImportLeavesNoDatabase();
+    void logWithoutImport();
+};
+
+void TestCompanyWizardRun::createsCompanyWithNameAndKey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("apostrophe") << QStringLiteral("O'Neil");
+    QTest::newRow("korean with blanks") << QStringLiteral("  한빛 상사 ");
+    QTest::newRow("quotes and statement") << QStringLiteral("a\"b'); drop table busipart; --");
+    QTest::newRow("token text") << QStringLiteral(":name: & :key:");
+}
+
+void TestCompanyWizardRun::createsCompanyWithNameAndKey()
+{
+    QFETCH(QString, name);
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("New"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result = CreateCompany(Request(name, target), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QCOMPARE(result.Folder, target);
+    QVERIFY(QFileInfo(QDir(target).filePath(QStringLiteral("Backup"))).isDir());
+
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(Rows(QStringLiteral("userinfo")).size(), 1);
+    QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), name);
+    const QString key = QueryString(QStringLiteral("select dbkey from [ver]"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(key).hasMatch(), qPrintable(key));
+    QCOMPARE(result.DatabaseKey, key);
+    QCOMPARE(QueryInteger(QStringLiteral("select count(*) from busipart")), 0);
+    CloseDbConnection();
+    QVERIFY(JournalFiles(QDir(target).filePath(QStringLiteral("default.mdb"))).isEmpty());
+
+    // A second company gets a key of its own.
+    TWizardLogLines other;
+    const TCompanyWizardResult second =
+        CreateCompany(Request(name, QDir(root.path()).filePath(QStringLiteral("Second"))), other);
+    QVERIFY(second.Done);
+    QVERIFY(second.DatabaseKey != result.DatabaseKey);
+}
+
+void TestCompanyWizardRun::importKeepsKeysAndRows()
+{
+    TTestCompany source;
+    FillSourceCompany();
+    const QStringList expected = MasterRows();
+    const int maxPartner = QueryInteger(QStringLiteral("select max(pkid) from busipart"));
+    CloseDbConnection();
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("Copy"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("O'Neil"), target, source.Folder()), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    const QStringList imported = MasterRows();
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(imported[i], expected[i]);
+    QCOMPARE(QueryInteger(QStringLiteral("select count(*) from busipart")), 25);
+    QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), 0);
+    QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("O'Neil"));
+    // New records continue after the imported keys.
+    QCOMPARE(Fixture::AddPartner(QStringLiteral("P999"), QStringLiteral("새 거래처")), maxPartner + 1);
+    CloseDbConnection();
+
+    QVERIFY(log.Lines.contains(QStringLiteral("거래처정보 가져오기 ... 완료(25)")));
+    QVERIFY(log.Lines.contains(QStringLiteral("입출금항목정보 가져오기 ... 완료(8)")));
+    QCOMPARE(log.Lines.last(), QStringLiteral("작업을 완료 하였습니다."));
+    // The source company is left as it was, and can still be opened as before.
+    OpenDbConnection(source.DatabaseFile());
+    QCOMPARE(MasterRows(), expected);
+}
+
+void TestCompanyWizardRun::refusesTargetsThatWouldHarmBooks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("open company's folder") << QStringLiteral("open");
+    QTest::newRow("folder with a database") << QStringLiteral("existing");
+    QTest::newRow("relative folder") << QStringLiteral("relative");
+    QTest::newRow("import folder without a database") << QStringLiteral("badimport");
+}
+
+void TestCompanyWizardRun::refusesTargetsThatWouldHarmBooks()
+{
+    QFETCH(QString, kind);
+    TTestCompany open;
+    Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("지킬 거래처"));
+    CloseDbConnection();
+    TTestCompany existing;
+    Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("다른 회사"));
+    CloseDbConnection();
+    QTemporaryDir root;
+
+    TCompanyWizardRequest request =
+        Request(QStringLiteral("New"), QDir(root.path()).filePath(QStringLiteral("N")));
+    request.OpenFolder = open.Folder();
+    if (kind == QLatin1String("open"))
+        request.TargetFolder = open.Folder() + QStringLiteral("/");
+    else if (kind == QLatin1String("existing"))
+        request.TargetFolder = existing.Folder();
+    else if (kind == QLatin1String("relative"))
+        request.TargetFolder = QStringLiteral("Books/New");
+    else
+        request.ImportFolder = root.path();
+    const QString openHash = FileHash(open.DatabaseFile());
+    const QString existingHash = FileHash(existing.DatabaseFile());
+
+    TWizardLogLines log;
+    const TCompanyWizardResult result = CreateCompany(request, log);
+    QVERIFY(!result.Done);
+    QVERIFY(result.Refused);
+    QVERIFY(!result.Failure.isEmpty());
+    QCOMPARE(log.Lines, QStringList{QStringLiteral("작업 취소")});
+    QCOMPARE(FileHash(open.DatabaseFile()), openHash);
+    QCOMPARE(FileHash(existing.DatabaseFile()), existingHash);
+    QVERIFY(!QFileInfo::exists(QDir(root.path()).filePath(QStringLiteral("N"))));
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("Books"))));
+}
+
+void TestCompanyWizardRun::failedImportLeavesNoDatabase()
+{
+    TTestCompany source;
+    FillSourceCompany();
+    // An employee table whose keys the new database cannot take: the sixth table fails.
+    ExecQuery(QStringLiteral("drop table employee"));
+    ExecQuery(QStringLiteral("create table employee (pkid text, alias text)"));
+    ExecQuery(QStringLiteral("insert into employee values ('no number', 'E9')"));
+    CloseDbConnection();
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("Broken"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("B"), target, source.Folder()), log);
+    QVERIFY(!result.Done);
+    QVERIFY(!result.Refused);
+    QVERIFY2(result.Failure.contains(QStringLiteral("새 사업장을 만들지 못했습니다.")),
+             qPrintable(result.Failure));
+    QVERIFY(log.Lines.contains(QStringLiteral("거래처정보 가져오기 ... 완료(25)")));
+    QCOMPARE(log.Lines.last(), QStringLiteral("작업 취소"));
+    QVERIFY(!QFileInfo::exists(QDir(target).filePath(QStringLiteral("default.mdb"))));
+    QVERIFY(JournalFiles(QDir(target).filePath(QStringLiteral("default.mdb"))).isEmpty());
+
+    // The folder can be used again once the source is mended.
+    TWizardLogLines again;
+    QVERIFY(CreateCompany(Request(QStringLiteral("B"), target), again).Done);
+}
+
+void TestCompanyWizardRun::logWithoutImport()
+{
+    QTemporaryDir root;
+    TWizardLogLines log;
+    QVERIFY(CreateCompany(
+                Request(QStringLiteral("Alpha"), QDir(root.path()).filePath(QStringLiteral("Alpha"))), log)
+                .Done);
+    const QStringList expected = {
+        QStringLiteral("대상폴더 생성 ... 완료"),    QStringLiteral("백업폴더 생성 ... 완료"),
+        QStringLiteral("데이터 파일 생성 ... 완료"), QStringLiteral("새 데이터베이스 연결 ... 완료"),
+        QStringLiteral("사업장 이름 설정 ... 완료"), QString(),
+        QStringLiteral("작업을 완료 하였습니다."),
+    };
+    QCOMPARE(log.Lines, expected);
+}
+
+QB_TEST_MAIN(TestCompanyWizardRun)
+#include "tst_companywizardrun.moc"

@@ -1,0 +1,388 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "masters/services/CompanyDataFile.h"
+#include "masters/services/PeriodCloseRun.h"
+#include "masters/services/WizardLog.h"
+#include "services/Options.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+const QString CloseDate = QStringLiteral("2024-03-31");
+
+QString FileHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+int Move(int transactId, const QString &date, int itemNo, int itemId, Currency in, Currency out,
+         Currency value, const QString &invType)
+{
+    TInventoryLine line;
+    line.TransactDate = date;
+    line.TransactId = transactId;
+    line.ItemNo = itemNo;
+    line.ItemId = itemId;
+    line.InvType = invType;
+    line.InvType2 = invType;
+    line.QuantityIn = in;
+    line.QuantityOut = out;
+    line.StockValue = value;
+    line.SKey = Fixture::SKey(date, transactId, itemNo);
+    return TInventoryController::Insert(line);
+}
+
+int Count(const QString &sql)
+{
+    return QueryInteger(sql);
+}
+
+// The keys the later voucher's rows had in the old books.
+struct TLater
+{
+    int Voucher = 0;
+    int Payment = 0;
+    int Ledger = 0;
+    int Note = 0;
+};
+
+// A company with books before and after the closing date: an opening stock and cash, a sale in March, a
+// sale in April paid partly in cash and partly with a note, a stock adjustment, a quote and a tax invoice
+// in April, and an opening receivable entered with an April date.
+TLater FillBooks()
+{
+    TLater later;
+    const int customer = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("한빛문구"));
+    const int supplier =
+        Fixture::AddPartner(QStringLiteral("P2"), QStringLiteral("다온상회"), QStringLiteral("매입처"));
+    const int pen = Fixture::AddItem(QStringLiteral("I1"), QStringLiteral("볼펜"));
+    Fixture::AddItem(QStringLiteral("I2"), QStringLiteral("노트"));
+    ExecQuery(QStringLiteral("insert into userinfo (legalname) values ('Close Co')"));
+    ExecQuery(QStringLiteral("insert into [option] (name, valuei) values ('AmountFPDigit', 0)"));
+    // Entered first, so that its rows have the lowest keys: the carried rows must not take them.
+    later.Voucher = Fixture::AddVoucher(10, QStringLiteral("2024-04-02"), customer, Currency(3000));
+    ExecQuery(
+        QStringLiteral("insert into sale (transactid, totalprice) values (%1, 3000)").arg(later.Voucher));
+    Move(later.Voucher, QStringLiteral("2024-04-02"), 1, pen, Currency(0), Currency(1), Currency(-3333),
+         QStringLiteral("매출"));
+    ExecQuery(QStringLiteral(
+                  "insert into receivepay (transactid, transactdate, busipartid, receivablec, receivabled) "
+                  "values (%1, '2024-04-02', %2, 3000, 1000)")
+                  .arg(later.Voucher)
+                  .arg(customer));
+    later.Payment =
+        Fixture::AddPayment(later.Voucher, QStringLiteral("2024-04-02"), 201, customer, Currency(1000));
+    later.Note = Fixture::AddNote(QStringLiteral("가0001"), Currency(500));
+    Fixture::AddPayment(later.Voucher, QStringLiteral("2024-04-02"), 221, customer, Currency(500),
+                        later.Note);
+    later.Ledger = int(ExecInsert(
+        QStringLiteral(
+            "insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, acctype, "
+            "paymentid) values (%1, '2024-04-02', '받을어음', 4, %2, 500, 1, %3)")
+            .arg(later.Voucher)
+            .arg(later.Note)
+            .arg(later.Payment + 1)));
+
+    Move(-1, QStringLiteral("2024-01-01"), 1, pen, Currency(3), Currency(0), Currency(10000),
+         QStringLiteral("이월"));
+    Fixture::AddPayment(-1, QStringLiteral("2024-01-01"), 201, 0, Currency(50000));
+
+    const int march = Fixture::AddVoucher(10, QStringLiteral("2024-03-10"), customer, Currency(5000));
+    ExecQuery(QStringLiteral("insert into sale (transactid, totalprice) values (%1, 5000)").arg(march));
+    Move(march, QStringLiteral("2024-03-10"), 1, pen, Currency(0), Currency(1), Currency(-3333),
+         QStringLiteral("매출"));
+    ExecQuery(QStringLiteral(
+                  "insert into receivepay (transactid, transactdate, busipartid, receivablec, receivabled) "
+                  "values (%1, '2024-03-10', %2, 5000, 2000)")
+                  .arg(march)
+                  .arg(customer));
+    Fixture::AddPayment(march, QStringLiteral("2024-03-10"), 201, customer, Currency(2000));
+
+    ExecQuery(QStringLiteral("insert into invadjust (transactdate, remark) values ('2024-04-05', '실사')"));
+    Move(2147483647, QStringLiteral("2024-04-05"), 1, pen, Currency(0), Currency(1), Currency(-3333),
+         QStringLiteral("조정"));
+    ExecQuery(QStringLiteral("insert into quote (quoteno, entered) values ('2024040001', '2024-04-03')"));
+    ExecQuery(QStringLiteral("insert into quoteitem (quoteno, itemno, itemid) values ('2024040001', 1, %1)")
+                  .arg(pen));
+    ExecQuery(QStringLiteral("insert into quote (quoteno, entered) values ('2024030001', '2024-03-03')"));
+    ExecQuery(
+        QStringLiteral("insert into taxbill (taxbillno, published) values ('2024-04-0001', '2024-04-03')"));
+    ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, debtd) "
+                             "values (-1, '2024-04-10', %1, 700)")
+                  .arg(supplier));
+    return later;
+}
+
+QString TemplateWith(const QTemporaryDir &dir, const QString &statement)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("default.dat"));
+    QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (!statement.isEmpty()) {
+        TCompanyDataFile db(file);
+        db.Exec(statement);
+    }
+    return file;
+}
+
+TPeriodCloseRequest Request(const QString &folder, bool keep, const QString &templateFile)
+{
+    TPeriodCloseRequest request;
+    request.Folder = folder;
+    request.CloseDate = CloseDate;
+    request.KeepLaterTransactions = keep;
+    request.TemplateFile = templateFile;
+    return request;
+}
+
+QStringList FolderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestPeriodCloseRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        CloseDbConnection();
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+    }
+    void cleanup() { CloseDbConnection(); }
+
+    void closeDate_data();
+    void closeDate();
+    void keepsLaterTransactionsWithTheirKeys();
+    void deletesLaterTransactions();
+    void closingTwiceNamesTheArchiveOne();
+    void failureLeavesTheCompanyAsItWas_data();
+    void failureLeavesTheCompanyAsItWas();
+    void otherProgramHoldsTheBooks();
+};
+
+void TestPeriodCloseRun::closeDate_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("march") << 2024 << 3 << QStringLiteral("2024-03-31");
+    QTest::newRow("leap february") << 2024 << 2 << QStringLiteral("2024-02-29");
+    QTest::newRow("february") << 2023 << 2 << QStringLiteral("2023-02-28");
+    QTest::newRow("december") << 2023 << 12 << QStringLiteral("2023-12-31");
+    QTest::newRow("april") << 2000 << 4 << QStringLiteral("2000-04-30");
+}
+
+void TestPeriodCloseRun::closeDate()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, expected);
+    QCOMPARE(PeriodCloseDate(year, month), expected);
+}
+
+void TestPeriodCloseRun::keepsLaterTransactionsWithTheirKeys()
+{
+    TTestCompany company;
+    const TLater later = FillBooks();
+    const int lastOldVoucher = Count(QStringLiteral("select max(pkid) from transactlog"));
+    CloseDbConnection();
+    const QString before = FileHash(company.DatabaseFile());
+
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    const QString archive = QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)"));
+    QCOMPARE(result.ArchiveFolder, archive);
+    QCOMPARE(FolderEntries(company.Folder()),
+             (QStringList{QStringLiteral("default.mdb"), QStringLiteral("마감(2024-03)")}));
+    QCOMPARE(FolderEntries(archive), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(FileHash(QDir(archive).filePath(QStringLiteral("default.mdb"))), before);
+    QCOMPARE(log.Lines.first(), QStringLiteral("데이터 파일 생성 ... 완료"));
+    QCOMPARE(log.Lines.last(), QStringLiteral("작업을 완료 하였습니다."));
+    QVERIFY(log.Lines.contains(QStringLiteral("종합전표리스트 가져오기 ... 완료(1)")));
+
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("Close Co"));
+    // The later voucher with its own keys; its stock lines and receivable with new ones.
+    QCOMPARE(QueryString(QStringLiteral("select group_concat(pkid) from transactlog")),
+             QString::number(later.Voucher));
+    QCOMPARE(Count(QStringLiteral("select count(*) from sale where transactid = %1").arg(later.Voucher)), 1);
+    QCOMPARE(Count(QStringLiteral(
+                       "select count(*) from payment where pkid = %1 and transactid = %2 and amount = 1000")
+                       .arg(later.Payment)
+                       .arg(later.Voucher)),
+             1);
+    QCOMPARE(Count(QStringLiteral(
+                       "select count(*) from receivepay2 r inner join payment p on p.pkid = r.paymentid "
+                       "where r.pkid = %1 and p.transactid = %2 and p.transacttype = 221")
+                       .arg(later.Ledger)
+                       .arg(later.Voucher)),
+             1);
+    QCOMPARE(Count(QStringLiteral("select count(*) from [note] where pkid = %1").arg(later.Note)), 1);
+    QCOMPARE(
+        Count(QStringLiteral("select count(*) from inventorytrack where transactid = %1").arg(later.Voucher)),
+        1);
+    QCOMPARE(
+        Count(QStringLiteral("select count(*) from receivepay where transactid = %1").arg(later.Voucher)), 1);
+    QCOMPARE(Count(QStringLiteral("select count(*) from inventorytrack where transactid = 2147483647 "
+                                  "and transactdate = '2024-04-05'")),
+             1);
+    QCOMPARE(Count(QStringLiteral("select count(*) from invadjust")), 1);
+    QCOMPARE(QueryString(QStringLiteral("select group_concat(quoteno) from quote")),
+             QStringLiteral("2024040001"));
+    QCOMPARE(Count(QStringLiteral("select count(*) from quoteitem")), 1);
+    QCOMPARE(Count(QStringLiteral("select count(*) from taxbill")), 1);
+    // The balances at the closing date, and the opening row dated after it.
+    QCOMPARE(QueryString(QStringLiteral("select quantityin || '/' || unitprice || '/' || stockvalue from "
+                                        "inventorytrack where transactid = -1 and itemid = 1")),
+             QStringLiteral("2.0/3334.0/6667.0"));
+    QCOMPARE(QueryCurrency(
+                 QStringLiteral("select amount from payment where transactid = -1 and transacttype = 201")),
+             Currency(52000));
+    QCOMPARE(QueryCurrency(QStringLiteral("select receivablec from receivepay where transactid = -1 "
+                                          "and busipartid = 1")),
+             Currency(3000));
+    QCOMPARE(Count(QStringLiteral("select count(*) from receivepay where transactid = -1 and transactdate = "
+                                  "'2024-04-10' and debtd = 700")),
+             1);
+    // The partners' totals are those of the new books.
+    QCOMPARE(QueryCurrency(QStringLiteral("select totalcredit from busipart where pkid = 1")),
+             Currency(5000));
+    QCOMPARE(QueryCurrency(QStringLiteral("select totaldebt from busipart where pkid = 2")), Currency(700));
+    // New vouchers go on after the old books' numbers.
+    QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-20"), 1, Currency(1)), lastOldVoucher + 1);
+}
+
+void TestPeriodCloseRun::deletesLaterTransactions()
+{
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), false, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY(!log.Lines.contains(QStringLiteral("종합전표리스트 가져오기 ... 완료(0)")));
+
+    OpenDbConnection(company.DatabaseFile());
+    for (const char *table : {"transactlog", "sale", "purchase", "inout", "assemblyitem", "taxbill",
+                              "invadjust", "quote", "quoteitem"})
+        QVERIFY2(Count(QStringLiteral("select count(*) from [%1]").arg(QLatin1String(table))) == 0, table);
+    for (const char *table : {"payment", "receivepay", "receivepay2", "inventorytrack"})
+        QVERIFY2(Count(QStringLiteral("select count(*) from [%1] where transactid <> -1")
+                           .arg(QLatin1String(table))) == 0,
+                 table);
+    QCOMPARE(Count(QStringLiteral("select count(*) from receivepay where transactid = -1 and transactdate = "
+                                  "'2024-04-10'")),
+             1);
+    QCOMPARE(QueryCurrency(QStringLiteral("select totalcredit from busipart where pkid = 1")),
+             Currency(3000));
+    // The numbers of the old books are not given out again.
+    QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-20"), 1, Currency(1)), 3);
+    QCOMPARE(QueryCurrency(QStringLiteral("select totaldebt from busipart where pkid = 2")), Currency(700));
+}
+
+void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
+{
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    TWizardLogLines log;
+    QVERIFY(RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log).Done);
+    const QString afterFirst = FileHash(company.DatabaseFile());
+    const TPeriodCloseResult second =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(second.Done, qPrintable(second.Failure));
+    QCOMPARE(second.ArchiveFolder, QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)(1)")));
+    QCOMPARE(FileHash(QDir(second.ArchiveFolder).filePath(QStringLiteral("default.mdb"))), afterFirst);
+    QCOMPARE(PeriodCloseArchiveFolder(company.Folder(), CloseDate),
+             QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)(2)")));
+    // Closing the closed books again carries the same balances.
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryCurrency(QStringLiteral("select stockvalue from inventorytrack where transactid = -1 "
+                                          "and itemid = 1 and transactdate = '2024-03-31'")),
+             Currency(6667));
+}
+
+void TestPeriodCloseRun::failureLeavesTheCompanyAsItWas_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a statement fails while the notes are carried")
+        << QStringLiteral("create trigger fail before insert on receivepay2 when new.accname = '받을어음' "
+                          "begin select raise(abort, 'injected failure'); end")
+        << QStringLiteral("injected failure");
+    QTest::newRow("a carried row goes missing")
+        << QStringLiteral("create trigger lose before insert on inventorytrack when new.transactid = -1 and "
+                          "new.itemno = 2 begin select raise(ignore); end")
+        << QStringLiteral("상품재고");
+    QTest::newRow("a later row goes missing")
+        << QStringLiteral("create trigger lose before insert on payment when new.transactid > 0 "
+                          "begin select raise(ignore); end")
+        << QStringLiteral("payment");
+}
+
+void TestPeriodCloseRun::failureLeavesTheCompanyAsItWas()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, reason);
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString before = FileHash(company.DatabaseFile());
+    QTemporaryDir templates;
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, TemplateWith(templates, trigger)), log);
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.contains(reason), qPrintable(result.Failure));
+    QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(FileHash(company.DatabaseFile()), before);
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(Count(QStringLiteral("select count(*) from transactlog")), 2);
+}
+
+void TestPeriodCloseRun::otherProgramHoldsTheBooks()
+{
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString before = FileHash(company.DatabaseFile());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(company.DatabaseFile());
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(query.exec(QStringLiteral("pragma journal_mode=WAL")));
+        QVERIFY(query.exec(QStringLiteral("select count(*) from busipart")));
+        query.finish();
+        TWizardLogLines log;
+        const TPeriodCloseResult result =
+            RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+        QVERIFY(!result.Done);
+        QVERIFY2(result.Failure.contains(QStringLiteral("다른 프로그램")), qPrintable(result.Failure));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(FileHash(company.DatabaseFile()), before);
+}
+
+QB_TEST_MAIN(TestPeriodCloseRun)
+#include "tst_periodcloserun.moc"

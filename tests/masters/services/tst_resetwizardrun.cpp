@@ -1,0 +1,293 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/Preference.h"
+#include "data/Dbacc.h"
+#include "masters/services/CompanyDataFile.h"
+#include "masters/services/ResetWizardRun.h"
+#include "masters/services/WizardLog.h"
+#include "services/Permission.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+int Count(const QString &table)
+{
+    return QueryInteger(QStringLiteral("select count(*) from [%1]").arg(table));
+}
+
+// A company with something in every table a reset touches, and balances in the master records.
+void FillCompany()
+{
+    const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("거래처"));
+    const int item = Fixture::AddItem(QStringLiteral("I1"), QStringLiteral("볼펜"));
+    const int bank = Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("은행"), QStringLiteral("1"));
+    Fixture::AddCreditCard(QStringLiteral("C1"), QStringLiteral("카드"));
+    const int employee = Fixture::AddEmployee(QStringLiteral("E1"), QStringLiteral("사원"));
+    ExecQuery(
+        QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values (%1, 1, %1, 1)")
+            .arg(item));
+    ExecQuery(QStringLiteral("insert into userinfo (legalname) values ('Reset Co')"));
+    ExecQuery(QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (%1, 'kim', '', 'N')")
+                  .arg(employee));
+    ExecQuery(
+        QStringLiteral("insert into inoutaccount (alias, groupname, name, acct) values ('A1', 'g', 'n', 5)"));
+    ExecQuery(QStringLiteral("insert into [option] (name, valuei) values ('UseSecureMode', 1)"));
+    ExecQuery(QStringLiteral("insert into [option] (name, valuei) values ('AmountFPDigit', 2)"));
+
+    for (int i = 0; i < 3; ++i) {
+        const int voucher =
+            Fixture::AddVoucher(10, QStringLiteral("2024-03-0%1").arg(i + 1), partner, Currency(500));
+        Fixture::AddLine(voucher, QStringLiteral("2024-03-01"), 1, item, QStringLiteral("매출"),
+                         QStringLiteral("소매가"), Currency(1), Currency(500));
+        ExecQuery(QStringLiteral("insert into sale (transactid, totalprice) values (%1, 500)").arg(voucher));
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+                                 "values (%1, '2024-03-01', %2, 500)")
+                      .arg(voucher)
+                      .arg(partner));
+        Fixture::AddPayment(voucher, QStringLiteral("2024-03-01"), 211, partner, Currency(100), bank);
+        ExecQuery(
+            QStringLiteral("insert into prctable (itemid, busipartid, pricetype, price, transactid) values "
+                           "(%1, %2, '소매가', 500, %3)")
+                .arg(item)
+                .arg(partner)
+                .arg(voucher));
+        ExecQuery(QStringLiteral("insert into inout (transactid, amount) values (%1, 5)").arg(voucher));
+        ExecQuery(
+            QStringLiteral("insert into assemblyitem (asmno, itemno, itemid, qty) values (%1, 1, %2, 1)")
+                .arg(voucher)
+                .arg(item));
+        ExecQuery(QStringLiteral("insert into purchase (transactid) values (%1)").arg(voucher));
+    }
+    Fixture::AddNote(QStringLiteral("가12345"), Currency(1000));
+    ExecQuery(
+        QStringLiteral("insert into receivepay2 (transactid, accname, dr) values (-1, '카드채권', 10)"));
+    ExecQuery(QStringLiteral("insert into invadjust (transactdate) values ('2024-03-05')"));
+    ExecQuery(QStringLiteral("insert into quote (quoteno) values ('2024030001')"));
+    ExecQuery(QStringLiteral("insert into quoteitem (quoteno, itemno) values ('2024030001', 1)"));
+    ExecQuery(QStringLiteral("insert into quoteref (refcode, reftext) values ('A', '납기')"));
+    ExecQuery(QStringLiteral("insert into taxbill (taxbillno) values ('2024-03-0001')"));
+    ExecQuery(QStringLiteral("update busipart set totalcredit = 1500, totaldebt = 20, credittransfer = 7, "
+                             "debttransfer = 8, lasttransact = '2024-03-03'"));
+    ExecQuery(QStringLiteral("update item set instock = -3"));
+    ExecQuery(QStringLiteral("update bankbook set accountbalance = 300"));
+    ExecQuery(QStringLiteral("update inoutaccount set amounttransfer = 9 where alias = 'A1'"));
+}
+
+QStringList AllCounts()
+{
+    QStringList counts;
+    for (const char *table : ResetWizardTransactionTables)
+        counts << QStringLiteral("%1=%2").arg(QLatin1String(table)).arg(Count(QString::fromLatin1(table)));
+    for (const char *table : ResetWizardMasterTables)
+        counts << QStringLiteral("%1=%2").arg(QLatin1String(table)).arg(Count(QString::fromLatin1(table)));
+    return counts;
+}
+
+} // namespace
+
+class TestResetWizardRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { CloseDbConnection(); }
+
+    void transactionsOnly();
+    void everything();
+    void administratorFromSettings_data();
+    void administratorFromSettings();
+    void otherProgramStopsIt();
+    void failureChangesNothing();
+    void tableWithoutCounterIsOnlyEmptied();
+};
+
+void TestResetWizardRun::init()
+{
+    CloseDbConnection();
+    TPreference settings{QLatin1String(ResetWizardKeyPath)};
+    settings.DeleteValue(QStringLiteral("AdminUserId"));
+    settings.DeleteValue(QStringLiteral("AdminPassword"));
+}
+
+void TestResetWizardRun::transactionsOnly()
+{
+    TTestCompany company;
+    FillCompany();
+    const int maxPartner = QueryInteger(QStringLiteral("select max(pkid) from busipart"));
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY(!CompanyIsOpen());
+
+    OpenDbConnection(company.DatabaseFile());
+    for (const char *table : ResetWizardTransactionTables)
+        QVERIFY2(Count(QString::fromLatin1(table)) == 0, table);
+    for (const char *table : ResetWizardMasterTables)
+        QVERIFY2(Count(QString::fromLatin1(table)) > 0, table);
+    QCOMPARE(Count(QStringLiteral("inoutaccount")), 8);
+    QCOMPARE(QueryInteger(QStringLiteral("select valuei from [option] where name = 'UseSecureMode'")), 1);
+    // The balances the master records keep no longer show the deleted books.
+    QCOMPARE(QueryCurrency(QStringLiteral("select totalcredit + abs(totaldebt) + abs(credittransfer) + "
+                                          "abs(debttransfer) from busipart")),
+             Currency(0));
+    QCOMPARE(QueryString(QStringLiteral("select lasttransact from busipart")), QString());
+    QCOMPARE(QueryCurrency(QStringLiteral("select instock from item")), Currency(0));
+    QCOMPARE(QueryCurrency(QStringLiteral("select accountbalance from bankbook")), Currency(0));
+    QCOMPARE(QueryCurrency(QStringLiteral("select sum(abs(amounttransfer)) from inoutaccount")), Currency(0));
+    // The counters restart: the next voucher is number 1; the master records go on where they were.
+    QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-01"), 1, Currency(1)), 1);
+    QCOMPARE(Fixture::AddPayment(1, QStringLiteral("2024-04-01"), 201, 1, Currency(1)), 1);
+    QCOMPARE(Fixture::AddPartner(QStringLiteral("P2"), QStringLiteral("새")), maxPartner + 1);
+
+    QCOMPARE(log.Lines.size(), 4);
+    // The step padded to 50 columns, then "완료" padded to 26; a Hangul letter takes two columns.
+    QCOMPARE(log.Lines[0], QStringLiteral("새 데이터베이스 연결 ...") + QString(26, QLatin1Char(' ')) +
+                               QStringLiteral("완료") + QString(22, QLatin1Char(' ')));
+    QCOMPARE(log.Lines[1], QStringLiteral("거래자료 삭제...") + QString(34, QLatin1Char(' ')) +
+                               QStringLiteral("완료") + QString(22, QLatin1Char(' ')));
+    QCOMPARE(log.Lines[3], QStringLiteral("작업을 완료 하였습니다."));
+    QCOMPARE(log.Position, 16);
+    QCOMPARE(log.Maximum, 16);
+}
+
+void TestResetWizardRun::everything()
+{
+    TTestCompany company;
+    FillCompany();
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(company.Folder(), TResetScope::Everything, log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+
+    OpenDbConnection(company.DatabaseFile());
+    for (const char *table : ResetWizardTransactionTables)
+        QVERIFY2(Count(QString::fromLatin1(table)) == 0, table);
+    for (const char *table :
+         {"bankbook", "busipart", "creditcard", "employee", "item", "itemasm", "userinfo"})
+        QVERIFY2(Count(QString::fromLatin1(table)) == 0, table);
+    QCOMPARE(Count(QStringLiteral("inoutaccount")), 8);
+    QCOMPARE(QueryInteger(QStringLiteral("select valuei from [option] where name = 'UseSecureMode'")), 0);
+    QCOMPARE(QueryInteger(QStringLiteral("select valuei from [option] where name = 'AmountFPDigit'")), 2);
+    QCOMPARE(QueryString(QStringLiteral("select group_concat(empid || ':' || admin || ':' || userid) from "
+                                        "(select * from chmod order by empid)")),
+             QStringLiteral("-1:Y:mvz%^&*,0:Y:"));
+    const QString stored = QueryString(QStringLiteral("select passwd from chmod where empid = -1"));
+    QVERIFY(stored != QStringLiteral("mvz%^&*"));
+    QVERIFY(VerifyPassword(QStringLiteral("mvz%^&*"), stored));
+    QVERIFY(LoginUser(QStringLiteral("MVZ%^&*"), QStringLiteral("mvz%^&*")));
+    QCOMPARE(Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("첫 거래처")), 1);
+    QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-01"), 1, Currency(1)), 1);
+
+    QCOMPARE(log.Lines.size(), 5);
+    QVERIFY(log.Lines[2].startsWith(QStringLiteral("기초자료 삭제...")));
+    QVERIFY(log.Lines[2].trimmed().endsWith(QStringLiteral("완료")));
+}
+
+void TestResetWizardRun::administratorFromSettings_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("expectedUser");
+    QTest::addColumn<QString>("expectedPassword");
+    QTest::newRow("defaults") << QString() << QString() << QStringLiteral("mvz%^&*")
+                              << QStringLiteral("mvz%^&*");
+    QTest::newRow("own account, typed password") << QStringLiteral("boss") << QStringLiteral("s3cret")
+                                                 << QStringLiteral("boss") << QStringLiteral("s3cret");
+    QTest::newRow("own account, stored hash")
+        << QStringLiteral("chief") << HashPassword(QStringLiteral("pw'1")) << QStringLiteral("chief")
+        << QStringLiteral("pw'1");
+}
+
+void TestResetWizardRun::administratorFromSettings()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, password);
+    QFETCH(QString, expectedUser);
+    QFETCH(QString, expectedPassword);
+    if (!userId.isEmpty()) {
+        TPreference settings{QLatin1String(ResetWizardKeyPath)};
+        settings.WriteString(QStringLiteral("AdminUserId"), userId);
+        settings.WriteString(QStringLiteral("AdminPassword"), password);
+    }
+    TTestCompany company;
+    TWizardLogLines log;
+    QVERIFY(DeleteCompanyData(company.Folder(), TResetScope::Everything, log).Done);
+    OpenDbConnection(company.DatabaseFile());
+    QVERIFY(LoginUser(expectedUser, expectedPassword));
+    QCOMPARE(PermissionList.value(0), QStringLiteral("ADMIN=Y"));
+    QVERIFY(!LoginUser(expectedUser, expectedPassword + QLatin1Char('x')));
+    // No password stays in the settings as typed.
+    const QString kept =
+        TPreference(QLatin1String(ResetWizardKeyPath)).ReadString(QStringLiteral("AdminPassword"));
+    QVERIFY(kept.isEmpty() || VerifyPassword(expectedPassword, kept));
+}
+
+void TestResetWizardRun::otherProgramStopsIt()
+{
+    TTestCompany company;
+    FillCompany();
+    const QStringList before = AllCounts();
+    CloseDbConnection();
+    {
+        // Another program with the company open, as the program itself opens it.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(company.DatabaseFile());
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(query.exec(QStringLiteral("pragma journal_mode=WAL")));
+        QVERIFY(query.exec(QStringLiteral("select count(*) from busipart")));
+        query.finish();
+
+        TWizardLogLines log;
+        const TResetWizardResult result = DeleteCompanyData(company.Folder(), TResetScope::Everything, log);
+        QVERIFY(!result.Done);
+        QVERIFY2(result.Failure.contains(QStringLiteral("다른 프로그램")), qPrintable(result.Failure));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(AllCounts(), before);
+}
+
+void TestResetWizardRun::failureChangesNothing()
+{
+    TTestCompany company;
+    FillCompany();
+    // The fifteenth table refuses: the fourteen emptied before it must come back.
+    ExecQuery(QStringLiteral("create trigger keep_taxbill before delete on taxbill begin select raise(abort, "
+                             "'taxbill kept'); end"));
+    const QStringList before = AllCounts();
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log);
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.contains(QStringLiteral("taxbill kept")), qPrintable(result.Failure));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(AllCounts(), before);
+    QCOMPARE(QueryCurrency(QStringLiteral("select totalcredit from busipart")), Currency(1500));
+    QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-01"), 1, Currency(1)), 4);
+}
+
+void TestResetWizardRun::tableWithoutCounterIsOnlyEmptied()
+{
+    TTestCompany company;
+    FillCompany();
+    const QString schema = QueryString(QStringLiteral("select sql from sqlite_master where name = 'sale'"));
+    CloseDbConnection();
+    {
+        TCompanyDataFile db(company.DatabaseFile());
+        EmptyTable(db, QStringLiteral("sale"));
+        EmptyTable(db, QStringLiteral("transactlog"));
+        QCOMPARE(db.Value(QStringLiteral("select count(*) from sale")).toInt(), 0);
+        QCOMPARE(db.Value(QStringLiteral("select count(*) from sqlite_sequence where name = 'transactlog'"))
+                     .toInt(),
+                 0);
+    }
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("select sql from sqlite_master where name = 'sale'")), schema);
+    QCOMPARE(Count(QStringLiteral("inventorytrack")), 3);
+}
+
+QB_TEST_MAIN(TestResetWizardRun)
+#include "tst_resetwizardrun.moc"
