@@ -113,18 +113,31 @@ void LoadFormLayout(const QString &section, QWidget *form, int defaultWidth, int
     LoadColumns(ini, section, grid, fieldNames, captions, widths, visibles);
 }
 
+bool ResetLayoutOnNewSerial(const QString &section, int formSerial)
+{
+    TIniFile ini(CustomIniFile());
+    if (ini.ReadInteger(section, QStringLiteral("FormSerial"), 0) == formSerial)
+        return false;
+    ini.EraseSection(section);
+    ini.WriteInteger(section, QStringLiteral("FormSerial"), formSerial);
+    ini.UpdateFile();
+    return true;
+}
+
+QStringList LayoutFieldNames(const QString &section, const QStringList &defaultFieldNames)
+{
+    const TIniFile ini(CustomIniFile());
+    QStringList names;
+    for (int i = 0; i < defaultFieldNames.size(); ++i)
+        names.append(ini.ReadString(section, ItemKey(i), defaultFieldNames.at(i)));
+    return names;
+}
+
 void LoadFormLayoutVersioned(const QString &section, QWidget *form, int defaultWidth, int defaultHeight,
                              QTableView *grid, const QStringList &fieldNames, const QStringList &captions,
                              const QList<int> &widths, const QList<bool> &visibles, int formSerial)
 {
-    {
-        TIniFile ini(CustomIniFile());
-        if (ini.ReadInteger(section, QStringLiteral("FormSerial"), 0) != formSerial) {
-            ini.EraseSection(section);
-            ini.WriteInteger(section, QStringLiteral("FormSerial"), formSerial);
-            ini.UpdateFile();
-        }
-    }
+    ResetLayoutOnNewSerial(section, formSerial);
     LoadFormLayout(section, form, defaultWidth, defaultHeight, grid, fieldNames, captions, widths, visibles);
 }
 

@@ -26,6 +26,13 @@ void LoadFormLayoutVersioned(const QString &section, QWidget *form, int defaultW
                              QTableView *grid, const QStringList &fieldNames, const QStringList &captions,
                              const QList<int> &widths, const QList<bool> &visibles, int formSerial);
 
+// Erases a section written by another layout version and stamps the new one; true when it did.
+bool ResetLayoutOnNewSerial(const QString &section, int formSerial);
+
+// The field names the section's columns Item0 .. Item<n-1> show, the defaults standing in for what is not
+// stored: the columns of a grid whose data set has not been built yet.
+QStringList LayoutFieldNames(const QString &section, const QStringList &defaultFieldNames);
+
 // Numbers shown with AmountDisplayFormat, dates (not date-times) as yyyy-mm-dd.
 void ApplyGridFormats(QTableView *grid);
 

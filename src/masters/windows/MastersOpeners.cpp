@@ -5,6 +5,8 @@
 #include "masters/windows/CloseWizard.h"
 #include "masters/windows/CompanyWizard.h"
 #include "masters/windows/CreditCardEditor.h"
+#include "masters/windows/PrcAdjust.h"
+#include "masters/windows/PriceListWindows.h"
 #include "masters/windows/ResetWizard.h"
 #include "services/FunctionOpeners.h"
 #include "services/Permission.h"
@@ -27,4 +29,10 @@ void RegisterMastersOpeners()
     RegisterFunctionOpener(970101, [](const TOpenRequest &) { ShowCompanyWizard(); });
     RegisterFunctionOpener(970102, [](const TOpenRequest &) { ShowCloseWizard(); });
     RegisterFunctionOpener(970103, [](const TOpenRequest &) { ShowResetWizard(); });
+    // The price windows check their rights; a record id (quick-search links, the vouchers' related
+    // reports) presets the partner or the item.
+    RegisterFunctionOpener(70101, [](const TOpenRequest &) { ShowPriceTable(); });
+    RegisterFunctionOpener(70201, [](const TOpenRequest &r) { ShowPriceListForBusiPartOf(r.RecordId); });
+    RegisterFunctionOpener(70301, [](const TOpenRequest &r) { ShowPriceListForItemOf(r.RecordId); });
+    RegisterFunctionOpener(980102, [](const TOpenRequest &) { ShowPrcAdjust(); });
 }

@@ -1,0 +1,318 @@
+#include "services/ReportTable.h"
+
+#include "data/Dbacc.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+TReportFieldKind KindOfType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return TReportFieldKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TReportFieldKind::Float;
+    case QMetaType::UnknownType:
+        return TReportFieldKind::Unknown;
+    default:
+        return TReportFieldKind::Text;
+    }
+}
+
+QString NumberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+QString TReportTable::FieldName(int field) const
+{
+    return field >= 0 && field < FieldCount() ? m_columns[std::size_t(field)].Name : QString();
+}
+
+QStringList TReportTable::FieldNames() const
+{
+    QStringList names;
+    for (const TColumn &column : m_columns)
+        names.append(column.Name);
+    return names;
+}
+
+int TReportTable::FieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
+}
+
+bool TReportTable::Valid(int row, int field) const
+{
+    return row >= 0 && row < m_rows && field >= 0 && field < FieldCount();
+}
+
+TReportFieldKind TReportTable::Kind(int field) const
+{
+    return field >= 0 && field < FieldCount() ? m_columns[std::size_t(field)].Kind
+                                              : TReportFieldKind::Unknown;
+}
+
+bool TReportTable::IsNumeric(int field) const
+{
+    const TReportFieldKind kind = Kind(field);
+    return kind == TReportFieldKind::Integer || kind == TReportFieldKind::Float;
+}
+
+bool TReportTable::IsNull(int row, int field) const
+{
+    if (!Valid(row, field))
+        return true;
+    return m_columns[std::size_t(field)].Nulls[std::size_t(row)] != 0;
+}
+
+QVariant TReportTable::Value(int row, int field) const
+{
+    if (!Valid(row, field))
+        return QVariant();
+    const TColumn &column = m_columns[std::size_t(field)];
+    const auto at = std::size_t(row);
+    if (column.Nulls[at])
+        return QVariant();
+    switch (column.Kind) {
+    case TReportFieldKind::Integer:
+        return QVariant(column.Integers[at]);
+    case TReportFieldKind::Float:
+        return QVariant(column.Floats[at]);
+    case TReportFieldKind::Text:
+        return QVariant(column.Pool.at(column.Texts[at]));
+    case TReportFieldKind::Unknown:
+        break;
+    }
+    return QVariant();
+}
+
+double TReportTable::Number(int row, int field) const
+{
+    if (!Valid(row, field))
+        return 0.0;
+    const TColumn &column = m_columns[std::size_t(field)];
+    const auto at = std::size_t(row);
+    if (column.Nulls[at])
+        return 0.0;
+    if (column.Kind == TReportFieldKind::Integer)
+        return double(column.Integers[at]);
+    if (column.Kind == TReportFieldKind::Float)
+        return column.Floats[at];
+    return 0.0;
+}
+
+qint64 TReportTable::Integer(int row, int field) const
+{
+    if (!Valid(row, field))
+        return 0;
+    const TColumn &column = m_columns[std::size_t(field)];
+    const auto at = std::size_t(row);
+    if (column.Nulls[at])
+        return 0;
+    if (column.Kind == TReportFieldKind::Integer)
+        return column.Integers[at];
+    if (column.Kind == TReportFieldKind::Float)
+        return qint64(column.Floats[at]);
+    return 0;
+}
+
+QString TReportTable::Text(int row, int field) const
+{
+    if (!Valid(row, field))
+        return QString();
+    const TColumn &column = m_columns[std::size_t(field)];
+    const auto at = std::size_t(row);
+    if (column.Nulls[at])
+        return QString();
+    switch (column.Kind) {
+    case TReportFieldKind::Integer:
+        return QString::number(column.Integers[at]);
+    case TReportFieldKind::Float:
+        return NumberText(column.Floats[at]);
+    case TReportFieldKind::Text:
+        return column.Pool.at(column.Texts[at]);
+    case TReportFieldKind::Unknown:
+        break;
+    }
+    return QString();
+}
+
+void TReportTable::Clear()
+{
+    m_columns.clear();
+    m_fieldIndex.clear();
+    m_rows = 0;
+}
+
+void TReportTable::SetFields(const QStringList &names, const QList<TReportFieldKind> &kinds)
+{
+    Clear();
+    for (int i = 0; i < names.size(); ++i) {
+        TColumn column;
+        column.Name = names.at(i);
+        column.Kind = kinds.value(i, TReportFieldKind::Unknown);
+        m_columns.push_back(std::move(column));
+    }
+    // A name given twice finds its first field.
+    for (int i = int(names.size()) - 1; i >= 0; --i)
+        m_fieldIndex.insert(names.at(i).toLower(), i);
+}
+
+int TReportTable::AppendRow()
+{
+    for (TColumn &column : m_columns) {
+        column.Nulls.push_back(1);
+        switch (column.Kind) {
+        case TReportFieldKind::Integer:
+            column.Integers.push_back(0);
+            break;
+        case TReportFieldKind::Float:
+            column.Floats.push_back(0.0);
+            break;
+        case TReportFieldKind::Text:
+            column.Texts.push_back(-1);
+            break;
+        case TReportFieldKind::Unknown:
+            break;
+        }
+    }
+    return m_rows++;
+}
+
+void TReportTable::SetValue(int row, int field, const QVariant &value)
+{
+    if (row < 0 || row >= m_rows || field < 0 || field >= FieldCount())
+        return;
+    Put(m_columns[std::size_t(field)], std::size_t(row), value);
+}
+
+qint32 TReportTable::Intern(TColumn &column, const QString &text)
+{
+    const auto found = column.PoolIndex.constFind(text);
+    if (found != column.PoolIndex.constEnd())
+        return found.value();
+    const auto id = qint32(column.Pool.size());
+    column.Pool.append(text);
+    column.PoolIndex.insert(text, id);
+    return id;
+}
+
+// Gives the column the kind, converting what it holds: integers widen to floats, numbers become texts
+// when a text arrives in a column the database typed loosely.
+void TReportTable::Decide(TColumn &column, TReportFieldKind kind)
+{
+    const std::size_t rows = column.Nulls.size();
+    if (column.Kind == TReportFieldKind::Unknown) {
+        if (kind == TReportFieldKind::Integer)
+            column.Integers.assign(rows, 0);
+        else if (kind == TReportFieldKind::Float)
+            column.Floats.assign(rows, 0.0);
+        else
+            column.Texts.assign(rows, -1);
+    } else if (column.Kind == TReportFieldKind::Integer && kind == TReportFieldKind::Float) {
+        column.Floats.assign(column.Integers.begin(), column.Integers.end());
+        column.Integers = {};
+    } else if (kind == TReportFieldKind::Text) {
+        column.Texts.assign(rows, -1);
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (column.Nulls[i])
+                continue;
+            const QString text = column.Kind == TReportFieldKind::Integer
+                                     ? QString::number(column.Integers[i])
+                                     : NumberText(column.Floats[i]);
+            column.Texts[i] = Intern(column, text);
+        }
+        column.Integers = {};
+        column.Floats = {};
+    }
+    column.Kind = kind;
+}
+
+void TReportTable::Put(TColumn &column, std::size_t row, const QVariant &value)
+{
+    if (value.isNull()) {
+        column.Nulls[row] = 1;
+        if (column.Kind == TReportFieldKind::Text)
+            column.Texts[row] = -1;
+        return;
+    }
+    const TReportFieldKind kind = KindOfType(value.typeId());
+    if (kind == TReportFieldKind::Integer) {
+        if (column.Kind == TReportFieldKind::Unknown)
+            Decide(column, TReportFieldKind::Integer);
+        if (column.Kind == TReportFieldKind::Integer)
+            column.Integers[row] = value.toLongLong();
+        else if (column.Kind == TReportFieldKind::Float)
+            column.Floats[row] = value.toDouble();
+        else
+            column.Texts[row] = Intern(column, value.toString());
+    } else if (kind == TReportFieldKind::Float) {
+        if (column.Kind == TReportFieldKind::Unknown || column.Kind == TReportFieldKind::Integer)
+            Decide(column, TReportFieldKind::Float);
+        if (column.Kind == TReportFieldKind::Float)
+            column.Floats[row] = value.toDouble();
+        else
+            column.Texts[row] = Intern(column, NumberText(value.toDouble()));
+    } else {
+        if (column.Kind != TReportFieldKind::Text)
+            Decide(column, TReportFieldKind::Text);
+        column.Texts[row] = Intern(column, value.toString());
+    }
+    column.Nulls[row] = 0;
+}
+
+void TReportTable::AppendFields(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList names;
+    QList<TReportFieldKind> kinds;
+    for (int i = 0; i < record.count(); ++i) {
+        names.append(record.fieldName(i));
+        kinds.append(KindOfType(record.field(i).metaType().id()));
+    }
+    SetFields(names, kinds);
+}
+
+void TReportTable::Load(const QString &sql)
+{
+    Clear();
+    try {
+        const auto query = OpenDataSet(sql);
+        AppendFields(*query);
+        const int fields = FieldCount();
+        while (NextRow(*query)) {
+            const auto row = std::size_t(AppendRow());
+            for (int f = 0; f < fields; ++f)
+                Put(m_columns[std::size_t(f)], row, query->value(f));
+        }
+    } catch (...) {
+        Clear();
+        throw;
+    }
+}
+
+void MarkRows(TReportTable &table, const QString &keyField, qint64 value, const QString &targetField,
+              const QString &text)
+{
+    const int key = table.FieldIndex(keyField);
+    const int target = table.FieldIndex(targetField);
+    if (key < 0 || target < 0)
+        return;
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (!table.IsNull(row, key) && table.Integer(row, key) == value)
+            table.SetValue(row, target, text);
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+// What a report field holds: decided by the declared type of the column, or, where the statement
+// computes the column, by the first value read.
+enum class TReportFieldKind { Unknown, Integer, Float, Text };
+
+// The rows of one report, read once and kept column by column: numbers as numbers, each text column as
+// its distinct texts plus a small index per row, since reports repeat item names, partners and dates on
+// thousands of rows. Field names are matched without regard to case.
+class TReportTable
+{
+public:
+    int FieldCount() const { return int(m_columns.size()); }
+    int RowCount() const { return m_rows; }
+    QString FieldName(int field) const;
+    QStringList FieldNames() const;
+    // The field of that name, or -1.
+    int FieldIndex(const QString &name) const;
+    TReportFieldKind Kind(int field) const;
+    bool IsNumeric(int field) const;
+
+    bool IsNull(int row, int field) const;
+    // A qint64 or a double for numbers, a QString for texts, a null QVariant for NULL.
+    QVariant Value(int row, int field) const;
+    // NULL and texts read as 0.
+    double Number(int row, int field) const;
+    qint64 Integer(int row, int field) const;
+    // Numbers as their plain text; NULL as an empty text.
+    QString Text(int row, int field) const;
+
+    void Clear();
+    // Starts an empty table with these fields; kinds not given are decided by the first values.
+    void SetFields(const QStringList &names, const QList<TReportFieldKind> &kinds = {});
+    // Adds a row with every field NULL and returns its number.
+    int AppendRow();
+    void SetValue(int row, int field, const QVariant &value);
+
+    // Replaces the table by every row of the statement, read through the data layer. A failing statement
+    // or read throws EDatabaseError and leaves the table empty: never a part of the rows.
+    void Load(const QString &sql);
+
+private:
+    struct TColumn
+    {
+        QString Name;
+        TReportFieldKind Kind = TReportFieldKind::Unknown;
+        std::vector<std::uint8_t> Nulls;
+        std::vector<qint64> Integers;
+        std::vector<double> Floats;
+        std::vector<qint32> Texts; // index into Pool
+        QStringList Pool;
+        QHash<QString, qint32> PoolIndex;
+    };
+
+    bool Valid(int row, int field) const;
+    void AppendFields(const QSqlQuery &query);
+    static void Decide(TColumn &column, TReportFieldKind kind);
+    static void Put(TColumn &column, std::size_t row, const QVariant &value);
+    static qint32 Intern(TColumn &column, const QString &text);
+
+    std::vector<TColumn> m_columns;
+    QHash<QString, int> m_fieldIndex; // lower-case name -> field
+    int m_rows = 0;
+};
+
+// A field named once and looked up once per table rather than on every row.
+class TFieldRef
+{
+public:
+    explicit TFieldRef(const QString &name)
+        : m_name(name)
+    {}
+
+    int Index(const TReportTable &table) const
+    {
+        if (*m_index < 0 || *m_index >= table.FieldCount() ||
+            table.FieldName(*m_index).compare(m_name, Qt::CaseInsensitive) != 0)
+            *m_index = table.FieldIndex(m_name);
+        return *m_index;
+    }
+
+private:
+    QString m_name;
+    std::shared_ptr<int> m_index = std::make_shared<int>(-1);
+};
+
+// Writes the text into the target field of every row whose key field holds the value (the markers of
+// rows without a voucher, such as opening stock).
+void MarkRows(TReportTable &table, const QString &keyField, qint64 value, const QString &targetField,
+              const QString &text);

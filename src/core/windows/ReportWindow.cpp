@@ -1,0 +1,618 @@
+#include "windows/ReportWindow.h"
+
+#include "base/Dialogs.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "print/FormLayout.h"
+#include "print/GridExport.h"
+#include "print/PrinterSetup.h"
+#include "print/PrtReport.h"
+#include "print/ReportModel.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/Companion.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+const QString BuildingText = QStringLiteral("보고서 작성 중...");
+const QString SummarizingText = QStringLiteral("집계데이터 작성 중...");
+const QString DoneText = QStringLiteral("완료");
+
+QStringList DefaultFields(const QList<TReportColumn> &columns)
+{
+    QStringList names;
+    for (const TReportColumn &column : columns)
+        names.append(column.FieldName);
+    return names;
+}
+
+QStringList DefaultCaptions(const QList<TReportColumn> &columns)
+{
+    QStringList captions;
+    for (const TReportColumn &column : columns)
+        captions.append(column.Caption);
+    return captions;
+}
+
+QList<int> DefaultWidths(const QList<TReportColumn> &columns)
+{
+    QList<int> widths;
+    for (const TReportColumn &column : columns)
+        widths.append(column.Width);
+    return widths;
+}
+
+QList<bool> DefaultVisibles(const QList<TReportColumn> &columns)
+{
+    QList<bool> visibles;
+    for (const TReportColumn &column : columns)
+        visibles.append(column.Visible);
+    return visibles;
+}
+
+} // namespace
+
+TfrmReport::TfrmReport(TReportDescriptor descriptor, QWidget *parent)
+    : QMainWindow(parent)
+    , m_descriptor(std::move(descriptor))
+    , m_conditions(TodayConditions())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(m_descriptor.FormClass.isEmpty() ? QStringLiteral("TfrmReport") : m_descriptor.FormClass);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(m_descriptor.Title, CompanyLegalName));
+    resize(m_descriptor.DefaultWidth, m_descriptor.DefaultHeight);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    BuildPanel();
+    layout->addWidget(Panel2);
+
+    Data = new TReportModel(m_descriptor, this);
+    Data->setObjectName(QStringLiteral("Data"));
+    Data->SetColumns(DefaultFields(m_descriptor.Columns), DefaultCaptions(m_descriptor.Columns));
+    DataView = new QTableView(central);
+    DataView->setObjectName(QStringLiteral("DataView"));
+    DataView->setModel(Data);
+    DataView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataView->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataView->setShowGrid(true);
+    DataView->setWordWrap(false);
+    DataView->verticalHeader()->hide();
+    DataView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DataView->verticalHeader()->setDefaultSectionSize(std::max(16, DataView->fontMetrics().height() + 2));
+    DataView->horizontalHeader()->setSectionsMovable(true);
+    DataView->horizontalHeader()->setSectionsClickable(true);
+    DataView->horizontalHeader()->setHighlightSections(false);
+    DataView->horizontalHeader()->setFixedHeight(std::max(16, DataView->fontMetrics().height() + 4));
+    for (int i = 0; i < m_descriptor.Columns.size(); ++i) {
+        DataView->setColumnWidth(i, m_descriptor.Columns.at(i).Width);
+        DataView->setColumnHidden(i, !m_descriptor.Columns.at(i).Visible);
+    }
+    layout->addWidget(DataView, 1);
+    connect(DataView->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmReport::DataViewTitleBtnClick);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(true);
+
+    BuildActions();
+    BuildMenus();
+    connect(DataView, &QTableView::doubleClicked, this, [this] {
+        if (actTrackSource->isEnabled())
+            actTrackSourceExecute();
+    });
+    HelpShortcut(this, m_descriptor.HelpContext);
+}
+
+TfrmReport::~TfrmReport() = default;
+
+void TfrmReport::BuildPanel()
+{
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setAutoFillBackground(true);
+    QPalette palette = Panel2->palette();
+    palette.setColor(QPalette::Window, DarkenColor(palette.color(QPalette::Button), 90));
+    Panel2->setPalette(palette);
+
+    auto *grid = new QGridLayout(Panel2);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    auto *square = new QLabel(Panel2);
+    square->setFixedSize(7, 7);
+    square->setStyleSheet(QStringLiteral("background-color: black;"));
+    auto *result = new QLabel(QStringLiteral("검색결과 -"), Panel2);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(4);
+    head->addWidget(square);
+    head->addWidget(result);
+    grid->addLayout(head, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+
+    // Two condition pairs to a line, caption in maroon and value in black.
+    for (int i = 0; i < m_descriptor.Labels.size(); ++i) {
+        const TReportLabel &pair = m_descriptor.Labels.at(i);
+        auto *caption = new QLabel(pair.Caption, Panel2);
+        caption->setStyleSheet(QStringLiteral("color: #800000;"));
+        auto *value = new QLabel(pair.InitialText, Panel2);
+        value->setObjectName(pair.ObjectName);
+        value->setStyleSheet(QStringLiteral("color: black;"));
+        const int row = i / 2;
+        const int column = 1 + (i % 2) * 2;
+        grid->addWidget(caption, row, column);
+        grid->addWidget(value, row, column + 1);
+        m_labels.append(value);
+    }
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
+}
+
+void TfrmReport::BuildActions()
+{
+    const auto make = [this](const QString &name, const QString &caption, QStyle::StandardPixmap icon,
+                             const QString &hint) {
+        auto *action = new QAction(style()->standardIcon(icon), caption, this);
+        action->setObjectName(name);
+        action->setToolTip(hint.isEmpty() ? caption : hint);
+        action->setStatusTip(hint);
+        return action;
+    };
+    actChangeCondition = make(QStringLiteral("actChangeCondition"), QStringLiteral("검색조건입력"),
+                              QStyle::SP_FileDialogContentsView, QStringLiteral("검색조건을 입력합니다."));
+    actPreview = make(QStringLiteral("actPreview"), QStringLiteral("미리보기"),
+                      QStyle::SP_FileDialogDetailedView, QStringLiteral("인쇄물을 미리보실 수 있습니다."));
+    actRefresh = make(QStringLiteral("actRefresh"), QStringLiteral("새로고침"), QStyle::SP_BrowserReload,
+                      QStringLiteral("최신자료로 갱신합니다."));
+    actTrackSource = make(QStringLiteral("actTrackSource"), QStringLiteral("보고서추적"),
+                          QStyle::SP_ArrowForward, QStringLiteral("현재 선택된 자료를 추적합니다."));
+    actPrint =
+        make(QStringLiteral("actPrint"), QStringLiteral("인쇄(&P)"), QStyle::SP_DialogSaveButton, QString());
+    actPrinterSetup = make(QStringLiteral("actPrinterSetup"), QStringLiteral("인쇄설정"),
+                           QStyle::SP_FileDialogListView, QString());
+    actWindowClose = make(QStringLiteral("actWindowClose"), QStringLiteral("닫기(&C)"),
+                          QStyle::SP_DialogCloseButton, QString());
+    actTrackSource->setEnabled(m_descriptor.Track || !m_descriptor.TrackField.isEmpty());
+
+    connect(actChangeCondition, &QAction::triggered, this, &TfrmReport::actChangeConditionExecute);
+    connect(actPreview, &QAction::triggered, this, &TfrmReport::actPreviewExecute);
+    connect(actRefresh, &QAction::triggered, this, &TfrmReport::actRefreshExecute);
+    connect(actTrackSource, &QAction::triggered, this, &TfrmReport::actTrackSourceExecute);
+    connect(actPrint, &QAction::triggered, this, &TfrmReport::actPrintExecute);
+    connect(actPrinterSetup, &QAction::triggered, this, &TfrmReport::actPrinterSetupExecute);
+    connect(actWindowClose, &QAction::triggered, this, &TfrmReport::actWindowCloseExecute);
+
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->addAction(actChangeCondition);
+    ToolBar1->addAction(actPreview);
+    ToolBar1->addAction(actRefresh);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(actTrackSource);
+    for (QAction *action : ToolBar1->actions()) {
+        if (QWidget *button = ToolBar1->widgetForAction(action))
+            button->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+void TfrmReport::BuildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("파일"));
+    QMenu *save = file->addMenu(QStringLiteral("파일로 저장..."));
+    txt1 = save->addAction(QStringLiteral("텍스트 문서(*.txt)"));
+    txt1->setObjectName(QStringLiteral("txt1"));
+    N5 = save->addAction(QStringLiteral("마이크로소프트 엑셀문서(*.xls)"));
+    N5->setObjectName(QStringLiteral("N5"));
+    connect(save, &QMenu::aboutToShow, this, [this] { N5->setEnabled(ExcelAvailable); });
+    connect(txt1, &QAction::triggered, this, &TfrmReport::txt1Click);
+    connect(N5, &QAction::triggered, this, &TfrmReport::N5Click);
+    file->addSeparator();
+    file->addAction(actPrint);
+    file->addAction(actPreview);
+    file->addAction(actPrinterSetup);
+    file->addSeparator();
+    file->addAction(actWindowClose);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("편집"));
+    edit->addAction(actChangeCondition);
+    edit->addSeparator();
+    edit->addAction(actRefresh);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("보기"));
+    view->setObjectName(QStringLiteral("N2"));
+    mnuFields = view->addMenu(QStringLiteral("표시할 내용"));
+    mnuFields->setObjectName(QStringLiteral("mnuFields"));
+    connect(view, &QMenu::aboutToShow, this, &TfrmReport::N2Click);
+    QMenu *totals = nullptr;
+    for (const TSubtotalLevel &level : std::as_const(m_descriptor.Subtotals.Levels)) {
+        if (level.Key.isEmpty())
+            continue;
+        if (!totals)
+            totals = view->addMenu(QStringLiteral("집계표시"));
+        QAction *action = totals->addAction(level.Caption);
+        action->setObjectName(level.ObjectName);
+        action->setCheckable(true);
+        action->setChecked(true);
+        m_switchActions.insert(level.Key, action);
+        connect(action, &QAction::triggered, this, [this] { SwitchClick(false); });
+    }
+    for (const TViewSwitch &own : std::as_const(m_descriptor.Switches)) {
+        QAction *action = view->addAction(own.Caption);
+        action->setObjectName(own.ObjectName);
+        action->setCheckable(true);
+        action->setChecked(own.Default);
+        m_switchActions.insert(own.Key, action);
+        const bool rebuilds = own.Rebuilds;
+        connect(action, &QAction::triggered, this, [this, rebuilds] { SwitchClick(rebuilds); });
+    }
+
+    QAction *help = menuBar()->addAction(QStringLiteral("도움말"));
+    help->setObjectName(QStringLiteral("N3"));
+    const int context = m_descriptor.HelpContext;
+    connect(help, &QAction::triggered, this, [context] { ShowHelp(context); });
+}
+
+bool TfrmReport::SwitchOn(const QString &key) const
+{
+    const QAction *action = m_switchActions.value(key);
+    return !action || action->isChecked();
+}
+
+QList<bool> TfrmReport::LevelSwitches() const
+{
+    QList<bool> on;
+    for (const TSubtotalLevel &level : m_descriptor.Subtotals.Levels)
+        on.append(level.Key.isEmpty() || SwitchOn(level.Key));
+    return on;
+}
+
+TReportContext TfrmReport::Context() const
+{
+    TReportContext context;
+    context.Conditions = m_conditions;
+    for (auto it = m_switchActions.constBegin(); it != m_switchActions.constEnd(); ++it)
+        context.Switches.insert(it.key(), it.value()->isChecked());
+    context.SortField = m_sortField;
+    context.SortAscending = m_sortAscending;
+    return context;
+}
+
+void TfrmReport::ReadSwitches()
+{
+    m_switchesRead = true;
+    if (m_descriptor.FormSerial)
+        ResetLayoutOnNewSerial(m_descriptor.Title, *m_descriptor.FormSerial);
+    const TIniFile ini(CustomIniFile());
+    for (const TSubtotalLevel &level : std::as_const(m_descriptor.Subtotals.Levels)) {
+        if (QAction *action = m_switchActions.value(level.Key))
+            action->setChecked(ini.ReadBool(m_descriptor.Title, level.Key, true));
+    }
+    for (const TViewSwitch &own : std::as_const(m_descriptor.Switches)) {
+        if (QAction *action = m_switchActions.value(own.Key))
+            action->setChecked(ini.ReadBool(m_descriptor.Title, own.Key, own.Default));
+    }
+}
+
+void TfrmReport::WriteSwitches() const
+{
+    TIniFile ini(CustomIniFile());
+    for (auto it = m_switchActions.constBegin(); it != m_switchActions.constEnd(); ++it)
+        ini.WriteBool(m_descriptor.Title, it.key(), it.value()->isChecked());
+    ini.UpdateFile();
+}
+
+bool TfrmReport::Open()
+{
+    // The stored switches govern the first build already, so the menu and the rows agree from the start.
+    ReadSwitches();
+    if (m_descriptor.ShowBeforeBuild) {
+        FormShow();
+        show();
+        if (!BuildReport()) {
+            close();
+            return false;
+        }
+        return true;
+    }
+    if (!BuildReport()) {
+        deleteLater();
+        return false;
+    }
+    FormShow();
+    show();
+    return true;
+}
+
+void TfrmReport::FormShow()
+{
+    if (m_layoutRestored)
+        return;
+    m_layoutRestored = true;
+    const QString &section = m_descriptor.Title;
+    const QList<TReportColumn> &columns = m_descriptor.Columns;
+    if (m_descriptor.FormSerial)
+        ResetLayoutOnNewSerial(section, *m_descriptor.FormSerial);
+    // The grid's columns are the ones the layout names, whatever the rows hold.
+    Data->SetColumns(LayoutFieldNames(section, DefaultFields(columns)), DefaultCaptions(columns));
+    if (m_descriptor.FormSerial)
+        LoadFormLayoutVersioned(section, this, m_descriptor.DefaultWidth, m_descriptor.DefaultHeight,
+                                DataView, DefaultFields(columns), DefaultCaptions(columns),
+                                DefaultWidths(columns), DefaultVisibles(columns), *m_descriptor.FormSerial);
+    else
+        LoadFormLayout(section, this, m_descriptor.DefaultWidth, m_descriptor.DefaultHeight, DataView,
+                       DefaultFields(columns), DefaultCaptions(columns), DefaultWidths(columns),
+                       DefaultVisibles(columns));
+    // A window built before it was opened lays its rows out by the stored switches now.
+    if (!m_switchesRead) {
+        ReadSwitches();
+        Data->Resummarize(LevelSwitches());
+    }
+    GoFirst();
+}
+
+void TfrmReport::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QMainWindow::showEvent(event);
+}
+
+void TfrmReport::closeEvent(QCloseEvent *event)
+{
+    if (m_layoutRestored) {
+        SaveFormLayout(m_descriptor.Title, this, DataView);
+        WriteSwitches();
+    }
+    Data->Clear();
+    if (m_descriptor.Cleanup) {
+        try {
+            m_descriptor.Cleanup();
+        } catch (const std::exception &) {
+            // Scratch tables that cannot be dropped are dropped by the next build.
+        }
+    }
+    event->accept();
+}
+
+void TfrmReport::ShowConditionLabels()
+{
+    for (int i = 0; i < m_labels.size() && i < m_descriptor.Labels.size(); ++i) {
+        if (m_descriptor.Labels.at(i).Text)
+            m_labels.at(i)->setText(m_descriptor.Labels.at(i).Text(m_conditions));
+    }
+}
+
+QStringList TfrmReport::HeaderLines(bool preview) const
+{
+    QStringList lines;
+    for (const THeaderLine &line : preview ? m_descriptor.PreviewLines : m_descriptor.PrintLines) {
+        const QLabel *label = m_labels.value(line.Label);
+        lines.append(line.Prefix + (label ? label->text() : QString()));
+    }
+    return lines;
+}
+
+void TfrmReport::ShowError(const QString &text) const
+{
+    TDialogs::MessageBox(text, QApplication::applicationName(), TDialogs::Critical);
+}
+
+void TfrmReport::GoFirst()
+{
+    if (Data->rowCount() == 0)
+        return;
+    int column = 0;
+    while (column < Data->columnCount() - 1 && DataView->isColumnHidden(column))
+        ++column;
+    DataView->setCurrentIndex(Data->index(0, column));
+    DataView->scrollToTop();
+}
+
+bool TfrmReport::BuildReport()
+{
+    if (m_building)
+        return false;
+    m_building = true;
+    QString failure;
+    {
+        const TWaitCursor wait;
+        statusBar()->showMessage(BuildingText);
+        QCoreApplication::processEvents();
+        DataView->setEnabled(false);
+        const auto restore = qScopeGuard([this] {
+            DataView->setEnabled(true);
+            statusBar()->showMessage(DoneText);
+        });
+        ShowConditionLabels();
+        TReportTable table;
+        try {
+            const TReportContext context = Context();
+            if (m_descriptor.Fill)
+                m_descriptor.Fill(table, context);
+            else if (m_descriptor.Statement)
+                table.Load(m_descriptor.Statement(context));
+            if (m_descriptor.FixUpRows)
+                m_descriptor.FixUpRows(table);
+            Data->SetTable(std::move(table), LevelSwitches());
+            GoFirst();
+        } catch (const EDatabaseError &e) {
+            failure = e.Message();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (!failure.isEmpty())
+            Data->Clear(); // half a report would pass for the whole of it
+    }
+    m_building = false;
+    if (!failure.isEmpty()) {
+        ShowError(failure);
+        return false;
+    }
+    return true;
+}
+
+void TfrmReport::SwitchClick(bool rebuilds)
+{
+    if (rebuilds) {
+        BuildReport();
+        return;
+    }
+    const TWaitCursor wait;
+    statusBar()->showMessage(SummarizingText);
+    QCoreApplication::processEvents();
+    DataView->setEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        DataView->setEnabled(true);
+        statusBar()->showMessage(DoneText);
+    });
+    // The rows in memory are laid out again; no query runs.
+    Data->Resummarize(LevelSwitches());
+    GoFirst();
+}
+
+void TfrmReport::actChangeConditionExecute()
+{
+    if (!m_descriptor.EditConditions)
+        return;
+    TReportConditions conditions = m_conditions;
+    if (!m_descriptor.EditConditions(conditions))
+        return;
+    m_conditions = conditions;
+    BuildReport();
+}
+
+void TfrmReport::actRefreshExecute()
+{
+    BuildReport();
+}
+
+void TfrmReport::actPrintExecute()
+{
+    PrintGrid(m_descriptor.Title, DataView, m_descriptor.Subtotals.MarkerField, false, HeaderLines(false));
+}
+
+void TfrmReport::actPreviewExecute()
+{
+    if (!m_descriptor.PreviewSaysWhenEmpty) {
+        PrintGrid(m_descriptor.Title, DataView, m_descriptor.Subtotals.MarkerField, true, HeaderLines(true));
+        return;
+    }
+    TSimpleReport report;
+    report.SetTitle(m_descriptor.Title);
+    report.SetGrid(DataView);
+    report.SetMarkerFieldName(m_descriptor.Subtotals.MarkerField);
+    report.HeaderLines() = HeaderLines(true);
+    report.SetPrintFlag(false);
+    report.ShowPreview();
+}
+
+void TfrmReport::actPrinterSetupExecute()
+{
+    PrinterSetup();
+}
+
+void TfrmReport::actTrackSourceExecute()
+{
+    if (Data->rowCount() == 0)
+        return;
+    const QModelIndex current = DataView->currentIndex();
+    if (!current.isValid())
+        return;
+    // Subtotal rows name no voucher.
+    const int row = Data->TableRow(current.row());
+    if (row < 0)
+        return;
+    try {
+        if (m_descriptor.Track) {
+            m_descriptor.Track(Data->Table(), row);
+            return;
+        }
+        const TReportTable &table = Data->Table();
+        const qint64 id = table.Integer(row, table.FieldIndex(m_descriptor.TrackField));
+        if (id <= 0 || id > std::numeric_limits<int>::max())
+            return;
+        if (dmBLL)
+            dmBLL->OpenVoucher(int(id));
+        else
+            TdmBLL().OpenVoucher(int(id));
+    } catch (const EDatabaseError &e) {
+        ShowError(e.Message());
+    }
+}
+
+void TfrmReport::actWindowCloseExecute()
+{
+    close();
+}
+
+void TfrmReport::txt1Click()
+{
+    ExportGridToText(DataView);
+}
+
+void TfrmReport::N5Click()
+{
+    ExportGridToExcel(DataView);
+}
+
+void TfrmReport::N2Click()
+{
+    mnuFields->clear();
+    const QHeaderView *header = DataView->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        QAction *item = mnuFields->addAction(Data->headerData(section, Qt::Horizontal).toString());
+        item->setCheckable(true);
+        item->setChecked(!header->isSectionHidden(section));
+        connect(item, &QAction::triggered, this, [this, visual] { ColumnMenuClick(visual); });
+    }
+}
+
+void TfrmReport::ColumnMenuClick(int index)
+{
+    QHeaderView *header = DataView->horizontalHeader();
+    const int section = header->logicalIndex(index);
+    if (section < 0)
+        return;
+    header->setSectionHidden(section, !header->isSectionHidden(section));
+}
+
+void TfrmReport::DataViewTitleBtnClick(int section)
+{
+    if (!m_descriptor.SortClause) {
+        TDialogs::MessageBox(QStringLiteral("이 보고서에서는 정렬기능을 사용할 수 없습니다."),
+                             m_descriptor.Title, TDialogs::Information, TDialogs::Ok);
+        return;
+    }
+    const QString field = Data->ColumnFields().value(section);
+    const bool ascending = field.compare(m_sortField, Qt::CaseInsensitive) == 0 ? !m_sortAscending : true;
+    if (field.isEmpty() || m_descriptor.SortClause(field, ascending).isEmpty())
+        return;
+    m_sortField = field;
+    m_sortAscending = ascending;
+    BuildReport();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "services/ReportDescriptor.h"
+
+#include <QString>
+
+// What the stock report windows share: the movements without a voucher, the condition labels and the
+// way quantities and costs are shown.
+
+// Opening stock rows belong to no voucher; stock adjustment rows carry the largest id.
+inline constexpr qint64 OpeningTransactId = -1;
+inline constexpr qint64 AdjustmentTransactId = 2147483647;
+
+// The header panel of a stock report with all four conditions, captions by the report ("입출고기간:").
+QList<TReportLabel> StockReportLabels(const QString &period, const QString &items, const QString &inCharge,
+                                      const QString &partners);
+
+// The voucher number: empty for NULL and for the ids the report hides (below 1 and the adjustment id when
+// hideBelowOne, else the opening id only).
+// The cost per unit: empty on subtotal rows, "(계산중)" while the movement waits for its cost, otherwise
+// the value at four decimals.
+std::function<std::optional<QVariant>(const TReportTable &, int, int)> StockCellValue(bool hideBelowOne);
+
+// Quantities in blue, quantities out red, a cost still being worked out red.
+QColor StockCellColor(const TReportTable &table, int row, int field);
+
+// Writes the row markers of the movements without a voucher into the partner name.
+void MarkStockRows(TReportTable &table, const QString &openingText, const QString &adjustmentText);

@@ -1,0 +1,375 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "services/ReportConditions.h"
+#include "services/ReportRows.h"
+#include "services/ReportTable.h"
+
+#include <memory>
+
+using namespace Fixture;
+
+using TDatedRows = QList<QPair<QString, int>>;
+
+namespace {
+
+// A table of (date, amount) rows; an amount of -1 stands for NULL.
+TReportTable DatedRows(const TDatedRows &rows)
+{
+    TReportTable table;
+    table.SetFields({QStringLiteral("TransactDate"), QStringLiteral("Price"), QStringLiteral("SubItemName")},
+                    {TReportFieldKind::Text, TReportFieldKind::Float, TReportFieldKind::Text});
+    for (const auto &[date, amount] : rows) {
+        const int row = table.AppendRow();
+        table.SetValue(row, 0, date);
+        if (amount >= 0)
+            table.SetValue(row, 1, double(amount));
+    }
+    return table;
+}
+
+TSubtotalSpec DateSpec()
+{
+    TSubtotalSpec spec;
+    spec.SummedFields = {QStringLiteral("price")};
+    spec.MarkerField = QStringLiteral("SubItemName");
+    spec.Levels = {DayTotalLevel(QStringLiteral("transactdate")),
+                   MonthTotalLevel(QStringLiteral("transactdate")), RunningTotalLevel()};
+    return spec;
+}
+
+// Each shown row as "date amount" or "label sum".
+QStringList Layout(const TReportTable &table, const TReportRows &rows)
+{
+    QStringList lines;
+    for (int i = 0; i < rows.Count(); ++i) {
+        if (rows.IsSubtotal(i)) {
+            const TSubtotalRow &subtotal = rows.Subtotal(i);
+            lines << QStringLiteral("%1 %2").arg(subtotal.Label).arg(subtotal.Sums.at(0));
+        } else {
+            const int row = rows.TableRow(i);
+            lines << QStringLiteral("%1 %2").arg(table.Text(row, 0)).arg(table.Number(row, 1));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestReportRows : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestCompany> m_company;
+
+private slots:
+    void cleanup() { m_company.reset(); }
+
+    void summaryPass_data()
+    {
+        QTest::addColumn<TDatedRows>("rows");
+        QTest::addColumn<QList<bool>>("switches");
+        QTest::addColumn<QStringList>("expected");
+        using Rows = TDatedRows;
+        const QList<bool> all = {true, true, true};
+
+        QTest::newRow("across a month end")
+            << Rows{{"2024-01-31", 10}, {"2024-02-01", 20}} << all
+            << QStringList{"2024-01-31 10", "(일계: 2024-01-31) 10", "(월계: 2024-01) 10",
+                           "2024-02-01 20", "(일계: 2024-02-01) 20", "(월계: 2024-02) 20",
+                           "(누계) 30"};
+        QTest::newRow("two rows of one day")
+            << Rows{{"2024-03-05", 1}, {"2024-03-05", 2}, {"2024-03-06", 4}} << all
+            << QStringList{"2024-03-05 1", "2024-03-05 2",         "(일계: 2024-03-05) 3",
+                           "2024-03-06 4", "(일계: 2024-03-06) 4", "(월계: 2024-03) 7",
+                           "(누계) 7"};
+        QTest::newRow("the same month of another year")
+            << Rows{{"2023-05-15", 3}, {"2024-05-15", 5}} << all
+            << QStringList{"2023-05-15 3", "(일계: 2023-05-15) 3", "(월계: 2023-05) 3",
+                           "2024-05-15 5", "(일계: 2024-05-15) 5", "(월계: 2024-05) 5",
+                           "(누계) 8"};
+        QTest::newRow("days off") << Rows{{"2024-01-30", 1}, {"2024-01-31", 2}, {"2024-02-01", 4}}
+                                  << QList<bool>{false, true, true}
+                                  << QStringList{"2024-01-30 1", "2024-01-31 2",      "(월계: 2024-01) 3",
+                                                 "2024-02-01 4", "(월계: 2024-02) 4", "(누계) 7"};
+        QTest::newRow("months off") << Rows{{"2024-01-31", 1}, {"2024-02-01", 4}}
+                                    << QList<bool>{true, false, true}
+                                    << QStringList{"2024-01-31 1", "(일계: 2024-01-31) 1", "2024-02-01 4",
+                                                   "(일계: 2024-02-01) 4", "(누계) 5"};
+        QTest::newRow("running total off")
+            << Rows{{"2024-01-31", 1}} << QList<bool>{true, true, false}
+            << QStringList{"2024-01-31 1", "(일계: 2024-01-31) 1", "(월계: 2024-01) 1"};
+        QTest::newRow("all off") << Rows{{"2024-01-31", 1}, {"2024-02-01", 4}}
+                                 << QList<bool>{false, false, false}
+                                 << QStringList{"2024-01-31 1", "2024-02-01 4"};
+        QTest::newRow("NULL amounts count as 0")
+            << Rows{{"2024-01-31", -1}, {"2024-01-31", 6}} << all
+            << QStringList{"2024-01-31 0", "2024-01-31 6", "(일계: 2024-01-31) 6", "(월계: 2024-01) 6",
+                           "(누계) 6"};
+        QTest::newRow("no rows") << Rows{} << all << QStringList{};
+    }
+
+    void summaryPass()
+    {
+        QFETCH(TDatedRows, rows);
+        QFETCH(QList<bool>, switches);
+        QFETCH(QStringList, expected);
+        const TReportTable table = DatedRows(rows);
+        TReportRows laidOut;
+        laidOut.Build(table, DateSpec(), switches);
+        QCOMPARE(Layout(table, laidOut), expected);
+    }
+
+    void switchesOffAndOnGiveTheSameRows()
+    {
+        const TReportTable table = DatedRows({{"2024-01-30", 1}, {"2024-01-31", 2}, {"2024-02-01", 4}});
+        TReportRows rows;
+        rows.Build(table, DateSpec(), {true, true, true});
+        const QStringList first = Layout(table, rows);
+        rows.Build(table, DateSpec(), {true, false, true});
+        QVERIFY(Layout(table, rows) != first);
+        rows.Build(table, DateSpec(), {true, true, true});
+        QCOMPARE(Layout(table, rows), first);
+    }
+
+    // Group kinds nest: a change of the outer group closes the inner one too, even when the inner key
+    // (the spec) happens to be the same for the next item.
+    void nestedGroupsCloseFromTheInside()
+    {
+        TReportTable table;
+        table.SetFields({QStringLiteral("item"), QStringLiteral("spec"), QStringLiteral("qty")});
+        const QList<std::tuple<QString, QString, int>> data = {
+            {"A", "s1", 1}, {"A", "s2", 2}, {"A", "s2", 3}, {"B", "s2", 4}};
+        for (const auto &[item, spec, qty] : data) {
+            const int row = table.AppendRow();
+            table.SetValue(row, 0, item);
+            table.SetValue(row, 1, spec);
+            table.SetValue(row, 2, qty);
+        }
+        TSubtotalLevel specLevel;
+        specLevel.GroupOf = [](const TReportTable &t, int row) { return t.Text(row, 1); };
+        specLevel.Label = [](const TReportTable &t, int row) {
+            return QStringLiteral("(규격합계: %1)").arg(t.Text(row, 1));
+        };
+        TSubtotalLevel itemLevel;
+        itemLevel.GroupOf = [](const TReportTable &t, int row) { return t.Text(row, 0); };
+        itemLevel.Label = [](const TReportTable &t, int row) {
+            return QStringLiteral("(품목합계: %1)").arg(t.Text(row, 0));
+        };
+        TSubtotalSpec spec;
+        spec.SummedFields = {QStringLiteral("qty")};
+        spec.MarkerField = QStringLiteral("spec");
+        spec.Levels = {specLevel, itemLevel, RunningTotalLevel()};
+        TReportRows rows;
+        rows.Build(table, spec, {});
+        QStringList labels;
+        for (int i = 0; i < rows.Count(); ++i) {
+            labels
+                << (rows.IsSubtotal(i)
+                        ? QStringLiteral("%1=%2").arg(rows.Subtotal(i).Label).arg(rows.Subtotal(i).Sums.at(0))
+                        : table.Text(rows.TableRow(i), 2));
+        }
+        QCOMPARE(labels,
+                 (QStringList{"1", "(규격합계: s1)=1", "2", "3", "(규격합계: s2)=5", "(품목합계: A)=6", "4",
+                              "(규격합계: s2)=4", "(품목합계: B)=4", "(누계)=10"}));
+    }
+
+    // Rows the pass leaves out stay where they are and count in no subtotal; a null group key keeps a row
+    // in its predecessor's group.
+    void rowsLeftOutAndRowsWithoutDate()
+    {
+        const TReportTable table =
+            DatedRows({{"2024-01-01", 100}, {"2024-01-02", 1}, {QString(), 2}, {"2024-01-03", 4}});
+        TSubtotalSpec spec = DateSpec();
+        spec.Counts = [](const TReportTable &t, int row) { return t.Number(row, 1) != 100; };
+        TSubtotalLevel day = spec.Levels.at(0);
+        const auto dayKey = day.GroupOf;
+        spec.Levels[0].GroupOf = [dayKey](const TReportTable &t, int row) {
+            return t.Text(row, 0).isEmpty() ? QString() : dayKey(t, row);
+        };
+        TReportRows rows;
+        rows.Build(table, spec, {true, false, true});
+        QCOMPARE(Layout(table, rows),
+                 (QStringList{"2024-01-01 100", "2024-01-02 1", " 2", "(일계: 2024-01-02) 3", "2024-01-03 4",
+                              "(일계: 2024-01-03) 4", "(누계) 7"}));
+    }
+
+    void loadKeepsTypesAndNulls()
+    {
+        m_company = std::make_unique<TTestCompany>();
+        TReportTable table;
+        table.Load(QStringLiteral("select 1 as n, 2.5 as x, 'O''Neil' as t, null as z union all "
+                                  "select 2, null, 'O''Neil', 7.25 union all select 3, 4, null, 8"));
+        QCOMPARE(table.RowCount(), 3);
+        QCOMPARE(table.FieldNames(), (QStringList{"n", "x", "t", "z"}));
+        QCOMPARE(table.FieldIndex(QStringLiteral("T")), 2);
+        QCOMPARE(table.Kind(0), TReportFieldKind::Integer);
+        QCOMPARE(table.Kind(1), TReportFieldKind::Float);
+        QCOMPARE(table.Kind(2), TReportFieldKind::Text);
+        // A computed column that starts NULL takes the kind of its first value.
+        QCOMPARE(table.Kind(3), TReportFieldKind::Float);
+        QVERIFY(table.IsNull(0, 3));
+        QCOMPARE(table.Value(1, 3), QVariant(7.25));
+        QVERIFY(table.IsNull(1, 1));
+        QCOMPARE(table.Number(2, 1), 4.0);
+        QCOMPARE(table.Text(1, 2), QStringLiteral("O'Neil"));
+        QVERIFY(table.Value(2, 2).isNull());
+        QCOMPARE(table.Value(2, 0), QVariant(qint64(3)));
+    }
+
+    // A statement that fails on its third row must not leave two rows passing for the report.
+    void aReadErrorLeavesNoRows()
+    {
+        m_company = std::make_unique<TTestCompany>();
+        for (int i = 1; i <= 5; ++i)
+            AddItem(QStringLiteral("I%1").arg(i), QStringLiteral("품목"));
+        TReportTable table;
+        table.Load(QStringLiteral("select pkid from item"));
+        QCOMPARE(table.RowCount(), 5);
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError, table.Load(QStringLiteral(
+                                "select case when pkid >= 3 then abs(-9223372036854775807 - 1) else pkid end "
+                                "from item order by pkid")));
+        QCOMPARE(table.RowCount(), 0);
+        QCOMPARE(table.FieldCount(), 0);
+    }
+
+    void markRows()
+    {
+        TReportTable table;
+        table.SetFields({QStringLiteral("transactid"), QStringLiteral("busipartname")});
+        for (const qint64 id : {qint64(-1), qint64(5), qint64(2147483647)}) {
+            const int row = table.AppendRow();
+            table.SetValue(row, 0, id);
+            table.SetValue(row, 1, QStringLiteral("거래처"));
+        }
+        MarkRows(table, QStringLiteral("TransactId"), -1, QStringLiteral("BusiPartName"),
+                 QStringLiteral("(이월처리)"));
+        QCOMPARE(table.Text(0, 1), QStringLiteral("(이월처리)"));
+        QCOMPARE(table.Text(1, 1), QStringLiteral("거래처"));
+        QCOMPARE(table.Text(2, 1), QStringLiteral("거래처"));
+    }
+
+    // The conditions over the joins of a stock report, codes and item texts with quotes among them.
+    void conditions_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("period, both ends included") << "period" << QStringList{"B 01-31", "C 02-01"};
+        QTest::newRow("partner code with a quote") << "partner" << QStringList{"C 02-01"};
+        QTest::newRow("employee code with a quote") << "employee" << QStringList{"B 01-31"};
+        QTest::newRow("item range to an item, NULL alias sorting first")
+            << "itemTo" << QStringList{"N 01-10", "A 01-15", "B 01-31"};
+        QTest::newRow("item range from an item named with a quote")
+            << "itemFrom" << QStringList{"C 02-01", "D 02-10"};
+        QTest::newRow("an injected code matches nothing") << "injection" << QStringList{};
+        QTest::newRow("open ends add nothing")
+            << "open" << QStringList{"N 01-10", "A 01-15", "B 01-31", "C 02-01", "D 02-10"};
+    }
+
+    void conditions()
+    {
+        QFETCH(QString, what);
+        QFETCH(QStringList, expected);
+        m_company = std::make_unique<TTestCompany>();
+        const int noAlias = AddItem(QStringLiteral("tmp"), QStringLiteral("무코드"));
+        ExecQuery(QStringLiteral("update item set alias=null where pkid=%1").arg(noAlias));
+        const int a = AddItem(QStringLiteral("A01"), QStringLiteral("볼트"));
+        const int b = AddItem(QStringLiteral("B01"), QStringLiteral("너트"));
+        const int c = AddItem(QStringLiteral("C01"), QStringLiteral("O'Ring"));
+        const int d = AddItem(QStringLiteral("D01"), QStringLiteral("와셔"));
+        const int quoted = AddPartner(QStringLiteral("P'1"), QStringLiteral("오닐상사"));
+        const int plain = AddPartner(QStringLiteral("P2"), QStringLiteral("가나상사"));
+        const int boss = AddEmployee(QStringLiteral("E'1"), QStringLiteral("김부장"));
+        const auto voucher = [](const QString &date, int partner, int employee) {
+            const int id = AddVoucher(10, date, partner, Currency(1));
+            ExecQuery(
+                QStringLiteral("update transactlog set inchargeid=%1 where pkid=%2").arg(employee).arg(id));
+            return id;
+        };
+        AddLine(voucher(QStringLiteral("2024-01-10"), plain, 0), QStringLiteral("2024-01-10"), 1, noAlias,
+                QStringLiteral("매입"), QStringLiteral("매입"), Currency(1), Currency(1));
+        AddLine(voucher(QStringLiteral("2024-01-15"), plain, 0), QStringLiteral("2024-01-15"), 1, a,
+                QStringLiteral("매입"), QStringLiteral("매입"), Currency(1), Currency(1));
+        AddLine(voucher(QStringLiteral("2024-01-31"), plain, boss), QStringLiteral("2024-01-31"), 1, b,
+                QStringLiteral("매입"), QStringLiteral("매입"), Currency(1), Currency(1));
+        AddLine(voucher(QStringLiteral("2024-02-01"), quoted, 0), QStringLiteral("2024-02-01"), 1, c,
+                QStringLiteral("매입"), QStringLiteral("매입"), Currency(1), Currency(1));
+        AddLine(voucher(QStringLiteral("2024-02-10"), plain, 0), QStringLiteral("2024-02-10"), 1, d,
+                QStringLiteral("매입"), QStringLiteral("매입"), Currency(1), Currency(1));
+
+        TReportConditions conditions;
+        conditions.DateFrom = QDate(2024, 1, 1);
+        conditions.DateTo = QDate(2024, 12, 31);
+        const auto item = [](int id, const QString &alias, const QString &name) {
+            TItemRecord record;
+            record.PKId = id;
+            record.Alias = alias;
+            record.ItemName = name;
+            return record;
+        };
+        if (what == QLatin1String("period")) {
+            conditions.DateFrom = QDate(2024, 1, 31);
+            conditions.DateTo = QDate(2024, 2, 1);
+        } else if (what == QLatin1String("partner")) {
+            conditions.BpFrom.PKId = conditions.BpTo.PKId = quoted;
+            conditions.BpFrom.Alias = conditions.BpTo.Alias = QStringLiteral("P'1");
+        } else if (what == QLatin1String("employee")) {
+            conditions.InChargeFrom.PKId = conditions.InChargeTo.PKId = boss;
+            conditions.InChargeFrom.Alias = conditions.InChargeTo.Alias = QStringLiteral("E'1");
+        } else if (what == QLatin1String("itemTo")) {
+            conditions.ItemTo = item(b, QStringLiteral("B01"), QStringLiteral("너트"));
+        } else if (what == QLatin1String("itemFrom")) {
+            conditions.ItemFrom = item(c, QStringLiteral("c01"), QStringLiteral("O'Ring"));
+        } else if (what == QLatin1String("injection")) {
+            conditions.BpFrom.PKId = plain;
+            conditions.BpFrom.Alias = QStringLiteral("zz') or ('1'='1");
+        } else if (what == QLatin1String("open")) {
+            conditions.BpFrom.Alias = QStringLiteral("P2");
+            conditions.ItemTo.Alias = QStringLiteral("A01");
+        }
+        const QString sql =
+            QStringLiteral(
+                "select c.alias, a.transactdate from ((((inventorytrack a left join transactlog b on "
+                "a.transactid=b.pkid) left join item c on a.itemid=c.pkid) left join employee d on "
+                "b.inchargeid=d.pkid) left join busipart e on e.pkid=b.busipartid) where 1=1 ") +
+            MakeConditionSql(conditions, {QStringLiteral("a.transactdate"), QStringLiteral("c"),
+                                          QStringLiteral("d.alias"), QStringLiteral("e.alias")}) +
+            QStringLiteral("order by a.transactdate");
+        TReportTable table;
+        table.Load(sql);
+        QStringList found;
+        for (int row = 0; row < table.RowCount(); ++row) {
+            const QString alias = table.Text(row, 0);
+            found << QStringLiteral("%1 %2").arg(alias.isEmpty() ? QStringLiteral("N") : alias.left(1),
+                                                 table.Text(row, 1).mid(5));
+        }
+        QCOMPARE(found, expected);
+    }
+
+    void labels()
+    {
+        TReportConditions conditions;
+        conditions.DateFrom = QDate(2024, 1, 1);
+        conditions.DateTo = QDate(2024, 1, 31);
+        QCOMPARE(PeriodLabel(conditions), QStringLiteral("2024-01-01  부터  2024-01-31  까지"));
+        QCOMPARE(ItemLabel(conditions, QStringLiteral("(전체상품)")), QStringLiteral("(전체상품)"));
+        conditions.ItemTo.PKId = 4;
+        conditions.ItemTo.ItemName = QStringLiteral("너트");
+        conditions.ItemTo.SubItemName = QStringLiteral("M8");
+        conditions.ItemTo.ShortName = QStringLiteral("아연");
+        conditions.ItemFrom.ItemName = QStringLiteral("typed, then opened");
+        QCOMPARE(ItemLabel(conditions, QStringLiteral("(전체상품)")),
+                 QStringLiteral(",   부터  너트, M8  까지"));
+        QCOMPARE(ItemLabel(conditions, QStringLiteral("(전체상품)"), true),
+                 QStringLiteral("  부터  너트, M8, 아연  까지"));
+        conditions.BpFrom.PKId = 2;
+        conditions.BpFrom.ShortName = QStringLiteral("가나상사");
+        QCOMPARE(PartnerLabel(conditions, QStringLiteral("(전체거래처)")),
+                 QStringLiteral("가나상사  부터    까지"));
+        QCOMPARE(InChargeLabel(conditions, QStringLiteral("(전체사원)")), QStringLiteral("(전체사원)"));
+    }
+};
+
+QB_TEST_MAIN(TestReportRows)
+#include "tst_reportrows.moc"
