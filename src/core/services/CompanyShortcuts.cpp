@@ -6,6 +6,9 @@ QString RenameCompanyShortcut(int index, const QString &name)
 {
     if (index < 0 || index >= CompanyList.size())
         return {};
+    // The stored list skips entries without a name: an empty name would lose the shortcut at the next start.
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("바로가기 이름을 입력하십시오.");
     for (int i = 0; i < CompanyList.size(); ++i) {
         if (i != index && CompanyList[i].Name == name) {
             return CompanyList[i].Name + QStringLiteral("의 이름을 바꿀 수 없습니다. ") +

@@ -534,7 +534,9 @@ void TfrmMain::RebuildCompanyShortcuts()
         actions[i]->deleteLater();
     }
     for (int i = 0; i < CompanyList.size(); ++i) {
-        QAction *item = mnuCompanyFavorite->addAction(CompanyList[i].Name);
+        // "&" in a company's name is a letter, not a menu mnemonic.
+        QAction *item = mnuCompanyFavorite->addAction(
+            QString(CompanyList[i].Name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setProperty("Tag", i);
         item->setProperty("CompanyShortcut", true);
     }

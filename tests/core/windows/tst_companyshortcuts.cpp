@@ -46,10 +46,16 @@ private slots:
     {
         SetShortcuts({QStringLiteral("A"), QStringLiteral("B")});
         const QString refusal = RenameCompanyShortcut(0, QStringLiteral("B"));
-        QCOMPARE(refusal, QStringLiteral("B의 이름을 바꿀 수 없습니다. 지정한 이름을 가진 항목이 이미 있습니다. "
-                                         "다른 이름을 지정하십시오."));
+        QCOMPARE(refusal,
+                 QStringLiteral("B의 이름을 바꿀 수 없습니다. 지정한 이름을 가진 항목이 이미 있습니다. "
+                                "다른 이름을 지정하십시오."));
         QCOMPARE(CompanyList[0].Name, QStringLiteral("A"));
         QCOMPARE(Stored(), QStringList({"0:key0|A|/books/0", "1:key1|B|/books/1"}));
+
+        // An empty name would be skipped when the list is read again.
+        QCOMPARE(RenameCompanyShortcut(0, QStringLiteral("  ")),
+                 QStringLiteral("바로가기 이름을 입력하십시오."));
+        QCOMPARE(CompanyList[0].Name, QStringLiteral("A"));
 
         // Names compare exactly: "a" is free.
         QVERIFY(RenameCompanyShortcut(0, QStringLiteral("a")).isEmpty());
@@ -61,8 +67,8 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("middle of three") << QStringList{"A", "B", "C"} << 1
-                                         << QStringList{"0:key0|A|/books/0", "1:key2|C|/books/2"};
+        QTest::newRow("middle of three")
+            << QStringList{"A", "B", "C"} << 1 << QStringList{"0:key0|A|/books/0", "1:key2|C|/books/2"};
         QTest::newRow("the last") << QStringList{"A", "B"} << 1 << QStringList{"0:key0|A|/books/0"};
         QTest::newRow("the only one") << QStringList{"A"} << 0 << QStringList{};
     }

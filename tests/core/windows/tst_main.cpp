@@ -421,7 +421,8 @@ private slots:
         // The manager changes the list; the submenu shows the list as it is afterwards.
         const QList<TCompanyListItem> before = CompanyList;
         RegisterFunctionOpener(CompanyShortcutManagerCode, [](const TOpenRequest &) {
-            CompanyList = {{QStringLiteral("k1"), QStringLiteral("새이름상사"), QStringLiteral("/tmp/a")}};
+            CompanyList = {{QStringLiteral("k1"), QStringLiteral("새이름상사"), QStringLiteral("/tmp/a")},
+                           {QStringLiteral("k2"), QStringLiteral("A&B"), QStringLiteral("/tmp/b")}};
         });
         main.UpdateCommandStates();
         QVERIFY(manager->isEnabled());
@@ -430,7 +431,8 @@ private slots:
         for (QAction *a : main.mnuCompanyFavorite->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions, QStringList({QStringLiteral("사업장 바로가기 구성..."), QStringLiteral("-"),
-                                        QStringLiteral("새이름상사")}));
+                                        QStringLiteral("새이름상사"), QStringLiteral("A&&B")}));
+        QCOMPARE(main.mnuCompanyFavorite->actions().last()->iconText(), QStringLiteral("A&B"));
         UnregisterFunctionOpener(CompanyShortcutManagerCode);
         CompanyList = before;
     }
