@@ -79,6 +79,12 @@ TFolderTreeDialog::TFolderTreeDialog(QWidget *parent)
     VET1->viewport()->installEventFilter(this);
     connect(VET1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { SelectionChanged(); });
+    // Naming a folder in place changes the selected path without moving the selection.
+    connect(m_model, &QFileSystemModel::fileRenamed, this,
+            [this](const QString &parent, const QString &, const QString &newName) {
+                if (QDir(parent).filePath(newName) == SelectedPath())
+                    SelectionChanged();
+            });
     connect(m_model, &QFileSystemModel::directoryLoaded, this, &TFolderTreeDialog::KeepBrowsedFolderInView);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TFolderTreeDialog::KeepBrowsedFolderInView);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &TFolderTreeDialog::KeepBrowsedFolderInView);

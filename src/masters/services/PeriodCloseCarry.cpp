@@ -65,6 +65,8 @@ struct TLedgerRow
     Currency Dr;
     Currency Cr;
     int AccType = 0;
+    // As the opening windows write it: the partner of a note, "초기이월" for the other balances.
+    QString Description = QStringLiteral("초기이월");
 };
 
 void InsertLedger(TPeriodCloseContext &context, const TLedgerRow &row)
@@ -86,7 +88,7 @@ void InsertLedger(TPeriodCloseContext &context, const TLedgerRow &row)
     st.SetString(QStringLiteral(":refname:"), row.RefName);
     st.SetFloat(QStringLiteral(":dr:"), row.Dr);
     st.SetFloat(QStringLiteral(":cr:"), row.Cr);
-    st.SetString(QStringLiteral(":description:"), QStringLiteral("초기이월"));
+    st.SetString(QStringLiteral(":description:"), row.Description);
     st.SetInt64(QStringLiteral(":acctype:"), row.AccType);
     context.Db.Exec(st.GetText());
 }
@@ -158,7 +160,7 @@ TCarried CarryForwardStock(TPeriodCloseContext &context)
         st.SetString(QStringLiteral(":skey:"), TdmBLL::MakeKey(context.CloseDate, -1, n));
         st.SetFloat(QStringLiteral(":stockvalue:"), value);
         st.SetString(QStringLiteral(":invtype:"), QStringLiteral("이월"));
-        st.SetString(QStringLiteral(":invtype2:"), QString());
+        st.SetString(QStringLiteral(":invtype2:"), QStringLiteral("이월"));
         st.SetString(QStringLiteral(":pricetype:"), QString());
         st.SetFloat(QStringLiteral(":supplyprice:"), Currency());
         st.SetFloat(QStringLiteral(":tax:"), Currency());
@@ -309,18 +311,22 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
         bool Issued;
         qint64 PartnerId;
         QString Number;
+        QString PartnerName;
     };
     std::vector<TNote> notes;
     {
         const auto query = context.Db.Open(
             QStringLiteral(
-                "select n.pkid, n.amount, n.selfpublished, n.transfertoid, n.receivefromid, n.notenumber "
+                "select n.pkid, n.amount, n.selfpublished, n.transfertoid, n.receivefromid, n.notenumber, "
+                "coalesce((select b.shortname from src.busipart b where b.pkid = "
+                "case when n.selfpublished <> 0 then n.transfertoid else n.receivefromid end), '') "
                 "from src.\"note\" n where %1 order by n.pkid")
                 .arg(open));
         while (NextRow(*query)) {
             const bool issued = query->value(2).toInt() != 0;
             notes.push_back({query->value(0).toLongLong(), Money(query->value(1)), issued,
-                             query->value(issued ? 3 : 4).toLongLong(), query->value(5).toString()});
+                             query->value(issued ? 3 : 4).toLongLong(), query->value(5).toString(),
+                             query->value(6).toString()});
         }
     }
     context.Log.SetProgress(0, 100);
@@ -339,6 +345,7 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
         ledger.RefType = 4;
         ledger.RefId = note.Key;
         ledger.RefName = note.Number;
+        ledger.Description = note.PartnerName;
         (note.Issued ? ledger.Cr : ledger.Dr) = amount;
         ledger.AccType = note.Issued ? 2 : 1;
         InsertLedger(context, ledger);
@@ -385,10 +392,10 @@ TCarried CarryForwardOtherBalances(TPeriodCloseContext &context)
                 QStringLiteral(
                     "select accname, reftype, refid, refalias, refname, sum(%1) from ("
                     "select a.accname, a.reftype, a.refid, "
-                    "case a.reftype when 1 then b.alias when 2 then c.alias when 3 then d.alias else 0 end "
+                    "case a.reftype when 1 then b.alias when 2 then c.alias when 3 then d.alias else '' end "
                     "as refalias, "
-                    "case a.reftype when 1 then b.shortname when 2 then c.fullname when 3 then d.name end "
-                    "as refname, a.dr, a.cr "
+                    "case a.reftype when 1 then b.shortname when 2 then c.fullname when 3 then d.name "
+                    "else '(관련항목 없음)' end as refname, a.dr, a.cr "
                     "from src.receivepay2 a left join src.busipart b on b.pkid = a.refid "
                     "left join src.employee c on c.pkid = a.refid left join src.creditcard d on d.pkid = "
                     "a.refid "

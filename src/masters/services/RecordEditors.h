@@ -14,6 +14,9 @@ struct TRecordEditorEntry
     std::function<int(int pkid)> NewSub;
     // The record with this pkid in a modal editor; false when there is no such record.
     std::function<bool(int pkid)> Edit;
+    // A new record with its role preset (partners: the index 0 to 3 of "매출처", "매입처", "매입매출처",
+    // "고객"); the new pkid or 0. Initialised, so that the entries without it may leave it out.
+    std::function<int(int role)> NewWithRole = {};
 };
 
 // Each editor registers itself at start-up; a kind without an entry has no editor yet, and the commands

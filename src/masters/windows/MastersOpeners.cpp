@@ -2,12 +2,23 @@
 
 #include "masters/services/RecordEditors.h"
 #include "masters/windows/BankbookEditor.h"
+#include "masters/windows/BankbookTransfer.h"
+#include "masters/windows/BusiPartEditor.h"
+#include "masters/windows/CashTransfer.h"
 #include "masters/windows/CloseWizard.h"
 #include "masters/windows/CompanyWizard.h"
 #include "masters/windows/CreditCardEditor.h"
+#include "masters/windows/CreditDebtTransfer.h"
+#include "masters/windows/EmployeeEditor.h"
+#include "masters/windows/InOutAccountEditor.h"
+#include "masters/windows/ItemEditor.h"
+#include "masters/windows/ItemTransfer.h"
+#include "masters/windows/NoteTransfer.h"
 #include "masters/windows/PrcAdjust.h"
 #include "masters/windows/PriceListWindows.h"
+#include "masters/windows/ReceivePayEtcTransfer.h"
 #include "masters/windows/ResetWizard.h"
+#include "masters/windows/UserInfoEditor.h"
 #include "services/FunctionOpeners.h"
 #include "services/Permission.h"
 
@@ -15,6 +26,36 @@ void RegisterMastersOpeners()
 {
     RegisterRecordEditor(TMasterKind::Bankbook, {NewBankbookStandalone, {}, EditBankbookById});
     RegisterRecordEditor(TMasterKind::CreditCard, {NewCreditCardStandalone, {}, EditCreditCardById});
+    RegisterRecordEditor(TMasterKind::InOutAccount, {NewInOutAccountStandalone, {}, EditInOutAccountById, {}});
+    RegisterRecordEditor(TMasterKind::BusiPart, {[] { return NewBusinessPartnerStandalone(); },
+                                                 {},
+                                                 EditBusinessPartnerById,
+                                                 NewBusinessPartnerStandalone});
+    RegisterRecordEditor(TMasterKind::Item, {NewItemStandalone, NewSubItemById, EditItemById});
+    RegisterRecordEditor(TMasterKind::Employee, {NewEmployeeStandalone, {}, EditEmployeeById});
+    // Until the partner, item and employee lists exist their menu entries enter a new record over the
+    // whole table; the list windows take these codes over. A quick-search link names the partner or
+    // item to edit.
+    RegisterFunctionOpener(1010, [](const TOpenRequest &r) {
+        if (PermissionDenied(1010))
+            return;
+        if (r.RecordId > 0)
+            EditBusinessPartnerById(r.RecordId);
+        else
+            NewBusinessPartnerStandalone();
+    });
+    RegisterFunctionOpener(1020, [](const TOpenRequest &r) {
+        if (PermissionDenied(1020))
+            return;
+        if (r.RecordId > 0)
+            EditItemById(r.RecordId);
+        else
+            NewItemStandalone();
+    });
+    RegisterFunctionOpener(1040, [](const TOpenRequest &) {
+        if (!PermissionDenied(1040))
+            NewEmployeeStandalone();
+    });
     // Until the bank account and credit card lists exist their menu entries enter a new record over the
     // whole table; the list windows take these codes over.
     RegisterFunctionOpener(1030, [](const TOpenRequest &) {
@@ -25,6 +66,13 @@ void RegisterMastersOpeners()
         if (!PermissionDenied(1060))
             NewCreditCardStandalone();
     });
+    // Likewise for the in/out account items until their list takes the code over.
+    RegisterFunctionOpener(1050, [](const TOpenRequest &) {
+        if (!PermissionDenied(1050))
+            NewInOutAccountStandalone();
+    });
+    // The own company's registration data; EditUserInfo checks its right.
+    RegisterFunctionOpener(1070, [](const TOpenRequest &) { EditUserInfo(); });
     // The company wizards; the main window checks their rights before it calls them.
     RegisterFunctionOpener(970101, [](const TOpenRequest &) { ShowCompanyWizard(); });
     RegisterFunctionOpener(970102, [](const TOpenRequest &) { ShowCloseWizard(); });
@@ -35,4 +83,11 @@ void RegisterMastersOpeners()
     RegisterFunctionOpener(70201, [](const TOpenRequest &r) { ShowPriceListForBusiPartOf(r.RecordId); });
     RegisterFunctionOpener(70301, [](const TOpenRequest &r) { ShowPriceListForItemOf(r.RecordId); });
     RegisterFunctionOpener(980102, [](const TOpenRequest &) { ShowPrcAdjust(); });
+    // The opening balances ("초기 이월작업"); each checks its right before it opens.
+    RegisterFunctionOpener(4101, [](const TOpenRequest &) { ShowItemTransfer(); });
+    RegisterFunctionOpener(4102, [](const TOpenRequest &) { ShowCreditDebtTransfer(); });
+    RegisterFunctionOpener(4103, [](const TOpenRequest &) { ShowBankbookTransfer(); });
+    RegisterFunctionOpener(4104, [](const TOpenRequest &) { ShowCashTransfer(); });
+    RegisterFunctionOpener(4105, [](const TOpenRequest &) { ShowNoteTransfer(); });
+    RegisterFunctionOpener(4107, [](const TOpenRequest &) { ShowReceivePayEtcTransfer(); });
 }

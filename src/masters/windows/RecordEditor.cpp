@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -32,7 +33,6 @@ namespace {
 const QString Question = QStringLiteral("변경된 내용을 저장하시겠습니까?");
 const QString FreeCodeLine = QStringLiteral("(사용가능한 코드입니다)");
 const QString TakenCodeLine = QStringLiteral("(중복되는 코드입니다)");
-constexpr int HeaderLimit = 90;
 constexpr int CodeFieldWidth = 120;
 
 bool IsEnter(const QKeyEvent *event)
@@ -189,7 +189,9 @@ TfrmRecordEditor::TfrmRecordEditor(TRecordSet &records, QWidget *parent)
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(eAlias);
     codeRow->addStretch(1);
-    m_generalGrid->addWidget(new QLabel(QStringLiteral("코드"), m_generalPage), 0, 0);
+    lblAlias = new QLabel(QStringLiteral("코드"), m_generalPage);
+    lblAlias->setObjectName(QStringLiteral("lblAlias"));
+    m_generalGrid->addWidget(lblAlias, 0, 0);
     m_generalGrid->addLayout(codeRow, 0, 1);
     eAlias->installEventFilter(this);
     connect(eAlias, &QLineEdit::textChanged, this, &TfrmRecordEditor::eAliasChange);
@@ -235,6 +237,28 @@ void TfrmRecordEditor::AddGeneralRow(const QString &caption, QWidget *field)
     const int row = m_generalGrid->rowCount();
     m_generalGrid->addWidget(new QLabel(caption, m_generalPage), row, 0);
     m_generalGrid->addWidget(field, row, 1);
+}
+
+QGridLayout *TfrmRecordEditor::AddPage(const QString &caption)
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    grid->setContentsMargins(m_generalGrid->contentsMargins());
+    grid->setHorizontalSpacing(m_generalGrid->horizontalSpacing());
+    grid->setVerticalSpacing(m_generalGrid->verticalSpacing());
+    grid->setColumnStretch(1, 1);
+    // The room the fields do not take stays right of them, not between the captions and the fields.
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    PageControl1->addTab(page, caption);
+    return grid;
+}
+
+void TfrmRecordEditor::AddPageRow(QGridLayout *grid, const QString &caption, QWidget *field)
+{
+    // An empty grid still counts one row.
+    const int row = grid->itemAtPosition(0, 0) ? grid->rowCount() : 0;
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
+    grid->addWidget(field, row, 1);
 }
 
 void TfrmRecordEditor::SetFields(const QList<QWidget *> &fields)
@@ -320,6 +344,7 @@ void TfrmRecordEditor::NewRecordSetup()
     m_done = false;
     PageControl1->setCurrentIndex(0);
     eAlias->setFocus();
+    NewRecordReady();
 }
 
 void TfrmRecordEditor::EditSetup()
@@ -345,7 +370,7 @@ void TfrmRecordEditor::SetHeader(const QString &text)
     const QFontMetrics metrics(lblHeader->font());
     QString kept = text;
     QString shown = text;
-    while (metrics.horizontalAdvance(shown) > HeaderLimit && !kept.isEmpty()) {
+    while (metrics.horizontalAdvance(shown) > HeaderLimit() && !kept.isEmpty()) {
         ChopCharacter(kept);
         shown = kept + QStringLiteral("...");
     }
@@ -363,12 +388,22 @@ void TfrmRecordEditor::SetModified(bool modified)
         btnSaveAndNew->setEnabled(true);
     }
     btnSaveAndClose->setEnabled(modified);
+    AdjustButtons();
 }
 
 void TfrmRecordEditor::MarkModified()
 {
     if (!m_modified)
         SetModified(true);
+}
+
+void TfrmRecordEditor::SetCodeText(const QString &code, bool checked)
+{
+    const bool hints = m_hintsOn;
+    m_hintsOn = false;
+    eAlias->setText(code);
+    m_hintsOn = hints;
+    m_codeChecked = checked;
 }
 
 void TfrmRecordEditor::UpdateNavigation()
@@ -506,6 +541,11 @@ void TfrmRecordEditor::FocusNextField(QWidget *field)
         m_fields.at(at + 1)->setFocus();
         return;
     }
+    FocusSaveButton();
+}
+
+void TfrmRecordEditor::FocusSaveButton()
+{
     QPushButton *save = m_newRecord ? btnSaveAndNew : btnSaveAndClose;
     (save->isEnabled() ? save : btnCancel)->setFocus();
 }
@@ -647,7 +687,10 @@ bool TfrmRecordEditor::AskToSave()
 
 void TfrmRecordEditor::Navigate(TMove move)
 {
-    if (!AskToSave())
+    m_navigating = true;
+    const bool go = AskToSave();
+    m_navigating = false;
+    if (!go)
         return;
     switch (move) {
     case TMove::First:

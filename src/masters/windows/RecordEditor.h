@@ -39,6 +39,8 @@ public:
     // The key of the last record this window saved; 0 when it saved none.
     qint64 LastSavedKey() const { return m_lastSavedKey; }
     bool IsNewRecord() const { return m_newRecord; }
+    // While a navigation label asks its save question.
+    bool IsNavigating() const { return m_navigating; }
     bool IsModified() const { return m_modified; }
     QString RecordCounterText() const;
 
@@ -69,6 +71,14 @@ protected:
     virtual void FieldEntered(QWidget *field) { Q_UNUSED(field); }
     // A key pressed in a field of the first tab, before the frame's Enter, Down and Esc; true when taken.
     virtual bool FieldKeyPress(QWidget *field, QKeyEvent *event);
+    // The width in pixels past which the header's text is shortened with "...".
+    virtual int HeaderLimit() const { return 90; }
+    // After the frame set the buttons for the modified flag: an editor whose buttons differ sets its own.
+    virtual void AdjustButtons() {}
+    // At the end of the new-record set-up, for an editor that presets more than ClearFields can.
+    virtual void NewRecordReady() {}
+    // "저장후 추가": the code check, the save, then the new-record set-up with the code's prefix.
+    virtual void btnSaveAndNewClick();
 
     // --- building ---
     // The first tab "일반": a grid with the caption "코드" and the code field in row 0.
@@ -81,6 +91,10 @@ protected:
     void SetFields(const QList<QWidget *> &fields);
     // A field of another tab whose changes mark the record modified.
     void WatchField(QWidget *field);
+    // A further tab laid out as the first: captions in the first column, fields in the second.
+    QGridLayout *AddPage(const QString &caption);
+    // A caption and a field (or a row of controls) as the next row of a page's grid.
+    static void AddPageRow(QGridLayout *grid, const QString &caption, QWidget *field);
 
     // --- for the derived editors' handlers ---
     TRecordSet &Records() const { return m_records; }
@@ -88,8 +102,13 @@ protected:
     // tab and puts the focus back into the code field.
     bool CheckCodeIfNeeded();
     void MarkModified();
+    // Puts a code into the code field without marking the record modified or refreshing the hints.
+    void SetCodeText(const QString &code, bool checked);
     // Focus to the field after this one; after the last, to the button that saves, or to "취소".
     void FocusNextField(QWidget *field);
+    // Focus to "저장후 추가" for a new record or "저장후 닫기" for an existing one while it is enabled,
+    // otherwise to "취소".
+    void FocusSaveButton();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -101,6 +120,7 @@ protected:
     TClickLabel *lblNext = nullptr;
     TClickLabel *lblLast = nullptr;
     QTabWidget *PageControl1 = nullptr;
+    QLabel *lblAlias = nullptr;
     QLineEdit *eAlias = nullptr;
     QListWidget *ListBox1 = nullptr;
     QPushButton *btnSaveAndNew = nullptr;
@@ -133,7 +153,6 @@ private:
     bool ListBox1KeyPress(QKeyEvent *event);
     void ListBox1Pick();
     void PageControl1Change(int index);
-    void btnSaveAndNewClick();
     void actSaveAndCloseExecute();
     void btnCancelClick();
 
@@ -148,6 +167,7 @@ private:
     bool m_done = false;
     bool m_codeChecked = false;
     bool m_hintsOn = false;
+    bool m_navigating = false;
     int m_activeTab = 0;
     QStringList m_codes;
     QString m_codePrefix;

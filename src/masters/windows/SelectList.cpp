@@ -265,7 +265,14 @@ void TfrmSelectList::AddEditorCommands(TMasterKind kind, const QString &newText,
     actNew = m_related->addAction(newText);
     actNew->setObjectName(QStringLiteral("actNew"));
     connect(actNew, &QAction::triggered, this, [this, kind] {
-        if (const TRecordEditorEntry *editor = RecordEditor(kind); editor && editor->New)
+        const TRecordEditorEntry *editor = RecordEditor(kind);
+        if (!editor)
+            return;
+        // A customer or supplier list registers a partner of that role.
+        const int role = kind == TMasterKind::BusiPart ? NewPartnerRole(m_list.Filter()) : -1;
+        if (role >= 0 && editor->NewWithRole)
+            RunEditor([editor, role] { editor->NewWithRole(role); });
+        else if (editor->New)
             RunEditor([editor] { editor->New(); });
     });
     m_commands.push_back({actNew, [kind] {

@@ -218,10 +218,11 @@ void TestPeriodCloseCarry::stockKeysAndLog()
     ExecQuery(QStringLiteral("delete from item where pkid = 2"));
     CarryForwardStock(fixture.Context());
     // The fifth item in key order (pkid 6, since 2 is gone) is line 5 of the carried stock.
-    QCOMPARE(fixture.Rows(QStringLiteral("select itemno, skey, transactid, transactdate, invtype, invtype2, "
-                                         "pricetype, quantityout, supplyprice, tax, stockvaluestate "
-                                         "from main.inventorytrack where itemid = 6")),
-             QStringList{QStringLiteral("5|2024-03-3121474836462147483652|-1|2024-03-31|이월|||0|0|0|0")});
+    QCOMPARE(
+        fixture.Rows(QStringLiteral("select itemno, skey, transactid, transactdate, invtype, invtype2, "
+                                    "pricetype, quantityout, supplyprice, tax, stockvaluestate "
+                                    "from main.inventorytrack where itemid = 6")),
+        QStringList{QStringLiteral("5|2024-03-3121474836462147483652|-1|2024-03-31|이월|이월||0|0|0|0")});
     QCOMPARE(fixture.Log.Lines, QStringList{QStringLiteral("상품재고이월 작성 완료 (54)")});
     QCOMPARE(fixture.Log.Position, 54);
 }
@@ -345,11 +346,12 @@ void TestPeriodCloseCarry::notes()
     QCOMPARE(
         fixture.Rows(QStringLiteral("select refid, accname, reftype, refname, dr, cr, acctype, description "
                                     "from main.receivepay2 order by accname, refid")),
+        // As the opening notes window writes them: the note's partner is the description.
         (QStringList{QStringLiteral("0|받을어음|4||70|0|1|초기이월"),
-                     QStringLiteral("%1|받을어음|4|가0002|2000|0|1|초기이월").arg(paidInApril),
-                     QStringLiteral("%1|받을어음|4|가0006|6000|0|1|초기이월").arg(twice),
+                     QStringLiteral("%1|받을어음|4|가0002|2000|0|1|매출처").arg(paidInApril),
+                     QStringLiteral("%1|받을어음|4|가0006|6000|0|1|매출처").arg(twice),
                      QStringLiteral("0|지급어음|4||0|0|2|초기이월"),
-                     QStringLiteral("%1|지급어음|4|자0003|0|3000|2|초기이월").arg(issued)}));
+                     QStringLiteral("%1|지급어음|4|자0003|0|3000|2|매입처").arg(issued)}));
     QCOMPARE(carried.Rows, 3);
     QCOMPARE(carried.First, Currency(8070));
     QCOMPARE(carried.Second, Currency(3000));
@@ -379,6 +381,8 @@ void TestPeriodCloseCarry::otherBalances()
            2);
     Ledger(10, QStringLiteral("2024-03-01"), QStringLiteral("받을어음"), 4, 9, Currency(500), Currency(0), 1);
     Ledger(11, QStringLiteral("2024-03-01"), QStringLiteral("지급어음"), 4, 9, Currency(0), Currency(500), 2);
+    // A group without a related kind, as the opening window writes it.
+    Ledger(12, QStringLiteral("2024-03-01"), QStringLiteral("선급금"), 0, 0, Currency(30), Currency(0), 1);
 
     const TCarried carried = CarryForwardOtherBalances(fixture.Context());
     QCOMPARE(
@@ -387,13 +391,14 @@ void TestPeriodCloseCarry::otherBalances()
                                     "from main.receivepay2 order by acctype, accname")),
         (QStringList{QStringLiteral("가지급금|2|%1|E1|김사원|51|0|0|초기이월|1|-1|2024-03-31").arg(employee),
                      QStringLiteral("대여금|1|%1|P1|거래처|0|0|0|초기이월|1|-1|2024-03-31").arg(partner),
+                     QStringLiteral("선급금|0|0||(관련항목 없음)|30|0|0|초기이월|1|-1|2024-03-31"),
                      QStringLiteral("카드채권|3|%1|C1|한빛카드|700|0|0|초기이월|1|-1|2024-03-31").arg(card),
                      QStringLiteral("예수금|1|%1|P1|거래처|0|50|0|초기이월|2|-1|2024-03-31").arg(partner)}));
-    QCOMPARE(carried.Rows, 4);
-    QCOMPARE(carried.First, Currency(751));
+    QCOMPARE(carried.Rows, 5);
+    QCOMPARE(carried.First, Currency(781));
     QCOMPARE(carried.Second, Currency(50));
-    QCOMPARE(fixture.Log.Lines, (QStringList{QStringLiteral("기타채권이월 작성 완료(3)"),
-                                             QStringLiteral("기타채무이월 작성 완료(4)")}));
+    QCOMPARE(fixture.Log.Lines, (QStringList{QStringLiteral("기타채권이월 작성 완료(4)"),
+                                             QStringLiteral("기타채무이월 작성 완료(5)")}));
 }
 
 QB_TEST_MAIN(TestPeriodCloseCarry)

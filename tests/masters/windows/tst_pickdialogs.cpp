@@ -639,6 +639,41 @@ private slots:
         QCOMPARE(of, QList<int>{second});
     }
 
+    void aNewPartnerTakesTheRoleOfTheList_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("opened"); // "new" or the role index given
+        QTest::newRow("customers") << "PartnerRoll <> '매입처'"
+                                   << "0";
+        QTest::newRow("suppliers") << "PartnerRoll <> '매출처'"
+                                   << "1";
+        QTest::newRow("purchase suppliers") << "(PartnerRoll <> '매출처') and (PartnerRoll <> '고객')"
+                                            << "new";
+        QTest::newRow("no filter") << ""
+                                   << "new";
+    }
+
+    void aNewPartnerTakesTheRoleOfTheList()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, opened);
+        QStringList calls;
+        RegisterRecordEditor(TMasterKind::BusiPart, {[&calls] {
+                                                         calls << QStringLiteral("new");
+                                                         return 0;
+                                                     },
+                                                     {},
+                                                     {},
+                                                     [&calls](int role) {
+                                                         calls << QString::number(role);
+                                                         return 0;
+                                                     }});
+        WhenShown(this, [](QDialog &dialog) { Command(dialog, "actNew")->trigger(); });
+        TBusiPartRecord record;
+        SelectBusiPart(QString(), filter, QString(), true, record);
+        QCOMPARE(calls, QStringList{opened});
+    }
+
     void taxTypeStartsOnTheFoundRow()
     {
         int startRow = -1;

@@ -1,0 +1,35 @@
+#include "masters/services/OpeningBalances.h"
+
+#include "services/Common.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+EOpeningRefused::EOpeningRefused(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{}
+
+QString CheckOpeningDate(const QString &text)
+{
+    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QRegularExpressionMatch match = ymd.match(text.trimmed());
+    const QDate date = match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(),
+                                                match.captured(3).toInt())
+                                        : QDate();
+    if (!date.isValid() || date.year() < 1)
+        throw EOpeningRefused(QStringLiteral("이월일자가 올바르지 않습니다.\n"
+                                             "'yyyy-mm-dd' 형식의 날짜를 입력하세요. (%1)")
+                                  .arg(text.trimmed()));
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+Currency RoundOpeningAmount(Currency amount)
+{
+    return Currency::fromDouble(RoundAmountByOption(amount.toDouble()));
+}
+
+QString OpeningSaveError(const QString &databaseText)
+{
+    return QStringLiteral("자료를 저장하는 중 오류가 발생하였습니다.\n%1").arg(databaseText);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/Currency.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+// Opening balances are rows of inventorytrack, receivepay, receivepay2 and payment that belong to no
+// voucher: their transactid is -1.
+inline constexpr int OpeningTransactId = -1;
+
+// An entry the opening-balance windows refuse before anything is written, with the message the user is
+// shown.
+class EOpeningRefused : public std::runtime_error
+{
+public:
+    explicit EOpeningRefused(const QString &message);
+    QString Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The opening date as stored, 'yyyy-mm-dd', from a typed year-month-day of a real day (month and day may
+// have one digit); anything else throws EOpeningRefused.
+QString CheckOpeningDate(const QString &text);
+// Amounts of every opening window are rounded by the options' amount rounding.
+Currency RoundOpeningAmount(Currency amount);
+// What a failed save tells the user, with the database's own text.
+QString OpeningSaveError(const QString &databaseText);

@@ -1,0 +1,466 @@
+#include "masters/windows/BusiPartEditor.h"
+
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "masters/services/BusiParts.h"
+#include "masters/services/RecordSet.h"
+#include "masters/windows/PickDialogs.h"
+#include "masters/windows/ZipCodePanel.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/Companion.h"
+#include "windows/FormRoutines.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QValidator>
+
+namespace {
+
+const QString Table = QStringLiteral("busipart");
+const QString Caption = QStringLiteral("거래처 등록정보");
+
+bool IsEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Codes are kept in capitals, whatever was typed or pasted.
+class TUpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// A key that types a character no number has.
+bool IsNonNumericCharacter(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !IsNumericKey(text.at(0));
+}
+
+QLineEdit *NewField(QWidget *parent, const char *name, int width)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    if (width > 0)
+        field->setFixedWidth(width);
+    return field;
+}
+
+QToolButton *NewFindButton(QWidget *parent, const char *name, const QString &tip)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("찾기"));
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QWidget *Row(QWidget *parent, const QList<QWidget *> &controls)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (QWidget *control : controls)
+        layout->addWidget(control);
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+TfrmBusinessPartnerEditor::TfrmBusinessPartnerEditor(TRecordSet &records, QWidget *parent)
+    : TfrmRecordEditor(records, parent)
+{
+    setObjectName(QStringLiteral("frmBusinessPartnerEditor"));
+    setWindowTitle(Caption);
+    HelpShortcut(this, 5002);
+    eAlias->setValidator(new TUpperCaseValidator(eAlias));
+
+    // 일반
+    eShortName = NewField(GeneralPage(), "eShortName", 240);
+    AddGeneralRow(QStringLiteral("업체명"), eShortName);
+    ePartnerRoll = NewField(GeneralPage(), "ePartnerRoll", 120);
+    btnPartnerRoll = new QToolButton(GeneralPage());
+    btnPartnerRoll->setObjectName(QStringLiteral("btnPartnerRoll"));
+    btnPartnerRoll->setArrowType(Qt::DownArrow);
+    btnPartnerRoll->setFocusPolicy(Qt::NoFocus);
+    btnPartnerRoll->setFixedHeight(ePartnerRoll->sizeHint().height());
+    connect(btnPartnerRoll, &QToolButton::clicked, this, &TfrmBusinessPartnerEditor::btnPartnerRollClick);
+    AddGeneralRow(QStringLiteral("업체구분"), Row(GeneralPage(), {ePartnerRoll, btnPartnerRoll}));
+    GeneralGrid()->setRowStretch(GeneralGrid()->rowCount(), 1);
+    lstPartnerRoll = new QListWidget(GeneralPage());
+    lstPartnerRoll->setObjectName(QStringLiteral("lstPartnerRoll"));
+    lstPartnerRoll->addItems(PartnerRoles());
+    lstPartnerRoll->hide();
+    MakeDropDownList(lstPartnerRoll, this);
+    lstPartnerRoll->installEventFilter(this);
+    connect(lstPartnerRoll, &QListWidget::itemDoubleClicked, this,
+            &TfrmBusinessPartnerEditor::PartnerRollPick);
+    // The short name is the legal name too until the user says otherwise.
+    connect(eShortName, &QLineEdit::textChanged, this,
+            [this](const QString &text) { eLegalName->setText(text); });
+
+    // 연락처
+    QGridLayout *contact = AddPage(QStringLiteral("연락처"));
+    QWidget *contactPage = contact->parentWidget();
+    ePhoneNumber = NewField(contactPage, "ePhoneNumber", 160);
+    AddPageRow(contact, QStringLiteral("전화번호"), ePhoneNumber);
+    eCellPhone = NewField(contactPage, "eCellPhone", 160);
+    AddPageRow(contact, QStringLiteral("핸드폰번호"), eCellPhone);
+    eFaxNumber = NewField(contactPage, "eFaxNumber", 160);
+    AddPageRow(contact, QStringLiteral("팩스번호"), eFaxNumber);
+    eHomepageAddress = NewField(contactPage, "eHomepageAddress", 0);
+    AddPageRow(contact, QStringLiteral("홈페이지주소"), eHomepageAddress);
+    eEMailAddress = NewField(contactPage, "eEMailAddress", 0);
+    AddPageRow(contact, QStringLiteral("E메일주소"), eEMailAddress);
+    m_address = new TZipCodePanel(contactPage);
+    AddPageRow(contact, QStringLiteral("주소"), m_address);
+    connect(m_address->btnFindZipCode, &QToolButton::clicked, this,
+            &TfrmBusinessPartnerEditor::btnFindZipCodeClick);
+    connect(m_address, &TZipCodePanel::ZipCodeChanged, this, &TfrmBusinessPartnerEditor::MarkModified);
+    eAddress2 = NewField(contactPage, "eAddress2", 0);
+    AddPageRow(contact, QStringLiteral("번지"), eAddress2);
+    contact->setRowStretch(contact->rowCount(), 1);
+
+    // 증빙
+    QGridLayout *proof = AddPage(QStringLiteral("증빙"));
+    QWidget *proofPage = proof->parentWidget();
+    eLegalName = NewField(proofPage, "eLegalName", 240);
+    AddPageRow(proof, QStringLiteral("상호(사업장명)"), eLegalName);
+    eOwnerName = NewField(proofPage, "eOwnerName", 160);
+    AddPageRow(proof, QStringLiteral("성명(대표자)"), eOwnerName);
+    eORN = NewField(proofPage, "eORN", 160);
+    AddPageRow(proof, QStringLiteral("사업자등록번호"), eORN);
+    eBusinessType = NewField(proofPage, "eBusinessType", 240);
+    AddPageRow(proof, QStringLiteral("업태"), eBusinessType);
+    eBusinessItem = NewField(proofPage, "eBusinessItem", 240);
+    AddPageRow(proof, QStringLiteral("종목"), eBusinessItem);
+    proof->setRowStretch(proof->rowCount(), 1);
+
+    // 기타
+    QGridLayout *other = AddPage(QStringLiteral("기타"));
+    QWidget *otherPage = other->parentWidget();
+    eCreditLimit = NewField(otherPage, "eCreditLimit", 140);
+    eCreditLimit->setAlignment(Qt::AlignRight);
+    AddPageRow(other, QStringLiteral("신용한도액"), eCreditLimit);
+    eIncharge = NewField(otherPage, "eIncharge", 140);
+    btnFindIncharge = NewFindButton(otherPage, "btnFindIncharge", QStringLiteral("사원 찾기 (F12)"));
+    connect(btnFindIncharge, &QToolButton::clicked, this, &TfrmBusinessPartnerEditor::btnFindInchargeClick);
+    AddPageRow(other, QStringLiteral("담당자(영업사원)"), Row(otherPage, {eIncharge, btnFindIncharge}));
+    other->setRowStretch(other->rowCount(), 1);
+    connect(eIncharge, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_inchargeId = 0;
+    });
+
+    SetFields({eShortName, ePartnerRoll});
+    m_pageFields = {ePhoneNumber,         eCellPhone,    eFaxNumber,   eHomepageAddress, eEMailAddress,
+                    m_address->eAddress1, eAddress2,     eLegalName,   eOwnerName,       eORN,
+                    eBusinessType,        eBusinessItem, eCreditLimit, eIncharge};
+    for (QWidget *field : std::as_const(m_pageFields)) {
+        field->installEventFilter(this);
+        WatchField(field);
+    }
+}
+
+QString TfrmBusinessPartnerEditor::NewRecordHeader() const
+{
+    return QStringLiteral("새 거래처");
+}
+
+QString TfrmBusinessPartnerEditor::RecordHeader() const
+{
+    return Records().Text(QStringLiteral("ShortName"));
+}
+
+QString TfrmBusinessPartnerEditor::QuestionCaption() const
+{
+    // The window's caption when it closes, without the blank before a navigation step.
+    return IsNavigating() ? QStringLiteral("거래처등록정보") : Caption;
+}
+
+void TfrmBusinessPartnerEditor::ClearFields()
+{
+    eShortName->clear();
+    ePartnerRoll->setText(PartnerRoles().at(0));
+    for (QLineEdit *field : {ePhoneNumber, eCellPhone, eFaxNumber, eHomepageAddress, eEMailAddress, eAddress2,
+                             eLegalName, eOwnerName, eORN, eBusinessType, eBusinessItem, eIncharge})
+        field->clear();
+    m_address->Clear();
+    eCreditLimit->setText(QStringLiteral("0"));
+    m_inchargeId = 0;
+}
+
+void TfrmBusinessPartnerEditor::LoadFields()
+{
+    const TRecordSet &r = Records();
+    eShortName->setText(r.Text(QStringLiteral("ShortName")));
+    ePartnerRoll->setText(r.Text(QStringLiteral("PartnerRoll")));
+    ePhoneNumber->setText(r.Text(QStringLiteral("PhoneNumber")));
+    eCellPhone->setText(r.Text(QStringLiteral("CellPhone")));
+    eFaxNumber->setText(r.Text(QStringLiteral("FaxNumber")));
+    eHomepageAddress->setText(r.Text(QStringLiteral("HomepageAddress")));
+    eEMailAddress->setText(r.Text(QStringLiteral("EMailAddress")));
+    m_address->SetZipCode(r.Text(QStringLiteral("ZipCode")));
+    m_address->eAddress1->setText(r.Text(QStringLiteral("Address1")));
+    eAddress2->setText(r.Text(QStringLiteral("Address2")));
+    // After the short name, which copies itself into it.
+    eLegalName->setText(r.Text(QStringLiteral("LegalName")));
+    eOwnerName->setText(r.Text(QStringLiteral("OwnerName")));
+    eORN->setText(r.Text(QStringLiteral("ORN")));
+    eBusinessType->setText(r.Text(QStringLiteral("BusinessType")));
+    eBusinessItem->setText(r.Text(QStringLiteral("BusinessItem")));
+    eCreditLimit->setText(PlainNumberText(r.Value(QStringLiteral("CreditLimit")).toDouble()));
+    const int incharge = r.Value(QStringLiteral("Inchargeid")).toInt();
+    eIncharge->setText(incharge > 0 ? TdmBLL().EmployeeName(incharge) : QString());
+    m_inchargeId = incharge;
+}
+
+qint64 TfrmBusinessPartnerEditor::WriteRecord(bool append)
+{
+    const qint64 own = append ? 0 : Records().Key();
+    if (PartnerNameTaken(eShortName->text(), own) &&
+        TDialogs::MessageBox(QStringLiteral("이미 같은 이름의 거래처가 등록되어 있습니다. 저장하시겠습니까?"),
+                             QString(), TDialogs::Warning, TDialogs::Yes | TDialogs::No) != TDialogs::Yes)
+        return 0;
+    TBusiPartFields fields;
+    fields.Alias = eAlias->text();
+    fields.ShortName = eShortName->text();
+    fields.LegalName = eLegalName->text();
+    fields.PartnerRoll = ePartnerRoll->text();
+    fields.OwnerName = eOwnerName->text();
+    fields.ORN = eORN->text();
+    fields.BusinessType = eBusinessType->text();
+    fields.BusinessItem = eBusinessItem->text();
+    fields.ZipCode = m_address->ZipCode();
+    fields.Address1 = m_address->eAddress1->text();
+    fields.Address2 = eAddress2->text();
+    fields.PhoneNumber = ePhoneNumber->text();
+    fields.CellPhone = eCellPhone->text();
+    fields.FaxNumber = eFaxNumber->text();
+    fields.HomepageAddress = eHomepageAddress->text();
+    fields.EMailAddress = eEMailAddress->text();
+    fields.CreditLimitText = eCreditLimit->text();
+    fields.InchargeId = m_inchargeId;
+    return SaveBusiPart(Records(), append, fields);
+}
+
+void TfrmBusinessPartnerEditor::PresetRole(int role)
+{
+    if (role >= 0 && role < PartnerRoles().size())
+        ePartnerRoll->setText(PartnerRoles().at(role));
+}
+
+void TfrmBusinessPartnerEditor::HideDropDowns()
+{
+    lstPartnerRoll->hide();
+}
+
+void TfrmBusinessPartnerEditor::FieldEntered(QWidget *field)
+{
+    if (field != ePartnerRoll)
+        lstPartnerRoll->hide();
+}
+
+void TfrmBusinessPartnerEditor::btnPartnerRollClick()
+{
+    if (!CheckCodeIfNeeded())
+        return;
+    ePartnerRoll->setFocus();
+    if (lstPartnerRoll->isHidden()) {
+        const int count = lstPartnerRoll->count();
+        lstPartnerRoll->setFixedSize(ePartnerRoll->width(), count < 6 ? count * 13 + 7 : 72);
+        lstPartnerRoll->move(ePartnerRoll->mapTo(GeneralPage(), QPoint(0, ePartnerRoll->height() + 1)));
+        lstPartnerRoll->raise();
+    }
+    lstPartnerRoll->setVisible(lstPartnerRoll->isHidden());
+}
+
+void TfrmBusinessPartnerEditor::PartnerRollPick()
+{
+    const QList<QListWidgetItem *> selected = lstPartnerRoll->selectedItems();
+    if (!selected.isEmpty())
+        ePartnerRoll->setText(selected.first()->text());
+    lstPartnerRoll->hide();
+    ePartnerRoll->setFocus();
+}
+
+void TfrmBusinessPartnerEditor::btnFindInchargeClick()
+{
+    TEmployee employee;
+    if (!SelectEmployee(QString(), QString(), QString(), true, employee))
+        return;
+    eIncharge->setText(employee.FullName);
+    m_inchargeId = employee.PKId;
+}
+
+void TfrmBusinessPartnerEditor::btnFindZipCodeClick()
+{
+    m_address->Find(QString());
+}
+
+bool TfrmBusinessPartnerEditor::FieldKeyPress(QWidget *field, QKeyEvent *event)
+{
+    if (field != ePartnerRoll || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (lstPartnerRoll->isHidden())
+            return false;
+        EnterDropDownList(lstPartnerRoll);
+        return true;
+    case Qt::Key_Escape:
+        if (lstPartnerRoll->isHidden())
+            return false;
+        lstPartnerRoll->hide();
+        return true;
+    case Qt::Key_F12:
+        btnPartnerRollClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmBusinessPartnerEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == lstPartnerRoll) {
+            if (IsEnter(key)) {
+                PartnerRollPick();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                lstPartnerRoll->hide();
+                ePartnerRoll->setFocus();
+                return true;
+            }
+        } else if (watched == eAlias && key->key() == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        } else if (auto *field = qobject_cast<QWidget *>(watched); field && m_pageFields.contains(field)) {
+            if (key->key() == Qt::Key_F12 && field == m_address->eAddress1) {
+                btnFindZipCodeClick();
+                return true;
+            }
+            if (key->key() == Qt::Key_F12 && field == eIncharge) {
+                btnFindInchargeClick();
+                return true;
+            }
+            if (field == eCreditLimit && IsNonNumericCharacter(key))
+                return true;
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            if (IsEnter(key)) {
+                focusNextChild();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+        }
+    } else if (watched == eCreditLimit && event->type() == QEvent::FocusIn) {
+        ImeOff(eCreditLimit);
+    } else if (watched == eCreditLimit && event->type() == QEvent::FocusOut) {
+        ImeRestore(eCreditLimit);
+    }
+    return TfrmRecordEditor::eventFilter(watched, event);
+}
+
+// --- entry procedures ---
+
+namespace {
+
+int RunNew(TRecordSet &records, int role, qint64 *saved = nullptr)
+{
+    TfrmBusinessPartnerEditor editor(records, QApplication::activeWindow());
+    editor.StartNew();
+    editor.PresetRole(role);
+    const int result = editor.exec();
+    if (saved)
+        *saved = editor.LastSavedKey();
+    return result;
+}
+
+} // namespace
+
+int NewBusinessPartner(TRecordSet &records)
+{
+    return RunNew(records, -1);
+}
+
+int NewBusinessPartnerWithRole(TRecordSet &records, int role)
+{
+    return RunNew(records, role);
+}
+
+int EditBusinessPartner(TRecordSet &records)
+{
+    if (records.RecNo() == 0)
+        return QDialog::Rejected;
+    TfrmBusinessPartnerEditor editor(records, QApplication::activeWindow());
+    return editor.ExecEdit();
+}
+
+bool DeleteBusinessPartner(TRecordSet &records)
+{
+    if (records.RecNo() == 0)
+        return false;
+    const QString message = PartnerDeleteMessage(records.Text(QStringLiteral("alias")),
+                                                 records.Text(QStringLiteral("shortname")));
+    if (TDialogs::MessageBox(message, QStringLiteral("삭제 확인"), TDialogs::Warning,
+                             TDialogs::Yes | TDialogs::No, TDialogs::No) != TDialogs::Yes)
+        return false;
+    try {
+        DeleteBusiPartRecord(records);
+    } catch (const EDatabaseError &e) {
+        ShowRecordError(e.Message());
+        return false;
+    }
+    return true;
+}
+
+int NewBusinessPartnerStandalone(int role)
+{
+    TRecordSet records(Table);
+    if (!OpenRecordSet(records))
+        return 0;
+    qint64 saved = 0;
+    RunNew(records, role, &saved);
+    return int(saved);
+}
+
+bool EditBusinessPartnerById(int id)
+{
+    TRecordSet records(Table);
+    if (!OpenRecordSet(records))
+        return false;
+    if (!records.LocateKey(id)) {
+        TDialogs::MessageBox(QStringLiteral("선택한 거래처가 등록되어 있지 않습니다."), Caption,
+                             TDialogs::Warning);
+        return false;
+    }
+    TfrmBusinessPartnerEditor editor(records, QApplication::activeWindow());
+    editor.ExecEdit();
+    return true;
+}

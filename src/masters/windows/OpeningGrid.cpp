@@ -1,0 +1,674 @@
+#include "masters/windows/OpeningGrid.h"
+
+#include "base/Dialogs.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "masters/services/OpeningBalances.h"
+#include "print/GridColumns.h"
+#include "print/GridExport.h"
+#include "print/PrtReport.h"
+#include "services/Common.h"
+#include "services/Companion.h"
+#include "services/Options.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The number as money, grouped by thousands, with the decimals it has (at most four).
+QString GroupedNumber(const QVariant &value)
+{
+    QString text = Currency::fromDouble(value.toDouble()).toString();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const int point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
+}
+
+// A typed number: commas left out, empty for 0; false when the text is no number.
+bool ReadNumber(const QVariant &value, Currency &number)
+{
+    if (value.userType() == qMetaTypeId<Currency>()) {
+        number = value.value<Currency>();
+        return true;
+    }
+    QString text = value.toString();
+    text.remove(QLatin1Char(','));
+    text = text.trimmed();
+    if (text.isEmpty()) {
+        number = Currency();
+        return true;
+    }
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    try {
+        number = Currency::fromDouble(parsed);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// --- model ---
+
+TOpeningGridModel::TOpeningGridModel(const QList<TOpeningColumn> &columns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_columns(columns)
+{}
+
+void TOpeningGridModel::SetRows(const QList<TOpeningGridRow> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_pendingRow = -1;
+    m_original.clear();
+    m_currentRow = -1;
+    endResetModel();
+}
+
+void TOpeningGridModel::SetStoredValues(int row, const QVariantList &values)
+{
+    m_rows[row].Values = values;
+    if (m_pendingRow == row) {
+        m_pendingRow = -1;
+        m_original.clear();
+    }
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void TOpeningGridModel::CancelPending()
+{
+    if (m_pendingRow < 0)
+        return;
+    const int row = m_pendingRow;
+    m_rows[row].Values = m_original;
+    m_pendingRow = -1;
+    m_original.clear();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void TOpeningGridModel::SetCurrentRow(int row)
+{
+    const int previous = m_currentRow;
+    m_currentRow = row;
+    if (previous >= 0 && previous < rowCount())
+        emit headerDataChanged(Qt::Vertical, previous, previous);
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+int TOpeningGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TOpeningGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TOpeningGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const TOpeningColumn &column = m_columns.at(index.column());
+    const QVariant &value = m_rows.at(index.row()).Values.value(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (column.Type == TOpeningColumn::Number)
+            return value.userType() == qMetaTypeId<Currency>() ? value.value<Currency>().toDouble()
+                                                               : value.toDouble();
+        return value.toString();
+    case Qt::TextAlignmentRole:
+        return column.Type == TOpeningColumn::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                     : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool TOpeningGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const TOpeningColumn &column = m_columns.at(index.column());
+    QVariant stored;
+    switch (column.Type) {
+    case TOpeningColumn::Lookup:
+        return false;
+    case TOpeningColumn::Date:
+        stored = value.toString().trimmed().left(10);
+        break;
+    case TOpeningColumn::Number: {
+        Currency number;
+        if (!ReadNumber(value, number))
+            return false;
+        stored = QVariant::fromValue(number);
+        break;
+    }
+    }
+    TOpeningGridRow &row = m_rows[index.row()];
+    const QVariant &old = row.Values.at(index.column());
+    const bool same = column.Type == TOpeningColumn::Number
+                          ? old.value<Currency>() == stored.value<Currency>()
+                          : old.toString() == stored.toString();
+    if (same)
+        return true;
+    if (m_pendingRow != index.row()) {
+        m_pendingRow = index.row();
+        m_original = row.Values;
+    }
+    row.Values[index.column()] = stored;
+    emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Vertical, index.row(), index.row());
+    return true;
+}
+
+Qt::ItemFlags TOpeningGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_columns.at(index.column()).Type != TOpeningColumn::Lookup)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant TOpeningGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role != Qt::DisplayRole)
+            return {};
+        // The row indicator: the current row, and a mark while its edits wait to be posted.
+        QString mark = section == m_currentRow ? QStringLiteral("▶") : QString();
+        if (section == m_pendingRow)
+            mark += QStringLiteral("*");
+        return mark;
+    }
+    if (section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).Caption;
+    if (role == FieldNameRole)
+        return m_columns.at(section).FieldName;
+    return {};
+}
+
+// --- delegate and view ---
+
+QString TOpeningGridDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    if (value.typeId() == QMetaType::Double)
+        return GroupedNumber(value);
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+QWidget *TOpeningGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                            const QModelIndex &index) const
+{
+    Q_UNUSED(option);
+    const auto *model = qobject_cast<const TOpeningGridModel *>(index.model());
+    if (!model)
+        return nullptr;
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    if (model->Columns().at(index.column()).Type == TOpeningColumn::Number) {
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9,]{0,18}(\\.[0-9]{0,4})?")), edit));
+    } else {
+        edit->setMaxLength(10);
+    }
+    m_editor = edit;
+    return edit;
+}
+
+void TOpeningGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    const auto *model = qobject_cast<const TOpeningGridModel *>(index.model());
+    if (!edit || !model)
+        return;
+    const QVariant value = model->Row(index.row()).Values.value(index.column());
+    edit->setText(value.userType() == qMetaTypeId<Currency>() ? value.value<Currency>().toString()
+                                                              : value.toString());
+}
+
+void TOpeningGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                        const QModelIndex &index) const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+void TOpeningGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (m_editor == editor)
+        m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+void TOpeningGridView::FinishEdit()
+{
+    const auto *delegate = qobject_cast<const TOpeningGridDelegate *>(itemDelegate());
+    QWidget *editor = delegate ? delegate->OpenEditor() : nullptr;
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// --- frame ---
+
+TfrmOpeningGrid::TfrmOpeningGrid(const TOpeningGridSpec &spec, QWidget *parent)
+    : QDialog(parent)
+    , m_spec(spec)
+{
+    setWindowTitle(spec.Caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *menus = new QMenuBar(this);
+    QMenu *file = menus->addMenu(QStringLiteral("파일"));
+    QMenu *save = file->addMenu(QStringLiteral("파일로 저장..."));
+    txt1 = save->addAction(QStringLiteral("텍스트 문서(*.txt)"));
+    txt1->setObjectName(QStringLiteral("txt1"));
+    N5 = save->addAction(QStringLiteral("마이크로소프트 엑셀문서(*.xls)"));
+    N5->setObjectName(QStringLiteral("N5"));
+    connect(save, &QMenu::aboutToShow, this, [this] { N5->setEnabled(ExcelAvailable); });
+    file->addSeparator();
+    actPrint = file->addAction(QStringLiteral("인쇄(&P)"));
+    actPrint->setObjectName(QStringLiteral("actPrint"));
+    actPreview = file->addAction(QStringLiteral("미리보기"));
+    actPreview->setObjectName(QStringLiteral("actPreview"));
+    file->addSeparator();
+    actClose = file->addAction(QStringLiteral("닫기"));
+    actClose->setObjectName(QStringLiteral("actClose"));
+    QAction *help = menus->addAction(QStringLiteral("도움말"));
+    const int context = spec.HelpContext;
+    connect(help, &QAction::triggered, this, [context] { ShowHelp(context); });
+    connect(txt1, &QAction::triggered, this, [this] {
+        DataView->FinishEdit();
+        if (PostPending())
+            ExportGridToText(DataView);
+    });
+    connect(N5, &QAction::triggered, this, [this] {
+        DataView->FinishEdit();
+        if (PostPending())
+            ExportGridToExcel(DataView);
+    });
+    connect(actPrint, &QAction::triggered, this, [this] { Print(true); });
+    connect(actPreview, &QAction::triggered, this, [this] { Print(false); });
+    connect(actClose, &QAction::triggered, this, &QDialog::close);
+    layout->setMenuBar(menus);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->setSpacing(4);
+    btnRefresh = new QPushButton(QStringLiteral("새로고침"), this);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    btnRefresh->setToolTip(QStringLiteral("최신자료로 갱신합니다"));
+    eFind = new QLineEdit(this);
+    eFind->setObjectName(QStringLiteral("eFind"));
+    eFind->setPlaceholderText(spec.FindPrompt);
+    eFind->setMinimumWidth(TextWidth(spec.FindPrompt, eFind->font()) + 24);
+    btnFindNext = new QPushButton(QStringLiteral("다음자료 찾기"), this);
+    btnFindNext->setObjectName(QStringLiteral("btnFindNext"));
+    btnFindPrior = new QPushButton(QStringLiteral("이전자료 찾기"), this);
+    btnFindPrior->setObjectName(QStringLiteral("btnFindPrior"));
+    for (QPushButton *button : {btnRefresh, btnFindNext, btnFindPrior}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    bar->addWidget(btnRefresh);
+    bar->addStretch(1);
+    bar->addWidget(eFind, 2);
+    bar->addWidget(btnFindNext);
+    bar->addWidget(btnFindPrior);
+    layout->addLayout(bar);
+
+    Data = new TOpeningGridModel(spec.Columns, this);
+    DataView = new TOpeningGridView(this);
+    DataView->setObjectName(QStringLiteral("DataView"));
+    DataView->setItemDelegate(new TOpeningGridDelegate(DataView));
+    DataView->setModel(Data);
+    DataView->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DataView->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    DataView->verticalHeader()->setDefaultSectionSize(DataView->fontMetrics().height() + 6);
+    DataView->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DataView->horizontalHeader()->setHighlightSections(false);
+    if (SummaryRowColor.isValid()) {
+        // The fixed cells in the report colour of the options.
+        const QString style =
+            QStringLiteral(
+                "QHeaderView::section { background-color: %1; border: 0px; border-right: 1px solid "
+                "palette(mid); border-bottom: 1px solid palette(mid); padding: 2px; }")
+                .arg(SummaryRowColor.name());
+        DataView->horizontalHeader()->setStyleSheet(style);
+        DataView->verticalHeader()->setStyleSheet(style);
+    }
+    layout->addWidget(DataView, 1);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar);
+
+    connect(btnRefresh, &QPushButton::clicked, this, &TfrmOpeningGrid::Refresh);
+    connect(btnFindNext, &QPushButton::clicked, this, &TfrmOpeningGrid::FindItemNext);
+    connect(btnFindPrior, &QPushButton::clicked, this, &TfrmOpeningGrid::FindItemPrior);
+    connect(DataView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmOpeningGrid::CurrentRowChanged);
+    DataView->installEventFilter(this);
+    eFind->installEventFilter(this);
+    HelpShortcut(this, spec.HelpContext);
+}
+
+bool TfrmOpeningGrid::Prepare()
+{
+    try {
+        CreateMissingRows(QDate::currentDate());
+    } catch (const EDatabaseError &e) {
+        TDialogs::MessageBox(e.Message(), m_spec.Caption, TDialogs::Critical);
+        return false;
+    }
+    return Reload();
+}
+
+bool TfrmOpeningGrid::Reload()
+{
+    QList<TOpeningGridRow> rows;
+    try {
+        rows = ReadRows();
+    } catch (const EDatabaseError &e) {
+        TDialogs::MessageBox(e.Message(), m_spec.Caption, TDialogs::Critical);
+        return false;
+    }
+    Data->SetRows(rows);
+    if (Data->rowCount() > 0) {
+        const int column = qMax(0, DataView->currentIndex().column());
+        DataView->setCurrentIndex(Data->index(0, column));
+    }
+    return true;
+}
+
+bool TfrmOpeningGrid::PostPending()
+{
+    DataView->FinishEdit();
+    const int row = Data->PendingRow();
+    if (row < 0)
+        return true;
+    m_posting = true;
+    bool stored = false;
+    try {
+        const TOpeningGridRow &pending = Data->Row(row);
+        Data->SetStoredValues(row, PostRow(pending.Key, pending.Values));
+        stored = true;
+    } catch (const EOpeningRefused &e) {
+        TDialogs::MessageBox(e.Message(), m_spec.Caption, TDialogs::Warning);
+    } catch (const EDatabaseError &e) {
+        TDialogs::MessageBox(OpeningSaveError(e.Message()), m_spec.Caption, TDialogs::Critical);
+    } catch (const std::exception &e) {
+        TDialogs::MessageBox(OpeningSaveError(QString::fromLocal8Bit(e.what())), m_spec.Caption,
+                             TDialogs::Critical);
+    }
+    m_posting = false;
+    if (!stored) {
+        // The row stays in edit: back to it, so the user sees what was refused.
+        const int column = qMax(0, DataView->currentIndex().column());
+        if (DataView->currentIndex().row() != row) {
+            QTimer::singleShot(0, this, [this, row, column] {
+                if (row < Data->rowCount())
+                    DataView->setCurrentIndex(Data->index(row, column));
+            });
+        }
+    }
+    return stored;
+}
+
+void TfrmOpeningGrid::CancelEdit()
+{
+    DataView->FinishEdit();
+    Data->CancelPending();
+}
+
+void TfrmOpeningGrid::CurrentRowChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    Data->SetCurrentRow(current.row());
+    if (m_posting || current.row() == previous.row())
+        return;
+    const int pending = Data->PendingRow();
+    if (pending >= 0 && pending != current.row())
+        PostPending();
+}
+
+void TfrmOpeningGrid::Refresh()
+{
+    if (!PostPending())
+        return;
+    const QModelIndex current = DataView->currentIndex();
+    if (!Reload())
+        return;
+    if (current.isValid() && current.row() < Data->rowCount())
+        DataView->setCurrentIndex(Data->index(current.row(), current.column()));
+}
+
+void TfrmOpeningGrid::FindItemNext()
+{
+    Find(true);
+}
+
+void TfrmOpeningGrid::FindItemPrior()
+{
+    Find(false);
+}
+
+bool TfrmOpeningGrid::RowMatches(int row, const QStringList &words) const
+{
+    QStringList values;
+    for (int column = 0; column < qMin(3, Data->columnCount()); ++column)
+        values << GridCellText(DataView, row, column);
+    const QString text = values.join(QLatin1Char(';'));
+    for (const QString &word : words) {
+        // An empty word (two blanks in a row) matches nothing.
+        if (word.isEmpty() || !text.contains(word, Qt::CaseSensitive))
+            return false;
+    }
+    return true;
+}
+
+void TfrmOpeningGrid::Find(bool forward)
+{
+    const QString text = eFind->text();
+    if (forward && text.isEmpty())
+        return;
+    eFind->setFocus();
+    if (!PostPending())
+        return;
+    StatusBar->showMessage(QStringLiteral("'%1' 찾는 중...").arg(text));
+    const QStringList words = text.trimmed().split(QLatin1Char(' '));
+    const int rows = Data->rowCount();
+    const int start = DataView->currentIndex().row();
+    int from = forward ? start + 1 : (start < 0 ? rows - 1 : start - 1);
+    int found = -1;
+    for (;;) {
+        {
+            const TWaitCursor wait;
+            QCoreApplication::processEvents();
+            const TGridUpdateLock lock(DataView);
+            for (int row = from; row >= 0 && row < rows; row += forward ? 1 : -1) {
+                if (RowMatches(row, words)) {
+                    found = row;
+                    break;
+                }
+            }
+        }
+        if (found >= 0)
+            break;
+        const QString question = forward ? QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다.\n"
+                                                          "처음부터 다시 찾기를 시작합니다.")
+                                         : QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다.\n"
+                                                          "마지막부터 다시 찾기를 시작합니다.");
+        if (TDialogs::MessageBox(question, QStringLiteral("찾기"), TDialogs::Information,
+                                 TDialogs::Ok | TDialogs::Cancel) != TDialogs::Ok)
+            break;
+        from = forward ? 0 : rows - 1;
+    }
+    if (found >= 0) {
+        const int column = qMax(0, DataView->currentIndex().column());
+        DataView->setCurrentIndex(Data->index(found, column));
+        DataView->scrollTo(DataView->currentIndex());
+    }
+    StatusBar->showMessage(QStringLiteral("완료"));
+    if (found >= 0)
+        DataView->setFocus();
+}
+
+void TfrmOpeningGrid::Print(bool print)
+{
+    if (!PostPending())
+        return;
+    PrintGrid(m_spec.Caption, DataView, QString(), print, {});
+}
+
+bool TfrmOpeningGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == DataView) {
+            if (key->key() == Qt::Key_F3) {
+                FindItemNext();
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                if (m_spec.EscCancelsEdit)
+                    CancelEdit();
+                return true;
+            }
+        } else if (watched == eFind) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                btnFindNext->click();
+                return true;
+            }
+            if (key->key() == Qt::Key_F3) {
+                FindItemNext();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmOpeningGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The window closes by its menu or its close box only, never by a stray Esc.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmOpeningGrid::showEvent(QShowEvent *event)
+{
+    if (!m_layoutLoaded) {
+        m_layoutLoaded = true;
+        LoadLayout();
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmOpeningGrid::reject()
+{
+    if (!PostPending())
+        return;
+    SaveLayout();
+    QDialog::reject();
+}
+
+void TfrmOpeningGrid::LoadLayout()
+{
+    const TIniFile ini(CustomIniFile());
+    const QString &section = m_spec.Caption;
+    const int width = ini.ReadInteger(section, QStringLiteral("Width"), 600);
+    const int height = ini.ReadInteger(section, QStringLiteral("Height"), 400);
+    resize(width, height);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->geometry().size() : QSize(1024, 768);
+    const int top = ini.ReadInteger(section, QStringLiteral("Top"), (area.height() - this->height()) / 2);
+    const int left = ini.ReadInteger(section, QStringLiteral("Left"), (area.width() - this->width()) / 2);
+    move(left, top);
+    if (ini.ReadBool(section, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    // Display widths in characters, then the stored pixel widths of the indicator and the first columns.
+    const int charWidth = AverageCharSize(DataView->font()).width();
+    for (int column = 0; column < m_spec.Columns.size(); ++column)
+        DataView->setColumnWidth(column, charWidth * m_spec.Columns.at(column).WidthChars + 8);
+    for (int i = 0; i < m_spec.DefaultWidths.size(); ++i) {
+        // The default widths suit a smaller font than ours: a date or an amount column starts at least as
+        // wide as its display width, so that what the user enters shows whole.
+        int fallback = m_spec.DefaultWidths.at(i);
+        if (i > 0 && i - 1 < m_spec.Columns.size() && m_spec.Columns.at(i - 1).Type != TOpeningColumn::Lookup)
+            fallback = qMax(fallback, DataView->columnWidth(i - 1));
+        const int pixels = qMax(8, ini.ReadInteger(section, QStringLiteral("Item%1Width").arg(i), fallback));
+        if (i == 0)
+            DataView->verticalHeader()->setFixedWidth(pixels);
+        else if (i - 1 < m_spec.Columns.size())
+            DataView->setColumnWidth(i - 1, pixels);
+    }
+}
+
+void TfrmOpeningGrid::SaveLayout() const
+{
+    TIniFile ini(CustomIniFile());
+    const QString &section = m_spec.Caption;
+    const bool maximized = isMaximized();
+    if (!maximized) {
+        ini.WriteInteger(section, QStringLiteral("Width"), width());
+        ini.WriteInteger(section, QStringLiteral("Height"), height());
+        ini.WriteInteger(section, QStringLiteral("Top"), y());
+        ini.WriteInteger(section, QStringLiteral("Left"), x());
+    }
+    ini.WriteBool(section, QStringLiteral("Maximized"), maximized);
+    for (int i = 0; i < m_spec.DefaultWidths.size(); ++i) {
+        const int pixels = i == 0 ? DataView->verticalHeader()->width() : DataView->columnWidth(i - 1);
+        ini.WriteInteger(section, QStringLiteral("Item%1Width").arg(i), pixels);
+    }
+    ini.UpdateFile();
+}

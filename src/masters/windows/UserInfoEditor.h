@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+// "사용자 등록정보": the own company's registration data (the one row of userinfo). A new legal name
+// retitles every open window at once.
+class TfrmUserInfoEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmUserInfoEditor(QWidget *parent = nullptr);
+
+    // Fills the fields from the table; throws EDatabaseError when it cannot be read.
+    void LoadRecord();
+    // Writes the fields back unless a stored row is unchanged; a new legal name becomes the company's and
+    // retitles the open windows. False, with the user told and nothing written, when the write failed.
+    bool SaveRecord();
+    // The postal-code lookup (the find button, F12 in the address).
+    void btnFindZipCodeClick();
+
+    bool IsEmpty() const { return m_empty; }
+    bool IsModified() const { return m_modified; }
+
+    // The lookup the find button calls: in, the address to search; out, the chosen address and its code.
+    std::function<bool(QString &address, QString &zipCode)> ZipLookup;
+
+    QLabel *lblHeader = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QLineEdit *ePhoneNumber = nullptr;
+    QLineEdit *eFaxNumber = nullptr;
+    QLineEdit *eHomepageAddress = nullptr;
+    QLineEdit *eEMailAddress = nullptr;
+    QLineEdit *eZipCode = nullptr;
+    QLineEdit *eAddress1 = nullptr;
+    QToolButton *btnFindZipCode = nullptr;
+    QLineEdit *eAddress2 = nullptr;
+    QLineEdit *eLegalName = nullptr;
+    QLineEdit *eOwnerName = nullptr;
+    QLineEdit *eORN = nullptr;
+    QLineEdit *eBusinessType = nullptr;
+    QLineEdit *eBusinessItem = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void btnOkClick();
+
+    bool m_empty = true;
+    bool m_modified = false;
+    bool m_loading = false;
+};
+
+// The main window's "사용자정보" (function code 1070): checks the right, then edits the row modally.
+void EditUserInfo();

@@ -1,0 +1,569 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "masters/services/MastersOpeners.h"
+#include "masters/services/OpeningStock.h"
+#include "masters/windows/BankbookTransfer.h"
+#include "masters/windows/CashTransfer.h"
+#include "masters/windows/CreditDebtTransfer.h"
+#include "masters/windows/ItemTransfer.h"
+#include "masters/windows/NoteTransfer.h"
+#include "masters/windows/NoteTransferEditor.h"
+#include "masters/windows/ReceivePayEtcTransfer.h"
+#include "masters/windows/ReceivePayEtcTransferEditor.h"
+#include "services/BLL.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+#include "windows/DatePicker.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+Currency Money(const QString &sql)
+{
+    const auto q = OpenDataSet(sql);
+    return NextRow(*q) ? Currency::fromVariant(q->value(0)) : Currency();
+}
+
+QString Text(const QString &sql)
+{
+    const auto q = OpenDataSet(sql);
+    return NextRow(*q) ? q->value(0).toString() : QString();
+}
+
+// The grid's row of the item (rows are in the table's order).
+int RowOfCode(const TOpeningGridModel *model, const QString &code)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() == code)
+            return row;
+    }
+    return -1;
+}
+
+bool SetCell(TfrmOpeningGrid &window, int row, int column, const QString &text)
+{
+    window.DataView->setCurrentIndex(window.Data->index(row, column));
+    return window.Data->setData(window.Data->index(row, column), text);
+}
+
+} // namespace
+
+class TestOpeningWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+        SecureMode = 0;
+        QFile::remove(CustomIniFile());
+    }
+
+    void openersAreRegisteredAndCheckTheRight()
+    {
+        TTestCompany company;
+        RegisterMastersOpeners();
+        for (const int code : {4101, 4102, 4103, 4104, 4105, 4107})
+            QVERIFY2(HasFunctionOpener(code), qPrintable(QString::number(code)));
+        SecureMode = 1;
+        PermissionList = QStringList({QStringLiteral("ADMIN=N")});
+        TScriptedResponder responder;
+        for (const int code : {4101, 4102, 4103, 4104, 4105, 4107}) {
+            QVERIFY(OpenFunction(code));
+            QCOMPARE(responder.Asked.last().text,
+                     QStringLiteral("해당 항목에 대한 권한이 없습니다. (%1)").arg(code));
+        }
+        QCOMPARE(responder.Asked.size(), 6);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from payment")), 0);
+    }
+
+    void stockGridPostsWhenTheRowIsLeft()
+    {
+        TTestCompany company;
+        const int apple = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("배"));
+        TfrmItemTransfer window;
+        QVERIFY(window.Prepare());
+        window.show();
+        QCOMPARE(window.Data->rowCount(), 2);
+        QCOMPARE(window.windowTitle(), QStringLiteral("상품재고이월처리"));
+        QCOMPARE(window.Data->headerData(5, Qt::Horizontal).toString(), QStringLiteral("이월수량"));
+        QVERIFY(!(window.Data->flags(window.Data->index(0, 1)) & Qt::ItemIsEditable));
+        const int row = RowOfCode(window.Data, QStringLiteral("A1"));
+        QVERIFY(SetCell(window, row, 5, QStringLiteral("3")));
+        QVERIFY(SetCell(window, row, 6, QStringLiteral("1,500")));
+        QVERIFY(!window.Data->setData(window.Data->index(row, 6), QStringLiteral("12x")));
+        QCOMPARE(window.Data->PendingRow(), row);
+        // Nothing is written while the row is in edit.
+        QCOMPARE(Money(SqlWithId(QStringLiteral("select quantityin from inventorytrack where itemid=:id:"),
+                                 apple)),
+                 Currency());
+
+        window.DataView->setCurrentIndex(window.Data->index(1 - row, 5));
+        QCOMPARE(window.Data->PendingRow(), -1);
+        QCOMPARE(Money(SqlWithId(QStringLiteral("select stockvalue from inventorytrack where itemid=:id:"),
+                                 apple)),
+                 Currency(4500));
+        QCOMPARE(QueryInteger(SqlWithId(
+                     QStringLiteral("select inouttype from inventorytrack where itemid=:id:"), apple)),
+                 1);
+        QCOMPARE(window.Data->index(row, 6).data().toDouble(), 1500.0);
+    }
+
+    void stockGridRefusesABadDateAndKeepsTheRow()
+    {
+        TTestCompany company;
+        const int apple = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("배"));
+        TfrmItemTransfer window;
+        QVERIFY(window.Prepare());
+        window.show();
+        const QString before = Text(
+            SqlWithId(QStringLiteral("select transactdate from inventorytrack where itemid=:id:"), apple));
+        // Typed through the cell editor, as the user does.
+        const QModelIndex date = window.Data->index(0, 4);
+        window.DataView->setCurrentIndex(date);
+        window.DataView->edit(date);
+        auto *delegate = qobject_cast<TOpeningGridDelegate *>(window.DataView->itemDelegate());
+        auto *editor = qobject_cast<QLineEdit *>(delegate->OpenEditor());
+        QVERIFY(editor);
+        QCOMPARE(editor->maxLength(), 10);
+        editor->setText(QStringLiteral("2024-02-30"));
+        TScriptedResponder responder;
+        window.DataView->setCurrentIndex(window.Data->index(1, 4));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked.first().text.contains(QStringLiteral("이월일자")));
+        QCOMPARE(window.Data->PendingRow(), 0);
+        QTRY_COMPARE(window.DataView->currentIndex().row(), 0);
+        QCOMPARE(Text(SqlWithId(QStringLiteral("select transactdate from inventorytrack where itemid=:id:"),
+                                apple)),
+                 before);
+
+        // Closing cannot drop it silently either: the window stays open with the row in edit.
+        window.reject();
+        QVERIFY(window.isVisible());
+        QCOMPARE(responder.Asked.size(), 2);
+
+        // Esc in the grid gives up the edit.
+        QTest::keyClick(window.DataView, Qt::Key_Escape);
+        QCOMPARE(window.Data->PendingRow(), -1);
+        QCOMPARE(window.Data->index(0, 4).data().toString(), before);
+        window.reject();
+        QVERIFY(!window.isVisible());
+    }
+
+    void closingPostsAndKeepsTheLayout()
+    {
+        TTestCompany company;
+        const int apple = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        {
+            TfrmItemTransfer window;
+            QVERIFY(window.Prepare());
+            window.show();
+            QVERIFY(SetCell(window, 0, 5, QStringLiteral("2")));
+            window.DataView->setColumnWidth(1, 150);
+            window.reject();
+        }
+        QCOMPARE(Money(SqlWithId(QStringLiteral("select quantityin from inventorytrack where itemid=:id:"),
+                                 apple)),
+                 Currency(2));
+        const TIniFile ini(CustomIniFile());
+        const QString section = QStringLiteral("상품재고이월처리");
+        for (int i = 0; i <= 5; ++i)
+            QVERIFY(ini.ValueExists(section, QStringLiteral("Item%1Width").arg(i)));
+        QVERIFY(!ini.ValueExists(section, QStringLiteral("Item6Width")));
+        QCOMPARE(ini.ReadInteger(section, QStringLiteral("Item2Width"), 0), 150);
+        QCOMPARE(ini.ReadBool(section, QStringLiteral("Maximized"), true), false);
+
+        // The stored width comes back; the indicator keeps its 64 pixels.
+        TfrmItemTransfer again;
+        QVERIFY(again.Prepare());
+        again.show();
+        QCOMPARE(again.DataView->columnWidth(1), 150);
+        QCOMPARE(again.DataView->verticalHeader()->width(), 64);
+    }
+
+    void reopeningAddsRowsOnlyForNewItems()
+    {
+        TTestCompany company;
+        const int apple = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        {
+            TfrmItemTransfer window;
+            QVERIFY(window.Prepare());
+            QVERIFY(SetCell(window, 0, 5, QStringLiteral("7")));
+            QVERIFY(window.PostPending());
+        }
+        Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("배"));
+        TfrmItemTransfer window;
+        QVERIFY(window.Prepare());
+        QCOMPARE(window.Data->rowCount(), 2);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from inventorytrack")), 2);
+        QCOMPARE(Money(SqlWithId(QStringLiteral("select quantityin from inventorytrack where itemid=:id:"),
+                                 apple)),
+                 Currency(7));
+        QCOMPARE(window.Data->index(RowOfCode(window.Data, QStringLiteral("B1")), 4).data().toString(),
+                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    void searchFindsEveryWordInTheFirstColumns()
+    {
+        TTestCompany company;
+        Fixture::AddItem(QStringLiteral("Q1"), QStringLiteral("other"));
+        Fixture::AddItem(QStringLiteral("xab"), QStringLiteral("cd-1"));
+        Fixture::AddItem(QStringLiteral("AB"), QStringLiteral("cd"));
+        TfrmItemTransfer window;
+        QVERIFY(window.Prepare());
+        window.show();
+        QCOMPARE(window.eFind->placeholderText(), QStringLiteral("찾을 상품이름을 입력하세요"));
+        TScriptedResponder responder;
+
+        window.eFind->setText(QStringLiteral("ab cd"));
+        QTest::keyClick(window.eFind, Qt::Key_Return);
+        QCOMPARE(window.DataView->currentIndex().row(), 1);
+        QCOMPARE(window.StatusBar->currentMessage(), QStringLiteral("완료"));
+
+        // The search is case-sensitive: "ab" is not in "AB;cd".
+        responder.Queue(TDialogs::Cancel);
+        window.FindItemNext();
+        QCOMPARE(window.DataView->currentIndex().row(), 1);
+        QCOMPARE(responder.Asked.last().caption, QStringLiteral("찾기"));
+        QCOMPARE(responder.Asked.last().text,
+                 QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다.\n처음부터 다시 찾기를 시작합니다."));
+
+        window.eFind->setText(QStringLiteral("AB"));
+        QTest::keyClick(window.DataView, Qt::Key_F3);
+        QCOMPARE(window.DataView->currentIndex().row(), 2);
+
+        // Backwards, and again from the last row when the user agrees.
+        window.eFind->setText(QStringLiteral("other"));
+        window.DataView->setCurrentIndex(window.Data->index(0, 0));
+        responder.Queue(TDialogs::Ok);
+        window.FindItemPrior();
+        QCOMPARE(
+            responder.Asked.last().text,
+            QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다.\n마지막부터 다시 찾기를 시작합니다."));
+        QCOMPARE(window.DataView->currentIndex().row(), 0);
+
+        // Two blanks make an empty word, which matches nothing.
+        const int asked = int(responder.Asked.size());
+        window.eFind->setText(QStringLiteral("ab  cd"));
+        responder.Queue(TDialogs::Cancel);
+        window.FindItemNext();
+        QCOMPARE(int(responder.Asked.size()), asked + 1);
+        QCOMPARE(window.DataView->currentIndex().row(), 0);
+
+        // An empty box does not search forward.
+        window.eFind->clear();
+        window.FindItemNext();
+        QCOMPARE(int(responder.Asked.size()), asked + 1);
+    }
+
+    void partnerGridKeepsTheTotals()
+    {
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        const int voucher = Fixture::AddVoucher(10, QStringLiteral("2024-02-01"), partner, Currency(50000));
+        TdmBLL().UpsertReceivePay(voucher, QStringLiteral("2024-02-01"), partner, Currency(50000), Currency(),
+                                  Currency(), Currency());
+        TfrmCreditDebtTransfer window;
+        QVERIFY(window.Prepare());
+        window.show();
+        QCOMPARE(window.Data->rowCount(), 1);
+        QCOMPARE(window.Data->index(0, 1).data().toString(), QStringLiteral("가나상사"));
+        QVERIFY(SetCell(window, 0, 3, QStringLiteral("100000")));
+        QVERIFY(SetCell(window, 0, 4, QStringLiteral("300")));
+        QVERIFY(window.PostPending());
+        QVERIFY(SetCell(window, 0, 4, QString()));
+        window.btnRefresh->click();
+        QCOMPARE(window.Data->PendingRow(), -1);
+        QCOMPARE(
+            Money(SqlWithId(QStringLiteral("select totalcredit from busipart where pkid=:id:"), partner)),
+            Currency(150000));
+        QCOMPARE(Money(SqlWithId(QStringLiteral("select totaldebt from busipart where pkid=:id:"), partner)),
+                 Currency());
+        QCOMPARE(Text(QStringLiteral("select typeof(debtd) from receivepay where transactid=-1")),
+                 QStringLiteral("real"));
+    }
+
+    void bankGridRaisesTheAccount()
+    {
+        TTestCompany company;
+        const int account =
+            Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("1-2"));
+        TfrmBankbookTransfer window;
+        QVERIFY(window.Prepare());
+        window.show();
+        QCOMPARE(window.Data->columnCount(), 5);
+        QVERIFY(SetCell(window, 0, 4, QStringLiteral("1,000,000")));
+        window.reject();
+        QCOMPARE(TdmBLL().BankbookBalance(account, QStringLiteral("2999-12-31")), Currency(1000000));
+        QCOMPARE(TdmBLL().CashBalance(), Currency());
+        const TIniFile ini(CustomIniFile());
+        QVERIFY(ini.ValueExists(QStringLiteral("은행계좌이월처리"), QStringLiteral("Item4Width")));
+        QVERIFY(!ini.ValueExists(QStringLiteral("은행계좌이월처리"), QStringLiteral("Item5Width")));
+    }
+
+    void cashDialogCreatesThenEditsOneRow()
+    {
+        TTestCompany company;
+        {
+            TfrmCashTransfer dialog;
+            QVERIFY(dialog.LoadCash());
+            QCOMPARE(dialog.eDate->date(), QDate::currentDate());
+            QCOMPARE(dialog.eAmount->text(), QStringLiteral("0"));
+            dialog.reject();
+            QCOMPARE(QueryInteger(QStringLiteral("select count(*) from payment")), 0);
+        }
+        {
+            TfrmCashTransfer dialog;
+            QVERIFY(dialog.LoadCash());
+            dialog.eDate->setDate(QDate(2024, 1, 2));
+            dialog.eAmount->setText(QStringLiteral("1234.56"));
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(Money(QStringLiteral("select amount from payment where transacttype=201")), Currency(1235));
+        {
+            TfrmCashTransfer dialog;
+            QVERIFY(dialog.LoadCash());
+            QCOMPARE(dialog.eDate->date(), QDate(2024, 1, 2));
+            QCOMPARE(dialog.eAmount->text(), QStringLiteral("1235"));
+            dialog.eAmount->setText(QStringLiteral("abc"));
+            dialog.accept();
+        }
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from payment")), 1);
+        QCOMPARE(Money(QStringLiteral("select amount from payment")), Currency());
+    }
+
+    void noteEditorSavesAndSwitchesKind()
+    {
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        TfrmNoteTransfer list;
+        QVERIFY(list.Reload());
+        list.show();
+        QCOMPARE(list.Data->rowCount(), 0);
+        QVERIFY(!list.EditNoteOpening());
+
+        {
+            TfrmNoteTransferEditor editor(&list);
+            editor.SetupNew();
+            QVERIFY(editor.rbReceived->isChecked());
+            QCOMPARE(editor.eAmount->text(), QStringLiteral("0"));
+            editor.eNoteNumber->setText(QStringLiteral("가1234"));
+            editor.eAmount->setText(QStringLiteral("1000000"));
+            editor.ePayDate->setDate(QDate::currentDate().addMonths(3));
+            editor.SetPartner(partner);
+            QCOMPARE(editor.eBusiPart->text(), QStringLiteral("가나상사"));
+            // Typing names no partner.
+            QTest::keyClicks(editor.eBusiPart, QStringLiteral("x"));
+            QCOMPARE(editor.Entered().BusiPartId, 0);
+            editor.SetPartner(partner);
+            QCOMPARE(editor.Entered().BusiPartId, partner);
+            QTest::keyClicks(editor.eAmount, QStringLiteral("a"));
+            QCOMPARE(editor.eAmount->text(), QStringLiteral("1000000"));
+            editor.accept();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(list.Reload());
+        QCOMPARE(list.Data->rowCount(), 1);
+        QCOMPARE(list.Data->index(0, 0).data().toString(), QStringLiteral("받을어음"));
+        QCOMPARE(list.Data->index(0, 3).data().toString(), QStringLiteral("1,000,000"));
+        QCOMPARE(list.Data->index(0, 5).data().toString(), QStringLiteral("가나상사"));
+        QCOMPARE(Money(QStringLiteral("select dr from receivepay2 where reftype=4")), Currency(1000000));
+
+        TfrmNoteTransferEditor editor(&list);
+        QVERIFY(editor.SetupEdit(list.Data->Lines().first()));
+        QVERIFY(editor.rbReceived->isChecked());
+        QCOMPARE(editor.eNoteNumber->text(), QStringLiteral("가1234"));
+        QCOMPARE(editor.eAmount->text(), QStringLiteral("1000000"));
+        QCOMPARE(editor.eBusiPart->text(), QStringLiteral("가나상사"));
+        QCOMPARE(editor.ePayDate->date(), QDate::currentDate().addMonths(3));
+        editor.rbIssued->setChecked(true);
+        editor.accept();
+        QVERIFY(list.Reload());
+        QCOMPARE(list.Data->index(0, 0).data().toString(), QStringLiteral("지급어음"));
+        QCOMPARE(QueryInteger(QStringLiteral("select transacttype from payment")), 222);
+        QCOMPARE(Money(QStringLiteral("select cr from receivepay2 where reftype=4")), Currency(1000000));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay2")), 1);
+
+        // Delete asks first; No keeps everything.
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::No);
+        list.DeleteNoteOpening();
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [note]")), 1);
+        responder.Queue(TDialogs::Yes);
+        list.btnDelete->click();
+        QCOMPARE(responder.Asked.last().text, QStringLiteral("정말 삭제하시겠습니까?"));
+        QCOMPARE(list.Data->rowCount(), 0);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [note]")), 0);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from payment")), 0);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay2")), 0);
+    }
+
+    void noteListSortsByTheClickedTitle()
+    {
+        TTestCompany company;
+        for (const int amount : {300, 100, 200}) {
+            TOpeningNote note;
+            note.OpeningDate = QStringLiteral("2024-01-15");
+            note.NoteNumber = QString::number(amount);
+            note.Amount = Currency(amount);
+            SaveOpeningNote(note);
+        }
+        TfrmNoteTransfer list;
+        QVERIFY(list.Reload());
+        const auto numbers = [&list] {
+            QStringList texts;
+            for (int row = 0; row < list.Data->rowCount(); ++row)
+                texts << list.Data->index(row, 2).data().toString();
+            return texts;
+        };
+        QCOMPARE(numbers(), QStringList({"300", "100", "200"}));
+        list.SortBy(3);
+        QCOMPARE(numbers(), QStringList({"100", "200", "300"}));
+        QCOMPARE(list.DataView->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        list.SortBy(3);
+        QCOMPARE(numbers(), QStringList({"300", "200", "100"}));
+        QCOMPARE(list.DataView->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void noteReportLinksGoThroughTheRegistry()
+    {
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        TfrmNoteTransferEditor editor;
+        editor.SetupNew();
+        editor.lblRelatedClick();
+        QVERIFY(editor.mnuNoteInfo->isEnabled());
+        QVERIFY(!editor.mnuNoteDetail->isEnabled());
+        QVERIFY(!editor.mnuNoteReceivable->isEnabled());
+        editor.mnuRelated->hide();
+
+        QList<TOpenRequest> requests;
+        for (const int code : {90101, 90201, 90301, 90401})
+            RegisterFunctionOpener(code, [&requests](const TOpenRequest &r) { requests << r; });
+        editor.lblRelatedClick();
+        QVERIFY(editor.mnuNoteDetail->isEnabled());
+        editor.mnuRelated->hide();
+        editor.mnuNoteDetail->trigger();
+        editor.mnuNoteReceivable->trigger();
+        editor.SetPartner(partner);
+        editor.mnuNotePayable->trigger();
+        for (const int code : {90101, 90201, 90301, 90401})
+            UnregisterFunctionOpener(code);
+
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests.at(0).Code, 90101);
+        QCOMPARE(requests.at(0).Variant, NoteDetailReceived);
+        QCOMPARE(requests.at(0).To, QDate::currentDate());
+        QCOMPARE(requests.at(0).From, QDate::currentDate().addMonths(-1));
+        QCOMPARE(requests.at(1).Code, 90301);
+        QCOMPARE(requests.at(1).RecordId, 0);
+        QCOMPARE(requests.at(2).Code, 90401);
+        QCOMPARE(requests.at(2).RecordId, partner);
+    }
+
+    void otherBalancesKeepTheBlankRowAndRefuseDuplicates()
+    {
+        TTestCompany company;
+        TdmBLL().UpsertAccountLedger(-1, 1, QStringLiteral("2024-01-15"), QStringLiteral("받을어음"), 4, 9,
+                                     QString(), QStringLiteral("N"), Currency(10), Currency(), QString());
+        TfrmReceivePayEtcTransfer window;
+        QVERIFY(window.LoadRows());
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("기타채권/채무 이월처리"));
+        QCOMPARE(window.grdReceivable->rowCount(), 1);
+        QCOMPARE(window.grdPayable->rowCount(), 1);
+        QVERIFY(window.grdReceivable->isColumnHidden(1));
+        QVERIFY(window.grdReceivable->isColumnHidden(7));
+
+        TOtherBalanceRow row;
+        row.GroupName = QStringLiteral("대여금");
+        row.TransactDate = QStringLiteral("2024-01-15");
+        row.Amount = Currency(5000);
+        QVERIFY(window.AddRow(row));
+        QCOMPARE(window.grdReceivable->rowCount(), 1);
+        QCOMPARE(window.grdReceivable->item(0, 4)->text(), QStringLiteral("(관련항목 없음)"));
+        QCOMPARE(window.grdReceivable->item(0, 6)->text(), QStringLiteral("5000"));
+
+        TOtherBalanceRow other = row;
+        other.GroupName = QStringLiteral("가지급금");
+        QVERIFY(window.AddRow(other));
+        QCOMPARE(window.grdReceivable->rowCount(), 2);
+
+        TScriptedResponder responder;
+        row.Amount = Currency(1);
+        QVERIFY(!window.AddRow(row));
+        QCOMPARE(responder.Asked.last().text, QStringLiteral("중복"));
+        QCOMPARE(window.grdReceivable->currentRow(), 0);
+        QCOMPARE(QueryInteger(QStringLiteral(
+                     "select count(*) from receivepay2 where acctype=1 and accname<>'받을어음'")),
+                 2);
+        // Changing the second row into the first one's group is refused too.
+        QVERIFY(!window.ChangeRow(1, row));
+        QCOMPARE(Text(QStringLiteral("select group_concat(accname) from receivepay2 where reftype=0")),
+                 QStringLiteral("대여금,가지급금"));
+
+        // Deleting the only row of a tab keeps its blank row; nothing is asked.
+        window.PageControl1->setCurrentIndex(1);
+        QCOMPARE(window.ActiveAccType(), 2);
+        QVERIFY(window.AddRow(row));
+        const int asked = int(responder.Asked.size());
+        window.grdPayable->setCurrentCell(0, 0);
+        window.btnDelete->click();
+        QCOMPARE(int(responder.Asked.size()), asked);
+        QCOMPARE(window.grdPayable->rowCount(), 1);
+        QVERIFY(window.grdPayable->item(0, 0) == nullptr || window.grdPayable->item(0, 0)->text().isEmpty());
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay2 where acctype=2")), 0);
+
+        // Opened again, the note account's row stays out of the list.
+        TfrmReceivePayEtcTransfer again;
+        QVERIFY(again.LoadRows());
+        QCOMPARE(again.Rows(1).size(), 2);
+    }
+
+    void otherBalanceEditorShowsTheMissingParty()
+    {
+        TTestCompany company;
+        TfrmReceivePayEtcTransferEditor editor(1);
+        editor.SetupNew();
+        QVERIFY(!editor.eRefName->isEnabled());
+        QVERIFY(!editor.btnFindRef->isEnabled());
+        QCOMPARE(editor.eRefName->text(), QStringLiteral("(관련항목 없음)"));
+        TOtherBalanceRow row;
+        row.GroupName = QStringLiteral("가지급금");
+        row.RefType = 2;
+        row.RefId = 4;
+        row.RefAlias = QStringLiteral("E4");
+        row.RefName = QStringLiteral("홍길동");
+        row.TransactDate = QStringLiteral("2024-01-15");
+        row.Amount = Currency(300);
+        editor.SetupEdit(row);
+        QVERIFY(editor.eRefName->isEnabled());
+        editor.eAmount->setText(QStringLiteral("abc"));
+        const TOtherBalanceRow entered = editor.Entered();
+        QCOMPARE(entered.RefId, 4);
+        QCOMPARE(entered.RefAlias, QStringLiteral("E4"));
+        QCOMPARE(entered.Amount, Currency());
+    }
+};
+
+QB_TEST_MAIN(TestOpeningWindows)
+#include "tst_openingwindows.moc"
