@@ -1,4 +1,6 @@
 #pragma once
 
-// Registers  sales, purchase, receipt, payment and in/out vouchers, quotes, tax invoices, transaction statements.:the voucher windows by voucher type, their function codes, quotes and tax invoices with the core's opener registries. Called once at start-up.
+// Registers the windows of the vouchers and business documents (sales, purchase, receipt, payment and
+// in/out vouchers, quotes, tax invoices, transaction statements) with the core's opener registries: the
+// voucher windows by voucher type, the rest by function code. Called once at start-up.
 void RegisterVouchersOpeners();

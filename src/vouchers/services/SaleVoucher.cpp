@@ -1,0 +1,409 @@
+#include "vouchers/services/SaleVoucher.h"
+
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace {
+
+Currency Rounded(Currency value)
+{
+    return Currency::fromDouble(RoundAmountByOption(value.toDouble()));
+}
+
+QString Text(const QSqlQuery &q, const char *column)
+{
+    return q.value(QLatin1String(column)).toString();
+}
+
+Currency Money(const QSqlQuery &q, const char *column)
+{
+    return Currency::fromVariant(q.value(QLatin1String(column)));
+}
+
+int Integer(const QSqlQuery &q, const char *column)
+{
+    return q.value(QLatin1String(column)).toInt();
+}
+
+} // namespace
+
+// --- the line set ---
+
+int TSaleLineSet::VisibleCount() const
+{
+    int count = 0;
+    for (const TSaleLine &line : Lines) {
+        if (line.State < lsDeleted)
+            ++count;
+    }
+    return count;
+}
+
+int TSaleLineSet::IndexOfVisible(int n) const
+{
+    if (n < 0)
+        return -1;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (Lines[i].State < lsDeleted && n-- == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int TSaleLineSet::VisibleNumber(int index) const
+{
+    if (index < 0 || size_t(index) >= Lines.size() || Lines[size_t(index)].State >= lsDeleted)
+        return -1;
+    int n = 0;
+    for (int i = 0; i < index; ++i) {
+        if (Lines[size_t(i)].State < lsDeleted)
+            ++n;
+    }
+    return n;
+}
+
+TSaleLine *TSaleLineSet::CurrentLine()
+{
+    const int index = IndexOfVisible(Current);
+    return index < 0 ? nullptr : &Lines[size_t(index)];
+}
+
+void TSaleLineSet::Append(const TSaleLine &line)
+{
+    Lines.push_back(line);
+    Current = VisibleNumber(int(Lines.size()) - 1);
+}
+
+void TSaleLineSet::DeleteCurrent()
+{
+    const int index = IndexOfVisible(Current);
+    if (index < 0)
+        return;
+    if (Lines[size_t(index)].State == lsNew)
+        Lines.erase(Lines.begin() + index);
+    else
+        Lines[size_t(index)].State = lsDeleted;
+    const int count = VisibleCount();
+    if (Current >= count)
+        Current = count - 1;
+}
+
+void TSaleLineSet::MarkAllChanged()
+{
+    for (TSaleLine &line : Lines) {
+        if (line.State == lsUnchanged)
+            line.State = lsChanged;
+    }
+}
+
+void TSaleLineSet::Clear()
+{
+    Lines.clear();
+    Current = -1;
+}
+
+// --- item facts ---
+
+TItemInfo *FindItemInfo(std::vector<TItemInfo> &list, int itemId)
+{
+    for (TItemInfo &info : list) {
+        if (info.ItemId == itemId)
+            return &info;
+    }
+    return nullptr;
+}
+
+void AddMissingItemInfo(std::vector<TItemInfo> &list, const TSaleLineSet &lines, int customerId)
+{
+    for (const TSaleLine &line : lines.Lines) {
+        if (line.State >= lsDeleted || FindItemInfo(list, line.ItemId))
+            continue;
+        TItemInfo info;
+        info.ItemId = line.ItemId;
+        info.BusiPartId = customerId;
+        list.push_back(info);
+    }
+}
+
+void LoadItemInfo(TItemInfo &info)
+{
+    const TdmBLL bll;
+    if (info.InfoFlags & TItemInfo::LoadPrice) {
+        QDate date;
+        Currency price;
+        QString priceType;
+        if (bll.LastPrice(info.BusiPartId, info.ItemId, date, price, priceType)) {
+            info.LastSaleDate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+            info.LastPriceType = priceType;
+            info.LastPrice = price;
+        } else {
+            info.LastSaleDate.clear();
+            info.LastPriceType.clear();
+            info.LastPrice = Currency();
+        }
+        info.InfoFlags &= ~TItemInfo::LoadPrice;
+    }
+    if (info.InfoFlags & TItemInfo::LoadItem) {
+        TItemRecord item;
+        item.PKId = info.ItemId;
+        if (bll.LoadItem(item)) {
+            info.OnHand = Currency::fromDouble(item.OnHand);
+            info.AverageCost = item.AverageCost;
+            info.OptimalStock = Currency::fromDouble(item.OptimalStock);
+        }
+        info.InfoFlags &= ~TItemInfo::LoadItem;
+    }
+}
+
+// --- VAT and kinds ---
+
+const QStringList &TaxTypeNames()
+{
+    static const QStringList names = {QStringLiteral("부가세별도"), QStringLiteral("부가세포함"),
+                                      QStringLiteral("영세율적용"), QStringLiteral("면세율적용"),
+                                      QStringLiteral("부가세없음")};
+    return names;
+}
+
+QString TaxTypeName(int taxType)
+{
+    return TaxTypeNames().value(taxType - 1);
+}
+
+void SaleKindFactors(const QString &kind, int &stockFactor, int &priceFactor)
+{
+    stockFactor = -1;
+    if (kind == QStringLiteral("매출") || kind == QStringLiteral("대여")) {
+        priceFactor = 1;
+    } else if (kind == QStringLiteral("환입")) {
+        stockFactor = 1;
+        priceFactor = -1;
+    } else {
+        priceFactor = 0;
+    }
+}
+
+// --- arithmetic ---
+
+void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency rate, Currency &supply,
+                 Currency &tax)
+{
+    supply = quantity * unitPrice;
+    tax = Currency();
+    if (quantity.isZero()) {
+        supply = Currency(SafeTrunc(supply.toDouble()));
+        return;
+    }
+    Currency total;
+    TdmBLL::SplitTax(supply, tax, total, taxType, rate);
+    if (!TaxTypeHasRate(taxType))
+        tax = Currency();
+}
+
+void RecalcLinesForTaxType(TSaleLineSet &lines, int taxType, Currency rate)
+{
+    for (TSaleLine &line : lines.Lines) {
+        if (line.State >= lsDeleted)
+            continue;
+        Currency supply;
+        Currency tax;
+        LineAmounts(line.Quantity, line.UnitPrice, taxType, rate, supply, tax);
+        if (supply != line.SupplyPrice || tax != line.Tax) {
+            line.SupplyPrice = supply;
+            line.Tax = tax;
+            if (line.State == lsUnchanged)
+                line.State = lsChanged;
+        }
+    }
+}
+
+void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate)
+{
+    const Currency p = line.UnitPrice;
+    const Currency newPrice = p - p * Currency::fromDouble(percentage) / Currency(100);
+    Currency supply = line.Quantity * newPrice;
+    Currency tax;
+    if (!line.Quantity.isZero()) {
+        Currency total;
+        TdmBLL::SplitTax(supply, tax, total, taxType, rate);
+    }
+    line.UnitPrice = Rounded(newPrice);
+    line.SupplyPrice = Rounded(supply);
+    line.Tax = Rounded(tax);
+    if (line.State == lsUnchanged)
+        line.State = lsChanged;
+}
+
+void RecalcItemTotals(TSaleHeader &header, const TSaleLineSet &lines)
+{
+    Currency items;
+    Currency taxes;
+    for (const TSaleLine &line : lines.Lines) {
+        if (line.State >= lsDeleted)
+            continue;
+        items += Currency(line.PriceFactor) * line.SupplyPrice;
+        taxes += Currency(line.PriceFactor) * line.Tax;
+    }
+    if (items != header.ItemPrice || taxes != header.Tax) {
+        header.ItemPrice = Rounded(items);
+        header.Tax = Rounded(taxes);
+    }
+}
+
+bool ReadAmountText(const QString &text, double &value)
+{
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double read = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+Currency DiscountFromText(const QString &text, Currency itemPriceAndTax)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("0");
+    double value = 0;
+    if (t.endsWith(QLatin1Char('%'))) {
+        t.chop(1);
+        if (!ReadAmountText(t, value))
+            value = 0;
+        return Currency(SafeTrunc(itemPriceAndTax.toDouble() * value / 100));
+    }
+    if (!ReadAmountText(t, value))
+        value = 0;
+    return Currency(SafeTrunc(value));
+}
+
+Currency OtherCostFromText(const QString &text)
+{
+    double value = 0;
+    if (!ReadAmountText(text, value))
+        value = 0;
+    return Currency(SafeTrunc(value));
+}
+
+// --- loading ---
+
+bool LoadSaleHeader(int id, TSaleHeader &header)
+{
+    TSQLStatement st;
+    for (const char *line :
+         {"select", "  t.pkid, t.entered, t.transacttype, t.busipartid, t.inchargeid, t.remark,",
+          "  s.itemprice, s.tax, s.salecost, s.discount, s.cardfee,", "  s.taxtype, s.taxrate,",
+          "  s.taxbillno, s.invoiceno, s.remark as remarksale,",
+          "  b.shortname as busipartname, e.fullname as inchargename", "from", "  ((transactlog t",
+          "inner join", "  sale s on s.transactid = t.pkid)", "left join",
+          "  busipart b on b.pkid = t.busipartid)", "left join", "  employee e on e.pkid = t.inchargeid",
+          "where", "  t.pkid=:trsid:"})
+        st.AddLine(QString::fromUtf8(line));
+    st.SetInt64(QStringLiteral(":trsid:"), id);
+    const auto q = OpenDataSet(st.GetText());
+    if (!NextRow(*q))
+        return false;
+    header.Id = Integer(*q, "pkid");
+    header.Date = QDate::fromString(Text(*q, "entered"), QStringLiteral("yyyy-MM-dd"));
+    header.CustomerId = Integer(*q, "busipartid");
+    header.CustomerName = Text(*q, "busipartname");
+    header.SalesmanId = Integer(*q, "inchargeid");
+    header.SalesmanName = Text(*q, "inchargename");
+    header.Remark = Text(*q, "remark");
+    header.ItemPrice = Money(*q, "itemprice");
+    header.Tax = Money(*q, "tax");
+    header.OtherCost = Money(*q, "salecost");
+    header.Discount = Money(*q, "discount");
+    header.CardFee = Money(*q, "cardfee");
+    header.TaxType = Integer(*q, "taxtype");
+    header.TaxRate = Money(*q, "taxrate");
+    header.TaxBillNo = Integer(*q, "taxbillno");
+    header.InvoiceNo = Integer(*q, "invoiceno");
+    header.StatementRemark = Text(*q, "remarksale");
+    return true;
+}
+
+void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo)
+{
+    lines.Clear();
+    renumbered = false;
+    TSQLStatement st;
+    for (const char *line :
+         {"select a.*, -st.stockfactor*a.quantityout as quantity, b.itemname, b.subitemname, b.shortname, "
+          "b.stockunit,",
+          "  st.stockfactor, st.pricefactor", "from (inventorytrack a",
+          "left join item b on b.pkid=a.itemid)", "left join saletype st on a.invtype2=st.saletype",
+          "where a.transactid=:trsid:", "order by a.itemno"})
+        st.AddLine(QString::fromUtf8(line));
+    st.SetInt64(QStringLiteral(":trsid:"), id);
+    const auto q = OpenDataSet(st.GetText());
+    int n = 0;
+    while (NextRow(*q)) {
+        ++n;
+        TSaleLine line;
+        line.SeqNo = n;
+        line.SaleType = Text(*q, "invtype2");
+        line.ItemName = Text(*q, "itemname");
+        line.SubItemName = Text(*q, "subitemname");
+        line.ShortName = Text(*q, "shortname");
+        line.StockUnit = Text(*q, "stockunit");
+        line.QuantityIn = Money(*q, "quantityin");
+        line.QuantityOut = Money(*q, "quantityout");
+        line.UnitPrice = Money(*q, "unitprice");
+        line.SupplyPrice = Money(*q, "supplyprice");
+        line.Tax = Money(*q, "tax");
+        line.PKId = Integer(*q, "pkid");
+        line.ItemNo = Integer(*q, "itemno");
+        line.ItemId = Integer(*q, "itemid");
+        line.PriceType = Text(*q, "pricetype");
+        line.StockValue = Money(*q, "stockvalue");
+        line.SKey = Text(*q, "skey");
+        if (q->value(QStringLiteral("stockfactor")).isNull()) {
+            // A kind typed by hand is not in saletype; its factors are those of every other kind, so
+            // that the quantity is not lost on the way back.
+            SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+            line.Quantity = Currency(-line.StockFactor) * line.QuantityOut;
+        } else {
+            line.StockFactor = Integer(*q, "stockfactor");
+            line.PriceFactor = Integer(*q, "pricefactor");
+            line.Quantity = Money(*q, "quantity");
+        }
+        line.State = lsUnchanged;
+        if (line.ItemNo != n) {
+            line.ItemNo = n;
+            line.State = lsChanged;
+            renumbered = true;
+        }
+        nextItemNo = std::max(nextItemNo, line.ItemNo + 1);
+        nextSeqNo = std::max(nextSeqNo, line.SeqNo + 1);
+        lines.Lines.push_back(line);
+    }
+    lines.Current = lines.Lines.empty() ? -1 : 0;
+}
+
+void LoadCustomerInfo(int id, TCustomerInfo &info)
+{
+    info = TCustomerInfo();
+    if (id <= 0)
+        return;
+    const auto q = OpenDataSet(SqlWithId(QStringLiteral("select * from busipart where pkid = :id:"), id));
+    if (!NextRow(*q))
+        return;
+    info.Id = id;
+    info.Alias = Text(*q, "alias");
+    info.ShortName = Text(*q, "shortname");
+    info.PhoneNumber = Text(*q, "phonenumber");
+    info.FaxNumber = Text(*q, "faxnumber");
+    info.CreditLimit = Money(*q, "creditlimit");
+    const TdmBLL bll;
+    info.LastTransact = bll.PartnerLastTransact(id);
+    info.Receivable = bll.PartnerReceivable(id);
+    info.Payable = bll.PartnerDebt(id);
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "base/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A sales voucher as its window holds it until the save: the header, the item lines with their states,
+// the per-item facts of the item panels, and the arithmetic of lines and totals.
+
+// Line states: what the next save does with a line.
+enum TLineState { lsUnchanged = 0, lsNew = 1, lsChanged = 2, lsDeleted = 3 };
+
+// One item line (an inventorytrack row of the voucher).
+struct TSaleLine
+{
+    int SeqNo = 0;
+    QString SaleType = QStringLiteral("매출");
+    QString ItemName;
+    QString SubItemName;
+    QString ShortName;
+    QString StockUnit;
+    Currency Quantity; // as the user sees it
+    Currency UnitPrice;
+    Currency SupplyPrice;
+    Currency Tax;
+    int PKId = 0; // 0 until saved
+    int ItemNo = 0;
+    int ItemId = 0;
+    QString PriceType = QStringLiteral("최종단가");
+    Currency StockValue;
+    QString SKey;
+    int StockFactor = -1;
+    int PriceFactor = 1;
+    int State = lsUnchanged;
+    Currency QuantityIn;
+    Currency QuantityOut; // -StockFactor x Quantity
+};
+
+// The lines in voucher order. Deleted lines (state 3) stay until the save but are not visible: the
+// grid, the counts, the totals and the navigation see only the visible ones.
+class TSaleLineSet
+{
+public:
+    std::vector<TSaleLine> Lines;
+
+    int VisibleCount() const;
+    // The position in Lines of the visible line n (0-based), or -1.
+    int IndexOfVisible(int n) const;
+    // The visible number of the line at Lines[index], or -1 for a deleted one.
+    int VisibleNumber(int index) const;
+    TSaleLine &Visible(int n) { return Lines[size_t(IndexOfVisible(n))]; }
+    const TSaleLine &Visible(int n) const { return Lines[size_t(IndexOfVisible(n))]; }
+
+    // The current line's visible number, -1 with none.
+    int Current = -1;
+    TSaleLine *CurrentLine();
+    // Appends the line and makes it current.
+    void Append(const TSaleLine &line);
+    // A line never saved goes at once; a saved one is marked deleted for the next save.
+    void DeleteCurrent();
+    // Every unchanged line becomes changed (the date or the customer, part of every line, changed).
+    void MarkAllChanged();
+    void Clear();
+};
+
+// Per-item facts shown while the voucher is entered; one per item that occurs on it.
+struct TItemInfo
+{
+    enum Flags { LoadPrice = 1, LoadItem = 2, NewFlags = 7 };
+    int ItemId = 0;
+    int BusiPartId = 0;
+    QString LastSaleDate; // "yyyy-mm-dd", empty when none
+    QString LastPriceType = QStringLiteral("최종단가");
+    Currency LastPrice;
+    Currency OptimalStock;
+    Currency OnHand;
+    Currency AverageCost;
+    int InfoFlags = NewFlags;
+};
+
+// The record of the item in the list, or nullptr.
+TItemInfo *FindItemInfo(std::vector<TItemInfo> &list, int itemId);
+// Adds a record for every line's item that has none yet (to be loaded for the customer).
+void AddMissingItemInfo(std::vector<TItemInfo> &list, const TSaleLineSet &lines, int customerId);
+// Loads what the flags ask for (the customer's latest price, the item's stock and cost) and clears them.
+void LoadItemInfo(TItemInfo &info);
+
+// The header of the voucher.
+struct TSaleHeader
+{
+    int Id = 0; // transactlog.pkid; 0 until the first save
+    QDate Date;
+    int CustomerId = 0;
+    QString CustomerName; // the customer box's text, also the postings' description
+    int SalesmanId = 0;
+    QString SalesmanName;
+    int TaxType = 1;
+    Currency TaxRate;
+    Currency ItemPrice;
+    Currency Tax;
+    Currency Discount;
+    Currency OtherCost; // sale.salecost
+    Currency CardFee;
+    QString Remark;          // transactlog.remark
+    QString StatementRemark; // sale.remark
+    int TaxBillNo = 0;
+    int InvoiceNo = 0;
+
+    Currency Total() const { return ItemPrice + Tax - Discount + OtherCost + CardFee; }
+};
+
+// The VAT treatment names in code order 1..5.
+const QStringList &TaxTypeNames();
+QString TaxTypeName(int taxType);
+// Whether the treatment has a rate (1 on top, 2 included).
+inline bool TaxTypeHasRate(int taxType)
+{
+    return taxType == 1 || taxType == 2;
+}
+
+// The stock direction and price sign of a sale kind: 매출 (-1, 1), 환입 (1, -1), 대여 (-1, 1), any other
+// (-1, 0).
+void SaleKindFactors(const QString &kind, int &stockFactor, int &priceFactor);
+inline const QStringList &SaleKinds()
+{
+    static const QStringList kinds = {QStringLiteral("매출"), QStringLiteral("환입"), QStringLiteral("기증"),
+                                      QStringLiteral("대여"), QStringLiteral("샘플"), QStringLiteral("지원")};
+    return kinds;
+}
+
+// Supply amount and VAT of quantity x unit price: the amount cut to whole units, then split by the
+// treatment (tax on top for 1, inside for 2, none otherwise); a quantity of 0 has neither.
+void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency rate, Currency &supply,
+                 Currency &tax);
+// Recomputes supply and tax of every visible line for the treatment and rate; a line whose figures
+// change is marked changed. The unit prices stay.
+void RecalcLinesForTaxType(TSaleLineSet &lines, int taxType, Currency rate);
+// Lowers the line's unit price by the percentage and recomputes its amounts, each rounded by the options;
+// an unchanged line becomes changed.
+void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate);
+
+// Sets the header's item price and tax from the visible lines (times their price factors, rounded by the
+// options); figures that already agree with the unrounded sums are kept.
+void RecalcItemTotals(TSaleHeader &header, const TSaleLineSet &lines);
+// The discount box: a trailing "%" takes that share of item price + tax; otherwise the amount. Whole
+// units; what is not a number counts 0.
+Currency DiscountFromText(const QString &text, Currency itemPriceAndTax);
+// The other-cost box: whole units, 0 for what is not a number.
+Currency OtherCostFromText(const QString &text);
+
+// Reads the voucher's header; false (header untouched) when there is no such sales voucher.
+// Throws EDatabaseError.
+bool LoadSaleHeader(int id, TSaleHeader &header);
+// Reads the voucher's lines in line-number order; a line whose number differs from its position gets
+// the position and is marked changed (renumbered is then set). The next numbers are raised above the
+// loaded ones. Throws EDatabaseError.
+void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo);
+
+// The customer's facts shown beside the voucher.
+struct TCustomerInfo
+{
+    int Id = 0;
+    QString Alias;
+    QString ShortName;
+    QString PhoneNumber;
+    QString FaxNumber;
+    QString LastTransact;
+    Currency CreditLimit;
+    Currency Receivable;
+    Currency Payable;
+};
+// Reads the customer (cleared when there is none). Throws EDatabaseError.
+void LoadCustomerInfo(int id, TCustomerInfo &info);
+
+// Reads a number box the way the windows do: digit-group commas accepted; false for anything else.
+bool ReadAmountText(const QString &text, double &value);

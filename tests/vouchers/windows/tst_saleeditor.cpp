@@ -1,0 +1,439 @@
+#include "DialogDriver.h"
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/Options.h"
+#include "services/VoucherOpeners.h"
+#include "vouchers/services/VouchersOpeners.h"
+#include "vouchers/windows/PaymentListBox.h"
+#include "vouchers/windows/SaleEditor.h"
+#include "vouchers/windows/SaleItemEditor.h"
+#include "windows/DatePicker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace Fixture;
+
+namespace {
+
+Currency C(double value)
+{
+    return Currency::fromDouble(value);
+}
+
+TfrmSaleEditor *OpenWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *editor = qobject_cast<TfrmSaleEditor *>(widget); editor && editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+QString LabelText(const QWidget &window, const char *name)
+{
+    return Control<QLabel>(window, QLatin1String(name))->text();
+}
+
+QVariant Value(const QString &sql)
+{
+    const auto q = OpenDataSet(sql);
+    return NextRow(*q) ? q->value(0) : QVariant();
+}
+
+void CloseQuietly(TfrmSaleEditor *window)
+{
+    if (!window)
+        return;
+    window->SkipCloseQuestion = true;
+    window->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class TestSaleEditor : public QObject
+{
+    Q_OBJECT
+
+    TTestCompany *m_company = nullptr;
+    int m_customer = 0;
+    int m_salesman = 0;
+    int m_item = 0;
+    int m_item2 = 0;
+    int m_card = 0;
+
+    // One line through the line dialog: the item picked (the first row of the list for the search text),
+    // quantity, unit price and kind typed.
+    void EnterLine(QDialog &dialog, const QString &search, const QString &quantity, const QString &price,
+                   const QString &kind, const char *button)
+    {
+        auto &editor = static_cast<TfrmSaleItemEditor &>(dialog);
+        editor.eItemName->setText(search);
+        WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+        QVERIFY(editor.PickItem());
+        editor.eQuantity->setText(quantity);
+        editor.eUnitPrice->setText(price);
+        editor.eSaleType->setText(kind);
+        QTest::mouseClick(Control<QPushButton>(dialog, QLatin1String(button)), Qt::LeftButton);
+    }
+
+    TfrmSaleEditor *NewWindow()
+    {
+        const TVoucherOpener *opener = VoucherOpener(10);
+        if (!opener)
+            return nullptr;
+        opener->NewVoucher(0, QDate(2024, 3, 5));
+        return OpenWindow();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_company = new TTestCompany;
+        CompanyLegalName = QStringLiteral("테스트상사");
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+        DefaultTaxType = 1;
+        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        m_salesman = AddEmployee(QStringLiteral("E01"), QStringLiteral("김영업"));
+        ExecQuery(
+            QStringLiteral("update busipart set inchargeid=%1, creditlimit=1000000, phonenumber='02-123' "
+                           "where pkid=%2")
+                .arg(m_salesman)
+                .arg(m_customer));
+        m_item = AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
+        m_item2 = AddItem(QStringLiteral("I002"), QStringLiteral("노트"));
+        m_card = AddCreditCard(QStringLiteral("K1"), QStringLiteral("국민카드"), 2.5);
+        // Stock to sell from, and an earlier receivable of the customer.
+        const int purchase = AddVoucher(20, QStringLiteral("2024-01-02"), 0, C(0));
+        AddLine(purchase, QStringLiteral("2024-01-02"), 1, m_item, QStringLiteral("매입"),
+                QStringLiteral("매입단가"), C(10), C(500));
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled) values (-1, '2024-01-01', %1, 50000, 0)")
+                      .arg(m_customer));
+        RegisterVouchersOpeners();
+    }
+
+    void cleanupTestCase()
+    {
+        UnregisterVoucherOpener(10);
+        delete m_company;
+    }
+
+    void cleanup()
+    {
+        while (TfrmSaleEditor *window = OpenWindow())
+            CloseQuietly(window);
+    }
+
+    void newVoucherFromTheOpener()
+    {
+        TScriptedResponder responder;
+        QPointer<TfrmSaleEditor> window = NewWindow();
+        QVERIFY(window);
+        QCOMPARE(LabelText(*window, "lblTransactNo"), QStringLiteral("(새 전표)"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("매출전표 - 테스트상사"));
+        QCOMPARE(window->eDate->date(), QDate(2024, 3, 5));
+        QCOMPARE(window->eTaxType->Text(), QStringLiteral("부가세별도"));
+        QCOMPARE(window->eTaxRate->text(), QStringLiteral("10"));
+        QCOMPARE(LabelText(*window, "lblItemCount"), QStringLiteral("(0 품목)"));
+        QVERIFY(window->Modified);
+        // Closed without any change, it still asks; No closes without saving.
+        responder.Queue(TDialogs::No);
+        window->close();
+        QApplication::processEvents();
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("매출전표"));
+        QVERIFY(!OpenWindow());
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=10")).toInt(), 0);
+    }
+
+    void cancelClosesWithoutAsking()
+    {
+        TScriptedResponder responder;
+        TfrmSaleEditor *window = NewWindow();
+        QVERIFY(window);
+        QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(!OpenWindow());
+        QVERIFY(responder.Asked.isEmpty());
+    }
+
+    // The whole way of a sale: customer, a sale and a return, a card receipt, save and close, reopen.
+    void enterSaveAndReopen()
+    {
+        TScriptedResponder responder;
+        TfrmSaleEditor *window = NewWindow();
+        QVERIFY(window);
+
+        window->eCustomer->Edit->setText(QStringLiteral("가나"));
+        WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+        QTest::keyClick(window->eCustomer->Edit, Qt::Key_F12);
+        QCOMPARE(window->eCustomer->Id(), m_customer);
+        QCOMPARE(window->eCustomer->Text(), QStringLiteral("가나상사"));
+        QCOMPARE(window->eInCharge->Id(), m_salesman);
+        QCOMPARE(window->eInCharge->Text(), QStringLiteral("김영업"));
+        QCOMPARE(LabelText(*window, "lblReceivable"), QStringLiteral("50,000"));
+        QCOMPARE(LabelText(*window, "lblPhone"), QStringLiteral("02-123"));
+
+        WhenShown(this, [this](QDialog &dialog) {
+            EnterLine(dialog, QStringLiteral("볼펜"), QStringLiteral("3"), QStringLiteral("1000"),
+                      QStringLiteral("매출"), "btnSaveAndNew");
+            EnterLine(dialog, QStringLiteral("노트"), QStringLiteral("1"), QStringLiteral("1000"),
+                      QStringLiteral("환입"), "btnSaveAndClose");
+        });
+        window->actNewSaleItemExecute();
+        QCOMPARE(window->Lines().VisibleCount(), 2);
+        QCOMPARE(LabelText(*window, "lblItemCount"), QStringLiteral("(2 품목)"));
+        QCOMPARE(window->Lines().Lines[1].QuantityOut, C(-1));
+        QCOMPARE(LabelText(*window, "lblSupplyPrice"), QStringLiteral("2,000"));
+        QCOMPARE(LabelText(*window, "lblTax"), QStringLiteral("200"));
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        WhenShown(this, [this](QDialog &dialog) {
+            WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+            QTest::mouseClick(Control<QWidget>(dialog, QStringLiteral("btnFindCreditCard")), Qt::LeftButton);
+            Control<QLineEdit>(dialog, QStringLiteral("eAmount"))->setText(QStringLiteral("10000"));
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        QTest::keyClick(window->ePayment, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(window->ePayment->count(), 1);
+        QVERIFY(window->ePayment->item(0)->text().startsWith(QStringLiteral("카드입금: 국민카드\t")));
+        QCOMPARE(window->eCardFee->text(), QStringLiteral("250"));
+        QCOMPARE(LabelText(*window, "lblTotal"), QStringLiteral("2,450"));
+        QCOMPARE(LabelText(*window, "lblPayment"), QStringLiteral("10,250"));
+        QCOMPARE(LabelText(*window, "lblUnpaid"), QStringLiteral("-7,800"));
+        QCOMPARE(LabelText(*window, "lblReceivable"), QStringLiteral("42,200"));
+
+        QPointer<TfrmSaleEditor> closing = window;
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->ePayment, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        QVERIFY(!closing || !closing->isVisible());
+        QVERIFY(responder.Asked.isEmpty());
+        const int id =
+            Value(QStringLiteral("select max(pkid) from transactlog where transacttype=10")).toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(Currency::fromVariant(
+                     Value(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(m_customer))),
+                 C(50000 + 2450 - 10250));
+        QCOMPARE(TdmBLL().ItemOnHand(m_item), 7.0);
+        QCOMPARE(TdmBLL().ItemOnHand(m_item2), 1.0);
+
+        OpenSaleVoucher(id);
+        TfrmSaleEditor *again = OpenWindow();
+        QVERIFY(again);
+        QCOMPARE(LabelText(*again, "lblTransactNo"), QStringLiteral("(전표번호: %1)").arg(id));
+        QCOMPARE(again->Lines().VisibleCount(), 2);
+        QCOMPARE(again->ePayment->count(), 1);
+        QCOMPARE(LabelText(*again, "lblTotal"), QStringLiteral("2,450"));
+        QCOMPARE(LabelText(*again, "lblUnpaid"), QStringLiteral("-7,800"));
+        QCOMPARE(again->eCardFee->text(), QStringLiteral("250"));
+        QCOMPARE(LabelText(*again, "lblReceivable"), QStringLiteral("42,200"));
+        QVERIFY(!again->Modified);
+
+        // Save and add: the same window, a new voucher, the number shown stays.
+        QTest::mouseClick(again->btnSaveAndNew, Qt::LeftButton);
+        QCOMPARE(LabelText(*again, "lblTransactNo"), QStringLiteral("(전표번호: %1)").arg(id));
+        QCOMPARE(again->Header().Id, 0);
+        QCOMPARE(again->Lines().VisibleCount(), 0);
+        QCOMPARE(again->ePayment->count(), 0);
+        QCOMPARE(again->eCustomer->Text(), QString());
+        QCOMPARE(again->eDate->date(), QDate(2024, 3, 5));
+        QVERIFY(!again->Modified);
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=10")).toInt(), 1);
+    }
+
+    // A save that fails keeps the window open with everything typed; the next save succeeds.
+    void failedSaveKeepsTheWindow()
+    {
+        TScriptedResponder responder;
+        const int before = Value(QStringLiteral("select count(*) from transactlog")).toInt();
+        TfrmSaleEditor *window = NewWindow();
+        QVERIFY(window);
+        WhenShown(this, [](QDialog &dialog) {
+            Control<QLineEdit>(dialog, QStringLiteral("eAmount"))->setText(QStringLiteral("3,000"));
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        window->AppendPayment(TPaymentKind::Cash);
+        QCOMPARE(window->ePayment->count(), 1);
+        ExecQuery(QStringLiteral("create trigger fail_payment before insert on payment begin select "
+                                 "raise(abort, 'payment refused'); end"));
+        QTest::mouseClick(window->btnSaveAndClose, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(window->isVisible());
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked.front().text.startsWith(
+            QStringLiteral("자료를 저장하는 중 오류가 발생하였습니다.")));
+        QVERIFY(responder.Asked.front().text.contains(QStringLiteral("payment refused")));
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog")).toInt(), before);
+        QCOMPARE(window->ePayment->count(), 1);
+        QCOMPARE(window->Header().Id, 0);
+        QVERIFY(!window->SkipCloseQuestion);
+
+        ExecQuery(QStringLiteral("drop trigger fail_payment"));
+        QPointer<TfrmSaleEditor> closing = window;
+        QTest::mouseClick(window->btnSaveAndClose, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(!closing || !closing->isVisible());
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog")).toInt(), before + 1);
+        QCOMPARE(Value(QStringLiteral("select count(*) from payment where amount=3000")).toInt(), 1);
+    }
+
+    // A voucher stored with the line numbers 1, 2, 5 opens with the third renumbered and counts as changed.
+    void renumberedVoucherOpensModified()
+    {
+        const int id = AddVoucher(10, QStringLiteral("2024-02-01"), m_customer, C(0));
+        ExecQuery(
+            QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
+        for (const int itemNo : {1, 2, 5})
+            AddLine(id, QStringLiteral("2024-02-01"), itemNo, m_item, QStringLiteral("매출"),
+                    QStringLiteral("최종단가"), C(1), C(100));
+        OpenSaleVoucher(id);
+        TfrmSaleEditor *window = OpenWindow();
+        QVERIFY(window);
+        QVERIFY(window->Modified);
+        QVERIFY(window->LinesRenumbered());
+        QCOMPARE(window->Lines().Lines[2].ItemNo, 3);
+        QCOMPARE(window->Lines().Lines[2].State, int(lsChanged));
+        QCOMPARE(window->NextItemNo(), 4);
+    }
+
+    // Deleting a line never saved removes it; a saved one is hidden until the save removes its movement.
+    void deletingLines()
+    {
+        TScriptedResponder responder;
+        const int id = AddVoucher(10, QStringLiteral("2024-02-02"), m_customer, C(0));
+        ExecQuery(
+            QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
+        const int movement = AddLine(id, QStringLiteral("2024-02-02"), 1, m_item, QStringLiteral("매출"),
+                                     QStringLiteral("최종단가"), C(1), C(100));
+        OpenSaleVoucher(id);
+        TfrmSaleEditor *window = OpenWindow();
+        QVERIFY(window);
+        responder.Queue(TDialogs::Yes);
+        window->actDeleteSaleItemExecute();
+        QCOMPARE(window->Lines().VisibleCount(), 0);
+        QCOMPARE(int(window->Lines().Lines.size()), 1);
+        QCOMPARE(
+            Value(QStringLiteral("select count(*) from inventorytrack where pkid=%1").arg(movement)).toInt(),
+            1);
+        QVERIFY(window->SaveVoucher());
+        QCOMPARE(
+            Value(QStringLiteral("select count(*) from inventorytrack where pkid=%1").arg(movement)).toInt(),
+            0);
+        QVERIFY(window->Lines().Lines.empty());
+    }
+
+    // The VAT pick recomputes every line; the date change marks every line for the save.
+    void vatAndDateChanges()
+    {
+        TfrmSaleEditor *window = NewWindow();
+        QVERIFY(window);
+        WhenShown(this, [this](QDialog &dialog) {
+            EnterLine(dialog, QStringLiteral("볼펜"), QStringLiteral("1"), QStringLiteral("11000"),
+                      QStringLiteral("매출"), "btnSaveAndClose");
+        });
+        window->actNewSaleItemExecute();
+        QCOMPARE(window->Lines().Lines[0].Tax, C(1100));
+        WhenShown(this, [](QDialog &dialog) {
+            auto *grid = dialog.findChild<QTableWidget *>();
+            QVERIFY(grid);
+            grid->setCurrentCell(1, 0);
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnSelect")), Qt::LeftButton);
+        });
+        window->actSelectTaxTypeExecute();
+        QCOMPARE(window->eTaxType->Id(), 2);
+        QCOMPARE(window->Lines().Lines[0].SupplyPrice, C(10000));
+        QCOMPARE(window->Lines().Lines[0].Tax, C(1000));
+        QCOMPARE(LabelText(*window, "lblTotal"), QStringLiteral("11,000"));
+        QVERIFY(window->SaveVoucher());
+        QCOMPARE(window->Lines().Lines[0].State, int(lsUnchanged));
+        window->eDate->setDate(QDate(2024, 4, 2));
+        QCOMPARE(window->Lines().Lines[0].State, int(lsChanged));
+        QVERIFY(window->Modified);
+    }
+
+    // "확인" with the memo unchanged leaves the window unmodified; a change marks it and is saved.
+    void memoDialog()
+    {
+        const int id =
+            AddVoucher(10, QStringLiteral("2024-02-03"), m_customer, C(0), QStringLiteral("옛 메모"));
+        ExecQuery(QStringLiteral("insert into sale (transactid, taxtype, taxrate, remark) values (%1, 1, 10, "
+                                 "'한줄')")
+                      .arg(id));
+        OpenSaleVoucher(id);
+        TfrmSaleEditor *window = OpenWindow();
+        QVERIFY(window);
+        QVERIFY(!window->Modified);
+        WhenShown(this, [](QDialog &dialog) {
+            QCOMPARE(Control<QPlainTextEdit>(dialog, QStringLiteral("eRemark"))->toPlainText(),
+                     QStringLiteral("옛 메모"));
+            QCOMPARE(Control<QLineEdit>(dialog, QStringLiteral("eRemarkSale"))->text(),
+                     QStringLiteral("한줄"));
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QWidget>(*window, QStringLiteral("lblRemark")), Qt::LeftButton);
+        QVERIFY(!window->Modified);
+        WhenShown(this, [](QDialog &dialog) {
+            Control<QLineEdit>(dialog, QStringLiteral("eRemarkSale"))->setText(QStringLiteral("O'Neil 납품"));
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QWidget>(*window, QStringLiteral("lblRemark")), Qt::LeftButton);
+        QVERIFY(window->Modified);
+        QVERIFY(window->SaveVoucher());
+        QCOMPARE(Value(QStringLiteral("select remark from sale where transactid=%1").arg(id)).toString(),
+                 QStringLiteral("O'Neil 납품"));
+        QCOMPARE(Value(QStringLiteral("select remark from transactlog where pkid=%1").arg(id)).toString(),
+                 QStringLiteral("옛 메모"));
+    }
+
+    // The price discount works on the selected lines and, when the current line is not among them, on it too.
+    void priceDiscountOnChosenLines()
+    {
+        const int id = AddVoucher(10, QStringLiteral("2024-02-04"), m_customer, C(0));
+        ExecQuery(
+            QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
+        for (const int itemNo : {1, 2, 3})
+            AddLine(id, QStringLiteral("2024-02-04"), itemNo, m_item, QStringLiteral("매출"),
+                    QStringLiteral("최종단가"), C(3), C(1000));
+        OpenSaleVoucher(id);
+        TfrmSaleEditor *window = OpenWindow();
+        QVERIFY(window);
+        QTableView *grid = window->SaleItemView;
+        grid->selectionModel()->select(grid->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        WhenShown(this, [](QDialog &dialog) {
+            auto *rate = Control<QLineEdit>(dialog, QStringLiteral("eRate"));
+            rate->setText(QStringLiteral("10"));
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        window->lblAdjustPriceClick();
+        const auto &lines = window->Lines().Lines;
+        QCOMPARE(lines[0].UnitPrice, C(900));
+        QCOMPARE(lines[0].SupplyPrice, C(2700));
+        QCOMPARE(lines[0].Tax, C(270));
+        QCOMPARE(lines[1].UnitPrice, C(900));
+        QCOMPARE(lines[2].UnitPrice, C(1000));
+        QCOMPARE(lines[2].State, int(lsUnchanged));
+        QCOMPARE(lines[0].State, int(lsChanged));
+        QVERIFY(window->Modified);
+        QCOMPARE(LabelText(*window, "lblSupplyPrice"), QStringLiteral("8,400"));
+    }
+};
+
+QB_TEST_MAIN(TestSaleEditor)
+#include "tst_saleeditor.moc"
