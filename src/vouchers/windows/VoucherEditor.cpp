@@ -332,6 +332,17 @@ void TfrmVoucherEditor::LoadLayout()
     ReadLayout(ini);
 }
 
+void TfrmVoucherEditor::UseFixedLayout()
+{
+    m_storesLayout = false;
+    const QSize size = m_minimumSize.expandedTo(sizeHint());
+    setFixedSize(size);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    }
+}
+
 void TfrmVoucherEditor::SaveLayout() const
 {
     TIniFile ini(CustomIniFile());
@@ -378,7 +389,7 @@ void TfrmVoucherEditor::btnCancelClick()
 
 void TfrmVoucherEditor::closeEvent(QCloseEvent *event)
 {
-    if (!SkipCloseQuestion) {
+    if (!SkipCloseQuestion && HoldsChanges()) {
         const TDialogs::Button answer = TDialogs::MessageBox(
             QStringLiteral("변경된 내용을 저장하시겠습니까?"), m_title, TDialogs::Warning,
             TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
@@ -387,7 +398,7 @@ void TfrmVoucherEditor::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    if (!m_layoutSaved) {
+    if (m_storesLayout && !m_layoutSaved) {
         SaveLayout();
         m_layoutSaved = true;
     }

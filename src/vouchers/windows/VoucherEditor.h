@@ -86,6 +86,7 @@ public:
     QString Title() const { return m_title; }
     int VoucherType() const { return m_voucherType; }
     TPaymentLines &Payments() { return m_payments; }
+    const TPaymentLines &Payments() const { return m_payments; }
     // "(전표번호: %d)", or "(새 전표)" for 0 and below. Only the openers set it.
     void SetVoucherNumber(int id);
 
@@ -154,6 +155,8 @@ protected:
     // The window's own layout keys (grid columns) in its custom.ini section.
     virtual void ReadLayout(const TIniFile &ini) { Q_UNUSED(ini); }
     virtual void WriteLayout(TIniFile &ini) const { Q_UNUSED(ini); }
+    // Whether closing asks "변경된 내용을 저장하시겠습니까?" (unless SkipCloseQuestion is set).
+    virtual bool HoldsChanges() const { return true; }
 
     // --- building ---
     QWidget *Body() const { return m_body; }
@@ -171,6 +174,9 @@ protected:
                            std::function<TOpenRequest()> request);
     // Reads the window size (centred on the screen) and ReadLayout; call at the end of the constructor.
     void LoadLayout();
+    // Instead of LoadLayout, for a window that keeps no layout: fixed at its designed size (at least the
+    // minimum size), centred on the screen, nothing written to custom.ini.
+    void UseFixedLayout();
     void SaveLayout() const;
     // The pick box holds text that names no picked record.
     static bool Unpicked(const TPickBox *box);
@@ -199,4 +205,5 @@ private:
     QList<TPickBox *> m_pickBoxes;
     QList<QWidget *> m_escapeControls;
     bool m_layoutSaved = false;
+    bool m_storesLayout = true;
 };

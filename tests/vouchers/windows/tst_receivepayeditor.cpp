@@ -1,0 +1,398 @@
+#include "DialogDriver.h"
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/VoucherOpeners.h"
+#include "vouchers/services/VouchersOpeners.h"
+#include "vouchers/windows/PayEditor.h"
+#include "vouchers/windows/PaymentListBox.h"
+#include "vouchers/windows/ReceiveEditor.h"
+#include "windows/DatePicker.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace Fixture;
+
+namespace {
+
+Currency C(double value)
+{
+    return Currency::fromDouble(value);
+}
+
+template<typename T> T *OpenWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *editor = qobject_cast<T *>(widget); editor && editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+QString LabelText(const QWidget &window, const char *name)
+{
+    return Control<QLabel>(window, QLatin1String(name))->text();
+}
+
+QVariant Value(const QString &sql)
+{
+    const auto q = OpenDataSet(sql);
+    return NextRow(*q) ? q->value(0) : QVariant();
+}
+
+Currency Money(const QString &sql)
+{
+    return Currency::fromVariant(Value(sql));
+}
+
+void CloseQuietly(TfrmVoucherEditor *window)
+{
+    if (!window)
+        return;
+    window->SkipCloseQuestion = true;
+    window->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class TestReceivePayEditor : public QObject
+{
+    Q_OBJECT
+
+    TTestCompany *m_company = nullptr;
+    int m_customer = 0;
+    int m_supplier = 0;
+    int m_employee = 0;
+    int m_customer2 = 0;
+
+    template<typename T> T *NewWindow(int type)
+    {
+        const TVoucherOpener *opener = VoucherOpener(type);
+        if (!opener)
+            return nullptr;
+        opener->NewVoucher(0, QDate(2024, 3, 5));
+        return OpenWindow<T>();
+    }
+
+    // A cash line of the amount through the cash dialog (Ctrl+1).
+    void AddCash(TfrmVoucherEditor *window, const QString &amount)
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        WhenShown(this, [amount](QDialog &dialog) {
+            Control<QLineEdit>(dialog, QStringLiteral("eAmount"))->setText(amount);
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+        });
+        QTest::keyClick(window->ePayment, Qt::Key_1, Qt::ControlModifier);
+    }
+
+    // The partner typed and picked with F12 (the first row of the list).
+    void PickPartner(TPickBox *box, const QString &text)
+    {
+        box->Edit->setText(text);
+        WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+        QTest::keyClick(box->Edit, Qt::Key_F12);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_company = new TTestCompany;
+        CompanyLegalName = QStringLiteral("테스트상사");
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        m_supplier = AddPartner(QStringLiteral("S001"), QStringLiteral("가나물산"), QStringLiteral("매입처"));
+        m_customer2 = AddPartner(QStringLiteral("C002"), QStringLiteral("가나마트"));
+        m_employee = AddEmployee(QStringLiteral("E01"), QStringLiteral("김수금"));
+        ExecQuery(
+            QStringLiteral("update busipart set inchargeid=%1, creditlimit=1000000, phonenumber='02-123' "
+                           "where pkid in (%2, %3)")
+                .arg(m_employee)
+                .arg(m_customer)
+                .arg(m_supplier));
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled, debtc, debtd) values (-1, '2024-01-01', %1, 200000, 0, 0, 0), "
+                                 "(-1, '2024-01-01', %2, 0, 0, 0, 300000)")
+                      .arg(m_customer)
+                      .arg(m_supplier));
+        TdmBLL().RefreshPartnerTotals(m_customer);
+        TdmBLL().RefreshPartnerTotals(m_supplier);
+        RegisterVouchersOpeners();
+    }
+
+    void cleanupTestCase()
+    {
+        for (const int type : {10, 30, 40})
+            UnregisterVoucherOpener(type);
+        delete m_company;
+    }
+
+    void cleanup()
+    {
+        while (auto *window = OpenWindow<TfrmReceivePayEditor>())
+            CloseQuietly(window);
+    }
+
+    void newReceiptFromTheOpener()
+    {
+        TScriptedResponder responder;
+        QPointer<TfrmReceiveEditor> window = NewWindow<TfrmReceiveEditor>(30);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("수금전표 - 테스트상사"));
+        QCOMPARE(LabelText(*window, "lblHeader"), QStringLiteral("외상대 수금"));
+        QCOMPARE(LabelText(*window, "lblTransactNo"), QStringLiteral("(새 전표)"));
+        QCOMPARE(window->eDate->date(), QDate(2024, 3, 5));
+        QCOMPARE(Control<QLineEdit>(*window, QStringLiteral("eDiscount"))->text(), QStringLiteral("0"));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        // The balance above the phone in the receipt's panel.
+        QVERIFY(window->lblCustomerInfoTotalCredit->y() < window->lblCustomerInfoPhone->y());
+        // Closed without any input, it still asks; No closes without saving.
+        responder.Queue(TDialogs::No);
+        window->close();
+        QApplication::processEvents();
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("수금전표"));
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=30")).toInt(), 0);
+        // The window keeps no layout.
+        QCOMPARE(
+            TIniFile(CustomIniFile()).ReadInteger(QStringLiteral("수금전표"), QStringLiteral("Width"), -1),
+            -1);
+    }
+
+    // Cash 50,000 and a discount of 1,000 from a customer owing 200,000; saved, reopened, closed.
+    void receiptEnteredSavedAndReopened()
+    {
+        TScriptedResponder responder;
+        TfrmReceiveEditor *window = NewWindow<TfrmReceiveEditor>(30);
+        QVERIFY(window);
+        PickPartner(window->eCustomer, QStringLiteral("가나상사"));
+        QCOMPARE(window->eCustomer->Id(), m_customer);
+        QCOMPARE(window->eCustomer->Text(), QStringLiteral("가나상사"));
+        // Picking the customer leaves the employee alone.
+        QCOMPARE(window->eInCharge->Id(), 0);
+        QCOMPARE(LabelText(*window, "lblCustomerInfoTotalCredit"), QStringLiteral("200,000"));
+        QCOMPARE(LabelText(*window, "lblCustomerInfoCreditLimit"), QStringLiteral("1,000,000"));
+        QCOMPARE(LabelText(*window, "lblCustomerInfoPhone"), QStringLiteral("02-123"));
+        QCOMPARE(LabelText(*window, "lblCustomerInfoLastTransact"), QStringLiteral("(거래없음)"));
+
+        AddCash(window, QStringLiteral("50000"));
+        QCOMPARE(window->ePayment->count(), 1);
+        QVERIFY(window->ePayment->item(0)->text().startsWith(QStringLiteral("현금입금: \t")));
+        QCOMPARE(LabelText(*window, "lblPayment"), QStringLiteral("50,000"));
+        QCOMPARE(LabelText(*window, "lblCustomerInfoTotalCredit"), QStringLiteral("150,000"));
+        window->eDiscount->setText(QStringLiteral("1,000"));
+
+        QPointer<TfrmReceiveEditor> closing = window;
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->ePayment, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        QVERIFY(!closing || !closing->isVisible());
+        QVERIFY(responder.Asked.isEmpty());
+        const int id =
+            Value(QStringLiteral("select max(pkid) from transactlog where transacttype=30")).toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(Money(QStringLiteral("select receivablec from receivepay where transactid=%1").arg(id)),
+                 C(-1000));
+        QCOMPARE(Money(QStringLiteral("select receivabled from receivepay where transactid=%1").arg(id)),
+                 C(50000));
+        QCOMPARE(Money(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(m_customer)),
+                 C(149000));
+        QCOMPARE(
+            Value(QStringLiteral("select transacttype from payment where transactid=%1").arg(id)).toInt(),
+            201);
+
+        // Reopened: the discount comes back and the balance is the customer's current receivable.
+        OpenReceiptVoucher(id);
+        TfrmReceiveEditor *again = OpenWindow<TfrmReceiveEditor>();
+        QVERIFY(again);
+        QCOMPARE(LabelText(*again, "lblTransactNo"), QStringLiteral("(전표번호: %1)").arg(id));
+        QCOMPARE(again->eDiscount->text(), QStringLiteral("1000"));
+        QCOMPARE(again->ePayment->count(), 1);
+        QCOMPARE(LabelText(*again, "lblPayment"), QStringLiteral("50,000"));
+        QCOMPARE(LabelText(*again, "lblCustomerInfoTotalCredit"), QStringLiteral("149,000"));
+        QCOMPARE(LabelText(*again, "lblCustomerInfoLastTransact"), QStringLiteral("2024-03-05"));
+        // Nothing changed: it closes without asking.
+        again->close();
+        QApplication::processEvents();
+        QVERIFY(responder.Asked.isEmpty());
+        QVERIFY(!OpenWindow<TfrmReceiveEditor>());
+
+        // Only the discount changed: it asks, for the change would otherwise be lost.
+        OpenReceiptVoucher(id);
+        again = OpenWindow<TfrmReceiveEditor>();
+        QVERIFY(again);
+        again->eDiscount->setText(QStringLiteral("2000"));
+        responder.Queue(TDialogs::Cancel);
+        again->close();
+        QApplication::processEvents();
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(again->isVisible());
+        responder.Queue(TDialogs::Yes);
+        again->close();
+        QApplication::processEvents();
+        QVERIFY(!OpenWindow<TfrmReceiveEditor>());
+        QCOMPARE(Money(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(m_customer)),
+                 C(148000));
+
+        // A new customer on the stored voucher: its own balance, without the voucher's old effect.
+        OpenReceiptVoucher(id);
+        again = OpenWindow<TfrmReceiveEditor>();
+        QVERIFY(again);
+        PickPartner(again->eCustomer, QStringLiteral("가나마트"));
+        QCOMPARE(again->eCustomer->Id(), m_customer2);
+        QCOMPARE(LabelText(*again, "lblCustomerInfoTotalCredit"), QStringLiteral("-50,000"));
+        // Typing forgets the customer and empties the panel.
+        QTest::keyClick(again->eCustomer->Edit, Qt::Key_A);
+        QCOMPARE(again->eCustomer->Id(), 0);
+        QCOMPARE(LabelText(*again, "lblCustomerInfoTotalCredit"), QString());
+        QCOMPARE(LabelText(*again, "lblCustomerInfoPhone"), QString());
+    }
+
+    // A save that fails keeps the window open with everything typed; the next save succeeds.
+    void failedSaveKeepsTheWindow()
+    {
+        TScriptedResponder responder;
+        const int before = Value(QStringLiteral("select count(*) from transactlog")).toInt();
+        TfrmReceiveEditor *window = NewWindow<TfrmReceiveEditor>(30);
+        QVERIFY(window);
+        PickPartner(window->eCustomer, QStringLiteral("가나상사"));
+        AddCash(window, QStringLiteral("3000"));
+        window->eDiscount->setText(QStringLiteral("100"));
+        ExecQuery(QStringLiteral("create trigger fail_payment before insert on payment begin select "
+                                 "raise(abort, 'payment refused'); end"));
+        QTest::mouseClick(window->btnSaveAndClose, Qt::LeftButton);
+        QApplication::processEvents();
+        ExecQuery(QStringLiteral("drop trigger fail_payment"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked.front().text.startsWith(
+            QStringLiteral("자료를 저장하는 중 오류가 발생하였습니다.")));
+        QVERIFY(responder.Asked.front().text.contains(QStringLiteral("payment refused")));
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("수금전표"));
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog")).toInt(), before);
+        QCOMPARE(window->Header().Id, 0);
+        QCOMPARE(window->ePayment->count(), 1);
+        QCOMPARE(window->eDiscount->text(), QStringLiteral("100"));
+        QVERIFY(!window->SkipCloseQuestion);
+
+        QPointer<TfrmReceiveEditor> closing = window;
+        QTest::mouseClick(window->btnSaveAndClose, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(!closing || !closing->isVisible());
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog")).toInt(), before + 1);
+    }
+
+    // The payment window: suppliers only, its own line types, and save-and-add that still guards new input.
+    void paymentSaveAndAdd()
+    {
+        TScriptedResponder responder;
+        TfrmPayEditor *window = NewWindow<TfrmPayEditor>(40);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("지급전표 - 테스트상사"));
+        QCOMPARE(LabelText(*window, "lblHeader"), QStringLiteral("외상대 지급"));
+        // The phone above the balance in the payment's panel.
+        QVERIFY(window->lblSupplierInfoPhone->y() < window->lblSupplierInfoTotalCredit->y());
+        // "가나" matches the customers too, which the supplier pick leaves out.
+        PickPartner(window->eSupplier, QStringLiteral("가나"));
+        QCOMPARE(window->eSupplier->Id(), m_supplier);
+        QCOMPARE(LabelText(*window, "lblSupplierInfoTotalCredit"), QStringLiteral("300,000"));
+        AddCash(window, QStringLiteral("30000"));
+        QVERIFY(window->ePayment->item(0)->text().startsWith(QStringLiteral("현금출금: \t")));
+        QCOMPARE(LabelText(*window, "lblPayment"), QStringLiteral("30,000"));
+        QCOMPARE(LabelText(*window, "lblSupplierInfoTotalCredit"), QStringLiteral("270,000"));
+        window->eDiscount->setText(QStringLiteral("500"));
+
+        QTest::mouseClick(window->btnSaveAndNew, Qt::LeftButton);
+        QVERIFY(responder.Asked.isEmpty());
+        const int id =
+            Value(QStringLiteral("select max(pkid) from transactlog where transacttype=40")).toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(
+            Value(QStringLiteral("select transacttype from payment where transactid=%1").arg(id)).toInt(),
+            202);
+        QCOMPARE(Money(QStringLiteral("select totaldebt from busipart where pkid=%1").arg(m_supplier)),
+                 C(269500));
+        QCOMPARE(window->Header().Id, 0);
+        QCOMPARE(window->ePayment->count(), 0);
+        QCOMPARE(window->eSupplier->Text(), QString());
+        QCOMPARE(window->eDiscount->text(), QStringLiteral("0"));
+        QCOMPARE(LabelText(*window, "lblPayment"), QStringLiteral("0"));
+        QCOMPARE(window->eDate->date(), QDate(2024, 3, 5));
+        QCOMPARE(LabelText(*window, "lblTransactNo"), QStringLiteral("(새 전표)"));
+
+        // What is entered after save-and-add is not dropped unasked.
+        AddCash(window, QStringLiteral("1000"));
+        responder.Queue(TDialogs::No);
+        window->close();
+        QApplication::processEvents();
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("지급전표"));
+        QVERIFY(!OpenWindow<TfrmPayEditor>());
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=40")).toInt(), 1);
+    }
+
+    // The related reports go through the function registry with the partner and, for the trade reports,
+    // the last month; entries without a window are disabled.
+    void relatedReports()
+    {
+        QList<TOpenRequest> requests;
+        for (const int code : {40101, 20101})
+            RegisterFunctionOpener(code, [&requests](const TOpenRequest &r) { requests.append(r); });
+        TfrmReceiveEditor *window = NewWindow<TfrmReceiveEditor>(30);
+        QVERIFY(window);
+        emit window->mnuRelated->aboutToShow();
+        auto *recent = Control<QAction>(*window, QStringLiteral("mnuReceiveDetail"));
+        auto *sales = Control<QAction>(*window, QStringLiteral("mnuSaleDetail"));
+        QVERIFY(recent->isEnabled());
+        QVERIFY(sales->isEnabled());
+        QVERIFY(!Control<QAction>(*window, QStringLiteral("mnuReceivableSummary"))->isEnabled());
+        QVERIFY(!Control<QAction>(*window, QStringLiteral("mnuCustomerLedger"))->isEnabled());
+
+        recent->trigger();
+        PickPartner(window->eCustomer, QStringLiteral("가나상사"));
+        recent->trigger();
+        sales->trigger();
+        for (const int code : {40101, 20101})
+            UnregisterFunctionOpener(code);
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[0].Code, 40101);
+        QCOMPARE(requests[0].RecordId, 0);
+        QCOMPARE(requests[1].RecordId, m_customer);
+        QVERIFY(!requests[1].From.isValid());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(requests[2].Code, 20101);
+        QCOMPARE(requests[2].RecordId, m_customer);
+        QCOMPARE(requests[2].From, today.addMonths(-1));
+        QCOMPARE(requests[2].To, today);
+    }
+
+    // A voucher of another type is not opened as a receipt.
+    void wrongTypeIsRefused()
+    {
+        TScriptedResponder responder;
+        const int sale = AddVoucher(10, QStringLiteral("2024-03-01"), m_customer, C(1000));
+        OpenReceiptVoucher(sale);
+        QVERIFY(!OpenWindow<TfrmReceiveEditor>());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().text,
+                 QStringLiteral("전표(전표번호: %1)를 찾을 수 없습니다.").arg(sale));
+    }
+};
+
+QB_TEST_MAIN(TestReceivePayEditor)
+#include "tst_receivepayeditor.moc"
