@@ -32,81 +32,6 @@ int Integer(const QSqlQuery &q, const char *column)
 
 } // namespace
 
-// --- the line set ---
-
-int TSaleLineSet::VisibleCount() const
-{
-    int count = 0;
-    for (const TSaleLine &line : Lines) {
-        if (line.State < lsDeleted)
-            ++count;
-    }
-    return count;
-}
-
-int TSaleLineSet::IndexOfVisible(int n) const
-{
-    if (n < 0)
-        return -1;
-    for (size_t i = 0; i < Lines.size(); ++i) {
-        if (Lines[i].State < lsDeleted && n-- == 0)
-            return int(i);
-    }
-    return -1;
-}
-
-int TSaleLineSet::VisibleNumber(int index) const
-{
-    if (index < 0 || size_t(index) >= Lines.size() || Lines[size_t(index)].State >= lsDeleted)
-        return -1;
-    int n = 0;
-    for (int i = 0; i < index; ++i) {
-        if (Lines[size_t(i)].State < lsDeleted)
-            ++n;
-    }
-    return n;
-}
-
-TSaleLine *TSaleLineSet::CurrentLine()
-{
-    const int index = IndexOfVisible(Current);
-    return index < 0 ? nullptr : &Lines[size_t(index)];
-}
-
-void TSaleLineSet::Append(const TSaleLine &line)
-{
-    Lines.push_back(line);
-    Current = VisibleNumber(int(Lines.size()) - 1);
-}
-
-void TSaleLineSet::DeleteCurrent()
-{
-    const int index = IndexOfVisible(Current);
-    if (index < 0)
-        return;
-    if (Lines[size_t(index)].State == lsNew)
-        Lines.erase(Lines.begin() + index);
-    else
-        Lines[size_t(index)].State = lsDeleted;
-    const int count = VisibleCount();
-    if (Current >= count)
-        Current = count - 1;
-}
-
-void TSaleLineSet::MarkAllChanged()
-{
-    for (TSaleLine &line : Lines) {
-        if (line.State == lsUnchanged)
-            line.State = lsChanged;
-    }
-}
-
-void TSaleLineSet::Clear()
-{
-    Lines.clear();
-    Current = -1;
-}
-
 // --- item facts ---
 
 TItemInfo *FindItemInfo(std::vector<TItemInfo> &list, int itemId)
@@ -205,23 +130,6 @@ void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency ra
         tax = Currency();
 }
 
-void RecalcLinesForTaxType(TSaleLineSet &lines, int taxType, Currency rate)
-{
-    for (TSaleLine &line : lines.Lines) {
-        if (line.State >= lsDeleted)
-            continue;
-        Currency supply;
-        Currency tax;
-        LineAmounts(line.Quantity, line.UnitPrice, taxType, rate, supply, tax);
-        if (supply != line.SupplyPrice || tax != line.Tax) {
-            line.SupplyPrice = supply;
-            line.Tax = tax;
-            if (line.State == lsUnchanged)
-                line.State = lsChanged;
-        }
-    }
-}
-
 void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate)
 {
     const Currency p = line.UnitPrice;
@@ -239,20 +147,9 @@ void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate
         line.State = lsChanged;
 }
 
-void RecalcItemTotals(TSaleHeader &header, const TSaleLineSet &lines)
+Currency RoundedAmount(Currency value)
 {
-    Currency items;
-    Currency taxes;
-    for (const TSaleLine &line : lines.Lines) {
-        if (line.State >= lsDeleted)
-            continue;
-        items += Currency(line.PriceFactor) * line.SupplyPrice;
-        taxes += Currency(line.PriceFactor) * line.Tax;
-    }
-    if (items != header.ItemPrice || taxes != header.Tax) {
-        header.ItemPrice = Rounded(items);
-        header.Tax = Rounded(taxes);
-    }
+    return Rounded(value);
 }
 
 bool ReadAmountText(const QString &text, double &value)

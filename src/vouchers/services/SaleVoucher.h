@@ -14,6 +14,90 @@
 // Line states: what the next save does with a line.
 enum TLineState { lsUnchanged = 0, lsNew = 1, lsChanged = 2, lsDeleted = 3 };
 
+// The item lines of a sales or purchase voucher in voucher order. Deleted lines (state 3) stay until the
+// save but are not visible: the grid, the counts, the totals and the navigation see only the visible ones.
+template<class TLine> class TVoucherLineSet
+{
+public:
+    std::vector<TLine> Lines;
+
+    int VisibleCount() const
+    {
+        int count = 0;
+        for (const TLine &line : Lines) {
+            if (line.State < lsDeleted)
+                ++count;
+        }
+        return count;
+    }
+    // The position in Lines of the visible line n (0-based), or -1.
+    int IndexOfVisible(int n) const
+    {
+        if (n < 0)
+            return -1;
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            if (Lines[i].State < lsDeleted && n-- == 0)
+                return int(i);
+        }
+        return -1;
+    }
+    // The visible number of the line at Lines[index], or -1 for a deleted one.
+    int VisibleNumber(int index) const
+    {
+        if (index < 0 || size_t(index) >= Lines.size() || Lines[size_t(index)].State >= lsDeleted)
+            return -1;
+        int n = 0;
+        for (int i = 0; i < index; ++i) {
+            if (Lines[size_t(i)].State < lsDeleted)
+                ++n;
+        }
+        return n;
+    }
+    TLine &Visible(int n) { return Lines[size_t(IndexOfVisible(n))]; }
+    const TLine &Visible(int n) const { return Lines[size_t(IndexOfVisible(n))]; }
+
+    // The current line's visible number, -1 with none.
+    int Current = -1;
+    TLine *CurrentLine()
+    {
+        const int index = IndexOfVisible(Current);
+        return index < 0 ? nullptr : &Lines[size_t(index)];
+    }
+    // Appends the line and makes it current.
+    void Append(const TLine &line)
+    {
+        Lines.push_back(line);
+        Current = VisibleNumber(int(Lines.size()) - 1);
+    }
+    // A line never saved goes at once; a saved one is marked deleted for the next save.
+    void DeleteCurrent()
+    {
+        const int index = IndexOfVisible(Current);
+        if (index < 0)
+            return;
+        if (Lines[size_t(index)].State == lsNew)
+            Lines.erase(Lines.begin() + index);
+        else
+            Lines[size_t(index)].State = lsDeleted;
+        const int count = VisibleCount();
+        if (Current >= count)
+            Current = count - 1;
+    }
+    // Every unchanged line becomes changed (the date or the partner, part of every line, changed).
+    void MarkAllChanged()
+    {
+        for (TLine &line : Lines) {
+            if (line.State == lsUnchanged)
+                line.State = lsChanged;
+        }
+    }
+    void Clear()
+    {
+        Lines.clear();
+        Current = -1;
+    }
+};
+
 // One item line (an inventorytrack row of the voucher).
 struct TSaleLine
 {
@@ -40,32 +124,7 @@ struct TSaleLine
     Currency QuantityOut; // -StockFactor x Quantity
 };
 
-// The lines in voucher order. Deleted lines (state 3) stay until the save but are not visible: the
-// grid, the counts, the totals and the navigation see only the visible ones.
-class TSaleLineSet
-{
-public:
-    std::vector<TSaleLine> Lines;
-
-    int VisibleCount() const;
-    // The position in Lines of the visible line n (0-based), or -1.
-    int IndexOfVisible(int n) const;
-    // The visible number of the line at Lines[index], or -1 for a deleted one.
-    int VisibleNumber(int index) const;
-    TSaleLine &Visible(int n) { return Lines[size_t(IndexOfVisible(n))]; }
-    const TSaleLine &Visible(int n) const { return Lines[size_t(IndexOfVisible(n))]; }
-
-    // The current line's visible number, -1 with none.
-    int Current = -1;
-    TSaleLine *CurrentLine();
-    // Appends the line and makes it current.
-    void Append(const TSaleLine &line);
-    // A line never saved goes at once; a saved one is marked deleted for the next save.
-    void DeleteCurrent();
-    // Every unchanged line becomes changed (the date or the customer, part of every line, changed).
-    void MarkAllChanged();
-    void Clear();
-};
+using TSaleLineSet = TVoucherLineSet<TSaleLine>;
 
 // Per-item facts shown while the voucher is entered; one per item that occurs on it.
 struct TItemInfo
@@ -138,14 +197,46 @@ void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency ra
                  Currency &tax);
 // Recomputes supply and tax of every visible line for the treatment and rate; a line whose figures
 // change is marked changed. The unit prices stay.
-void RecalcLinesForTaxType(TSaleLineSet &lines, int taxType, Currency rate);
+template<class TLine> void RecalcLinesForTaxType(TVoucherLineSet<TLine> &lines, int taxType, Currency rate)
+{
+    for (TLine &line : lines.Lines) {
+        if (line.State >= lsDeleted)
+            continue;
+        Currency supply;
+        Currency tax;
+        LineAmounts(line.Quantity, line.UnitPrice, taxType, rate, supply, tax);
+        if (supply != line.SupplyPrice || tax != line.Tax) {
+            line.SupplyPrice = supply;
+            line.Tax = tax;
+            if (line.State == lsUnchanged)
+                line.State = lsChanged;
+        }
+    }
+}
 // Lowers the line's unit price by the percentage and recomputes its amounts, each rounded by the options;
 // an unchanged line becomes changed.
 void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate);
 
+// The amount rounded by the options.
+Currency RoundedAmount(Currency value);
 // Sets the header's item price and tax from the visible lines (times their price factors, rounded by the
 // options); figures that already agree with the unrounded sums are kept.
-void RecalcItemTotals(TSaleHeader &header, const TSaleLineSet &lines);
+template<class THeader, class TLine>
+void RecalcItemTotals(THeader &header, const TVoucherLineSet<TLine> &lines)
+{
+    Currency items;
+    Currency taxes;
+    for (const TLine &line : lines.Lines) {
+        if (line.State >= lsDeleted)
+            continue;
+        items += Currency(line.PriceFactor) * line.SupplyPrice;
+        taxes += Currency(line.PriceFactor) * line.Tax;
+    }
+    if (items != header.ItemPrice || taxes != header.Tax) {
+        header.ItemPrice = RoundedAmount(items);
+        header.Tax = RoundedAmount(taxes);
+    }
+}
 // The discount box: a trailing "%" takes that share of item price + tax; otherwise the amount. Whole
 // units; what is not a number counts 0.
 Currency DiscountFromText(const QString &text, Currency itemPriceAndTax);

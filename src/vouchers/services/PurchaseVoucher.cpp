@@ -1,0 +1,278 @@
+#include "vouchers/services/PurchaseVoucher.h"
+
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+QString Text(const QSqlQuery &q, const char *column)
+{
+    return q.value(QLatin1String(column)).toString();
+}
+
+Currency Money(const QSqlQuery &q, const char *column)
+{
+    return Currency::fromVariant(q.value(QLatin1String(column)));
+}
+
+int Integer(const QSqlQuery &q, const char *column)
+{
+    return q.value(QLatin1String(column)).toInt();
+}
+
+// quantity x price x num / den from the exact ten-thousandths, as the cost recalculation forms it, so
+// that both give a receipt the same value.
+double Product(Currency quantity, Currency price, int num, int den)
+{
+    const Wide p = Wide(quantity.raw()) * price.raw() * num;
+    return double(static_cast<long double>(p) / (1e8L * den));
+}
+
+} // namespace
+
+// --- purchase types ---
+
+const QStringList &PurchaseTypes()
+{
+    static const QStringList types = {QStringLiteral("매입"), QStringLiteral("환출"), QStringLiteral("기증"),
+                                      QStringLiteral("대여"), QStringLiteral("샘플"), QStringLiteral("지원")};
+    return types;
+}
+
+TPurchaseTypeFactors TPurchaseTypeFactors::Load()
+{
+    TPurchaseTypeFactors factors;
+    const auto q =
+        OpenDataSet(QStringLiteral("select purchasetype, stockfactor, pricefactor from purchasetype"));
+    while (NextRow(*q))
+        factors.m_rows[q->value(0).toString()] = {q->value(1).toInt(), q->value(2).toInt()};
+    return factors;
+}
+
+void TPurchaseTypeFactors::Factors(const QString &type, int &stockFactor, int &priceFactor) const
+{
+    // The table's names compare without regard to case, as its column does.
+    for (const auto &[name, row] : m_rows) {
+        if (name.compare(type, Qt::CaseInsensitive) == 0) {
+            stockFactor = row.first;
+            priceFactor = row.second;
+            return;
+        }
+    }
+    stockFactor = 1;
+    if (type == QStringLiteral("매입") || type == QStringLiteral("대여")) {
+        priceFactor = 1;
+    } else if (type == QStringLiteral("환출")) {
+        stockFactor = -1;
+        priceFactor = -1;
+    } else {
+        priceFactor = 0;
+    }
+}
+
+QString PurchaseTypeField(const QString &text)
+{
+    int used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int width = text.at(i).unicode() < 128 ? 1 : 2;
+        if (used + width > 4)
+            return text.left(i);
+        used += width;
+    }
+    return text;
+}
+
+// --- item facts ---
+
+TPurchaseItemInfo *FindPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, int itemId)
+{
+    for (TPurchaseItemInfo &info : list) {
+        if (info.ItemId == itemId)
+            return &info;
+    }
+    return nullptr;
+}
+
+void AddMissingPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, const TPurchaseLineSet &lines,
+                                int supplierId)
+{
+    for (const TPurchaseLine &line : lines.Lines) {
+        if (line.State >= lsDeleted || FindPurchaseItemInfo(list, line.ItemId))
+            continue;
+        TPurchaseItemInfo info;
+        info.ItemId = line.ItemId;
+        info.BusiPartId = supplierId;
+        list.push_back(info);
+    }
+}
+
+void LoadPurchaseItemInfo(TPurchaseItemInfo &info)
+{
+    const TdmBLL bll;
+    if (info.InfoFlags & TPurchaseItemInfo::LoadPrice) {
+        QDate date;
+        Currency price;
+        if (bll.LastPurchasePrice(info.BusiPartId, info.ItemId, date, price)) {
+            info.LastPurchaseDate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+            info.LastPrice = price;
+        } else {
+            info.LastPurchaseDate.clear();
+            info.LastPrice = Currency();
+        }
+        info.InfoFlags &= ~TPurchaseItemInfo::LoadPrice;
+    }
+    if (info.InfoFlags & TPurchaseItemInfo::LoadItem) {
+        TItemRecord item;
+        item.PKId = info.ItemId;
+        if (bll.LoadItem(item)) {
+            info.OnHand = Currency::fromDouble(item.OnHand);
+            info.AverageCost = item.AverageCost;
+            info.OptimalStock = Currency::fromDouble(item.OptimalStock);
+        }
+        info.InfoFlags &= ~TPurchaseItemInfo::LoadItem;
+    }
+}
+
+// --- arithmetic ---
+
+void SetPurchaseLineFigures(TPurchaseLine &line, const TPurchaseTypeFactors &factors, int taxType,
+                            Currency rate)
+{
+    LineAmounts(line.Quantity, line.UnitPrice, taxType, rate, line.SupplyPrice, line.Tax);
+    factors.Factors(line.PurchaseType, line.StockFactor, line.PriceFactor);
+    line.QuantityIn = Currency(line.StockFactor) * line.Quantity;
+    line.QuantityOut = Currency();
+}
+
+TPurchaseStockValue PurchaseStockValue(Currency quantityIn, Currency unitPrice, int priceFactor, int taxType,
+                                       int stockValueIncludeTax)
+{
+    TPurchaseStockValue result;
+    if (quantityIn < Currency()) {
+        result.Queued = true;
+        return result;
+    }
+    if (quantityIn.isZero())
+        return result;
+    double amount = Product(quantityIn, unitPrice, 1, 1);
+    if (stockValueIncludeTax == 1 && taxType == 1)
+        amount = Product(quantityIn, unitPrice, 11, 10);
+    else if (stockValueIncludeTax != 1 && taxType == 2)
+        amount = Product(quantityIn, unitPrice, 10, 11);
+    result.Value = Currency(priceFactor) * Currency::fromDouble(RoundAmountByOption(amount));
+    return result;
+}
+
+// --- loading ---
+
+bool LoadPurchaseHeader(int id, TPurchaseHeader &header)
+{
+    TSQLStatement st;
+    for (const char *line :
+         {"select", "  t.pkid, t.entered, t.transacttype, t.busipartid, t.inchargeid, t.remark,",
+          "  p.itemprice, p.tax, p.purchasecost, p.discount, p.cardfee,", "  p.taxtype, p.taxrate,",
+          "  b.shortname as busipartname, e.fullname as inchargename", "from", "  ((transactlog t",
+          "inner join", "  purchase p on p.transactid = t.pkid)", "left join",
+          "  busipart b on b.pkid = t.busipartid)", "left join", "  employee e on e.pkid = t.inchargeid",
+          "where", "  t.pkid=:trsid:"})
+        st.AddLine(QString::fromUtf8(line));
+    st.SetInt64(QStringLiteral(":trsid:"), id);
+    const auto q = OpenDataSet(st.GetText());
+    if (!NextRow(*q))
+        return false;
+    header.Id = Integer(*q, "pkid");
+    header.Date = QDate::fromString(Text(*q, "entered"), QStringLiteral("yyyy-MM-dd"));
+    header.SupplierId = Integer(*q, "busipartid");
+    header.SupplierName = Text(*q, "busipartname");
+    header.InChargeId = Integer(*q, "inchargeid");
+    header.InChargeName = Text(*q, "inchargename");
+    header.Remark = Text(*q, "remark");
+    header.ItemPrice = Money(*q, "itemprice");
+    header.Tax = Money(*q, "tax");
+    header.PurchaseCost = Money(*q, "purchasecost");
+    header.Discount = Money(*q, "discount");
+    header.CardFee = Money(*q, "cardfee");
+    header.TaxType = Integer(*q, "taxtype");
+    header.TaxRate = Money(*q, "taxrate");
+    return true;
+}
+
+void LoadPurchaseLines(int id, TPurchaseLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo)
+{
+    lines.Clear();
+    renumbered = false;
+    TSQLStatement st;
+    for (const char *line :
+         {"select a.*, st.stockfactor*a.quantityin as quantity, b.itemname, b.subitemname, b.shortname, "
+          "b.stockunit,",
+          "  st.stockfactor, st.pricefactor", "from (inventorytrack a",
+          "left join item b on b.pkid=a.itemid)", "left join purchasetype st on a.invtype2=st.purchasetype",
+          "where a.transactid=:trsid:", "order by a.itemno"})
+        st.AddLine(QString::fromUtf8(line));
+    st.SetInt64(QStringLiteral(":trsid:"), id);
+    const auto q = OpenDataSet(st.GetText());
+    const TPurchaseTypeFactors builtIn;
+    int n = 0;
+    while (NextRow(*q)) {
+        ++n;
+        TPurchaseLine line;
+        line.SeqNo = n;
+        line.PurchaseType = Text(*q, "invtype2");
+        line.ItemName = Text(*q, "itemname");
+        line.SubItemName = Text(*q, "subitemname");
+        line.ShortName = Text(*q, "shortname");
+        line.StockUnit = Text(*q, "stockunit");
+        line.QuantityIn = Money(*q, "quantityin");
+        line.QuantityOut = Money(*q, "quantityout");
+        line.UnitPrice = Money(*q, "unitprice");
+        line.SupplyPrice = Money(*q, "supplyprice");
+        line.Tax = Money(*q, "tax");
+        line.PKId = Integer(*q, "pkid");
+        line.ItemNo = Integer(*q, "itemno");
+        line.ItemId = Integer(*q, "itemid");
+        line.PriceType = Text(*q, "pricetype");
+        line.StockValue = Money(*q, "stockvalue");
+        line.SKey = Text(*q, "skey");
+        if (q->value(QStringLiteral("stockfactor")).isNull()) {
+            // A type typed by hand has no row; the line keeps the factors it was entered with, so that its
+            // quantity survives the way back.
+            builtIn.Factors(line.PurchaseType, line.StockFactor, line.PriceFactor);
+            line.Quantity = Currency(line.StockFactor) * line.QuantityIn;
+        } else {
+            line.StockFactor = Integer(*q, "stockfactor");
+            line.PriceFactor = Integer(*q, "pricefactor");
+            line.Quantity = Money(*q, "quantity");
+        }
+        line.State = lsUnchanged;
+        if (line.ItemNo != n) {
+            line.ItemNo = n;
+            line.State = lsChanged;
+            renumbered = true;
+        }
+        nextItemNo = std::max(nextItemNo, line.ItemNo + 1);
+        nextSeqNo = std::max(nextSeqNo, line.SeqNo + 1);
+        lines.Lines.push_back(line);
+    }
+    lines.Current = lines.Lines.empty() ? -1 : 0;
+}
+
+bool CashForBalance(TPaymentLines &payments, int transactId, const QDate &date, int supplierId,
+                    Currency unpaid, TPaymentRow &row)
+{
+    if (unpaid <= Currency())
+        return false;
+    row = payments.NewRow(transactId, date, supplierId);
+    row.TransactType = 202;
+    row.RefId = 0;
+    row.RefId2 = 0;
+    row.Opposite.clear();
+    row.Amount = Currency(SafeTrunc(unpaid.toDouble()));
+    return true;
+}
