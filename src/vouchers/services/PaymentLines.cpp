@@ -357,10 +357,12 @@ void TPaymentLines::Load(int transactId)
 }
 
 void TPaymentLines::PostPaymentLines(int transactId, const QDate &date, int partnerId,
-                                     const QString &partnerText)
+                                     const QString &partnerText, const std::function<void()> &beforeLines)
 {
     const TdmBLL bll;
     bll.DeleteAccountLedger(transactId);
+    if (beforeLines)
+        beforeLines();
     // A note stored under a new key is found by that key for every later line of the same note.
     std::map<int, int> storedKeys;
     for (TPaymentRow &row : m_rows) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // The settlement lines of a voucher (cash, bank, note and card lines, table payment) as the five voucher
@@ -112,8 +113,10 @@ public:
 
     // --- the save steps; they throw EDatabaseError and run inside the save's transaction ---
     // Posts the card and note lines to receivepay2 (each line a row of its own) and stores the notes;
-    // a new note's key replaces the line's temporary id.
-    void PostPaymentLines(int transactId, const QDate &date, int partnerId, const QString &partnerText);
+    // a new note's key replaces the line's temporary id. beforeLines, when given, runs after the
+    // voucher's old rows are gone and before the lines post (the in/out voucher's account row).
+    void PostPaymentLines(int transactId, const QDate &date, int partnerId, const QString &partnerText,
+                          const std::function<void()> &beforeLines = {});
     // Writes the rows to payment (inserts, updates, deletes of rows loaded and since removed), then
     // gives every row of the voucher its date and, unless setPartner is false, its partner.
     void ApplyPayments(int transactId, bool voucherWasNew, const QDate &date, int partnerId,

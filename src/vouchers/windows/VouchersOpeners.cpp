@@ -2,6 +2,7 @@
 
 #include "services/FunctionOpeners.h"
 #include "services/VoucherOpeners.h"
+#include "vouchers/windows/InOutEditor.h"
 #include "vouchers/windows/PayEditor.h"
 #include "vouchers/windows/PurchaseEditor.h"
 #include "vouchers/windows/ReceiveEditor.h"
@@ -13,4 +14,5 @@ void RegisterVouchersOpeners()
     RegisterVoucherOpener(20, {NewPurchaseVoucher, OpenPurchaseVoucher});
     RegisterVoucherOpener(30, {NewReceiptVoucher, OpenReceiptVoucher});
     RegisterVoucherOpener(40, {NewPaymentVoucher, OpenPaymentVoucher});
+    RegisterVoucherOpener(50, {NewInOutVoucher, OpenInOutVoucher});
 }
