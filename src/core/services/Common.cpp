@@ -271,8 +271,10 @@ void SetBackgroundStatusHandler(std::function<void(const QString &)> handler)
 
 QString MapFontName(const QString &name)
 {
-    if (name == QStringLiteral("굴림") || name == QStringLiteral("돋움") ||
-        name == QStringLiteral("굴림체") || name == QStringLiteral("돋움체"))
+    // The "체" faces are the fixed-width ones the printed documents are laid out in.
+    if (name == QStringLiteral("굴림체") || name == QStringLiteral("돋움체"))
+        return QStringLiteral("NanumGothicCoding");
+    if (name == QStringLiteral("굴림") || name == QStringLiteral("돋움"))
         return QStringLiteral("NanumGothic");
     if (name == QStringLiteral("바탕") || name == QStringLiteral("바탕체") || name == QStringLiteral("궁서"))
         return QStringLiteral("NanumMyeongjo");

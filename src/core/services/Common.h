@@ -83,6 +83,7 @@ void SetBackgroundStatus(const QString &text);
 void SetBackgroundStatusHandler(std::function<void(const QString &)> handler);
 
 // The Windows font names the program's texts ask for ("굴림", "돋움", "바탕") mapped to installed Korean
-// fonts; any other name is returned as it is.
+// fonts, the fixed-width "굴림체" and "돋움체" to the fixed-width NanumGothicCoding; any other name is
+// returned as it is.
 QString MapFontName(const QString &name);
 QFont MakeFont(const QString &name, int points);

@@ -5,6 +5,8 @@
 #include "vouchers/windows/InOutEditor.h"
 #include "vouchers/windows/PayEditor.h"
 #include "vouchers/windows/PurchaseEditor.h"
+#include "vouchers/windows/QuoteDetail.h"
+#include "vouchers/windows/QuoteEditor.h"
 #include "vouchers/windows/ReceiveEditor.h"
 #include "vouchers/windows/SaleEditor.h"
 
@@ -15,4 +17,7 @@ void RegisterVouchersOpeners()
     RegisterVoucherOpener(30, {NewReceiptVoucher, OpenReceiptVoucher});
     RegisterVoucherOpener(40, {NewPaymentVoucher, OpenPaymentVoucher});
     RegisterVoucherOpener(50, {NewInOutVoucher, OpenInOutVoucher});
+    // Quotes: each opener checks its right itself.
+    RegisterFunctionOpener(210101, [](const TOpenRequest &) { NewQuote(); });
+    RegisterFunctionOpener(210102, [](const TOpenRequest &) { ShowQuoteDetail(); });
 }

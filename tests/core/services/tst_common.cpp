@@ -5,6 +5,7 @@
 #include "windows/FormRoutines.h"
 
 #include <QDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -304,6 +305,11 @@ private slots:
         QVERIFY(!ReadComputerName().isEmpty());
         QCOMPARE(MapFontName(QStringLiteral("굴림")), QStringLiteral("NanumGothic"));
         QCOMPARE(MapFontName(QStringLiteral("바탕")), QStringLiteral("NanumMyeongjo"));
+        QCOMPARE(MapFontName(QStringLiteral("돋움체")), QStringLiteral("NanumGothicCoding"));
+        QCOMPARE(MapFontName(QStringLiteral("굴림체")), QStringLiteral("NanumGothicCoding"));
+        // Installed (fonts-nanum-coding), not a fallback of some other width.
+        QCOMPARE(QFontInfo(MakeFont(QStringLiteral("돋움체"), 9)).family(),
+                 QStringLiteral("NanumGothicCoding"));
         QCOMPARE(MapFontName(QStringLiteral("Arial")), QStringLiteral("Arial"));
     }
 

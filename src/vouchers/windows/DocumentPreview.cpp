@@ -1,0 +1,210 @@
+#include "vouchers/windows/DocumentPreview.h"
+
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterSetup.h"
+#include "services/Common.h"
+#include "services/Options.h"
+#include "vouchers/print/DocumentCanvas.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmDocumentPreview::TfrmDocumentPreview(const QString &caption, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDocumentPreview"));
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFont(MakeFont(QStringLiteral("굴림"), 9));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *tools = new QWidget(this);
+    tools->setObjectName(QStringLiteral("pnlTools"));
+    tools->setFixedHeight(40);
+    auto *buttons = new QHBoxLayout(tools);
+    buttons->setContentsMargins(6, 4, 6, 4);
+    const auto add = [this, buttons](const char *name, const QString &text) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    btnPrinterSetup = add("btnPrinterSetup", QStringLiteral("프린터설정"));
+    btnPageSetup = add("btnPageSetup", QStringLiteral("페이지설정"));
+    btnPriorPage = add("btnPriorPage", QStringLiteral("이전페이지"));
+    btnNextPage = add("btnNextPage", QStringLiteral("다음페이지"));
+    btnZoomIn = add("btnZoomIn", QStringLiteral("확대"));
+    btnZoomOut = add("btnZoomOut", QStringLiteral("축소"));
+    btnPrint = add("btnPrint", QStringLiteral("인쇄"));
+    btnClose = add("btnClose", QStringLiteral("닫기"));
+    buttons->addSpacing(12);
+    lblPage = new QLabel(this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    buttons->addWidget(lblPage);
+    buttons->addStretch();
+    layout->addWidget(tools);
+
+    PrintPreview = new TPrintPreview(this);
+    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
+    PrintPreview->SetZoom(100);
+    layout->addWidget(PrintPreview, 1);
+
+    btnPrinterSetup->setEnabled(false);
+    btnPageSetup->setEnabled(false);
+    connect(btnPageSetup, &QPushButton::clicked, this, &TfrmDocumentPreview::btnPageSetupClick);
+    connect(btnPriorPage, &QPushButton::clicked, this, &TfrmDocumentPreview::btnPriorPageClick);
+    connect(btnNextPage, &QPushButton::clicked, this, &TfrmDocumentPreview::btnNextPageClick);
+    connect(btnZoomIn, &QPushButton::clicked, this, &TfrmDocumentPreview::btnZoomInClick);
+    connect(btnZoomOut, &QPushButton::clicked, this, &TfrmDocumentPreview::btnZoomOutClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmDocumentPreview::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    resize(900, 700);
+    UpdateButtons();
+}
+
+void TfrmDocumentPreview::SetPrintJobTitle(const QString &title)
+{
+    PrintPreview->SetPrintJobTitle(title);
+}
+
+QString TfrmDocumentPreview::PrintJobTitle() const
+{
+    return PrintPreview->PrintJobTitle();
+}
+
+void TfrmDocumentPreview::SetPageSetup(std::function<bool(QWidget *owner)> pageSetup)
+{
+    m_pageSetup = std::move(pageSetup);
+    btnPageSetup->setEnabled(bool(m_pageSetup));
+}
+
+bool TfrmDocumentPreview::Draw(TPreviewPages &pages, bool forPrinter)
+{
+    QString failure;
+    try {
+        if (m_draw)
+            m_draw(pages, forPrinter);
+    } catch (const EDatabaseError &e) {
+        failure = e.Message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure.isEmpty())
+        return true;
+    TDialogs::MessageBox(failure, windowTitle(), TDialogs::Critical);
+    return false;
+}
+
+void TfrmDocumentPreview::Rebuild()
+{
+    const TWaitCursor wait;
+    const int page = PrintPreview->CurrentPage();
+    PrintPreview->BeginDoc();
+    // A failed drawing keeps the pages drawn up to it, so the window is not left in the middle of a page.
+    Draw(PrintPreview->Document(), false);
+    PrintPreview->EndDoc();
+    if (page > 1)
+        PrintPreview->SetCurrentPage(page);
+    UpdateButtons();
+}
+
+bool TfrmDocumentPreview::PrintRange(int from, int to)
+{
+    if (m_printing || PrintPreview->Building())
+        return false;
+    m_printing = true;
+    bool printed = false;
+    {
+        const TWaitCursor wait;
+        TPreviewPages pages;
+        pages.BeginDoc();
+        const bool drawn = Draw(pages, true);
+        pages.EndDoc();
+        if (drawn)
+            printed = PrintDocumentPages(pages, ProgramPrinter(), from, to, PrintJobTitle());
+    }
+    m_printing = false;
+    if (!printed)
+        TDialogs::MessageBox(QStringLiteral("인쇄를 시작할 수 없습니다."), windowTitle(), TDialogs::Warning);
+    return printed;
+}
+
+bool TfrmDocumentPreview::PrintAll()
+{
+    if (!PrinterInstalled()) {
+        ShowNoPrinterMessage();
+        return false;
+    }
+    return PrintRange(1, std::numeric_limits<int>::max());
+}
+
+void TfrmDocumentPreview::btnPageSetupClick()
+{
+    if (m_pageSetup && m_pageSetup(this))
+        Rebuild();
+}
+
+void TfrmDocumentPreview::btnPriorPageClick()
+{
+    if (PrintPreview->CurrentPage() > 1)
+        PrintPreview->SetCurrentPage(PrintPreview->CurrentPage() - 1);
+    ShowPageStatus();
+}
+
+void TfrmDocumentPreview::btnNextPageClick()
+{
+    if (PrintPreview->CurrentPage() < PrintPreview->TotalPages())
+        PrintPreview->SetCurrentPage(PrintPreview->CurrentPage() + 1);
+    ShowPageStatus();
+}
+
+void TfrmDocumentPreview::btnZoomInClick()
+{
+    if (PrintPreview->Zoom() < 200)
+        PrintPreview->SetZoom(std::min(200, PrintPreview->Zoom() + 5));
+}
+
+void TfrmDocumentPreview::btnZoomOutClick()
+{
+    if (PrintPreview->Zoom() > 10)
+        PrintPreview->SetZoom(std::max(10, PrintPreview->Zoom() - 5));
+}
+
+void TfrmDocumentPreview::btnPrintClick()
+{
+    if (m_printing || PrintPreview->Building())
+        return;
+    if (!PrinterInstalled()) {
+        ShowNoPrinterMessage();
+        return;
+    }
+    const int pages = PrintPreview->TotalPages();
+    int from = 1;
+    int to = pages;
+    if (!AskPrintRange(QStringLiteral("인쇄"), pages, from, to))
+        return;
+    PrintRange(from, to);
+}
+
+void TfrmDocumentPreview::ShowPageStatus()
+{
+    lblPage->setText(
+        QStringLiteral("%1 / %2 페이지").arg(PrintPreview->CurrentPage()).arg(PrintPreview->TotalPages()));
+}
+
+void TfrmDocumentPreview::UpdateButtons()
+{
+    const bool pages = PrintPreview->TotalPages() > 0;
+    for (QPushButton *button : {btnPriorPage, btnNextPage, btnZoomIn, btnZoomOut, btnPrint})
+        button->setEnabled(pages);
+    ShowPageStatus();
+}
