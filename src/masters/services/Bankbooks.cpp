@@ -17,15 +17,18 @@ qint64 SaveBankbook(TRecordSet &records, bool append, const TBankbookFields &fie
     return key;
 }
 
+void DeleteBankbookOpening(qint64 accountId)
+{
+    // The opening balance belongs to the account alone; left behind it would count towards a bank total
+    // that no account shows any more.
+    ExecQuery(SqlWithId(QStringLiteral("delete from payment where transactid = -1 and transacttype = 211 "
+                                       "and refid = :id:"),
+                        accountId));
+}
+
 void DeleteBankbookRecord(TRecordSet &records)
 {
-    records.Delete([](qint64 key) {
-        // The opening balance belongs to the account alone; left behind it would count towards a bank
-        // total that no account shows any more.
-        ExecQuery(SqlWithId(QStringLiteral("delete from payment where transactid = -1 and transacttype = 211 "
-                                           "and refid = :id:"),
-                            key));
-    });
+    records.Delete(DeleteBankbookOpening);
 }
 
 QStringList BankNameList(const TRecordSet &records)

@@ -19,6 +19,9 @@ struct TBankbookFields
 // its key; throws EDatabaseError with nothing written.
 qint64 SaveBankbook(TRecordSet &records, bool append, const TBankbookFields &fields);
 
+// Removes the account's opening balance (the payment row of type 211 outside any voucher); part of every
+// deletion of an account.
+void DeleteBankbookOpening(qint64 accountId);
 // Deletes the current account together with its opening balance (the payment row of type 211 outside
 // any voucher), in one transaction. Voucher lines and notes that name the account keep its id.
 void DeleteBankbookRecord(TRecordSet &records);

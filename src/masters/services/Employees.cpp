@@ -186,9 +186,12 @@ void DeleteEmployeeRecord(TRecordSet &records)
     if (!LoggedInAsAdministrator() && EmployeeHasLogin(records.Key()))
         throw EEmployeeRefused(QStringLiteral("로그인 계정이 있는 사원은 관리자만 삭제할 수 있습니다."),
                                EEmployeeRefused::None);
-    records.Delete([](qint64 key) {
-        ExecQuery(SqlWithId(QStringLiteral("delete from chmod where empid = :id:"), key));
-    });
+    records.Delete(DeleteEmployeeLogin);
+}
+
+void DeleteEmployeeLogin(qint64 employeeId)
+{
+    ExecQuery(SqlWithId(QStringLiteral("delete from chmod where empid = :id:"), employeeId));
 }
 
 QStringList DivisionNameList(const TRecordSet &records)

@@ -80,6 +80,8 @@ qint64 SaveEmployee(TRecordSet &records, bool append, const TEmployeeFields &fie
 // The statements that give the employee's vouchers and other receivables its new name and code.
 QStringList EmployeeRenameStatements(qint64 employeeId, const QString &fullName, const QString &alias);
 
+// Removes the employee's chmod row, its login and rights; part of every deletion of an employee.
+void DeleteEmployeeLogin(qint64 employeeId);
 // Deletes the current employee together with its chmod row. An employee with a login is deleted only by
 // an administrator (EEmployeeRefused otherwise). Vouchers, partners and other receivables keep its id.
 void DeleteEmployeeRecord(TRecordSet &records);

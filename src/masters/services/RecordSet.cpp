@@ -6,9 +6,12 @@
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 // The loaded rows in table order. Read-only for views: every change comes from the record set after the
@@ -191,9 +194,9 @@ TRecordSet::TRecordSet(const QString &table, QObject *parent)
 
 TRecordSet::~TRecordSet() = default;
 
-void TRecordSet::AddLookupField(const QString &name, const QString &expression)
+void TRecordSet::AddLookupField(const QString &name, const QString &expression, TFieldKind kind)
 {
-    m_fields.append({name, expression, TFieldKind::Other});
+    m_fields.append({name, expression, kind});
 }
 
 QString TRecordSet::SelectText() const
@@ -228,9 +231,13 @@ void TRecordSet::Open()
         TField field;
         field.Name = record.fieldName(i);
         const int lookup = int(record.count()) - int(lookups.size());
-        if (i >= lookup)
-            field.Expression = lookups.at(i - lookup).Expression;
         field.Kind = KindOf(record.field(i).metaType());
+        if (i >= lookup) {
+            field.Expression = lookups.at(i - lookup).Expression;
+            // An expression has no declared type: its first value would decide, or none on an empty table.
+            if (lookups.at(i - lookup).Kind != TFieldKind::Other)
+                field.Kind = lookups.at(i - lookup).Kind;
+        }
         m_fields.append(field);
         names << field.Name;
         filterFields.append({field.Name, field.Name, field.Kind, true});
@@ -536,6 +543,59 @@ void TRecordSet::Delete(const TCompanion &companions)
     KeepCurrentShown(recNo - 1);
     emit Changed();
     emit CurrentChanged();
+}
+
+void TRecordSet::DeleteRows(const QList<qint64> &keys, const TCompanion &companions)
+{
+    const int keyField = KeyField();
+    if (!m_active || keyField < 0)
+        throw std::logic_error("delete from a closed record set or one without a key");
+    QHash<qint64, int> rowOfKey;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rowOfKey.insert(m_model->Row(row).value(keyField).toLongLong(), row);
+    QList<qint64> unique;
+    QList<int> rows;
+    QSet<int> seen;
+    for (const qint64 key : keys) {
+        const auto found = rowOfKey.constFind(key);
+        if (found == rowOfKey.constEnd())
+            throw std::logic_error("delete of a row that is not loaded");
+        if (seen.contains(*found))
+            continue;
+        seen.insert(*found);
+        rows.append(*found);
+        unique.append(key);
+    }
+    if (rows.isEmpty())
+        return;
+
+    TTransaction transaction;
+    for (const qint64 key : std::as_const(unique)) {
+        if (companions)
+            companions(key);
+        ExecQuery(SqlWithId(QStringLiteral("delete from %1 where %2 = :id:").arg(m_table, KeyName), key));
+    }
+    transaction.Commit();
+
+    // From the bottom up, so the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    const int recNo = RecNo();
+    for (const int row : std::as_const(rows))
+        m_model->RemoveRow(row);
+    KeepCurrentShown(std::max(recNo - 1, 0));
+    emit Changed();
+    emit CurrentChanged();
+}
+
+QList<qint64> TRecordSet::ShownKeys() const
+{
+    QList<qint64> keys;
+    const int keyField = KeyField();
+    if (keyField < 0)
+        return keys;
+    for (int row = 0; row < RecordCount(); ++row)
+        keys.append(m_shown->index(row, keyField).data(Qt::EditRole).toLongLong());
+    return keys;
 }
 
 void TRecordSet::Refresh()

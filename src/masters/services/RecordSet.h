@@ -36,8 +36,9 @@ public:
     ~TRecordSet() override;
 
     // A read-only column computed per row by an SQL expression over the table's columns (a looked-up
-    // name, a computed text); named before Open.
-    void AddLookupField(const QString &name, const QString &expression);
+    // name, a computed text); named before Open. The kind tells the filter how to compare it; Other
+    // takes the kind of the first value read.
+    void AddLookupField(const QString &name, const QString &expression, TFieldKind kind = TFieldKind::Other);
 
     // Reads every row; throws EDatabaseError (the set stays closed).
     void Open();
@@ -91,6 +92,11 @@ public:
     // Deletes the current row; the next shown row (or the last) becomes current. The companions run
     // first, so they still find the row.
     void Delete(const TCompanion &companions = {});
+    // Deletes the rows with these keys, each after its companions, all in one transaction: either every
+    // row goes or none does. Keys that are not loaded are a fault of the caller (std::logic_error).
+    void DeleteRows(const QList<qint64> &keys, const TCompanion &companions = {});
+    // The keys of the shown rows, in shown order.
+    QList<qint64> ShownKeys() const;
     // Reads the values of the loaded rows again; rows added or removed elsewhere are not looked for.
     void Refresh();
 

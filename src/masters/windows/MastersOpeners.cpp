@@ -2,16 +2,22 @@
 
 #include "masters/services/RecordEditors.h"
 #include "masters/windows/BankbookEditor.h"
+#include "masters/windows/BankbookMain.h"
 #include "masters/windows/BankbookTransfer.h"
 #include "masters/windows/BusiPartEditor.h"
+#include "masters/windows/BusinessPartnerMain.h"
 #include "masters/windows/CashTransfer.h"
 #include "masters/windows/CloseWizard.h"
 #include "masters/windows/CompanyWizard.h"
 #include "masters/windows/CreditCardEditor.h"
+#include "masters/windows/CreditCardMain.h"
 #include "masters/windows/CreditDebtTransfer.h"
 #include "masters/windows/EmployeeEditor.h"
+#include "masters/windows/EmployeeMain.h"
 #include "masters/windows/InOutAccountEditor.h"
+#include "masters/windows/InOutAccountMain.h"
 #include "masters/windows/ItemEditor.h"
+#include "masters/windows/ItemMain.h"
 #include "masters/windows/ItemTransfer.h"
 #include "masters/windows/NoteTransfer.h"
 #include "masters/windows/PrcAdjust.h"
@@ -26,51 +32,36 @@ void RegisterMastersOpeners()
 {
     RegisterRecordEditor(TMasterKind::Bankbook, {NewBankbookStandalone, {}, EditBankbookById});
     RegisterRecordEditor(TMasterKind::CreditCard, {NewCreditCardStandalone, {}, EditCreditCardById});
-    RegisterRecordEditor(TMasterKind::InOutAccount, {NewInOutAccountStandalone, {}, EditInOutAccountById, {}});
+    RegisterRecordEditor(TMasterKind::InOutAccount,
+                         {NewInOutAccountStandalone, {}, EditInOutAccountById, {}});
     RegisterRecordEditor(TMasterKind::BusiPart, {[] { return NewBusinessPartnerStandalone(); },
                                                  {},
                                                  EditBusinessPartnerById,
                                                  NewBusinessPartnerStandalone});
     RegisterRecordEditor(TMasterKind::Item, {NewItemStandalone, NewSubItemById, EditItemById});
     RegisterRecordEditor(TMasterKind::Employee, {NewEmployeeStandalone, {}, EditEmployeeById});
-    // Until the partner, item and employee lists exist their menu entries enter a new record over the
-    // whole table; the list windows take these codes over. A quick-search link names the partner or
-    // item to edit.
+    // The master lists check their rights. A quick-search link names the partner or item to edit: its
+    // editor opens alone.
     RegisterFunctionOpener(1010, [](const TOpenRequest &r) {
-        if (PermissionDenied(1010))
+        if (r.RecordId <= 0) {
+            ShowBusinessPartnerMain();
             return;
-        if (r.RecordId > 0)
+        }
+        if (!PermissionDenied(1010))
             EditBusinessPartnerById(r.RecordId);
-        else
-            NewBusinessPartnerStandalone();
     });
     RegisterFunctionOpener(1020, [](const TOpenRequest &r) {
-        if (PermissionDenied(1020))
+        if (r.RecordId <= 0) {
+            ShowItemMain();
             return;
-        if (r.RecordId > 0)
+        }
+        if (!PermissionDenied(1020))
             EditItemById(r.RecordId);
-        else
-            NewItemStandalone();
     });
-    RegisterFunctionOpener(1040, [](const TOpenRequest &) {
-        if (!PermissionDenied(1040))
-            NewEmployeeStandalone();
-    });
-    // Until the bank account and credit card lists exist their menu entries enter a new record over the
-    // whole table; the list windows take these codes over.
-    RegisterFunctionOpener(1030, [](const TOpenRequest &) {
-        if (!PermissionDenied(1030))
-            NewBankbookStandalone();
-    });
-    RegisterFunctionOpener(1060, [](const TOpenRequest &) {
-        if (!PermissionDenied(1060))
-            NewCreditCardStandalone();
-    });
-    // Likewise for the in/out account items until their list takes the code over.
-    RegisterFunctionOpener(1050, [](const TOpenRequest &) {
-        if (!PermissionDenied(1050))
-            NewInOutAccountStandalone();
-    });
+    RegisterFunctionOpener(1030, [](const TOpenRequest &) { ShowBankbookMain(); });
+    RegisterFunctionOpener(1040, [](const TOpenRequest &) { ShowEmployeeMain(); });
+    RegisterFunctionOpener(1050, [](const TOpenRequest &) { ShowInOutAccountMain(); });
+    RegisterFunctionOpener(1060, [](const TOpenRequest &) { ShowCreditCardMain(); });
     // The own company's registration data; EditUserInfo checks its right.
     RegisterFunctionOpener(1070, [](const TOpenRequest &) { EditUserInfo(); });
     // The company wizards; the main window checks their rights before it calls them.

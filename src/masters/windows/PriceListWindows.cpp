@@ -209,7 +209,7 @@ void TfrmPriceReport::BuildMenus(int helpContext)
     QMenu *save = file->addMenu(QStringLiteral("파일로 저장..."));
     txt1 = save->addAction(QStringLiteral("텍스트 문서(*.txt)"));
     txt1->setObjectName(QStringLiteral("txt1"));
-    N5 = save->addAction(QStringLiteral("마이크로소프트 엑셀문서(*.xls)"));
+    N5 = save->addAction(QString::fromUtf8(ExcelFileFilter));
     N5->setObjectName(QStringLiteral("N5"));
     connect(save, &QMenu::aboutToShow, this, [this] { N5->setEnabled(ExcelAvailable); });
     connect(txt1, &QAction::triggered, this, [this] { ExportGridToText(DataView); });

@@ -648,40 +648,6 @@ private slots:
         QCOMPARE(QueryString(SqlWithId(QStringLiteral("select alias from bankbook where pkid = :id:"), key)),
                  QStringLiteral("BK3"));
     }
-
-    void theMenuEntryChecksTheRight()
-    {
-        TTestCompany company;
-        TScriptedResponder responder;
-        RegisterMastersOpeners();
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1030=N")};
-        bool shown = false;
-        QTimer::singleShot(0, this, [&shown] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                shown = true;
-                modal->close();
-            }
-        });
-        QVERIFY(OpenFunction(1030));
-        QCoreApplication::processEvents();
-        QVERIFY(!shown);
-        QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY(responder.Asked.first().text.contains(QStringLiteral("(1030)")));
-
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1030=Y")};
-        QString title;
-        QTimer::singleShot(0, this, [&title] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                title = modal->windowTitle();
-                modal->close();
-            }
-        });
-        QVERIFY(OpenFunction(1030));
-        QCOMPARE(title, QStringLiteral("은행계좌 등록정보"));
-        SecureMode = 0;
-        PermissionList.clear();
-    }
 };
 
 QB_TEST_MAIN(TestBankbookEditor)

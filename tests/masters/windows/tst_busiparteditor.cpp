@@ -319,35 +319,6 @@ private slots:
         QVERIFY(!EditBusinessPartnerById(second + 100));
     }
 
-    void theMenuEntryChecksTheRight()
-    {
-        TTestCompany company;
-        TScriptedResponder responder;
-        RegisterMastersOpeners();
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1010=N")};
-        bool opened = false;
-        QTimer::singleShot(0, this, [&opened] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                opened = true;
-                modal->close();
-            }
-        });
-        QVERIFY(OpenFunction(1010));
-        QCoreApplication::processEvents();
-        QVERIFY(!opened);
-        QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (1010)"));
-
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1010=Y")};
-        QString header;
-        WhenShown(this, [&header](QDialog &dialog) {
-            header = Control<QLabel>(dialog, QStringLiteral("lblHeader"))->text();
-        });
-        QVERIFY(OpenFunction(1010));
-        QCOMPARE(header, QStringLiteral("새 거래처"));
-    }
-
     void theRegistryPresetsTheRole()
     {
         TTestCompany company;

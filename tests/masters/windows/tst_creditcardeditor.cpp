@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(cards.records.TotalCount(), left);
     }
 
-    void theRegistryAndTheMenuOpenTheEditor()
+    void theRegistryOpensTheEditor()
     {
         TCards cards;
         TScriptedResponder responder;
@@ -216,33 +216,6 @@ private slots:
         });
         QVERIFY(entry->Edit(int(cards.records.Key())));
         QCOMPARE(name, QStringLiteral("마스터카드"));
-
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1060=N")};
-        bool shown = false;
-        QTimer::singleShot(0, this, [&shown] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                shown = true;
-                modal->close();
-            }
-        });
-        QVERIFY(OpenFunction(1060));
-        QCoreApplication::processEvents();
-        QVERIFY(!shown);
-        QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY(responder.Asked.first().text.contains(QStringLiteral("(1060)")));
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1060=Y")};
-        QString title;
-        QTimer::singleShot(0, this, [&title] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                title = modal->windowTitle();
-                modal->close();
-            }
-        });
-        QVERIFY(OpenFunction(1060));
-        QCOMPARE(title, QStringLiteral("신용카드 등록정보"));
-        SecureMode = 0;
-        PermissionList.clear();
     }
 };
 

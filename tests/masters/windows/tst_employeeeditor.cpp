@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from chmod where empid > 0")), 0);
     }
 
-    void theMenuEntryOpensANewEmployee()
+    void theRegistryOpensANewEmployee()
     {
         TTestCompany company;
         TScriptedResponder responder;
@@ -383,7 +383,7 @@ private slots:
                 modal->close();
             }
         });
-        QVERIFY(OpenFunction(1040));
+        entry->New();
         QCOMPARE(header, QStringLiteral("새 사원"));
     }
 };

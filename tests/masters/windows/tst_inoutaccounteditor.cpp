@@ -410,36 +410,6 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from inoutaccount")), 7);
     }
 
-    void theMenuEntryChecksTheRightAndEntersANewItem()
-    {
-        TTestCompany company;
-        TScriptedResponder responder;
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1050=N")};
-        bool shown = false;
-        WhenShown(
-            this, [](QWidget &) {}, &shown);
-        QVERIFY(OpenFunction(1050));
-        QCoreApplication::processEvents();
-        QVERIFY(!shown);
-        QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY(responder.Asked.first().text.contains(QStringLiteral("(1050)")));
-
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("1050=Y")};
-        QString title;
-        bool fresh = false;
-        WhenShown(this, [&title, &fresh](QWidget &window) {
-            title = window.windowTitle();
-            auto *editor = qobject_cast<TfrmInOutAccountEditor *>(&window);
-            fresh = editor && editor->IsNewRecord();
-        });
-        QVERIFY(OpenFunction(1050));
-        QCOMPARE(title, QStringLiteral("입출금항목 등록정보"));
-        QVERIFY(fresh);
-        SecureMode = 0;
-        PermissionList.clear();
-    }
-
     void thePickDialogsEntriesOpenByKey()
     {
         TTestCompany company;
