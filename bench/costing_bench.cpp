@@ -1,9 +1,13 @@
-// Times the stock costing on a synthetic company: valuing one issue by each method, and draining
-// a thousand queued jobs. Run: build/bin/qb_bench_costing [movements ...]
+// Times the stock costing on a synthetic company: valuing one issue by each method, valuing a new issue of
+// items with short and long histories, draining a thousand queued jobs against valuing them in one
+// transaction, and the full cost recalculation against one plain ordered pass.
+// Run: build/bin/qb_bench_costing [movements ...]
 #include "data/Dbacc.h"
+#include "inventory/services/StockValueCalc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,13 +18,60 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <deque>
 
 namespace {
 
 constexpr int Items = 1000;
 constexpr int Samples = 200;
+// Items of their own with these many movements, beside the evenly filled ones.
+constexpr int Histories[] = {100, 1000, 10000};
+constexpr int HistorySamples = 50;
 
-// Each item gets its share of the movements: receipts and issues alternating over the years, valued.
+class TFill
+{
+public:
+    TFill()
+        : m_move(DbConnection())
+    {
+        m_move.prepare(QStringLiteral(
+            "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, "
+            "quantityin, quantityout, unitprice, stockvalue, skey, inouttype, stockvaluestate) "
+            "values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    }
+
+    // Receipts of 10 and issues of 7 alternating (by step), valued roughly; pending when asked.
+    int Move(int itemId, const QDate &date, int transactId, int step, bool pending = false)
+    {
+        const bool receipt = step % 2 == 0;
+        const int quantity = receipt ? 10 : 7;
+        const double price = 90 + step % 20;
+        const QString kind = receipt ? QStringLiteral("매입") : QStringLiteral("매출");
+        m_move.addBindValue(date.toString(Qt::ISODate));
+        m_move.addBindValue(transactId);
+        m_move.addBindValue(itemId);
+        m_move.addBindValue(kind);
+        m_move.addBindValue(kind);
+        m_move.addBindValue(receipt ? quantity : 0);
+        m_move.addBindValue(receipt ? 0 : quantity);
+        m_move.addBindValue(price);
+        m_move.addBindValue(pending ? 0.0 : (receipt ? quantity * price : -quantity * 95.0));
+        m_move.addBindValue(TdmBLL::MakeSKey(transactId, 1, date));
+        m_move.addBindValue(receipt ? 1 : 3);
+        m_move.addBindValue(pending ? 1 : 0);
+        m_move.exec();
+        return m_move.lastInsertId().toInt();
+    }
+
+private:
+    QSqlQuery m_move;
+};
+
+int s_nextTransactId = 0;
+// New issues come after everything: each on a day of its own after the filled years.
+int s_nextDay = 0;
+
+// Each item gets its share of the movements over five years; the history items theirs over the same years.
 void Fill(int movements)
 {
     QSqlDatabase db = DbConnection();
@@ -28,44 +79,29 @@ void Fill(int movements)
     QSqlQuery item(db);
     item.prepare(
         QStringLiteral("insert into item (pkid, alias, itemname, purchaseprice) values (?, ?, ?, 100)"));
-    for (int i = 1; i <= Items; ++i) {
+    for (int i = 1; i <= Items + int(std::size(Histories)); ++i) {
         item.addBindValue(i);
-        item.addBindValue(QStringLiteral("I%1").arg(i));
+        item.addBindValue(QStringLiteral("I%1").arg(i, 5, 10, QLatin1Char('0')));
         item.addBindValue(QStringLiteral("품목 %1").arg(i));
         item.exec();
     }
-    QSqlQuery move(db);
-    move.prepare(QStringLiteral(
-        "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, "
-        "quantityin, quantityout, unitprice, stockvalue, skey, inouttype, stockvaluestate) "
-        "values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    TFill fill;
     const QDate first(2020, 1, 1);
     const int perItem = movements / Items;
     for (int n = 0; n < movements; ++n) {
-        const int itemId = 1 + n % Items;
         const int step = n / Items;
-        const QDate date = first.addDays(step * 2000 / perItem);
-        const int transactId = n + 1;
-        const bool receipt = step % 2 == 0;
-        const int quantity = receipt ? 10 : 7;
-        const double price = 90 + step % 20;
-        move.addBindValue(date.toString(Qt::ISODate));
-        move.addBindValue(transactId);
-        move.addBindValue(itemId);
-        move.addBindValue(receipt ? QStringLiteral("매입") : QStringLiteral("매출"));
-        move.addBindValue(receipt ? QStringLiteral("매입") : QStringLiteral("매출"));
-        move.addBindValue(receipt ? quantity : 0);
-        move.addBindValue(receipt ? 0 : quantity);
-        move.addBindValue(price);
-        move.addBindValue(receipt ? quantity * price : -quantity * 95.0);
-        move.addBindValue(TdmBLL::MakeSKey(transactId, 1, date));
-        move.addBindValue(receipt ? 1 : 3);
-        move.exec();
+        fill.Move(1 + n % Items, first.addDays(step * 2000 / perItem), ++s_nextTransactId, step);
+    }
+    int itemId = Items;
+    for (const int history : Histories) {
+        ++itemId;
+        for (int step = 0; step < history; ++step)
+            fill.Move(itemId, first.addDays(step * 2000 / history), ++s_nextTransactId, step);
     }
     db.commit();
 }
 
-double MillisecondsPerIssue(const TdmBLL &bll, int valuation, int movements)
+double MillisecondsPerIssue(const TdmBLL &bll, int valuation)
 {
     StockValuation = valuation;
     QRandomGenerator random(42);
@@ -74,37 +110,179 @@ double MillisecondsPerIssue(const TdmBLL &bll, int valuation, int movements)
     for (int i = 0; i < Samples; ++i) {
         const int itemId = 1 + int(random.bounded(Items));
         const QDate date = QDate(2020, 1, 1).addDays(int(random.bounded(2000)));
-        bll.IssueCost(itemId, movements + i + 1, date, 1, Currency(5), QString());
+        bll.IssueCost(itemId, s_nextTransactId + i + 1, date, 1, Currency(5), QString());
     }
     return double(timer.nsecsElapsed()) / 1e6 / Samples;
 }
 
-double MillisecondsToDrain(int movements)
+struct TJob
+{
+    int pkid;
+    int itemId;
+    QDate date;
+    int transactId;
+};
+
+// A new issue valued and written as a job of the queue; the commit, which waits for the disk whatever the
+// history, is left out (the queue shares it among the jobs of a tick).
+double MillisecondsPerNewIssue(TdmBLL &bll, int valuation, int itemId)
+{
+    StockValuation = valuation;
+    TFill fill;
+    double total = 0;
+    for (int i = 0; i < HistorySamples; ++i) {
+        const QDate date = QDate(2025, 7, 1).addDays(s_nextDay++);
+        const int transactId = ++s_nextTransactId;
+        const int pkid = fill.Move(itemId, date, transactId, 1, true);
+        TTransaction transaction;
+        QElapsedTimer timer;
+        timer.start();
+        bll.StockRun().WriteValue(pkid,
+                                  bll.CalcLineStockValue(itemId, transactId, date, 1, Currency(), Currency(7),
+                                                         TdmBLL::MakeSKey(transactId, 1, date)));
+        total += double(timer.nsecsElapsed()) / 1e6;
+        transaction.Commit();
+    }
+    return total / HistorySamples;
+}
+
+std::vector<TJob> PendingIssues(quint32 seed)
+{
+    TFill fill;
+    QRandomGenerator random(seed);
+    std::vector<TJob> jobs;
+    const QDate date = QDate(2025, 7, 1).addDays(s_nextDay++);
+    for (int i = 0; i < 1000; ++i) {
+        const int itemId = 1 + int(random.bounded(Items));
+        const int transactId = ++s_nextTransactId;
+        jobs.push_back({fill.Move(itemId, date, transactId, 1, true), itemId, date, transactId});
+    }
+    return jobs;
+}
+
+double SecondsInOneTransaction(TdmBLL &bll)
+{
+    StockValuation = 0;
+    const std::vector<TJob> jobs = PendingIssues(7);
+    QElapsedTimer timer;
+    timer.start();
+    TStockRun &run = bll.StockRun();
+    TTransaction transaction;
+    for (const TJob &job : jobs) {
+        run.WriteValue(job.pkid,
+                       bll.CalcLineStockValue(job.itemId, job.transactId, job.date, 1, Currency(),
+                                              Currency(7), TdmBLL::MakeSKey(job.transactId, 1, job.date)));
+    }
+    transaction.Commit();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double SecondsToDrain()
 {
     StockValuation = 0;
     TCalcStockValue queue;
-    QSqlQuery insert(DbConnection());
-    insert.prepare(
-        QStringLiteral("insert into inventorytrack (transactdate, transactid, itemno, itemid, quantityin, "
-                       "quantityout, skey, inouttype, stockvaluestate) values (?, ?, 1, ?, 0, 3, ?, 3, 1)"));
-    QRandomGenerator random(7);
-    for (int i = 0; i < 1000; ++i) {
-        const int itemId = 1 + int(random.bounded(Items));
-        const QDate date(2025, 6, 30);
-        const int transactId = movements + 10000 + i;
-        insert.addBindValue(date.toString(Qt::ISODate));
-        insert.addBindValue(transactId);
-        insert.addBindValue(itemId);
-        insert.addBindValue(TdmBLL::MakeSKey(transactId, 1, date));
-        insert.exec();
-        queue.AddJob(insert.lastInsertId().toInt(), itemId, date, transactId, 1, Currency(), Currency(3),
-                     TdmBLL::MakeSKey(transactId, 1, date));
+    for (const TJob &job : PendingIssues(8)) {
+        queue.AddJob(job.pkid, job.itemId, job.date, job.transactId, 1, Currency(), Currency(7),
+                     TdmBLL::MakeSKey(job.transactId, 1, job.date));
     }
     QElapsedTimer timer;
     timer.start();
     while (queue.JobCount() > 0)
         queue.ProcessJob();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+class TQuietLog : public TStockValueCalcLog
+{
+public:
+    void Add(const QString &) override {}
+    void ReplaceLast(const QString &) override {}
+};
+
+double SecondsToRecalculate()
+{
+    StockValuation = 0;
+    TQuietLog log;
+    TStockValueCalc calc(log);
+    QElapsedTimer timer;
+    timer.start();
+    calc.RecalcItemRange({}, {});
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+const QStringList RunTriggers = {
+    QStringLiteral("tr_inventorytrack_run_insert"), QStringLiteral("tr_inventorytrack_run_delete"),
+    QStringLiteral("tr_inventorytrack_run_update"), QStringLiteral("tr_inventorytrack_run_move")};
+
+// The reference: one pass over every movement in item and key order, first-in first-out layers in
+// memory, every value written, one transaction, nothing kept beside the values.
+double SecondsForOnePass()
+{
+    QSqlDatabase db = DbConnection();
+    QSqlQuery ddl(db);
+    QStringList triggers;
+    for (const QString &name : RunTriggers) {
+        ddl.exec(QStringLiteral("select sql from sqlite_master where name='%1'").arg(name));
+        ddl.next();
+        triggers << ddl.value(0).toString();
+        ddl.exec(QStringLiteral("drop trigger %1").arg(name));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    db.transaction();
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    read.exec(QStringLiteral("select pkid, itemid, inouttype, quantityin, quantityout, stockvalue "
+                             "from inventorytrack order by itemid, skey"));
+    QSqlQuery write(db);
+    write.prepare(QStringLiteral("update inventorytrack set stockvalue=?, stockvaluestate=0 where pkid=?"));
+    struct TLayer
+    {
+        Currency qty;
+        Currency unit;
+    };
+    std::deque<TLayer> layers;
+    int item = -1;
+    Currency last;
+    while (read.next()) {
+        if (read.value(1).toInt() != item) {
+            item = read.value(1).toInt();
+            layers.clear();
+            last = Currency(100);
+        }
+        const int kind = read.value(2).toInt();
+        const Currency in = Currency::fromVariant(read.value(3));
+        const Currency out = Currency::fromVariant(read.value(4));
+        Currency value = Currency::fromVariant(read.value(5));
+        if ((kind == 1 || kind == 4) && in - out > Currency()) {
+            layers.push_back({in - out, value / (in - out)});
+        } else if (kind == 2 || kind == 3) {
+            Currency left = out - in;
+            Currency cost;
+            while (left > Currency() && !layers.empty()) {
+                TLayer &layer = layers.front();
+                const Currency part = std::min(left, layer.qty);
+                cost += part * layer.unit;
+                last = layer.unit;
+                left -= part;
+                layer.qty -= part;
+                if (layer.qty <= Currency())
+                    layers.pop_front();
+            }
+            value = -(cost + left * last);
+        }
+        write.addBindValue(value.toDouble());
+        write.addBindValue(read.value(0));
+        write.exec();
+    }
+    db.commit();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+
+    for (const QString &sql : std::as_const(triggers))
+        ddl.exec(sql);
+    TStockRun::RebuildAll();
+    return seconds;
 }
 
 } // namespace
@@ -119,23 +297,48 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
 
-    std::printf("%-10s %12s %14s %14s %16s\n", "movements", "fill (s)", "fifo (ms)", "average (ms)",
-                "drain 1000 (s)");
     for (const int movements : sizes) {
         QTemporaryDir dir;
         const QString file = QDir(dir.path()).filePath(QStringLiteral("default.mdb"));
         QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         OpenDbConnection(file);
-        QElapsedTimer fill;
-        fill.start();
+        s_nextTransactId = 0;
+        s_nextDay = 0;
+        QElapsedTimer clock;
+        clock.start();
         Fill(movements);
-        const double fillSeconds = double(fill.elapsed()) / 1000;
+        const double fillSeconds = double(clock.elapsed()) / 1000;
+        clock.restart();
+        TStockRun::RebuildAll();
+        const double keptSeconds = double(clock.elapsed()) / 1000;
+
         TdmBLL bll;
-        const double fifo = MillisecondsPerIssue(bll, 0, movements);
-        const double average = MillisecondsPerIssue(bll, 1, movements);
-        const double drain = MillisecondsToDrain(movements) / 1000;
-        std::printf("%-10d %12.1f %14.3f %14.3f %16.2f\n", movements, fillSeconds, fifo, average, drain);
+        std::printf("%d movements: fill %.1f s, kept totals built in %.1f s\n", movements, fillSeconds,
+                    keptSeconds);
+        std::printf("  one issue at a random item and date: first-in first-out %.3f ms, moving average "
+                    "%.3f ms\n",
+                    MillisecondsPerIssue(bll, 0), MillisecondsPerIssue(bll, 1));
+        int itemId = Items;
+        for (const int history : Histories) {
+            ++itemId;
+            const double fifo = MillisecondsPerNewIssue(bll, 0, itemId);
+            const double average = MillisecondsPerNewIssue(bll, 1, itemId);
+            std::printf("  new issue of an item with %d movements: first-in first-out %.3f ms, moving "
+                        "average %.3f ms\n",
+                        history, fifo, average);
+        }
+        const double oneTransaction = SecondsInOneTransaction(bll);
+        const double drain = SecondsToDrain();
+        std::printf("  1,000 jobs: in one transaction %.3f s, drained by the queue %.3f s (x%.2f)\n",
+                    oneTransaction, drain, drain / oneTransaction);
+        std::fflush(stdout);
+        const double recalc = SecondsToRecalculate();
+        const double again = SecondsToRecalculate();
+        const double pass = SecondsForOnePass();
+        std::printf("  full recalculation %.1f s (again, nothing to change: %.1f s), one plain pass %.1f s "
+                    "(x%.2f)\n",
+                    recalc, again, pass, recalc / pass);
         std::fflush(stdout);
         CloseDbConnection();
     }

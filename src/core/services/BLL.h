@@ -3,10 +3,13 @@
 #include "base/Currency.h"
 #include "data/DAL.h"
 #include "data/Records.h"
+#include "services/StockRun.h"
 
 #include <QDate>
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 class QLineEdit;
 class QListWidget;
@@ -94,6 +97,8 @@ public:
     static QString MakeKey(const QString &prefix, qint64 a, qint64 b);
     // The condition "movement earlier than line (date, voucher, line)" for the statements below.
     static QString Earlier(const QString &date, qint64 transactId, qint64 itemNo);
+    // The kept running totals the costing reads, with its prepared statements.
+    TStockRun &StockRun() const;
     // The signed value of one movement: negative for what goes out, positive for a return of goods sold.
     Currency CalcLineStockValue(int itemId, int transactId, const QDate &date, int itemNo,
                                 Currency quantityIn, Currency quantityOut, const QString &skey) const;
@@ -159,6 +164,7 @@ private:
     void DeleteSettlementVoucher(int id) const;
 
     TdmDAL m_dal;
+    mutable std::unique_ptr<TStockRun> m_run;
 };
 
 // Created at start-up after dmDAL; lives as long as the application.

@@ -5,8 +5,11 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,14 +19,6 @@ QString KeyPart(qint64 n)
 {
     return QStringLiteral("%1").arg(n + KeyOffset, 10, 10, QLatin1Char('0'));
 }
-
-// The earlier movements of an item, as the shared first steps of both valuation methods see them.
-struct TIssueContext
-{
-    Currency issuedBefore;   // U
-    Currency issuedAfter;    // W
-    Currency receivedBefore; // R
-};
 
 } // namespace
 
@@ -76,35 +71,7 @@ Currency TdmBLL::IssueCost(int itemId, int transactId, const QDate &date, int it
 
 namespace {
 
-TIssueContext IssueContext(const TdmDAL &dal, int itemId, const QString &earlier, Currency quantity)
-{
-    TIssueContext c;
-    c.issuedBefore =
-        dal.ReadCurrency(QStringLiteral("select sum(quantityout-quantityin) from inventorytrack\r"
-                                        "where itemid=%1 and inouttype in (2,3) \r%2")
-                             .arg(itemId)
-                             .arg(earlier));
-    c.issuedAfter = c.issuedBefore + quantity;
-    c.receivedBefore =
-        dal.ReadCurrency(QStringLiteral("select sum(quantityin-quantityout) from inventorytrack\r"
-                                        "where itemid=%1 and inouttype in (1,4) \r%2")
-                             .arg(itemId)
-                             .arg(earlier));
-    return c;
-}
-
 const QString NumberReadError = QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다.");
-
-// A number column; NULL is 0, anything unreadable raises rather than pass for 0.
-Currency Number(const QSqlQuery &q, int column)
-{
-    bool ok = false;
-    const QVariant value = q.value(column);
-    const Currency c = Currency::fromVariant(value, &ok);
-    if (!ok && !value.isNull())
-        throw EDatabaseError(NumberReadError);
-    return c;
-}
 
 // A sum of whole ten-thousandths; NULL (no rows) is 0.
 Currency RawSum(const QSqlQuery &q, int column)
@@ -119,21 +86,16 @@ Currency RawSum(const QSqlQuery &q, int column)
     return Currency::fromRaw(raw);
 }
 
-// The unit value of the latest earlier receipt times the quantity; without one, the purchase price.
-Currency LatestReceiptCost(const TdmDAL &dal, int itemId, const QString &earlier, Currency quantity)
+// The unit value of the latest earlier kind-1 receipt times the quantity; without one, the purchase price.
+Currency LatestReceiptCost(TStockRun &run, const TdmDAL &dal, int itemId, const TStockRunTotals &before,
+                           Currency quantity)
 {
-    const auto receipt = dal.OpenQuery(
-        QStringLiteral("select stockvalue, quantityin from inventorytrack\r"
-                       "where itemid=%1 and skey =\r  (\r    select max(skey) from inventorytrack\r"
-                       "    where itemid=%1 and inouttype=1 \r%2\r  )")
-            .arg(itemId)
-            .arg(earlier));
     Currency unitValue;
-    if (NextRow(*receipt)) {
-        const Currency received = Number(*receipt, 1);
-        if (!received.isZero())
-            unitValue = Number(*receipt, 0) / received;
-    }
+    Currency value;
+    Currency received;
+    if (!before.LastReceiptKey.isEmpty() && run.MovementAt(itemId, before.LastReceiptKey, value, received) &&
+        !received.isZero())
+        unitValue = value / received;
     Currency cost = quantity * unitValue;
     if (cost.isZero()) {
         const Currency price =
@@ -162,22 +124,14 @@ QPair<QString, Currency> FirstLayerDate(const TdmDAL &dal, int itemId, Currency 
     return {QString(), base};
 }
 
-} // namespace
-
-Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
-                               const QString &) const
+// Layers in key order from the oldest one not used up, found by date: the way that still holds when a
+// receipt below zero lowers the received total on the way.
+Currency DatedLayerCost(const TdmDAL &dal, int itemId, Currency issuedBefore, Currency quantity)
 {
-    const QString earlier = Earlier(DateToYmd(date), transactId, itemNo);
-    const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
-    if (c.issuedAfter > c.receivedBefore)
-        return LatestReceiptCost(m_dal, itemId, earlier, quantity);
-
-    // Layers in key order from the oldest one not used up; the walk stops once the quantity is taken,
-    // which the receipts before the issue always cover here.
-    const auto [start, base] = FirstLayerDate(m_dal, itemId, c.issuedBefore);
+    const auto [start, base] = FirstLayerDate(dal, itemId, issuedBefore);
     if (start.isEmpty())
         return {};
-    const auto layers = m_dal.OpenQuery(
+    const auto layers = dal.OpenQuery(
         QStringLiteral("select quantityin-quantityout as qty, unitprice, stockvalue from inventorytrack\r"
                        "where itemid=%1 and inouttype in (1,4)\r  and transactdate>=%2\r"
                        "order by skey")
@@ -189,24 +143,47 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
     while (taken < quantity && NextRow(*layers)) {
         const Currency qty = Currency::fromVariant(layers->value(0));
         m += qty;
-        if (qty.isZero() || m - c.issuedBefore <= Currency())
+        if (qty.isZero() || m - issuedBefore <= Currency())
             continue;
-        const Currency part = std::min({qty, m - c.issuedBefore, quantity - taken});
+        const Currency part = std::min({qty, m - issuedBefore, quantity - taken});
         cost += part * (Currency::fromVariant(layers->value(2)) / qty);
         taken += part;
     }
     return cost;
 }
 
+} // namespace
+
+TStockRun &TdmBLL::StockRun() const
+{
+    if (!m_run)
+        m_run = std::make_unique<TStockRun>();
+    return *m_run;
+}
+
+Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
+                               const QString &) const
+{
+    TStockRun &run = StockRun();
+    const TStockRunTotals before = run.Before(itemId, MakeSKey(transactId, itemNo, date));
+    // More issued by now than received before: the whole issue at the latest receipt's unit value.
+    if (before.Issued + quantity > before.Received)
+        return LatestReceiptCost(run, m_dal, itemId, before, quantity);
+    // The receipts before cover the issue, so the walk ends before it.
+    if (before.NegativeReceipts == 0)
+        return run.LayerCost(itemId, before.Issued, quantity);
+    return DatedLayerCost(m_dal, itemId, before.Issued, quantity);
+}
+
 Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate &date, int itemNo,
                                         Currency quantity, const QString &) const
 {
-    const QString earlier = Earlier(DateToYmd(date), transactId, itemNo);
-    const TIssueContext c = IssueContext(m_dal, itemId, earlier, quantity);
-    if (c.issuedAfter > c.receivedBefore)
-        return LatestReceiptCost(m_dal, itemId, earlier, quantity);
-    // A failed read must throw, not count as an average of 0 that the queue would store.
-    return quantity * AverageUnitValue(itemId, earlier);
+    TStockRun &run = StockRun();
+    const TStockRunTotals before = run.Before(itemId, MakeSKey(transactId, itemNo, date));
+    if (before.Issued + quantity > before.Received)
+        return LatestReceiptCost(run, m_dal, itemId, before, quantity);
+    // Divided as money, like the average cost of the item.
+    return quantity * (before.Quantity.isZero() ? Currency() : before.Value / before.Quantity);
 }
 
 Currency TdmBLL::AverageUnitValue(int itemId, const QString &condition) const
@@ -228,7 +205,9 @@ Currency TdmBLL::AverageUnitValue(int itemId, const QString &condition) const
 Currency TdmBLL::ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
                             const QString &) const
 {
-    return LatestReceiptCost(m_dal, itemId, Earlier(DateToYmd(date), transactId, itemNo), quantity);
+    TStockRun &run = StockRun();
+    return LatestReceiptCost(run, m_dal, itemId, run.Before(itemId, MakeSKey(transactId, itemNo, date)),
+                             quantity);
 }
 
 Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Currency quantity) const

@@ -4,8 +4,19 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
+#include "services/StockRun.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <vector>
+
+namespace {
+
+// At the close nothing else waits for the main thread: longer transactions, fewer commits.
+constexpr int DrainBudgetMs = 250;
+
+} // namespace
 
 TCalcStockValue::TCalcStockValue(QObject *parent)
     : QObject(parent)
@@ -18,14 +29,14 @@ void TCalcStockValue::AddJob(int pkid, int itemId, const QDate &date, int transa
                              Currency quantityIn, Currency quantityOut, const QString &skey)
 {
     m_jobs.push_back({pkid, itemId, date, transactId, itemNo, quantityIn, quantityOut, skey});
-    if (m_started && !m_timer.isActive())
+    if (m_started && !m_paused && !m_timer.isActive())
         m_timer.start();
 }
 
 void TCalcStockValue::Start()
 {
     m_started = true;
-    if (!m_jobs.empty())
+    if (!m_jobs.empty() && !m_paused)
         m_timer.start();
 }
 
@@ -34,6 +45,24 @@ void TCalcStockValue::Stop()
     m_started = false;
     m_timer.stop();
     DrainJobs();
+}
+
+void TCalcStockValue::Pause()
+{
+    m_paused = true;
+    m_timer.stop();
+}
+
+void TCalcStockValue::Resume()
+{
+    m_paused = false;
+    if (m_started && !m_jobs.empty())
+        m_timer.start();
+}
+
+void TCalcStockValue::DropJobs(const std::unordered_set<int> &pkids)
+{
+    std::erase_if(m_jobs, [&pkids](const TCalcStockValueJob &job) { return pkids.contains(job.PKId); });
 }
 
 bool TCalcStockValue::Queued(int pkid) const
@@ -51,25 +80,45 @@ std::unordered_set<int> TCalcStockValue::QueuedIds() const
     return ids;
 }
 
+void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size_t)> &announce)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<TCalcStockValueJob> valued;
+    TStockRun &run = m_bll.StockRun();
+    try {
+        TTransaction transaction;
+        while (!m_jobs.empty()) {
+            if (announce)
+                announce(m_jobs.size());
+            const TCalcStockValueJob job = m_jobs.front();
+            m_jobs.pop_front();
+            valued.push_back(job);
+            const Currency value = m_bll.CalcLineStockValue(job.ItemId, job.TransactId, job.Date, job.ItemNo,
+                                                            job.QuantityIn, job.QuantityOut, job.SKey);
+            run.WriteValue(job.PKId, value);
+            SetBackgroundStatus(m_jobs.empty() ? QString()
+                                               : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));
+            if (clock.elapsed() >= budgetMs)
+                break;
+        }
+        transaction.Commit();
+    } catch (const std::exception &) {
+        // Everything of this tick rolled back. The failed job's movement keeps state 1 and is queued
+        // again at the next open of the company; the others go back to the front, in order.
+        if (!valued.empty())
+            valued.pop_back();
+        m_jobs.insert(m_jobs.begin(), valued.begin(), valued.end());
+    }
+}
+
 void TCalcStockValue::ProcessJob()
 {
     // Never inside someone else's all-or-nothing save, nor twice at once while a dialog paints.
-    if (m_jobs.empty() || m_busy || TTransaction::Active())
+    if (m_jobs.empty() || m_busy || m_paused || TTransaction::Active())
         return;
     m_busy = true;
-    const TCalcStockValueJob job = m_jobs.front();
-    m_jobs.pop_front();
-    try {
-        const Currency value = m_bll.CalcLineStockValue(job.ItemId, job.TransactId, job.Date, job.ItemNo,
-                                                        job.QuantityIn, job.QuantityOut, job.SKey);
-        TTransaction transaction;
-        TInventoryController::UpdateStockValue(job.PKId, value);
-        transaction.Commit();
-    } catch (const std::exception &) {
-        // The movement keeps state 1 and is queued again at the next open of the company.
-    }
-    SetBackgroundStatus(m_jobs.empty() ? QString()
-                                       : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));
+    ValueJobs(BudgetMs, {});
     // Nothing waits: no need to wake every 100 ms until the next save queues a job.
     if (m_jobs.empty())
         m_timer.stop();
@@ -78,23 +127,32 @@ void TCalcStockValue::ProcessJob()
 
 void TCalcStockValue::DrainJobs()
 {
-    if (m_jobs.empty())
+    if (m_jobs.empty() || m_busy || TTransaction::Active())
         return;
+    m_busy = true;
     TModallessDlg dialog;
     dialog.EnableProgressBar();
     dialog.Show(QStringLiteral("재고금액계산"),
                 QStringLiteral("    입출고된 품목의 재고와 단가를 처리하고 있습니다.    "));
     const int total = JobCount();
     dialog.SetMax(total);
+    std::size_t left = m_jobs.size();
     while (!m_jobs.empty()) {
-        dialog.SetStatus(QStringLiteral("%1/%2 항목 남음").arg(m_jobs.size()).arg(total));
         const std::size_t before = m_jobs.size();
-        ProcessJob();
+        ValueJobs(DrainBudgetMs, [&](std::size_t waiting) {
+            // The bar moves once per job, also when a failed neighbour has jobs valued again.
+            for (; left > waiting; --left)
+                dialog.StepIt();
+            dialog.SetStatus(QStringLiteral("%1/%2 항목 남음").arg(waiting).arg(total));
+        });
         if (m_jobs.size() == before)
-            break; // held back by an open transaction: cannot happen at close, but never spin
-        dialog.StepIt();
+            break; // cannot happen: a failed job leaves the queue
     }
+    for (; left > 0; --left)
+        dialog.StepIt();
     dialog.Close();
+    m_timer.stop();
+    m_busy = false;
 }
 
 TCalcStockValue &CalcStockValue()

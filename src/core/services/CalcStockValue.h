@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <unordered_set>
 
 // One stock movement waiting for its cost.
@@ -23,13 +24,15 @@ struct TCalcStockValueJob
     QString SKey;
 };
 
-// Values queued movements one every 100 ms, so that saving a voucher never waits for its costing. All
-// database work stays on the main thread; the timer only paces it.
+// Values queued movements every 100 ms, so that saving a voucher never waits for its costing. Each tick
+// values what waits for up to BudgetMs in one transaction. All database work stays on the main thread;
+// the timer only paces it.
 class TCalcStockValue : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int IntervalMs = 100;
+    static constexpr int BudgetMs = 20;
 
     explicit TCalcStockValue(QObject *parent = nullptr);
 
@@ -41,20 +44,33 @@ public:
     void Stop();
     bool Running() const { return m_started; }
 
-    // Values the oldest job. A job that fails keeps its movement waiting (state 1) for the next open.
+    // Values the oldest jobs for up to BudgetMs. A job that fails keeps its movement waiting (state 1)
+    // for the next open; the others of its tick are valued again.
     void ProcessJob();
     void DrainJobs();
+    // While paused the timer values nothing (the cost recalculation writes the same rows); jobs queued
+    // meanwhile wait for Resume.
+    void Pause();
+    void Resume();
+    bool Paused() const { return m_paused; }
+    // Forgets the jobs of these movements: the cost recalculation has valued them itself.
+    void DropJobs(const std::unordered_set<int> &pkids);
 
     int JobCount() const { return int(m_jobs.size()); }
     bool Queued(int pkid) const;
     std::unordered_set<int> QueuedIds() const;
 
 private:
+    // Values jobs in one transaction until the queue is empty or the time is up; each is announced to
+    // the callback before it is valued.
+    void ValueJobs(int budgetMs, const std::function<void(std::size_t left)> &announce);
+
     std::deque<TCalcStockValueJob> m_jobs;
     QTimer m_timer;
     TdmBLL m_bll;
     bool m_busy = false;
     bool m_started = false;
+    bool m_paused = false;
 };
 
 // The one queue of the program.

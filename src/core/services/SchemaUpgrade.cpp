@@ -5,6 +5,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
+#include "services/StockRun.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -60,6 +61,20 @@ TUpgradeStatement AddRightFields(const QStringList &fields)
         for (const QString &field : fields)
             AddFieldIfMissing(QStringLiteral("chmod"), field, TextType);
     };
+}
+
+// Marks the kept running totals of the movement's item stale from its key on (the template's triggers).
+QString RunTrigger(const QString &name, const QString &event, const QStringList &rows)
+{
+    QString sql = QStringLiteral("create trigger if not exists %1 after %2\nbegin\n").arg(name, event);
+    for (const QString &row : rows) {
+        sql += QStringLiteral("  insert into stockrunitem (itemid, dirtykey) values (coalesce(%1.itemid, 0), "
+                              "coalesce(%1.skey, ''))\n"
+                              "    on conflict (itemid) do update set dirtykey = excluded.dirtykey\n"
+                              "    where dirtykey is null or excluded.dirtykey < dirtykey;\n")
+                   .arg(row);
+    }
+    return sql + QStringLiteral("end");
 }
 
 // Per item and partner, the price of the latest line of the kind becomes the latest price. A price the
@@ -149,6 +164,37 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
         {QStringLiteral("4.0.14.135"),
          {
              AddRightFields({QStringLiteral("F20203")}),
+         }},
+        {QStringLiteral("4.0.14.136"),
+         {
+             Sql(QStringLiteral(
+                 "create table if not exists stockrun (\n"
+                 "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, pkid INTEGER NOT NULL,\n"
+                 "  rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT NULL,\n"
+                 "  ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL,\n"
+                 "  cneg INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE,\n"
+                 "  PRIMARY KEY (itemid, skey, pkid)\n"
+                 ") without rowid")),
+             Sql(QStringLiteral(
+                 "create index if not exists ix_stockrun_layers on stockrun (itemid, crcv) where rcv > 0")),
+             Sql(QStringLiteral("create table if not exists stockrunitem (\n"
+                                "  itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)")),
+             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_insert"),
+                            QStringLiteral("insert on inventorytrack"), {QStringLiteral("new")})),
+             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_delete"),
+                            QStringLiteral("delete on inventorytrack"), {QStringLiteral("old")})),
+             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"),
+                            QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue on "
+                                           "inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
+                                           "new.itemid and old.skey is new.skey"),
+                            {QStringLiteral("new")})),
+             Sql(RunTrigger(
+                 QStringLiteral("tr_inventorytrack_run_move"),
+                 QStringLiteral("update of pkid, itemid, skey on inventorytrack\n  when old.pkid is "
+                                "not new.pkid or old.itemid is not new.itemid or old.skey is not "
+                                "new.skey"),
+                 {QStringLiteral("old"), QStringLiteral("new")})),
+             [] { TStockRun::RebuildAll(); },
          }},
     };
     return steps;

@@ -6,6 +6,7 @@
 #include "services/CalcStockValue.h"
 #include "services/Options.h"
 #include "services/QuickSearch.h"
+#include "services/StockRun.h"
 
 #include <QFile>
 
@@ -96,22 +97,27 @@ class TestDamagedPages : public QObject
 private slots:
     void cleanup() { StockValuation = 0; }
 
-    // The costing reads the receipt layers through the table rows, the moving average through the
-    // covering index; zero-quantity lines sit in the index where only the average reads them.
+    // The costing brings an item's kept totals up to date by reading its movements through the (item,
+    // key) index and the table rows, then reads the totals and the receipt layers from the kept rows;
+    // zero-quantity lines sit in the index where only the totals read them.
     void costingStoresNothingFromAHalfRead_data()
     {
         QTest::addColumn<int>("valuation");
         QTest::addColumn<QString>("btree");
         QTest::addColumn<int>("receipts");
         QTest::addColumn<int>("zeroLines");
+        QTest::addColumn<bool>("keptBefore");
         QTest::addColumn<QString>("scan");
         QTest::newRow("first-in first-out, damaged table page")
-            << 0 << QStringLiteral("inventorytrack") << 1200 << 0
+            << 0 << QStringLiteral("inventorytrack") << 1200 << 0 << false
             << QStringLiteral("select pkid from inventorytrack not indexed where itemid=%1");
         QTest::newRow("moving average, damaged index page")
-            << 1 << QStringLiteral("ix_inventorytrack_costing") << 10 << 2000
-            << QStringLiteral("select inouttype from inventorytrack indexed by ix_inventorytrack_costing "
+            << 1 << QStringLiteral("ix_inventorytrack_item_skey") << 10 << 2000 << false
+            << QStringLiteral("select pkid from inventorytrack indexed by ix_inventorytrack_item_skey "
                               "where itemid=%1");
+        QTest::newRow("first-in first-out, damaged kept totals")
+            << 0 << QStringLiteral("stockrun") << 1200 << 0 << true
+            << QStringLiteral("select pkid from stockrun where itemid=%1");
     }
     void costingStoresNothingFromAHalfRead()
     {
@@ -119,6 +125,7 @@ private slots:
         QFETCH(QString, btree);
         QFETCH(int, receipts);
         QFETCH(int, zeroLines);
+        QFETCH(bool, keptBefore);
         QFETCH(QString, scan);
         TTestCompany company;
         StockValuation = valuation;
@@ -137,6 +144,11 @@ private slots:
             issue = Movement(200, 50000, item, Currency(), Currency(receipts), Currency(), 1);
             healthy = Movement(200, 50001, other, Currency(), Currency(1), Currency(), 1);
             transaction.Commit();
+        }
+        if (keptBefore) {
+            TStockRun run;
+            run.Refresh(item);
+            run.Refresh(other);
         }
         QVERIFY(DamageMiddleLeaf(company.DatabaseFile(), btree));
 

@@ -41,13 +41,17 @@ QString DatabaseSnapshot()
             tables << q->value(0).toString();
     }
     for (const QString &table : std::as_const(tables)) {
-        const auto q = OpenDataSet(QStringLiteral("select * from [%1] order by rowid").arg(table));
+        // In the rows' own order: not every table has a rowid to order by.
+        QStringList rows;
+        const auto q = OpenDataSet(QStringLiteral("select * from [%1]").arg(table));
         while (NextRow(*q)) {
-            snapshot += table;
+            QString row = table;
             for (int c = 0; c < q->record().count(); ++c)
-                snapshot += QLatin1Char('|') + q->value(c).toString();
-            snapshot += QLatin1Char('\n');
+                row += QLatin1Char('|') + q->value(c).toString();
+            rows << row;
         }
+        rows.sort();
+        snapshot += rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     return snapshot;
 }

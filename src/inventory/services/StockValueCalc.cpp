@@ -1,0 +1,418 @@
+#include "inventory/services/StockValueCalc.h"
+
+#include "data/Dbacc.h"
+#include "services/CalcStockValue.h"
+#include "services/Common.h"
+#include "services/Options.h"
+#include "services/StockRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+const QString Purchase = QStringLiteral("매입");
+
+// The exact product of two amounts times num/den, for the rounding by the options.
+double Product(Currency a, Currency b, int num = 1, int den = 1)
+{
+    const Wide p = Wide(a.raw()) * b.raw() * num;
+    return double(static_cast<long double>(p) / (1e8L * den));
+}
+
+double Quotient(Currency a, Currency b)
+{
+    return double(static_cast<long double>(a.raw()) / static_cast<long double>(b.raw()));
+}
+
+Currency ByOptions(double value)
+{
+    return Currency::fromDouble(RoundAmountByOption(value));
+}
+
+// a x b / c rounded once to 1/10000, halves to even.
+Currency MulDiv(Currency a, Currency b, Currency c)
+{
+    Wide n = Wide(a.raw()) * b.raw();
+    Wide d = c.raw();
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    Wide q = n / d;
+    Wide r = n % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        ++q;
+    return Currency::fromRaw(static_cast<std::int64_t>(q));
+}
+
+bool Wide2(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x1100 && u <= 0x115f) || (u >= 0x2e80 && u <= 0xa4cf) || (u >= 0xac00 && u <= 0xd7a3) ||
+           (u >= 0xf900 && u <= 0xfaff) || (u >= 0xfe30 && u <= 0xfe4f) || (u >= 0xff00 && u <= 0xff60) ||
+           (u >= 0xffe0 && u <= 0xffe6);
+}
+
+// Padded to the columns a fixed-pitch font gives it: a Korean character takes two, as it took two
+// bytes in the old code page the layout was made for.
+QString PadColumns(const QString &text, int columns)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.isLowSurrogate() ? 0 : (Wide2(c) ? 2 : 1);
+    return width >= columns ? text : text + QString(columns - width, QLatin1Char(' '));
+}
+
+// Kinds by inventorytrack.inouttype.
+bool IsReceipt(int kind)
+{
+    return kind == 1 || kind == 4;
+}
+
+bool IsIssue(int kind)
+{
+    return kind == 2 || kind == 3;
+}
+
+// Resumes the background costing however the run ends. Nothing is drained first: once an item is done,
+// the jobs of the rows it valued are dropped, and the others wait for the end.
+class TQueuePause
+{
+public:
+    TQueuePause()
+        : m_wasPaused(CalcStockValue().Paused())
+    {
+        CalcStockValue().Pause();
+    }
+    ~TQueuePause()
+    {
+        if (!m_wasPaused)
+            CalcStockValue().Resume();
+    }
+    TQueuePause(const TQueuePause &) = delete;
+    TQueuePause &operator=(const TQueuePause &) = delete;
+
+private:
+    bool m_wasPaused;
+};
+
+// Keeps what was written, also when an error ends the work: every value written marked its item's kept
+// totals stale, so they stay true whatever part of an item is done.
+class TKeepWritten
+{
+public:
+    ~TKeepWritten()
+    {
+        try {
+            Commit();
+        } catch (const std::exception &) {
+            // The error that ended the work is the one to report.
+        }
+    }
+    void Commit()
+    {
+        if (const auto transaction = std::move(m_transaction))
+            transaction->Commit();
+    }
+
+private:
+    std::unique_ptr<TTransaction> m_transaction = std::make_unique<TTransaction>();
+};
+
+} // namespace
+
+TStockValueCalc::TStockValueCalc(TStockValueCalcLog &log)
+    : m_log(log)
+{}
+
+TStockValueCalc::~TStockValueCalc() = default;
+
+QString TStockValueCalc::ItemCaption(const QString &alias, const QString &itemName,
+                                     const QString &subItemName, const QString &shortName)
+{
+    return QStringLiteral("(%1) %2 %3%4").arg(alias, itemName, subItemName, shortName);
+}
+
+QString TStockValueCalc::LogLine(const QString &caption, const QString &status)
+{
+    return PadColumns(caption, 50) + PadColumns(status, 26);
+}
+
+void TStockValueCalc::Status(const QString &status, bool newLine)
+{
+    const QString line = LogLine(m_caption, status);
+    if (newLine)
+        m_log.Add(line);
+    else
+        m_log.ReplaceLast(line);
+}
+
+bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord &to)
+{
+    // The background costing would write the same rows, and by rules of its own.
+    TQueuePause pause;
+    m_log.ProcessMessages();
+    m_stopped = false;
+    m_stopReported = false;
+
+    struct TItem
+    {
+        int id;
+        QString caption;
+    };
+    std::vector<TItem> items;
+    {
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("select pkid, alias, itemname, subitemname, shortname from item"));
+        st.AddLine(QStringLiteral("where (1=1)"));
+        if (from.PKId > 0)
+            st.AddLine(QStringLiteral("  and alias >= :alias1:"));
+        if (to.PKId > 0)
+            st.AddLine(QStringLiteral("  and alias <= :alias2:"));
+        st.AddLine(QStringLiteral("order by alias"));
+        st.SetString(QStringLiteral(":alias1:"), from.Alias);
+        st.SetString(QStringLiteral(":alias2:"), to.Alias);
+        const auto q = OpenDataSet(st.GetText());
+        while (NextRow(*q)) {
+            items.push_back(
+                {q->value(0).toInt(), ItemCaption(q->value(1).toString(), q->value(2).toString(),
+                                                  q->value(3).toString(), q->value(4).toString())});
+        }
+    }
+
+    // One transaction: the movements of an item lie scattered over the table, so every commit would
+    // write most of its pages again.
+    TKeepWritten transaction;
+    const int count = int(items.size());
+    for (int i = 0; i < count && !m_stopped; ++i) {
+        const QString caption = m_log.BeginItem(items[i].caption, i + 1, count);
+        m_log.SetProgress(0, 100);
+        RecalcItem(items[i].id, caption);
+        m_stopped = m_stopped || m_log.StopRequested();
+    }
+    transaction.Commit();
+    if (m_stopped && !m_stopReported) {
+        // Stopped between items: said once, like a stop within one.
+        m_log.Add(QString());
+        m_log.Add(QStringLiteral("작업을 중단하였습니다."));
+        return false;
+    }
+    if (m_stopped)
+        return false;
+    m_log.Add(QString());
+    m_log.Add(QStringLiteral("작업완료."));
+    return true;
+}
+
+int TStockValueCalc::RecalcItemCost(int itemId, const QString &caption)
+{
+    TKeepWritten transaction;
+    const int changed = RecalcItem(itemId, caption);
+    transaction.Commit();
+    return changed;
+}
+
+int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
+{
+    m_caption = caption;
+    Status(QStringLiteral("작업 준비중"), true);
+    m_log.ProcessMessages();
+    if (!m_run)
+        m_run = std::make_unique<TStockRun>();
+
+    m_unitCost = Currency();
+    m_unitCostKnown = false;
+    m_layers.clear();
+    m_cursor = 0;
+    m_runQuantity = Currency();
+    m_runValue = Currency();
+    LoadItemPurchasePrice(itemId);
+
+    Status(QStringLiteral("입고단가 갱신중"));
+    std::vector<TStockMovement> movements = m_run->ReadMovements(itemId);
+    RevalueReceipts(movements);
+
+    Status(QStringLiteral("입고목록 작성중"));
+    BuildReceiptLayers(movements);
+
+    Status(QStringLiteral("출고목록 작성중"));
+    std::vector<std::size_t> issues;
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        const TStockMovement &m = movements[i];
+        if (IsIssue(m.InOutType) && m.QuantityOut - m.QuantityIn > Currency())
+            issues.push_back(i);
+    }
+    int changed = 0;
+    int percent = 0;
+    m_log.SetProgress(0, 100);
+    Status(QStringLiteral("계산중"));
+
+    bool stopped = false;
+    const int rows = int(issues.size());
+    for (int row = 1; row <= rows; ++row) {
+        TStockMovement &m = movements[issues[std::size_t(row - 1)]];
+        const Currency cost = ByOptions(CostIssue(m.SKey, m.QuantityOut - m.QuantityIn).toDouble());
+        if (m.StockValue != -cost || m.StockValueState != 0) {
+            Write(m, -cost);
+            ++changed;
+        }
+        const int now = int(std::lround(double(row) * 100 / rows));
+        if (now != percent) {
+            percent = now;
+            m_log.SetProgress(percent, 100);
+        }
+        if (row % 50 == 0)
+            Status(QStringLiteral("계산중(%1)").arg(row));
+        m_log.ProcessMessages();
+        if (m_log.StopRequested()) {
+            stopped = true;
+            break;
+        }
+    }
+
+    // What was written stays, also after a stop; the kept totals follow the values as they now are.
+    m_run->Rebuild(itemId, movements);
+
+    if (stopped) {
+        m_stopped = true;
+        m_stopReported = true;
+        m_log.Add(QString());
+        m_log.Add(QStringLiteral("작업을 중단하였습니다."));
+    } else {
+        // Every row read is valued now: a job queued for one would only overwrite that later.
+        std::unordered_set<int> valued;
+        for (const TStockMovement &m : movements)
+            valued.insert(m.PKId);
+        CalcStockValue().DropJobs(valued);
+        Status(changed != 0 ? QStringLiteral("완료(%1항목 변경됨)").arg(changed) : QStringLiteral("완료"));
+    }
+    m_layers.clear();
+    return changed;
+}
+
+void TStockValueCalc::LoadItemPurchasePrice(int itemId)
+{
+    m_purchasePrice = QueryCurrencyDef(
+        QStringLiteral("select purchaseprice from item where pkid=%1").arg(itemId), Currency());
+}
+
+void TStockValueCalc::Write(TStockMovement &movement, Currency value)
+{
+    m_run->WriteValue(movement.PKId, value);
+    movement.StockValue = value;
+    movement.ValueRaw = value.raw();
+    movement.StockValueState = 0;
+}
+
+void TStockValueCalc::RevalueReceipts(std::vector<TStockMovement> &movements)
+{
+    m_unitCostKnown = false;
+    for (TStockMovement &m : movements) {
+        if (!IsReceipt(m.InOutType))
+            continue;
+        Currency value;
+        if (m.InOutType == 4) {
+            value = ByOptions(Product(-m.QuantityOut, m_unitCostKnown ? m_unitCost : m_purchasePrice));
+        } else if (m.InvType.trimmed() == Purchase) {
+            // The price with VAT on top or inside, as the option asks. A purchase without a voucher
+            // (no tax type) is taken at its price as entered, like the treatments without VAT.
+            double amount = Product(m.QuantityIn, m.UnitPrice);
+            if (StockValueIncludeTax == 1 && m.TaxType == 1)
+                amount = Product(m.QuantityIn, m.UnitPrice, 11, 10);
+            else if (StockValueIncludeTax != 1 && m.TaxType == 2)
+                amount = Product(m.QuantityIn, m.UnitPrice, 10, 11);
+            value = m.PriceFactor * ByOptions(amount);
+        } else {
+            value = m.QuantityIn * m.UnitPrice * m.PriceFactor;
+        }
+        if (value != m.StockValue || m.StockValueState != 0)
+            Write(m, value);
+        if (m.InOutType == 1) {
+            m_unitCost = ByOptions(Quotient(value, m.QuantityIn));
+            m_unitCostKnown = true;
+        }
+    }
+}
+
+void TStockValueCalc::BuildReceiptLayers(const std::vector<TStockMovement> &movements)
+{
+    m_layers.clear();
+    for (const TStockMovement &m : movements) {
+        const Currency qty = m.QuantityIn - m.QuantityOut;
+        if (IsReceipt(m.InOutType) && qty > Currency())
+            m_layers.push_back({qty, m.StockValue / qty, m.StockValue, m.SKey});
+    }
+    m_cursor = 0;
+    m_unitCostKnown = false;
+    m_runQuantity = Currency();
+    m_runValue = Currency();
+}
+
+Currency TStockValueCalc::CostIssue(const QString &skey, Currency quantity)
+{
+    switch (StockValuation) {
+    case 0:
+        return CostIssueFifo(quantity);
+    case 1:
+        return CostIssueMovingAverage(skey, quantity);
+    default:
+        return {};
+    }
+}
+
+Currency TStockValueCalc::CostIssueFifo(Currency quantity)
+{
+    Currency remaining = quantity;
+    Currency cost;
+    // The oldest receipt left, whatever its key against the issue's.
+    while (m_cursor < m_layers.size() && remaining > Currency()) {
+        TLayer &layer = m_layers[m_cursor];
+        if (remaining <= layer.Quantity) {
+            cost += remaining * layer.UnitCost;
+            layer.Quantity -= remaining;
+            remaining = Currency();
+        } else {
+            cost += layer.Quantity * layer.UnitCost;
+            remaining -= layer.Quantity;
+            layer.Quantity = Currency();
+        }
+        m_unitCost = layer.UnitCost;
+        m_unitCostKnown = true;
+        if (layer.Quantity <= Currency())
+            ++m_cursor;
+    }
+    if (remaining > Currency())
+        cost += remaining * (m_unitCostKnown ? m_unitCost : m_purchasePrice);
+    return cost;
+}
+
+Currency TStockValueCalc::CostIssueMovingAverage(const QString &skey, Currency quantity)
+{
+    // Every receipt before the issue enters the totals, and later ones while the issue exceeds the stock.
+    while (m_cursor < m_layers.size()) {
+        const TLayer &layer = m_layers[m_cursor];
+        if (!(layer.SKey < skey || quantity > m_runQuantity))
+            break;
+        m_runQuantity += layer.Quantity;
+        m_runValue += layer.Value;
+        m_unitCost = layer.UnitCost;
+        m_unitCostKnown = true;
+        ++m_cursor;
+    }
+    if (quantity > m_runQuantity) {
+        m_runValue += (quantity - m_runQuantity) * (m_unitCostKnown ? m_unitCost : m_purchasePrice);
+        m_runQuantity = quantity;
+    }
+    const Currency cost = MulDiv(quantity, m_runValue, m_runQuantity);
+    m_runValue -= cost;
+    m_runQuantity -= quantity;
+    return cost;
+}

@@ -1,0 +1,380 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Options.h"
+#include "services/StockRun.h"
+
+#include <QRandomGenerator>
+
+using namespace Fixture;
+
+namespace {
+
+constexpr int ItemCount = 4;
+
+QString Dirty(int itemId)
+{
+    return QueryStringDef(QStringLiteral("select dirtykey from stockrunitem where itemid=%1").arg(itemId),
+                          QString());
+}
+
+QString Describe(const TStockRunRow &row)
+{
+    return QStringLiteral("%1/%2: %3 %4 | %5 %6 %7 %8 %9 %10")
+        .arg(row.SKey)
+        .arg(row.PKId)
+        .arg(row.Received)
+        .arg(row.Value)
+        .arg(row.TotalReceived)
+        .arg(row.TotalIssued)
+        .arg(row.TotalQuantity)
+        .arg(row.TotalValue)
+        .arg(row.NegativeReceipts)
+        .arg(row.LastReceiptKey);
+}
+
+QStringList Describe(const std::vector<TStockRunRow> &rows)
+{
+    QStringList lines;
+    for (const TStockRunRow &row : rows)
+        lines << Describe(row);
+    return lines;
+}
+
+// Random books: movements of a few items written, rewritten and deleted the ways the program does.
+class TRandomBooks
+{
+public:
+    explicit TRandomBooks(quint32 seed)
+        : m_random(seed)
+    {
+        for (int i = 1; i <= ItemCount; ++i) {
+            m_items << AddItem(QStringLiteral("I%1").arg(i), QStringLiteral("품목%1").arg(i));
+            ExecQuery(QStringLiteral("update item set purchaseprice=%1 where pkid=%2")
+                          .arg(50 + 10 * i)
+                          .arg(m_items.last()));
+        }
+    }
+
+    QList<int> Items() const { return m_items; }
+
+    void Step()
+    {
+        const int choice = int(m_random.bounded(100));
+        const QList<int> rows = Rows();
+        if (rows.isEmpty() || choice < 45) {
+            TInventoryController::Insert(RandomLine());
+        } else if (choice < 60) {
+            TInventoryController::UpdateStockValue(Pick(rows), RandomAmount(500000));
+        } else if (choice < 75) {
+            const int pkid = Pick(rows);
+            TInventoryLine line = RandomLine();
+            // Sometimes only the quantities change, sometimes the date, the voucher or the item too.
+            if (m_random.bounded(2) == 0)
+                KeepPlace(pkid, line);
+            TInventoryController::Update(pkid, line);
+        } else if (choice < 87) {
+            TInventoryController::Delete(Pick(rows));
+        } else if (choice < 93) {
+            ExecQuery(QStringLiteral("delete from inventorytrack where transactid=%1")
+                          .arg(1 + m_random.bounded(30)));
+        } else {
+            ExecQuery(QStringLiteral("update inventorytrack set quantityout=quantityout+1 where pkid=%1")
+                          .arg(Pick(rows)));
+        }
+    }
+
+    // A place among the movements: a line of a voucher on a day.
+    struct TPoint
+    {
+        int transactId;
+        int itemNo;
+        QDate date;
+        QString Key() const { return TdmBLL::MakeSKey(transactId, itemNo, date); }
+    };
+    TPoint RandomPoint()
+    {
+        return {1 + int(m_random.bounded(30)), 1 + int(m_random.bounded(3)),
+                QDate(2026, 1, 1).addDays(int(m_random.bounded(40)))};
+    }
+
+private:
+    QList<int> Rows() const
+    {
+        QList<int> rows;
+        const auto q = OpenDataSet(QStringLiteral("select pkid from inventorytrack order by pkid"));
+        while (NextRow(*q))
+            rows << q->value(0).toInt();
+        return rows;
+    }
+
+    int Pick(const QList<int> &rows) { return rows[int(m_random.bounded(rows.size()))]; }
+
+    Currency RandomAmount(int units)
+    {
+        return Currency::fromRaw(qint64(m_random.bounded(units * 2 * 10000)) - qint64(units) * 10000);
+    }
+
+    TInventoryLine RandomLine()
+    {
+        TInventoryLine line;
+        const QDate date = QDate(2026, 1, 1).addDays(int(m_random.bounded(40)));
+        line.TransactDate = date.toString(Qt::ISODate);
+        line.TransactId = 1 + int(m_random.bounded(30));
+        line.ItemNo = 1 + int(m_random.bounded(3));
+        line.ItemId = m_items[int(m_random.bounded(m_items.size()))];
+        const Currency quantity = Currency::fromRaw(1 + qint64(m_random.bounded(200000)));
+        switch (m_random.bounded(6)) {
+        case 0:
+        case 1:
+            line.QuantityIn = quantity;
+            line.StockValue = Currency::fromRaw(qint64(m_random.bounded(Q_INT64_C(5000000000))));
+            break;
+        case 2:
+        case 3:
+            line.QuantityOut = quantity;
+            line.StockValue = -Currency::fromRaw(qint64(m_random.bounded(Q_INT64_C(5000000000))));
+            line.StockValueState = 1;
+            break;
+        case 4:
+            line.QuantityOut = -quantity; // a return of goods sold
+            line.StockValue = Currency::fromRaw(qint64(m_random.bounded(Q_INT64_C(5000000000))));
+            break;
+        default:
+            line.QuantityIn = -quantity; // a return to the supplier
+            line.StockValue = -Currency::fromRaw(qint64(m_random.bounded(Q_INT64_C(5000000000))));
+        }
+        line.SKey = TdmBLL::MakeSKey(line.TransactId, line.ItemNo, date);
+        return line;
+    }
+
+    void KeepPlace(int pkid, TInventoryLine &line)
+    {
+        const auto q = OpenDataSet(
+            QStringLiteral(
+                "select transactdate, transactid, itemno, itemid, skey from inventorytrack where pkid=%1")
+                .arg(pkid));
+        QVERIFY(NextRow(*q));
+        line.TransactDate = q->value(0).toString();
+        line.TransactId = q->value(1).toInt();
+        line.ItemNo = q->value(2).toInt();
+        line.ItemId = q->value(3).toInt();
+        line.SKey = q->value(4).toString();
+    }
+
+    QRandomGenerator m_random;
+    QList<int> m_items;
+};
+
+// The totals before the key summed afresh over the stored movements.
+TStockRunTotals SummedBefore(int itemId, const QString &key)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select"));
+    st.AddLine(QStringLiteral("  sum(case when inouttype in (1,4) then n else 0 end),"));
+    st.AddLine(QStringLiteral("  sum(case when inouttype in (2,3) then -n else 0 end),"));
+    st.AddLine(QStringLiteral("  sum(n), sum(cast(round(coalesce(stockvalue,0)*10000) as integer)),"));
+    st.AddLine(QStringLiteral("  sum(case when inouttype in (1,4) and n<0 then 1 else 0 end),"));
+    st.AddLine(QStringLiteral("  max(case when inouttype=1 then skey end)"));
+    st.AddLine(
+        QStringLiteral("from (select *, cast(round((coalesce(quantityin,0)-coalesce(quantityout,0))*10000)"));
+    st.AddLine(
+        QStringLiteral("        as integer) as n from inventorytrack where itemid=:item: and skey<:key:)"));
+    st.SetInt64(QStringLiteral(":item:"), itemId);
+    st.SetString(QStringLiteral(":key:"), key);
+    const auto q = OpenDataSet(st.GetText());
+    TStockRunTotals totals;
+    if (NextRow(*q)) {
+        totals.Received = Currency::fromRaw(q->value(0).toLongLong());
+        totals.Issued = Currency::fromRaw(q->value(1).toLongLong());
+        totals.Quantity = Currency::fromRaw(q->value(2).toLongLong());
+        totals.Value = Currency::fromRaw(q->value(3).toLongLong());
+        totals.NegativeReceipts = q->value(4).toInt();
+        totals.LastReceiptKey = q->value(5).toString();
+    }
+    return totals;
+}
+
+// The cost of an issue at the key by the two methods, walked the plain way over the stored movements.
+Currency ExpectedIssueCost(TStockRun &run, int itemId, const QString &key, Currency quantity)
+{
+    const TStockRunTotals before = SummedBefore(itemId, key);
+    if (before.Issued + quantity > before.Received) {
+        Currency unit;
+        const auto q = OpenDataSet(QStringLiteral("select stockvalue, quantityin from inventorytrack where "
+                                                  "itemid=%1 and skey='%2'")
+                                       .arg(itemId)
+                                       .arg(before.LastReceiptKey));
+        if (NextRow(*q) && !Currency::fromVariant(q->value(1)).isZero())
+            unit = Currency::fromVariant(q->value(0)) / Currency::fromVariant(q->value(1));
+        Currency cost = quantity * unit;
+        if (cost.isZero())
+            cost = quantity *
+                   QueryCurrency(QStringLiteral("select purchaseprice from item where pkid=%1").arg(itemId));
+        return cost;
+    }
+    if (StockValuation == 1)
+        return quantity * (before.Quantity.isZero() ? Currency() : before.Value / before.Quantity);
+    Currency m;
+    Currency taken;
+    Currency cost;
+    for (const TStockMovement &movement : run.ReadMovements(itemId)) {
+        if (taken >= quantity)
+            break;
+        if (movement.InOutType != 1 && movement.InOutType != 4)
+            continue;
+        const Currency qty = Currency::fromRaw(movement.NetRaw);
+        m += qty;
+        if (qty.isZero() || m - before.Issued <= Currency())
+            continue;
+        const Currency part = std::min({qty, m - before.Issued, quantity - taken});
+        cost += part * (Currency::fromRaw(movement.ValueRaw) / qty);
+        taken += part;
+    }
+    return cost;
+}
+
+} // namespace
+
+class TestStockRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { StockValuation = 0; }
+
+    void keptTotalsFollowRandomSavesAndDeletes_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("seed 1") << 1u << 300;
+        QTest::newRow("seed 2") << 2u << 300;
+        QTest::newRow("seed 3, long") << 3u << 900;
+        QTest::newRow("seed 4") << 4u << 300;
+    }
+    void keptTotalsFollowRandomSavesAndDeletes()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, steps);
+        TTestCompany company;
+        TRandomBooks books(seed);
+        TdmBLL bll;
+        TStockRun &run = bll.StockRun();
+        for (int step = 1; step <= steps; ++step) {
+            // Some steps inside a transaction that commits, some inside one that rolls back.
+            if (step % 37 == 0) {
+                TTransaction transaction;
+                for (int i = 0; i < 5; ++i)
+                    books.Step();
+                if (step % 2 == 0)
+                    transaction.Commit();
+            } else {
+                books.Step();
+            }
+            if (step % 25 != 0)
+                continue;
+            for (const int item : books.Items()) {
+                const std::vector<TStockRunRow> truth = TStockRun::Compute(run.ReadMovements(item));
+                // Before they are brought up to date, the rows below the stale mark hold already.
+                const QString dirty = Dirty(item);
+                QStringList kept;
+                QStringList expected;
+                for (const TStockRunRow &row : run.Rows(item)) {
+                    if (!dirty.isNull() && row.SKey >= dirty)
+                        break;
+                    kept << Describe(row);
+                }
+                for (const TStockRunRow &row : truth) {
+                    if (!dirty.isNull() && row.SKey >= dirty)
+                        break;
+                    expected << Describe(row);
+                }
+                QCOMPARE(kept, expected);
+
+                const QString key = books.RandomPoint().Key();
+                const TStockRunTotals before = run.Before(item, key);
+                const TStockRunTotals summed = SummedBefore(item, key);
+                QCOMPARE(before.Received, summed.Received);
+                QCOMPARE(before.Issued, summed.Issued);
+                QCOMPARE(before.Quantity, summed.Quantity);
+                QCOMPARE(before.Value, summed.Value);
+                QCOMPARE(before.NegativeReceipts, summed.NegativeReceipts);
+                QCOMPARE(before.LastReceiptKey, summed.LastReceiptKey);
+                QVERIFY(Dirty(item).isNull());
+                QCOMPARE(Describe(run.Rows(item)), Describe(truth));
+
+                for (const int valuation : {0, 1}) {
+                    StockValuation = valuation;
+                    const TRandomBooks::TPoint at = books.RandomPoint();
+                    const Currency quantity = Currency::fromRaw(1 + qint64(step) * 997 % 300000);
+                    QCOMPARE(bll.IssueCost(item, at.transactId, at.date, at.itemNo, quantity, at.Key()),
+                             ExpectedIssueCost(run, item, at.Key(), quantity));
+                }
+            }
+        }
+    }
+
+    void rebuildWritesOnlyWhatDiffers()
+    {
+        TTestCompany company;
+        TRandomBooks books(9);
+        for (int i = 0; i < 120; ++i)
+            books.Step();
+        TStockRun run;
+        const int item = books.Items().first();
+        run.Refresh(item);
+        const std::vector<TStockRunRow> before = run.Rows(item);
+        QVERIFY(before.size() > 5);
+        // A row lost, a row wrong and a row of no movement: the rebuild puts the truth back.
+        ExecQuery(
+            QStringLiteral("delete from stockrun where itemid=%1 and pkid=%2").arg(item).arg(before[2].PKId));
+        ExecQuery(QStringLiteral("update stockrun set cval=cval+1 where itemid=%1 and pkid=%2")
+                      .arg(item)
+                      .arg(before[4].PKId));
+        ExecQuery(QStringLiteral(
+                      "insert into stockrun values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0, null)")
+                      .arg(item));
+        TTransaction transaction;
+        run.Rebuild(item, run.ReadMovements(item));
+        transaction.Commit();
+        QCOMPARE(Describe(run.Rows(item)), Describe(before));
+        QVERIFY(Dirty(item).isNull());
+    }
+
+    void upgradeAndBulkLoadsBuildEverything()
+    {
+        TTestCompany company;
+        TRandomBooks books(5);
+        for (int i = 0; i < 200; ++i)
+            books.Step();
+        TStockRun run;
+        std::vector<QStringList> truth;
+        for (const int item : books.Items())
+            truth.push_back(Describe(TStockRun::Compute(run.ReadMovements(item))));
+        ExecQuery(QStringLiteral("delete from stockrun"));
+        TStockRun::RebuildAll();
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrunitem")), 0);
+        for (int i = 0; i < books.Items().size(); ++i)
+            QCOMPARE(Describe(run.Rows(books.Items()[i])), truth[std::size_t(i)]);
+    }
+
+    void movementsWithoutKeyCountFirst()
+    {
+        TTestCompany company;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        ExecQuery(QStringLiteral("insert into inventorytrack (itemid, quantityin, stockvalue, inouttype) "
+                                 "values (%1, 2, 200, 1)")
+                      .arg(item));
+        AddLine(1, QStringLiteral("2026-01-05"), 1, item, QStringLiteral("매입"), QString(), Currency(3),
+                Currency(100));
+        TStockRun run;
+        const TStockRunTotals totals = run.Before(item, QStringLiteral("2026-01-05"));
+        QCOMPARE(totals.Received, Currency(2));
+        QCOMPARE(totals.Value, Currency(200));
+        QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
+    }
+};
+
+QB_TEST_MAIN(TestStockRun)
+#include "tst_stockrun.moc"
