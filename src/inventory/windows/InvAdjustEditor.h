@@ -1,0 +1,90 @@
+#pragma once
+
+#include "inventory/services/InvAdjust.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableWidget;
+class QTableWidgetItem;
+class TClickLabel;
+class TDatePicker;
+
+// "재고조정": every item with its stock before the adjustment of the date, the adjustment quantity and
+// price typed per item; "확인" rewrites the adjustment of the date.
+class TfrmInvAdjustEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    enum TColumn {
+        ColItemId = 0,
+        ColAlias,
+        ColItemName,
+        ColSubItemName,
+        ColShortName,
+        ColBefore,
+        ColQuantity,
+        ColPrice,
+        ColAfter,
+        ColumnCount
+    };
+
+    // An invalid date opens a new adjustment dated today.
+    explicit TfrmInvAdjustEditor(const QDate &openedFor, QWidget *parent = nullptr);
+
+    QDate OpenedFor() const { return m_openedFor; }
+    // Limits the grid to the adjusted items (the list's print).
+    void SetAdjustedOnly(bool on) { m_adjustedOnly = on; }
+
+    // Fills the remark and the grid for the date in Entered; a read error is shown and empties the grid.
+    bool LoadStockAdjustmentGrid();
+    // "확인": writes the adjustment and closes. Stays open when nothing is adjusted or the save failed;
+    // closes without writing when the user will not overwrite another adjustment of the date.
+    bool SaveStockAdjustment();
+    // The grid's rows in their current order.
+    QList<TInvAdjustRow> Rows() const;
+    // The grid as the printout reads it: row 0 the titles, then the cells as shown.
+    std::unique_ptr<QStandardItemModel> StringGrid() const;
+
+    // "품목 찾기" (Ctrl+F): asks for a text and looks for it below the current row.
+    void FindItem();
+    // F3: the last text again (asks when there is none).
+    void FindNext();
+    bool Find(const QString &text);
+    // A click on the header of columns 1 to 3: sorted by it, the order reversed on a second click.
+    void SortByColumn(int column);
+
+    TDatePicker *Entered = nullptr;
+    QLineEdit *Remark = nullptr;
+    QTableWidget *ItemView = nullptr;
+    TClickLabel *lblFind = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ItemViewCellChanged(QTableWidgetItem *item);
+    void SetNumber(int row, int column, Currency value);
+
+    QDate m_openedFor;
+    bool m_adjustedOnly = false;
+    bool m_loaded = false;
+    QDate m_loadedDate;
+    bool m_typingDate = false;
+    bool m_updating = false;
+    QString m_lastSearch;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+// Shows the editor for the date's adjustment (an invalid date for a new one) and returns its modal result;
+// the date written goes to saved when given.
+int EditStockAdjustment(const QDate &date, QDate *saved = nullptr);
