@@ -72,6 +72,9 @@ struct TReportDescriptor
     int FunctionCode = 0;
     int HelpContext = 0;
     std::optional<int> FormSerial; // the layout version, when the report keeps one
+    // The version is tested when the window closes, just before its layout is written, rather than when
+    // it is shown: a stored layout of another version still governs the first showing.
+    bool FormSerialOnClose = false;
     int DefaultWidth = 480;
     int DefaultHeight = 350;
     bool ShowBeforeBuild = false; // the opener shows the window first and builds after
@@ -103,8 +106,8 @@ struct TReportDescriptor
     // A data cell's font colour; an invalid colour keeps the grid's.
     std::function<QColor(const TReportTable &table, int row, int field)> CellColor;
 
-    // "보고서추적": the voucher named by this field opens in its editor, or the report's own tracking.
-    // Neither: the report has no tracking.
+    // "보고서추적": the voucher named by this field opens in its editor, or the report's own tracking
+    // (called with row -1 on a subtotal row). Neither: the report has no tracking.
     QString TrackField;
     std::function<void(const TReportTable &table, int row)> Track;
 

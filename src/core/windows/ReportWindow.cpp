@@ -226,7 +226,7 @@ void TfrmReport::BuildMenus()
     QMenu *save = file->addMenu(QStringLiteral("파일로 저장..."));
     txt1 = save->addAction(QStringLiteral("텍스트 문서(*.txt)"));
     txt1->setObjectName(QStringLiteral("txt1"));
-    N5 = save->addAction(QStringLiteral("마이크로소프트 엑셀문서(*.xls)"));
+    N5 = save->addAction(QString::fromUtf8(ExcelFileFilter));
     N5->setObjectName(QStringLiteral("N5"));
     connect(save, &QMenu::aboutToShow, this, [this] { N5->setEnabled(ExcelAvailable); });
     connect(txt1, &QAction::triggered, this, &TfrmReport::txt1Click);
@@ -305,7 +305,7 @@ TReportContext TfrmReport::Context() const
 void TfrmReport::ReadSwitches()
 {
     m_switchesRead = true;
-    if (m_descriptor.FormSerial)
+    if (m_descriptor.FormSerial && !m_descriptor.FormSerialOnClose)
         ResetLayoutOnNewSerial(m_descriptor.Title, *m_descriptor.FormSerial);
     const TIniFile ini(CustomIniFile());
     for (const TSubtotalLevel &level : std::as_const(m_descriptor.Subtotals.Levels)) {
@@ -355,11 +355,12 @@ void TfrmReport::FormShow()
     m_layoutRestored = true;
     const QString &section = m_descriptor.Title;
     const QList<TReportColumn> &columns = m_descriptor.Columns;
-    if (m_descriptor.FormSerial)
+    const bool versioned = m_descriptor.FormSerial && !m_descriptor.FormSerialOnClose;
+    if (versioned)
         ResetLayoutOnNewSerial(section, *m_descriptor.FormSerial);
     // The grid's columns are the ones the layout names, whatever the rows hold.
     Data->SetColumns(LayoutFieldNames(section, DefaultFields(columns)), DefaultCaptions(columns));
-    if (m_descriptor.FormSerial)
+    if (versioned)
         LoadFormLayoutVersioned(section, this, m_descriptor.DefaultWidth, m_descriptor.DefaultHeight,
                                 DataView, DefaultFields(columns), DefaultCaptions(columns),
                                 DefaultWidths(columns), DefaultVisibles(columns), *m_descriptor.FormSerial);
@@ -384,6 +385,8 @@ void TfrmReport::showEvent(QShowEvent *event)
 void TfrmReport::closeEvent(QCloseEvent *event)
 {
     if (m_layoutRestored) {
+        if (m_descriptor.FormSerial && m_descriptor.FormSerialOnClose)
+            ResetLayoutOnNewSerial(m_descriptor.Title, *m_descriptor.FormSerial);
         SaveFormLayout(m_descriptor.Title, this, DataView);
         WriteSwitches();
     }
@@ -542,15 +545,15 @@ void TfrmReport::actTrackSourceExecute()
     const QModelIndex current = DataView->currentIndex();
     if (!current.isValid())
         return;
-    // Subtotal rows name no voucher.
     const int row = Data->TableRow(current.row());
-    if (row < 0)
-        return;
     try {
         if (m_descriptor.Track) {
             m_descriptor.Track(Data->Table(), row);
             return;
         }
+        // Subtotal rows name no voucher.
+        if (row < 0)
+            return;
         const TReportTable &table = Data->Table();
         const qint64 id = table.Integer(row, table.FieldIndex(m_descriptor.TrackField));
         if (id <= 0 || id > std::numeric_limits<int>::max())
@@ -615,4 +618,14 @@ void TfrmReport::DataViewTitleBtnClick(int section)
     m_sortField = field;
     m_sortAscending = ascending;
     BuildReport();
+    ShowSortMarker();
+}
+
+void TfrmReport::ShowSortMarker()
+{
+    QHeaderView *header = DataView->horizontalHeader();
+    const int section = Data->ColumnFields().indexOf(m_sortField);
+    header->setSortIndicatorShown(section >= 0);
+    if (section >= 0)
+        header->setSortIndicator(section, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }

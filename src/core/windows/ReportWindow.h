@@ -87,6 +87,8 @@ private:
     QList<bool> LevelSwitches() const;
     TReportContext Context() const;
     void GoFirst();
+    // The marker on the title of the column the rows are sorted by.
+    void ShowSortMarker();
     void ShowError(const QString &text) const;
 
     TReportDescriptor m_descriptor;

@@ -1,10 +1,11 @@
 #include "inventory/services/StockReports.h"
 
+#include "services/BLL.h"
+
 #include <cmath>
+#include <vector>
 
 namespace {
-
-const QString PendingCostText = QStringLiteral("(계산중)");
 
 TReportLabel Label(const QString &caption, const QString &objectName, const QString &initialText,
                    std::function<QString(const TReportConditions &)> text)
@@ -57,7 +58,7 @@ std::function<std::optional<QVariant>(const TReportTable &, int, int)> StockCell
         }
         if (field == unitPrice.Index(table)) {
             if (CostPending(table, row, state))
-                return QVariant(PendingCostText);
+                return QVariant(PendingCostText());
             if (table.IsNull(row, field))
                 return QVariant();
             return QVariant(std::round(table.Number(row, field) * 10000.0) / 10000.0);
@@ -86,4 +87,86 @@ void MarkStockRows(TReportTable &table, const QString &openingText, const QStrin
              openingText);
     MarkRows(table, QStringLiteral("TransactId"), AdjustmentTransactId, QStringLiteral("BusiPartName"),
              adjustmentText);
+}
+
+QString PendingCostText()
+{
+    return QStringLiteral("(계산중)");
+}
+
+namespace {
+
+// Whether the field is one of the cost fields and the row's cost is pending.
+struct TPendingCost
+{
+    std::vector<TFieldRef> Costs;
+    TFieldRef State;
+
+    TPendingCost(const QStringList &costFields, const QString &stateField)
+        : State(stateField)
+    {
+        for (const QString &name : costFields)
+            Costs.emplace_back(name);
+    }
+
+    bool Applies(const TReportTable &table, int row, int field) const
+    {
+        for (const TFieldRef &cost : Costs) {
+            if (cost.Index(table) == field)
+                return table.Integer(row, State.Index(table)) > 0;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TCellValue PendingCostCells(const QStringList &costFields, const QString &stateField, TCellValue next)
+{
+    const TPendingCost pending(costFields, stateField);
+    return [pending, next](const TReportTable &table, int row, int field) -> std::optional<QVariant> {
+        if (pending.Applies(table, row, field))
+            return QVariant(PendingCostText());
+        return next ? next(table, row, field) : std::nullopt;
+    };
+}
+
+TCellColor PendingCostColors(const QStringList &costFields, const QString &stateField, TCellColor next)
+{
+    const TPendingCost pending(costFields, stateField);
+    return [pending, next](const TReportTable &table, int row, int field) {
+        if (pending.Applies(table, row, field))
+            return QColor(Qt::red);
+        return next ? next(table, row, field) : QColor();
+    };
+}
+
+TReportConditions ItemConditions(int itemId, const QDate &from, const QDate &to)
+{
+    TReportConditions conditions = TodayConditions();
+    if (from.isValid() && to.isValid()) {
+        conditions.DateFrom = from;
+        conditions.DateTo = to;
+    }
+    conditions.ItemFrom.PKId = itemId;
+    if (itemId > 0) {
+        if (dmBLL)
+            dmBLL->LoadItem(conditions.ItemFrom);
+        else
+            TdmBLL().LoadItem(conditions.ItemFrom);
+    }
+    conditions.ItemTo = conditions.ItemFrom;
+    return conditions;
+}
+
+QString ItemDetailLabel(const TReportConditions &conditions, const QString &allText)
+{
+    if (conditions.ItemFrom.PKId <= 0 && conditions.ItemTo.PKId <= 0)
+        return allText;
+    const auto end = [](const TItemRecord &item) {
+        if (item.PKId <= 0)
+            return QStringLiteral(", , ");
+        return QStringList{item.ItemName, item.SubItemName, item.ShortName}.join(QStringLiteral(", "));
+    };
+    return RangeText(end(conditions.ItemFrom), end(conditions.ItemTo));
 }

@@ -26,3 +26,22 @@ QColor StockCellColor(const TReportTable &table, int row, int field);
 
 // Writes the row markers of the movements without a voucher into the partner name.
 void MarkStockRows(TReportTable &table, const QString &openingText, const QString &adjustmentText);
+
+using TCellValue = std::function<std::optional<QVariant>(const TReportTable &, int, int)>;
+using TCellColor = std::function<QColor(const TReportTable &, int, int)>;
+
+// What a cost still waiting for the background costing shows in place of a number.
+QString PendingCostText();
+// The cost fields of a row whose state field is above 0 show PendingCostText(); other cells as next says
+// (next may be empty).
+TCellValue PendingCostCells(const QStringList &costFields, const QString &stateField, TCellValue next);
+// Those cells in red; other cells as next says.
+TCellColor PendingCostColors(const QStringList &costFields, const QString &stateField, TCellColor next);
+
+// Today to today, or the given period, for one item loaded by its id (both ends). An id without a row
+// stays in the range, so a deleted item lists nothing; 0 leaves the range open.
+TReportConditions ItemConditions(int itemId, const QDate &from = QDate(), const QDate &to = QDate());
+
+// An item range with each end as item name, spec and detail spec joined by ", " (an open end as the two
+// separators alone), or the "all" text when both ends are open.
+QString ItemDetailLabel(const TReportConditions &conditions, const QString &allText);

@@ -336,9 +336,18 @@ void TfrmInventoryCondition::btnFindBpToClick()
 
 bool EditInventoryConditions(const QString &caption, TReportConditions &conditions)
 {
+    return EditInventoryConditions(caption, conditions, {}, {});
+}
+
+bool EditInventoryConditions(const QString &caption, TReportConditions &conditions,
+                             const std::function<void(TfrmInventoryCondition &dialog)> &adjust,
+                             const std::function<void(const TfrmInventoryCondition &dialog)> &accepted)
+{
     TfrmInventoryCondition dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.SetConditions(conditions);
+    if (adjust)
+        adjust(dialog);
     TDialogRequest request;
     request.kind = TDialogRequest::Input;
     request.caption = caption;
@@ -346,5 +355,7 @@ bool EditInventoryConditions(const QString &caption, TReportConditions &conditio
     if (answer.button != TDialogs::Ok)
         return false;
     conditions = dialog.Conditions();
+    if (accepted)
+        accepted(dialog);
     return true;
 }

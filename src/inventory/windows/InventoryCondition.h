@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,3 +82,8 @@ private:
 
 // Runs the dialog for a report: its caption, the conditions in, and on OK the conditions back.
 bool EditInventoryConditions(const QString &caption, TReportConditions &conditions);
+// The same with the report's own adjustments of the dialog before it shows, and what the report reads
+// of it besides the conditions on OK.
+bool EditInventoryConditions(const QString &caption, TReportConditions &conditions,
+                             const std::function<void(TfrmInventoryCondition &dialog)> &adjust,
+                             const std::function<void(const TfrmInventoryCondition &dialog)> &accepted);
