@@ -2,6 +2,7 @@
 
 #include "services/FunctionOpeners.h"
 #include "services/VoucherOpeners.h"
+#include "vouchers/services/SaleDocuments.h"
 #include "vouchers/windows/InOutEditor.h"
 #include "vouchers/windows/PayEditor.h"
 #include "vouchers/windows/PurchaseEditor.h"
@@ -9,6 +10,7 @@
 #include "vouchers/windows/QuoteEditor.h"
 #include "vouchers/windows/ReceiveEditor.h"
 #include "vouchers/windows/SaleEditor.h"
+#include "vouchers/windows/StatementPrint.h"
 
 void RegisterVouchersOpeners()
 {
@@ -20,4 +22,8 @@ void RegisterVouchersOpeners()
     // Quotes: each opener checks its right itself.
     RegisterFunctionOpener(210101, [](const TOpenRequest &) { NewQuote(); });
     RegisterFunctionOpener(210102, [](const TOpenRequest &) { ShowQuoteDetail(); });
+    // The sales voucher's "거래명세표" link.
+    TSaleDocumentPrinters printers = SaleDocumentPrinters();
+    printers.PrintInvoice = PrintInvoice;
+    SetSaleDocumentPrinters(printers);
 }
