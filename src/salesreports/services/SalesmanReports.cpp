@@ -1,0 +1,244 @@
+#include "salesreports/services/SalesmanReports.h"
+
+#include "base/Currency.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+
+namespace {
+
+// The sums of the receivable rows of the period (s, r) and up to its end (b1, b2), per key.
+QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
+{
+    TSQLStatement st;
+    if (kind == TSalesmanKind::Incharge) {
+        // Every row of the partner counts, opening balances included.
+        st.AddLine(QStringLiteral(
+            "left join (select busipartid as bpid, sum(receivablec) as s, sum(receivabled) as r "
+            "from receivepay where transactdate >= :from: and transactdate <= :to: group by busipartid) p "
+            "on p.bpid=k.bpid "
+            "left join (select busipartid as bpid, sum(receivablec-receivabled) as b1, "
+            "sum(receivablec-receivabled+debtc-debtd) as b2 "
+            "from receivepay where transactdate <= :to: group by busipartid) q on q.bpid=k.bpid "));
+    } else {
+        // A row counts through its voucher: opening balances and vouchers nobody is in charge of count
+        // for nobody.
+        const bool perPartner = kind == TSalesmanKind::Detail;
+        const QString keys =
+            perPartner ? QStringLiteral("t.inchargeid, t.busipartid") : QStringLiteral("t.inchargeid");
+        const QString select = perPartner ? QStringLiteral("t.inchargeid as smid, t.busipartid as bpid")
+                                          : QStringLiteral("t.inchargeid as smid");
+        const QString on = perPartner ? QStringLiteral("%1.smid=k.smid and %1.bpid=k.bpid")
+                                      : QStringLiteral("%1.smid=k.smid");
+        st.AddLine(QStringLiteral(
+                       "left join (select %1, sum(rp.receivablec) as s, sum(rp.receivabled) as r "
+                       "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
+                       "where rp.transactdate >= :from: and rp.transactdate <= :to: group by %2) p on %3 ")
+                       .arg(select, keys, on.arg(QStringLiteral("p"))));
+        st.AddLine(QStringLiteral("left join (select %1, sum(rp.receivablec-rp.receivabled) as b1 "
+                                  "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
+                                  "where rp.transactdate <= :to: group by %2) q on %3 ")
+                       .arg(select, keys, on.arg(QStringLiteral("q"))));
+    }
+    st.SetString(QStringLiteral(":from:"), from);
+    st.SetString(QStringLiteral(":to:"), to);
+    return st.GetText();
+}
+
+QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &conditions)
+{
+    const QString from = DateToYmd(conditions.DateFrom);
+    const QString to = DateToYmd(conditions.DateTo);
+    QString keys;
+    TConditionColumns columns;
+    columns.InCharge = QStringLiteral("k.smalias");
+    switch (kind) {
+    case TSalesmanKind::Summary:
+        keys = QStringLiteral(
+            "(select e.pkid as smid, e.alias as smalias, e.fullname as smname from employee e "
+            "where e.alias is not null and e.pkid in "
+            "(select inchargeid from transactlog where inchargeid > 0 and transacttype in (10,30))) k ");
+        break;
+    case TSalesmanKind::Detail:
+        keys =
+            QStringLiteral("(select distinct t.inchargeid as smid, e.alias as smalias, e.fullname as smname, "
+                           "t.busipartid as bpid, c.alias as bpalias, c.shortname as bpname "
+                           "from (transactlog t inner join employee e on e.pkid=t.inchargeid) "
+                           "inner join busipart c on c.pkid=t.busipartid "
+                           "where t.inchargeid > 0 and t.transacttype in (10,30)) k ");
+        columns.Partner = QStringLiteral("k.bpalias");
+        break;
+    case TSalesmanKind::Incharge:
+        keys = QStringLiteral("(select e.pkid as smid, e.alias as smalias, e.fullname as smname, "
+                              "c.pkid as bpid, c.alias as bpalias, c.shortname as bpname "
+                              "from busipart c inner join employee e on e.pkid=c.inchargeid "
+                              "where c.partnerroll in ('매출처', '매입매출처')) k ");
+        columns.Partner = QStringLiteral("k.bpalias");
+        break;
+    }
+    const bool perPartner = kind != TSalesmanKind::Summary;
+    return QStringLiteral("select k.*, coalesce(p.s,0) as s, coalesce(p.r,0) as r, coalesce(q.b1,0) as b1") +
+           (kind == TSalesmanKind::Incharge ? QStringLiteral(", coalesce(q.b2,0) as b2 ")
+                                            : QStringLiteral(" ")) +
+           QStringLiteral("from ") + keys + AmountsJoin(kind, from, to) + QStringLiteral("where (1=1) ") +
+           MakeConditionSql(conditions, columns) +
+           (perPartner ? QStringLiteral("order by k.smalias, k.bpalias, k.smid, k.bpid")
+                       : QStringLiteral("order by k.smalias, k.smid"));
+}
+
+Currency Amount(const QSqlQuery &query, const char *field)
+{
+    return Currency::fromVariant(query.value(QString::fromLatin1(field)));
+}
+
+} // namespace
+
+void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, TReportTable &table)
+{
+    const bool perPartner = kind != TSalesmanKind::Summary;
+    QStringList names = {QStringLiteral("smid"), QStringLiteral("smalias"), QStringLiteral("smname")};
+    QList<TReportFieldKind> kinds = {TReportFieldKind::Integer, TReportFieldKind::Text,
+                                     TReportFieldKind::Text};
+    if (perPartner) {
+        names += {QStringLiteral("bpid"), QStringLiteral("bpalias"), QStringLiteral("bpname")};
+        kinds += {TReportFieldKind::Integer, TReportFieldKind::Text, TReportFieldKind::Text};
+    }
+    QStringList amounts = {QStringLiteral("b0"), QStringLiteral("s"), QStringLiteral("r"),
+                           QStringLiteral("b1")};
+    if (kind == TSalesmanKind::Incharge)
+        amounts.append(QStringLiteral("b2"));
+    names += amounts;
+    for (int i = 0; i < amounts.size(); ++i)
+        kinds.append(TReportFieldKind::Float);
+    if (perPartner) {
+        names += {QStringLiteral("ix1"), QStringLiteral("ix2")};
+        kinds += {TReportFieldKind::Integer, TReportFieldKind::Integer};
+    }
+
+    TReportTable rows;
+    rows.SetFields(names, kinds);
+    const auto query = OpenDataSet(SalesmanStatement(kind, conditions));
+    qint64 previousSm = 0;
+    bool first = true;
+    int group = 0;
+    int number = 0;
+    while (NextRow(*query)) {
+        const qint64 sm = query->value(QStringLiteral("smid")).toLongLong();
+        const bool starts = first || sm != previousSm;
+        first = false;
+        previousSm = sm;
+        if (starts) {
+            ++group;
+            number = 1;
+        } else {
+            ++number;
+        }
+        const int row = rows.AppendRow();
+        int field = 0;
+        rows.SetValue(row, field++, sm);
+        // The partner reports name the employee once, on the employee's first row.
+        const bool named = !perPartner || starts;
+        rows.SetValue(row, field++, named ? query->value(QStringLiteral("smalias")).toString() : QString());
+        rows.SetValue(row, field++, named ? query->value(QStringLiteral("smname")).toString() : QString());
+        if (perPartner) {
+            rows.SetValue(row, field++, query->value(QStringLiteral("bpid")).toLongLong());
+            rows.SetValue(row, field++, query->value(QStringLiteral("bpalias")).toString());
+            rows.SetValue(row, field++, query->value(QStringLiteral("bpname")).toString());
+        }
+        const Currency s = Amount(*query, "s");
+        const Currency r = Amount(*query, "r");
+        const Currency b1 = Amount(*query, "b1");
+        rows.SetValue(row, field++, (b1 - s + r).toDouble());
+        rows.SetValue(row, field++, s.toDouble());
+        rows.SetValue(row, field++, r.toDouble());
+        rows.SetValue(row, field++, b1.toDouble());
+        if (kind == TSalesmanKind::Incharge)
+            rows.SetValue(row, field++, Amount(*query, "b2").toDouble());
+        if (perPartner) {
+            rows.SetValue(row, field++, group);
+            rows.SetValue(row, field++, number);
+        }
+    }
+    table = std::move(rows);
+}
+
+TReportDescriptor SalesmanReport(TSalesmanKind kind)
+{
+    TReportDescriptor report;
+    const bool perPartner = kind != TSalesmanKind::Summary;
+    switch (kind) {
+    case TSalesmanKind::Summary:
+        report.FormClass = QStringLiteral("TfrmSalesmanSummary");
+        report.Title = QStringLiteral("사원별영업현황");
+        report.FunctionCode = SalesmanSummaryCode;
+        break;
+    case TSalesmanKind::Detail:
+        report.FormClass = QStringLiteral("TfrmSalesmanDetail");
+        report.Title = QStringLiteral("사원별업체영업현황");
+        report.FunctionCode = SalesmanDetailCode;
+        report.FormSerial = 1;
+        break;
+    case TSalesmanKind::Incharge:
+        report.FormClass = QStringLiteral("TfrmInchargeDetail");
+        report.Title = QStringLiteral("담당별업체매출수금현황");
+        report.FunctionCode = InchargeDetailCode;
+        report.FormSerial = 2;
+        break;
+    }
+    report.HelpContext = 17002;
+    if (!perPartner)
+        report.Columns.append({QStringLiteral("smid"), QStringLiteral("담당사원번호"), 84, true});
+    // Wide enough for the six-letter titles.
+    report.Columns += {{QStringLiteral("smalias"), QStringLiteral("담당사원코드"), 84, true},
+                       {QStringLiteral("smname"), QStringLiteral("담당사원명"), 84, true}};
+    if (perPartner)
+        report.Columns += {{QStringLiteral("bpalias"), QStringLiteral("거래처코드"), 64, true},
+                           {QStringLiteral("bpname"), QStringLiteral("거래처명"), 120, true}};
+    report.Columns += {{QStringLiteral("b0"), QStringLiteral("전일미수액"), 96, true},
+                       {QStringLiteral("s"), QStringLiteral("기간내매출"), 96, true},
+                       {QStringLiteral("r"), QStringLiteral("기간내수금"), 96, true},
+                       {QStringLiteral("b1"), QStringLiteral("미수액"), 96, true}};
+    report.WholeNumberFields = {QStringLiteral("smid"), QStringLiteral("b0"), QStringLiteral("s"),
+                                QStringLiteral("r"), QStringLiteral("b1")};
+    if (kind == TSalesmanKind::Incharge) {
+        report.Columns.append({QStringLiteral("b2"), QStringLiteral("상계미수액"), 96, true});
+        report.WholeNumberFields.append(QStringLiteral("b2"));
+    }
+    report.Fill = [kind](TReportTable &table, const TReportContext &context) {
+        FillSalesmanRows(kind, context.Conditions, table);
+    };
+
+    report.Subtotals.SummedFields = {QStringLiteral("b0"), QStringLiteral("s"), QStringLiteral("r"),
+                                     QStringLiteral("b1")};
+    if (kind == TSalesmanKind::Incharge)
+        report.Subtotals.SummedFields.append(QStringLiteral("b2"));
+    report.Subtotals.MarkerField = QStringLiteral("smname");
+    if (perPartner) {
+        TSubtotalLevel employee;
+        employee.Caption = QStringLiteral("사원소계표시");
+        employee.ObjectName = QStringLiteral("mnuShowTotalSm");
+        employee.Key = QStringLiteral("ShowTotalSm");
+        const TFieldRef group(QStringLiteral("ix1"));
+        employee.GroupOf = [group](const TReportTable &table, int row) {
+            return QString::number(table.Integer(row, group.Index(table)));
+        };
+        employee.Label = [](const TReportTable &, int) { return QStringLiteral("(소계)"); };
+        report.Subtotals.Levels = {employee, RunningTotalLevel()};
+    } else {
+        report.Subtotals.Levels = {RunningTotalLevel()};
+    }
+
+    report.Labels = {
+        {QStringLiteral("검색기간:"), QStringLiteral("lblDate"), QString(),
+         [](const TReportConditions &c) { return PeriodLabel(c); }},
+        {QStringLiteral("담당사원:"), QStringLiteral("lblSm"), QString(),
+         [](const TReportConditions &c) { return InChargeLabel(c, QStringLiteral("(전체사원)")); }}};
+    report.PrintLines = {{QStringLiteral("검색기간: "), 0}, {QStringLiteral("담당사원: "), 1}};
+    if (perPartner) {
+        report.Labels.append(
+            {QStringLiteral("거래처:"), QStringLiteral("lblBp"), QString(),
+             [](const TReportConditions &c) { return PartnerLabel(c, QStringLiteral("(전체거래처)")); }});
+        report.PrintLines.append({QStringLiteral("거래처: "), 2});
+    }
+    report.PreviewLines = report.PrintLines;
+    return report;
+}

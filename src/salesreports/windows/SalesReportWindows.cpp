@@ -1,0 +1,26 @@
+#include "salesreports/windows/SalesReportWindows.h"
+
+#include "services/BLL.h"
+
+TReportConditions PartnerConditions(int partnerId, const QDate &from, const QDate &to)
+{
+    TReportConditions conditions = TodayConditions();
+    if (from.isValid() && to.isValid()) {
+        conditions.DateFrom = from;
+        conditions.DateTo = to;
+    }
+    conditions.BpFrom.PKId = partnerId;
+    if (partnerId > 0) {
+        if (dmBLL)
+            dmBLL->LoadBusiPart(conditions.BpFrom);
+        else
+            TdmBLL().LoadBusiPart(conditions.BpFrom);
+    }
+    conditions.BpTo = conditions.BpFrom;
+    return conditions;
+}
+
+QDate MonthAgo()
+{
+    return QDate::currentDate().addMonths(-1);
+}
