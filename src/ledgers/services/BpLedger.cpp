@@ -1,0 +1,284 @@
+#include "ledgers/services/BpLedger.h"
+
+#include "base/Currency.h"
+#include "data/Dbacc.h"
+#include "services/Common.h"
+
+namespace {
+
+const QStringList FieldNames = {
+    QStringLiteral("transactdate"), QStringLiteral("transacttype"),  QStringLiteral("itemalias"),
+    QStringLiteral("itemname"),     QStringLiteral("subitemname"),   QStringLiteral("shortname"),
+    QStringLiteral("stockunit"),    QStringLiteral("invtype2"),      QStringLiteral("quantity"),
+    QStringLiteral("unitprice"),    QStringLiteral("supplyprice"),   QStringLiteral("tax"),
+    QStringLiteral("amt"),          QStringLiteral("receivablec"),   QStringLiteral("receivabled"),
+    QStringLiteral("debtd"),        QStringLiteral("debtc"),         QStringLiteral("recvbalance"),
+    QStringLiteral("debtbalance"),  QStringLiteral("amountbalance"), QStringLiteral("remark"),
+    QStringLiteral("transactid")};
+
+enum Field {
+    fDate,
+    fType,
+    fAlias,
+    fItemName,
+    fSubItemName,
+    fShortName,
+    fUnit,
+    fSubType,
+    fQuantity,
+    fUnitPrice,
+    fSupply,
+    fTax,
+    fAmt,
+    fRecvC,
+    fRecvD,
+    fDebtD,
+    fDebtC,
+    fRecvBalance,
+    fDebtBalance,
+    fBalance,
+    fRemark,
+    fId
+};
+
+QString OpeningStatement(const TReportConditions &conditions)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select sum(rp.receivablec-rp.receivabled) as receivabletransfer, "
+                              "sum(rp.debtd - rp.debtc) as debttransfer from receivepay rp where (0=0) "));
+    st.AddLine(QStringLiteral("and (rp.transactdate<:from:) and (rp.busipartid=:bp:) "));
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
+    return st.GetText();
+}
+
+QString LedgerStatement(const TReportConditions &conditions)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral(
+        "select rp.transactdate, rp.transactid, rp.receivablec, rp.receivabled, rp.debtd, rp.debtc, "
+        "trs.remark, trs.transacttype, s.discount as salediscount, s.salecost, s.cardfee as salecardfee, "
+        "p.discount as purchasediscount, p.purchasecost, p.cardfee as purchasecardfee "
+        "from ((receivepay rp left join transactlog trs on rp.transactid=trs.pkid) "
+        "left join sale s on rp.transactid=s.transactid) "
+        "left join purchase p on rp.transactid=p.transactid "));
+    st.AddLine(QStringLiteral("where (rp.busipartid=:bp:) and (rp.transactdate >= :from: and "
+                              "rp.transactdate <= :to:) order by rp.transactdate, rp.transactid, rp.pkid "));
+    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
+    return st.GetText();
+}
+
+QString ItemLinesStatement(qint64 transactId)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral(
+        "select a.invtype, a.invtype2, a.quantityin, a.quantityout, a.unitprice, a.supplyprice, a.tax, "
+        "a.supplyprice + a.tax as totalprice, b.alias as itemalias, b.itemname, b.subitemname, b.shortname, "
+        "b.stockunit from inventorytrack a left join item b on a.itemid=b.pkid "));
+    st.AddLine(QStringLiteral("where (a.transactid=:tid:) and (a.invtype='매출' or a.invtype='매입') "
+                              "order by a.itemno "));
+    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    return st.GetText();
+}
+
+Currency Amount(const TReportTable &table, int row, int field)
+{
+    return Currency::fromDouble(table.Number(row, field));
+}
+
+QString KindText(int kind, bool detail)
+{
+    QString text;
+    switch (kind) {
+    case 10:
+        text = QStringLiteral("상품판매");
+        break;
+    case 20:
+        text = QStringLiteral("상품구매");
+        break;
+    case 30:
+        text = QStringLiteral("외상대수금");
+        break;
+    case 40:
+        text = QStringLiteral("외상대지급");
+        break;
+    default:
+        return QString();
+    }
+    return detail ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+}
+
+} // namespace
+
+int SubtypeSign(const QString &invType, const QString &invType2)
+{
+    const bool sale = invType == QStringLiteral("매출");
+    if (invType2 == (sale ? QStringLiteral("매출") : QStringLiteral("매입")) ||
+        invType2 == QStringLiteral("대여"))
+        return 1;
+    if (invType2 == (sale ? QStringLiteral("환입") : QStringLiteral("환출")))
+        return -1;
+    return 0;
+}
+
+const QStringList &BpLedgerDetailFields()
+{
+    static const QStringList fields = FieldNames.mid(fAlias, fAmt - fAlias + 1);
+    return fields;
+}
+
+void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool detail)
+{
+    QList<TReportFieldKind> kinds;
+    for (int f = 0; f < FieldNames.size(); ++f) {
+        const bool text = f <= fSubType || f == fRemark;
+        kinds << (f == fId ? TReportFieldKind::Integer
+                  : text   ? TReportFieldKind::Text
+                           : TReportFieldKind::Float);
+    }
+    table.SetFields(FieldNames, kinds);
+    if (conditions.BpFrom.PKId <= 0)
+        return;
+
+    TReportTable opening;
+    opening.Load(OpeningStatement(conditions));
+    Currency receivable = opening.RowCount() > 0 ? Amount(opening, 0, 0) : Currency();
+    Currency debt = opening.RowCount() > 0 ? Amount(opening, 0, 1) : Currency();
+    int row = table.AppendRow();
+    table.SetValue(row, fType, QStringLiteral("(전일이월)"));
+    table.SetValue(row, fRecvBalance, receivable.toDouble());
+    table.SetValue(row, fDebtBalance, debt.toDouble());
+    table.SetValue(row, fBalance, (receivable - debt).toDouble());
+
+    TReportTable ledger;
+    ledger.Load(LedgerStatement(conditions));
+    const auto field = [&ledger](const char *name) { return ledger.FieldIndex(QLatin1String(name)); };
+    const int date = field("transactdate"), id = field("transactid"), recvC = field("receivablec"),
+              recvD = field("receivabled"), debtD = field("debtd"), debtC = field("debtc"),
+              remark = field("remark"), kind = field("transacttype");
+
+    const auto adjustment = [&table](const QString &text, Currency amount) {
+        if (amount == Currency())
+            return;
+        const int line = table.AppendRow();
+        table.SetValue(line, fItemName, text);
+        table.SetValue(line, fAmt, amount.toDouble());
+    };
+
+    for (int r = 0; r < ledger.RowCount(); ++r) {
+        const qint64 transactId = ledger.Integer(r, id);
+        const int voucherKind = ledger.IsNull(r, kind) ? 0 : int(ledger.Integer(r, kind));
+        row = table.AppendRow();
+        table.SetValue(row, fDate, ledger.Text(r, date));
+        table.SetValue(row, fId, transactId);
+        if (!ledger.IsNull(r, remark))
+            table.SetValue(row, fRemark, ledger.Text(r, remark));
+        const QString text = transactId == -1 ? QStringLiteral("(이월처리)") : KindText(voucherKind, detail);
+        if (!text.isEmpty())
+            table.SetValue(row, fType, text);
+        const Currency c = Amount(ledger, r, recvC), d = Amount(ledger, r, recvD),
+                       dd = Amount(ledger, r, debtD), dc = Amount(ledger, r, debtC);
+        table.SetValue(row, fRecvC, c.toDouble());
+        table.SetValue(row, fRecvD, d.toDouble());
+        table.SetValue(row, fDebtD, dd.toDouble());
+        table.SetValue(row, fDebtC, dc.toDouble());
+        receivable = receivable + c - d;
+        debt = debt + dd - dc;
+        table.SetValue(row, fRecvBalance, receivable.toDouble());
+        table.SetValue(row, fDebtBalance, debt.toDouble());
+        table.SetValue(row, fBalance, (receivable - debt).toDouble());
+
+        if (!detail || transactId <= 0)
+            continue;
+        TReportTable lines;
+        lines.Load(ItemLinesStatement(transactId));
+        const auto lineField = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
+        for (int l = 0; l < lines.RowCount(); ++l) {
+            const QString invType = lines.Text(l, lineField("invtype")).trimmed();
+            const QString subType = lines.Text(l, lineField("invtype2"));
+            const int sign = SubtypeSign(invType, subType.trimmed());
+            const int line = table.AppendRow();
+            for (const auto &[target, source] :
+                 {std::pair{fAlias, "itemalias"}, std::pair{fItemName, "itemname"},
+                  std::pair{fSubItemName, "subitemname"}, std::pair{fShortName, "shortname"},
+                  std::pair{fUnit, "stockunit"}})
+                table.SetValue(line, target, lines.Text(l, lineField(source)));
+            table.SetValue(line, fSubType, subType);
+            const bool sale = invType == QStringLiteral("매출");
+            table.SetValue(line, fQuantity,
+                           Amount(lines, l, lineField(sale ? "quantityout" : "quantityin")).toDouble());
+            table.SetValue(line, fUnitPrice, Amount(lines, l, lineField("unitprice")).toDouble());
+            table.SetValue(line, fSupply, (Amount(lines, l, lineField("supplyprice")) * sign).toDouble());
+            table.SetValue(line, fTax, (Amount(lines, l, lineField("tax")) * sign).toDouble());
+            table.SetValue(line, fAmt, (Amount(lines, l, lineField("totalprice")) * sign).toDouble());
+        }
+        const bool isSale = voucherKind == 10;
+        if (voucherKind == 10 || voucherKind == 20) {
+            const auto adj = [&](const char *saleColumn, const char *purchaseColumn) {
+                return Amount(ledger, r, field(isSale ? saleColumn : purchaseColumn));
+            };
+            adjustment(QStringLiteral(">> 할인액"), Currency() - adj("salediscount", "purchasediscount"));
+            adjustment(QStringLiteral(">> 제비용"), adj("salecost", "purchasecost"));
+            adjustment(QStringLiteral(">> 카드수수료"), adj("salecardfee", "purchasecardfee"));
+        }
+    }
+}
+
+TReportDescriptor BpLedgerReport()
+{
+    TReportDescriptor report;
+    report.FormClass = QStringLiteral("TfrmBpLedger");
+    report.Title = QStringLiteral("거래처원장");
+    report.DialogCaption = report.Title;
+    report.FunctionCode = BpLedgerCode;
+    report.HelpContext = 13002;
+    const QStringList captions = {"날짜",     "거래내용", "상품코드", "품목명",  "규격",     "상세규격",
+                                  "단위",     "구분",     "수량",     "단가",    "공급가액", "세액",
+                                  "합계",     "매출",     "수금",     "매입",    "지급",     "미수금",
+                                  "미지급금", "잔액",     "메모",     "전표번호"};
+    for (int f = 0; f < FieldNames.size(); ++f) {
+        // The date and the subtotal labels are shown whole.
+        const int width = f == fDate ? 80 : f == fType ? 120 : 64;
+        report.Columns.append(
+            {FieldNames.at(f), captions.at(f), width, f != fAlias && f != fRemark && f != fId});
+    }
+    report.Switches = {{QStringLiteral("상세 매출매입내역 표시"), QStringLiteral("mnuShowDetail"),
+                        QStringLiteral("ShowDetail"), false, true}};
+    report.Fill = [](TReportTable &table, const TReportContext &context) {
+        FillBpLedger(table, context.Conditions, context.Switches.value(QStringLiteral("ShowDetail"), false));
+    };
+    report.WholeNumberFields = {QStringLiteral("receivablec"), QStringLiteral("receivabled"),
+                                QStringLiteral("amountbalance")};
+    report.Subtotals.SummedFields = {QStringLiteral("receivablec"), QStringLiteral("receivabled"),
+                                     QStringLiteral("debtc"), QStringLiteral("debtd")};
+    report.Subtotals.MarkerField = QStringLiteral("transacttype");
+    TSubtotalLevel running = RunningTotalLevel();
+    // Closes only after some voucher row was counted, as the day and month rows do.
+    running.GroupOf = [](const TReportTable &, int) { return QStringLiteral("all"); };
+    report.Subtotals.Levels = {DayTotalLevel(QStringLiteral("transactdate")),
+                               MonthTotalLevel(QStringLiteral("transactdate")), running};
+    const TFieldRef transactId(QStringLiteral("transactid"));
+    report.Subtotals.Counts = [transactId](const TReportTable &table, int row) {
+        return !table.IsNull(row, transactId.Index(table));
+    };
+    const QString noPartner = QStringLiteral("(선택된 업체 없음)");
+    report.Labels = {
+        {QStringLiteral("거래기간:"), QStringLiteral("lblDate"), QStringLiteral("(전체기간)"),
+         [](const TReportConditions &conditions) {
+             if (conditions.BpFrom.PKId <= 0)
+                 return QStringLiteral("(전체기간)");
+             return QStringLiteral("%1  부터  %2  까지")
+                 .arg(DateToYmd(conditions.DateFrom), DateToYmd(conditions.DateTo));
+         }},
+        {QStringLiteral("거래처:"), QStringLiteral("lblBp"), noPartner,
+         [noPartner](const TReportConditions &conditions) {
+             return conditions.BpFrom.PKId > 0 ? conditions.BpFrom.ShortName : noPartner;
+         }},
+    };
+    report.PrintLines = {{QStringLiteral("거래기간: "), 0}, {QStringLiteral("거래처: "), 1}};
+    report.PreviewLines = report.PrintLines;
+    report.TrackField = QStringLiteral("transactid");
+    return report;
+}

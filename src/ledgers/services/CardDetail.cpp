@@ -1,0 +1,170 @@
+#include "ledgers/services/CardDetail.h"
+
+#include "base/Currency.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/Options.h"
+
+namespace {
+
+Currency CardReceivableBefore(int cardId, const QDate &date)
+{
+    if (dmBLL)
+        return dmBLL->CardReceivableBefore(cardId, DateToYmd(date));
+    return TdmBLL().CardReceivableBefore(cardId, DateToYmd(date));
+}
+
+const QString ShowCardTotalKey = QStringLiteral("ShowCardTotal");
+const QString ShowTotalKey = QStringLiteral("ShowTotal");
+
+} // namespace
+
+QString CardDetailStatement(const TReportConditions &conditions, const TCardRange &range)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral(
+        "select a.transactdate as transactdate, b.pkid as cardid, b.alias as cardalias, b.name as cardname, "
+        "a.dr as dr, a.cr as cr, 0 as bal, a.description, a.transactid as transactid "
+        "from receivepay2 a left join creditcard b on a.refid = b.pkid where (a.accname = '카드채권') "
+        "and (a.transactdate >= :from: and a.transactdate <= :to:) "));
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
+    if (range.From.PKId > 0) {
+        st.AddLine(QStringLiteral("and (b.alias >= :cardfrom:) "));
+        st.SetString(QStringLiteral(":cardfrom:"), range.From.Alias);
+    }
+    if (range.To.PKId > 0) {
+        st.AddLine(QStringLiteral("and (b.alias <= :cardto:) "));
+        st.SetString(QStringLiteral(":cardto:"), range.To.Alias);
+    }
+    st.AddLine(QStringLiteral("order by b.alias, a.transactdate, a.transactid, a.pkid "));
+    return st.GetText();
+}
+
+void FillCardDetail(TReportTable &table, const TReportConditions &conditions, const TCardRange &range,
+                    bool cardTotals, bool runningTotals)
+{
+    TReportTable postings;
+    postings.Load(CardDetailStatement(conditions, range));
+
+    using K = TReportFieldKind;
+    table.SetFields(
+        {QStringLiteral("transactdate"), QStringLiteral("cardid"), QStringLiteral("cardalias"),
+         QStringLiteral("cardname"), QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal"),
+         QStringLiteral("description"), QStringLiteral("transactid")},
+        {K::Text, K::Integer, K::Text, K::Text, K::Float, K::Float, K::Float, K::Text, K::Integer});
+    enum { Date, Card, Alias, Name, Dr, Cr, Bal, Description, Id };
+
+    // Sales, settlements and fees: of the card, then of the whole report.
+    double cardSums[3] = {0, 0, 0};
+    double grandSums[3] = {0, 0, 0};
+    const auto sumRows = [&table](const double sums[3], const QStringList &labels) {
+        const int fields[3] = {Dr, Cr, Cr};
+        for (int i = 0; i < 3; ++i) {
+            const int row = table.AppendRow();
+            table.SetValue(row, fields[i], sums[i]);
+            table.SetValue(row, Description, labels.at(i));
+        }
+    };
+    const auto closeCard = [&] {
+        if (cardTotals)
+            sumRows(cardSums, {QStringLiteral("(매출/수금 합계)"), QStringLiteral("(결제액 합계)"),
+                               QStringLiteral("(수수료 합계)")});
+        cardSums[0] = cardSums[1] = cardSums[2] = 0;
+    };
+
+    // The balance is kept exact to four decimals.
+    Currency balance;
+    qint64 previousCard = -1;
+    for (int r = 0; r < postings.RowCount(); ++r) {
+        const qint64 card = postings.Integer(r, Card);
+        if (previousCard == -1 || card != previousCard) {
+            if (previousCard != -1)
+                closeCard();
+            const int opening = table.AppendRow();
+            balance = CardReceivableBefore(int(card), conditions.DateFrom);
+            table.SetValue(opening, Id, -1);
+            table.SetValue(opening, Date, DateToYmd(conditions.DateFrom));
+            table.SetValue(opening, Card, card);
+            table.SetValue(opening, Alias, postings.Value(r, Alias));
+            table.SetValue(opening, Name, postings.Value(r, Name));
+            table.SetValue(opening, Bal, balance.toDouble());
+            table.SetValue(opening, Description, QStringLiteral("(전일이월)"));
+        }
+        const int row = table.AppendRow();
+        for (int field : {Date, Card, Alias, Name, Dr, Cr, Description, Id})
+            table.SetValue(row, field, postings.Value(r, field));
+        const double dr = postings.Number(r, Dr), cr = postings.Number(r, Cr);
+        balance = balance + Currency::fromDouble(dr) - Currency::fromDouble(cr);
+        table.SetValue(row, Bal, balance.toDouble());
+
+        cardSums[0] += dr;
+        grandSums[0] += dr;
+        if (cr > 0) {
+            // A sale's own posting carries its fee beside the charge; a credit alone is a settlement.
+            const int slot = dr > 0 ? 2 : 1;
+            cardSums[slot] += cr;
+            grandSums[slot] += cr;
+        }
+        previousCard = card;
+    }
+    if (table.RowCount() == 0)
+        return;
+    closeCard();
+    if (runningTotals)
+        sumRows(grandSums, {QStringLiteral("(매출/수금 누계)"), QStringLiteral("(결제액 누계)"),
+                            QStringLiteral("(수수료 누계)")});
+}
+
+QString CardRangeLabel(const TCardRange &range)
+{
+    if (range.From.PKId <= 0 && range.To.PKId <= 0)
+        return QStringLiteral("(전체카드)");
+    return QStringLiteral("(%1)%2  부터  (%3)%4  까지")
+        .arg(range.From.Alias, range.From.Name, range.To.Alias, range.To.Name);
+}
+
+TReportDescriptor CardDetailReport(const std::shared_ptr<TCardRange> &range)
+{
+    TReportDescriptor report;
+    report.FormClass = QStringLiteral("TfrmCardDetail");
+    report.Title = QStringLiteral("매출카드현황");
+    report.FunctionCode = CardDetailCode;
+    report.HelpContext = 13001;
+    report.DefaultWidth = 720;
+    report.Columns = {
+        {QStringLiteral("CardName"), QStringLiteral("카드명"), 80, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("일자"), 80, true},
+        {QStringLiteral("dr"), QStringLiteral("매출/수금액"), 128, true},
+        {QStringLiteral("cr"), QStringLiteral("카드사 결제액/수수료"), 128, true},
+        {QStringLiteral("bal"), QStringLiteral("카드사 미결제잔액"), 128, true},
+        {QStringLiteral("Description"), QStringLiteral("적요"), 128, true},
+        {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
+    };
+    report.Fill = [range](TReportTable &table, const TReportContext &context) {
+        FillCardDetail(table, context.Conditions, *range, context.Switches.value(ShowCardTotalKey, true),
+                       context.Switches.value(ShowTotalKey, true));
+    };
+    report.WholeNumberFields = {QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal")};
+    // The sum rows are rows of the table (three per card, each with its own sum), so the switches build
+    // again rather than lay out frame subtotals.
+    report.Switches = {
+        {QStringLiteral("카드별 합계 표시"), QStringLiteral("mnuShowCardTotal"), ShowCardTotalKey, true,
+         true},
+        {QStringLiteral("누계표시"), QStringLiteral("mnuShowTotal"), ShowTotalKey, true, true}};
+    // The print marks the rows by their description.
+    report.Subtotals.MarkerField = QStringLiteral("Description");
+    report.CellColor = [](const TReportTable &table, int row, int) {
+        return table.IsNull(row, table.FieldIndex(QStringLiteral("transactid"))) ? SummaryFontColor
+                                                                                 : QColor();
+    };
+    report.Labels = {
+        {QStringLiteral("조회기간:"), QStringLiteral("lblDate"), QStringLiteral("(전체기간)"), &PeriodLabel},
+        {QStringLiteral("신용카드:"), QStringLiteral("lblCard"), QStringLiteral("(전체카드)"),
+         [range](const TReportConditions &) { return CardRangeLabel(*range); }}};
+    report.PrintLines = {{QStringLiteral("조회기간: "), 0}, {QStringLiteral("신용카드: "), 1}};
+    report.PreviewLines = report.PrintLines;
+    report.TrackField = QStringLiteral("TransactId");
+    return report;
+}

@@ -1,0 +1,242 @@
+#include "ledgers/windows/ReceivePayEtcCondition.h"
+
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "ledgers/windows/SelectReceivePayEtcAcc.h"
+#include "vouchers/windows/SelectReceivePayEtcRef.h"
+#include "windows/DatePicker.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Left = 8;
+constexpr int Width = 284;
+constexpr int Height = 320;
+
+const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, const char *name, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(Left, top, Width - 2 * Left, 18);
+    return label;
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const char *name, int top)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(Left, top, Width - 2 * Left - 26, 22);
+    return edit;
+}
+
+QToolButton *MakePickButton(QWidget *parent, const char *name, int top)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("..."));
+    button->setGeometry(Width - Left - 22, top, 22, 22);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void ShowPickError(const EDatabaseError &e)
+{
+    TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+}
+
+} // namespace
+
+TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
+    : QDialog(parent, DialogFlags)
+    , DateFrom(QDate::currentDate())
+    , DateTo(QDate::currentDate())
+{
+    setObjectName(QStringLiteral("TfrmReceivePayEtcCondition"));
+    lblDate = MakeLabel(this, QStringLiteral("검색기간"), "lblDate", 8);
+    eDateFrom = new TDatePicker(DateFrom, this);
+    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
+    eDateFrom->setGeometry(Left, 28, 140, 22);
+    eDateTo = new TDatePicker(DateTo, this);
+    eDateTo->setObjectName(QStringLiteral("eDateTo"));
+    eDateTo->setGeometry(Left, 54, 140, 22);
+
+    lblAcc = MakeLabel(this, QStringLiteral("계정명"), "lblAcc", 84);
+    eAccFrom = MakeEdit(this, "eAccFrom", 104);
+    btnFindAccFrom = MakePickButton(this, "btnFindAccFrom", 104);
+    eAccTo = MakeEdit(this, "eAccTo", 130);
+    btnFindAccTo = MakePickButton(this, "btnFindAccTo", 130);
+
+    lblRef = MakeLabel(this, QStringLiteral("관련항목"), "lblRef", 160);
+    eRefFrom = MakeEdit(this, "eRefFrom", 180);
+    btnFindRefFrom = MakePickButton(this, "btnFindRefFrom", 180);
+    eRefTo = MakeEdit(this, "eRefTo", 206);
+    btnFindRefTo = MakePickButton(this, "btnFindRefTo", 206);
+
+    btnOk = new QPushButton(QStringLiteral("확인"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOk->setGeometry(Width - Left - 2 * 75 - 6, Height - 33, 75, 25);
+    btnCancel->setGeometry(Width - Left - 75, Height - 33, 75, 25);
+    setFixedSize(Width, Height);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        DateFrom = eDateFrom->date();
+        DateTo = eDateTo->date();
+        accept();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFindAccFrom, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindAccFromClick);
+    connect(btnFindAccTo, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindAccToClick);
+    connect(btnFindRefFrom, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindRefFromClick);
+    connect(btnFindRefTo, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindRefToClick);
+
+    // Only emptying an edit changes its end; other typing waits for a pick.
+    connect(eAccFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            Etc.AccFrom.clear();
+    });
+    connect(eAccTo, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            Etc.AccTo.clear();
+    });
+    const auto refRule = [this](QLineEdit *edit, TReceivePayEtcRef &end) {
+        connect(edit, &QLineEdit::textChanged, this, [&end](const QString &text) {
+            if (text != end.RefName) {
+                end.RefId = 0;
+                end.RefAlias.clear();
+                end.RefName.clear();
+            }
+        });
+    };
+    refRule(eRefFrom, Etc.RefFrom);
+    refRule(eRefTo, Etc.RefTo);
+
+    for (QWidget *w : {static_cast<QWidget *>(eDateFrom), static_cast<QWidget *>(eDateTo),
+                       static_cast<QWidget *>(eAccFrom), static_cast<QWidget *>(eAccTo),
+                       static_cast<QWidget *>(eRefFrom), static_cast<QWidget *>(eRefTo)})
+        w->installEventFilter(this);
+}
+
+void TfrmReceivePayEtcCondition::showEvent(QShowEvent *event)
+{
+    eDateFrom->setDate(DateFrom);
+    eDateTo->setDate(DateTo);
+    const QString from = Etc.AccFrom;
+    const QString to = Etc.AccTo;
+    eAccFrom->setText(from);
+    eAccTo->setText(to);
+    if (Etc.RefFrom.RefId > 0)
+        eRefFrom->setText(Etc.RefFrom.RefName);
+    if (Etc.RefTo.RefId > 0)
+        eRefTo->setText(Etc.RefTo.RefName);
+    QDialog::showEvent(event);
+    eDateFrom->setFocus();
+}
+
+bool TfrmReceivePayEtcCondition::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmReceivePayEtcCondition::OpenRefEnds()
+{
+    Etc.RefFrom = TReceivePayEtcRef();
+    Etc.RefTo = TReceivePayEtcRef();
+    eRefFrom->clear();
+    eRefTo->clear();
+}
+
+void TfrmReceivePayEtcCondition::PickAcc(bool fromEnd)
+{
+    QLineEdit *edit = fromEnd ? eAccFrom : eAccTo;
+    edit->setFocus();
+    // A cancelled pick leaves the end at what the edit shows.
+    (fromEnd ? Etc.AccFrom : Etc.AccTo) = edit->text();
+    QString picked;
+    try {
+        if (!SelectReceivePayEtcAcc(QString(), QString(), QString(), true, picked))
+            return;
+    } catch (const EDatabaseError &e) {
+        ShowPickError(e);
+        return;
+    }
+    Etc.AccTo = picked;
+    eAccTo->setText(picked);
+    if (fromEnd) {
+        Etc.AccFrom = picked;
+        eAccFrom->setText(picked);
+    }
+    OpenRefEnds();
+}
+
+void TfrmReceivePayEtcCondition::btnFindAccFromClick()
+{
+    PickAcc(true);
+}
+
+void TfrmReceivePayEtcCondition::btnFindAccToClick()
+{
+    PickAcc(false);
+}
+
+void TfrmReceivePayEtcCondition::PickRef(QLineEdit *edit, TReceivePayEtcRef &end)
+{
+    if (!edit->isVisible() || !edit->isEnabled())
+        return;
+    edit->setFocus();
+    TReceivePayEtcRef picked;
+    try {
+        if (!SelectReceivePayEtcRef(QStringLiteral("관련된 항목을 선택하세요."), QString(), edit->text(),
+                                    true, picked))
+            return;
+    } catch (const EDatabaseError &e) {
+        ShowPickError(e);
+        return;
+    }
+    end = picked;
+    edit->setText(picked.RefName);
+}
+
+void TfrmReceivePayEtcCondition::btnFindRefFromClick()
+{
+    PickRef(eRefFrom, Etc.RefFrom);
+}
+
+void TfrmReceivePayEtcCondition::btnFindRefToClick()
+{
+    PickRef(eRefTo, Etc.RefTo);
+}
+
+bool EditReceivePayEtcConditions(const QString &caption, TReportConditions &conditions,
+                                 TReceivePayEtcConditions &etc)
+{
+    TfrmReceivePayEtcCondition dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.DateFrom = conditions.DateFrom;
+    dialog.DateTo = conditions.DateTo;
+    dialog.Etc = etc;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    conditions.DateFrom = dialog.DateFrom;
+    conditions.DateTo = dialog.DateTo;
+    etc = dialog.Etc;
+    return true;
+}

@@ -1,0 +1,355 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "ledgers/services/BpLedger.h"
+#include "ledgers/services/PartnerLedger.h"
+#include "services/BLL.h"
+#include "services/Options.h"
+
+using namespace Fixture;
+
+namespace {
+
+void AddReceivePay(int transactId, const QString &date, int partner, Currency receivableC,
+                   Currency receivableD, Currency debtD = Currency(), Currency debtC = Currency())
+{
+    TSQLStatement st;
+    st.AddLine(
+        QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                       "receivabled, debtd, debtc) values (:tid:, :date:, :bp:, :rc:, :rd:, :dd:, :dc:)"));
+    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    st.SetString(QStringLiteral(":date:"), date);
+    st.SetInt64(QStringLiteral(":bp:"), partner);
+    st.SetFloat(QStringLiteral(":rc:"), receivableC);
+    st.SetFloat(QStringLiteral(":rd:"), receivableD);
+    st.SetFloat(QStringLiteral(":dd:"), debtD);
+    st.SetFloat(QStringLiteral(":dc:"), debtC);
+    ExecInsert(st.GetText());
+}
+
+void AddItemLine(int transactId, const QString &date, int itemNo, int itemId, const QString &invType,
+                 const QString &subType, double quantity, double unitPrice)
+{
+    TInventoryLine line;
+    line.TransactDate = date;
+    line.TransactId = transactId;
+    line.ItemNo = itemNo;
+    line.ItemId = itemId;
+    line.InvType = invType;
+    line.InvType2 = subType;
+    line.PriceType = invType;
+    (invType == QStringLiteral("매출") ? line.QuantityOut : line.QuantityIn) = Currency::fromDouble(quantity);
+    line.UnitPrice = Currency::fromDouble(unitPrice);
+    line.SupplyPrice = Currency::fromDouble(quantity * unitPrice);
+    line.SKey = SKey(date, transactId, itemNo);
+    TInventoryController::Insert(line);
+}
+
+TVoucherAmounts Amounts(int taxType, double items, double tax, double discount, double cost, double fee)
+{
+    TVoucherAmounts amounts;
+    amounts.TaxType = taxType;
+    amounts.ItemPrice = Currency::fromDouble(items);
+    amounts.Tax = Currency::fromDouble(tax);
+    amounts.Discount = Currency::fromDouble(discount);
+    amounts.ExtraCost = Currency::fromDouble(cost);
+    amounts.CardFee = Currency::fromDouble(fee);
+    amounts.TotalPrice = Currency::fromDouble(items + tax - discount + cost + fee);
+    return amounts;
+}
+
+// The books of one partner that buys and sells: an opening balance, a receipt before the period, two
+// sales and a receipt in March, a purchase on the second sale's day and a sale after the period.
+struct TBooks
+{
+    int Partner = 0;
+    int Sale1 = 0;
+    int Receipt = 0;
+    int Sale2 = 0;
+    int Purchase = 0;
+};
+
+TBooks MakeBooks()
+{
+    TBooks books;
+    const int bolt = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
+    ExecQuery(SqlWithId(QStringLiteral("update item set subitemname='M8', shortname='아연', stockunit='EA' "
+                                       "where pkid=:id:"),
+                        bolt));
+    books.Partner =
+        AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"), QStringLiteral("매출매입처"));
+    const int other = AddPartner(QStringLiteral("C2"), QStringLiteral("다른상사"));
+
+    AddReceivePay(-1, QStringLiteral("2024-01-01"), books.Partner, Currency(10000), Currency());
+    const int early = AddVoucher(30, QStringLiteral("2024-02-20"), books.Partner, Currency(3000));
+    AddReceivePay(early, QStringLiteral("2024-02-20"), books.Partner, Currency(), Currency(3000));
+
+    books.Sale1 = AddVoucher(10, QStringLiteral("2024-03-04"), books.Partner, Currency(3400),
+                             QStringLiteral("첫 판매"));
+    AddItemLine(books.Sale1, QStringLiteral("2024-03-04"), 1, bolt, QStringLiteral("매출"),
+                QStringLiteral("매출"), 3, 1500);
+    AddItemLine(books.Sale1, QStringLiteral("2024-03-04"), 2, bolt, QStringLiteral("매출"),
+                QStringLiteral(" 환입 "), 1, 1500);
+    AddItemLine(books.Sale1, QStringLiteral("2024-03-04"), 3, bolt, QStringLiteral("매출"),
+                QStringLiteral("기증"), 1, 700);
+    TSaleController::Insert(books.Sale1, Amounts(1, 3000, 300, 100, 200, 0), 0, 0, QString());
+    AddReceivePay(books.Sale1, QStringLiteral("2024-03-04"), books.Partner, Currency(3400), Currency());
+
+    books.Receipt = AddVoucher(30, QStringLiteral("2024-03-04"), books.Partner, Currency(2000));
+    AddReceivePay(books.Receipt, QStringLiteral("2024-03-04"), books.Partner, Currency(), Currency(2000));
+
+    books.Sale2 = AddVoucher(10, QStringLiteral("2024-03-10"), books.Partner, Currency(2050));
+    AddItemLine(books.Sale2, QStringLiteral("2024-03-10"), 1, bolt, QStringLiteral("매출"),
+                QStringLiteral("매출"), 2, 1000);
+    TSaleController::Insert(books.Sale2, Amounts(9, 2000, 0, 0, 0, 50), 0, 0, QString());
+    AddReceivePay(books.Sale2, QStringLiteral("2024-03-10"), books.Partner, Currency(2050), Currency());
+
+    books.Purchase = AddVoucher(20, QStringLiteral("2024-03-10"), books.Partner, Currency(5000));
+    AddItemLine(books.Purchase, QStringLiteral("2024-03-10"), 1, bolt, QStringLiteral("매입"),
+                QStringLiteral("매입"), 4, 1234.5678);
+    AddItemLine(books.Purchase, QStringLiteral("2024-03-10"), 2, bolt, QStringLiteral("매입"),
+                QStringLiteral("환출"), 1, 1000);
+    TPurchaseController::Insert(books.Purchase, Amounts(1, 3938.27, 393.83, 0, 0, 0));
+    AddReceivePay(books.Purchase, QStringLiteral("2024-03-10"), books.Partner, Currency(), Currency(),
+                  Currency::fromDouble(4332.1), Currency());
+
+    // Outside the period, and another partner's sale on a listed day.
+    const int april = AddVoucher(10, QStringLiteral("2024-04-01"), books.Partner, Currency(999));
+    AddReceivePay(april, QStringLiteral("2024-04-01"), books.Partner, Currency(999), Currency());
+    const int others = AddVoucher(10, QStringLiteral("2024-03-04"), other, Currency(777));
+    AddReceivePay(others, QStringLiteral("2024-03-04"), other, Currency(777), Currency());
+    return books;
+}
+
+TReportConditions March(int partner)
+{
+    TReportConditions conditions;
+    conditions.DateFrom = QDate(2024, 3, 1);
+    conditions.DateTo = QDate(2024, 3, 31);
+    conditions.BpFrom.PKId = partner;
+    conditions.BpTo = conditions.BpFrom;
+    return conditions;
+}
+
+// Every row as "date|id|increase|decrease|balance|summary|remark", numbers as plain numbers.
+QStringList Rows(const TReportTable &table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (int f = 0; f < table.FieldCount(); ++f)
+            cells << table.Text(r, f);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The business-partner ledger's rows in the fields that tell them apart.
+QStringList BpRows(const TReportTable &table)
+{
+    const QStringList fields = {"transactdate", "transacttype", "itemname",     "invtype2",    "quantity",
+                                "supplyprice",  "amt",          "receivablec",  "receivabled", "debtd",
+                                "recvbalance",  "debtbalance",  "amountbalance"};
+    QStringList rows;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (const QString &field : fields)
+            cells << table.Text(r, table.FieldIndex(field));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestPartnerLedger : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestCompany> m_company;
+
+private slots:
+    void init()
+    {
+        AmountFPDigit = 0;
+        AmountFraction = 2;
+        m_company = std::make_unique<TTestCompany>();
+    }
+    void cleanup() { m_company.reset(); }
+
+    void customerLedgerRows()
+    {
+        const TBooks books = MakeBooks();
+        TReportTable table;
+        FillPartnerLedger(table, TLedgerSide::Customer, March(books.Partner));
+        const QString s1 = QString::number(books.Sale1);
+        const QString r1 = QString::number(books.Receipt);
+        const QString s2 = QString::number(books.Sale2);
+        const QStringList expected = {
+            // Opening 10000 less the February receipt.
+            "||||7000|(전일미수)|",
+            "2024-03-04|" + s1 + "|3400|0|10400|상품판매|첫 판매",
+            "||4500|||>> 볼트, M8, 아연 3EA @1,500|",
+            "||-1500|||>> 볼트, M8, 아연 1EA @1,500 (환입)|",
+            "||0|||>> 볼트, M8, 아연 1EA @700 (기증)|",
+            "||300|||>> 부가세 (부가세별도)|",
+            "||-100|||>> 할인액|",
+            "||200|||>> 제비용|",
+            // The receipt has the larger id on the same day: after the sale, its balance includes it.
+            "2024-03-04|" + r1 + "|0|2000|8400|외상대 수금|",
+            // The purchase on this day is no customer-side voucher and is left out.
+            "2024-03-10|" + s2 + "|2050|0|10450|상품판매|",
+            "||2000|||>> 볼트, M8, 아연 2EA @1,000|",
+            "||50|||>> 카드수수료|",
+        };
+        QCOMPARE(Rows(table), expected);
+        // The last balance of a period up to the last voucher is the partner's stored receivable.
+        QCOMPARE(table.Number(9, 4), TdmBLL().PartnerReceivable(books.Partner).toDouble() - 999);
+    }
+
+    void supplierLedgerRoundsByOption()
+    {
+        AmountFPDigit = 2;
+        AmountFraction = 0;
+        const TBooks books = MakeBooks();
+        TReportTable table;
+        FillPartnerLedger(table, TLedgerSide::Supplier, March(books.Partner));
+        const QString p1 = QString::number(books.Purchase);
+        // 4 x 1234.5678 = 4938.2712 shows rounded to two decimals; "매입" is the plain sub-type and
+        // "환출" counts negative.
+        const QStringList expected = {
+            "||||0|(전일미지급)|",
+            "2024-03-10|" + p1 + "|4332.1|0|4332.1|상품구매|",
+            "||4938.27|||>> 볼트, M8, 아연 4.00EA @1,234.57|",
+            "||-1000|||>> 볼트, M8, 아연 1.00EA @1,000.00 (환출)|",
+            "||393.83|||>> 부가세 (부가세별도)|",
+        };
+        QCOMPARE(Rows(table), expected);
+    }
+
+    void itemTextJoinsNamesQuantityAndPrice_data()
+    {
+        QTest::addColumn<QString>("subType");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QString() << ">> A, B, C 3EA @1,500";
+        QTest::newRow("return") << "환입"
+                                << ">> A, B, C 3EA @1,500 (환입)";
+    }
+    void itemTextJoinsNamesQuantityAndPrice()
+    {
+        QFETCH(QString, subType);
+        QFETCH(QString, expected);
+        QCOMPARE(LedgerItemText("A", "B", "C", 3, "EA", 1500, subType), expected);
+    }
+
+    void periodWithoutVouchersShowsOnlyTheOpeningRow()
+    {
+        const TBooks books = MakeBooks();
+        TReportConditions conditions = March(books.Partner);
+        conditions.DateFrom = QDate(2024, 3, 11);
+        conditions.DateTo = QDate(2024, 3, 31);
+        TReportTable table;
+        FillPartnerLedger(table, TLedgerSide::Customer, conditions);
+        QCOMPARE(Rows(table), QStringList{"||||10450|(전일미수)|"});
+    }
+
+    void bpLedgerKeepsBothBalances()
+    {
+        const TBooks books = MakeBooks();
+        TReportTable table;
+        FillBpLedger(table, March(books.Partner), false);
+        // Every voucher kind is listed; the purchase raises the payable and lowers the net balance.
+        const QStringList expected = {
+            "|(전일이월)|||||||||7000|0|7000",
+            "2024-03-04|상품판매||||||3400|0|0|10400|0|10400",
+            "2024-03-04|외상대수금||||||0|2000|0|8400|0|8400",
+            "2024-03-10|상품판매||||||2050|0|0|10450|0|10450",
+            "2024-03-10|상품구매||||||0|0|4332.1|10450|4332.1|6117.9",
+        };
+        QCOMPARE(BpRows(table), expected);
+        // The closing balances are the partner's stored ones, less the April sale.
+        QCOMPARE(table.Number(4, table.FieldIndex("recvbalance")),
+                 TdmBLL().PartnerReceivable(books.Partner).toDouble() - 999);
+        QCOMPARE(table.Number(4, table.FieldIndex("debtbalance")),
+                 TdmBLL().PartnerDebt(books.Partner).toDouble());
+    }
+
+    void bpLedgerDetailLines()
+    {
+        const TBooks books = MakeBooks();
+        TReportTable table;
+        FillBpLedger(table, March(books.Partner), true);
+        const QStringList expected = {
+            "|(전일이월)|||||||||7000|0|7000",
+            "2024-03-04|(상품판매)||||||3400|0|0|10400|0|10400",
+            "||볼트|매출|3|4500|4500||||||",
+            // A return counts negative with its quantity unsigned; a gift counts nothing.
+            "||볼트| 환입 |1|-1500|-1500||||||",
+            "||볼트|기증|1|0|0||||||",
+            "||>> 할인액||||-100||||||",
+            "||>> 제비용||||200||||||",
+            "2024-03-04|(외상대수금)||||||0|2000|0|8400|0|8400",
+            "2024-03-10|(상품판매)||||||2050|0|0|10450|0|10450",
+            "||볼트|매출|2|2000|2000||||||",
+            "||>> 카드수수료||||50||||||",
+            "2024-03-10|(상품구매)||||||0|0|4332.1|10450|4332.1|6117.9",
+            "||볼트|매입|4|4938.2712|4938.2712||||||",
+            "||볼트|환출|1|-1000|-1000||||||",
+        };
+        QCOMPARE(BpRows(table), expected);
+    }
+
+    void subtypeSigns_data()
+    {
+        QTest::addColumn<QString>("invType");
+        QTest::addColumn<QString>("subType");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("sale") << "매출"
+                              << "매출" << 1;
+        QTest::newRow("sale return") << "매출"
+                                     << "환입" << -1;
+        QTest::newRow("sale rental") << "매출"
+                                     << "대여" << 1;
+        QTest::newRow("sale gift") << "매출"
+                                   << "기증" << 0;
+        QTest::newRow("sale sample") << "매출"
+                                     << "샘플" << 0;
+        QTest::newRow("sale return-out is unknown") << "매출"
+                                                    << "환출" << 0;
+        QTest::newRow("purchase") << "매입"
+                                  << "매입" << 1;
+        QTest::newRow("purchase return") << "매입"
+                                         << "환출" << -1;
+        QTest::newRow("purchase rental") << "매입"
+                                         << "대여" << 1;
+        QTest::newRow("purchase support") << "매입"
+                                          << "지원" << 0;
+        QTest::newRow("purchase return-in is unknown") << "매입"
+                                                       << "환입" << 0;
+        QTest::newRow("unknown") << "매출"
+                                 << "기타" << 0;
+    }
+    void subtypeSigns()
+    {
+        QFETCH(QString, invType);
+        QFETCH(QString, subType);
+        QFETCH(int, sign);
+        QCOMPARE(SubtypeSign(invType, subType), sign);
+    }
+
+    void noPartnerGivesNoRows()
+    {
+        MakeBooks();
+        TReportTable table;
+        FillPartnerLedger(table, TLedgerSide::Customer, March(0));
+        QCOMPARE(table.RowCount(), 0);
+        QCOMPARE(table.FieldCount(), 7);
+        FillBpLedger(table, March(0), true);
+        QCOMPARE(table.RowCount(), 0);
+        QCOMPARE(table.FieldCount(), 22);
+    }
+};
+
+QB_TEST_MAIN(TestPartnerLedger)
+#include "tst_partnerledger.moc"

@@ -1,0 +1,225 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "ledgers/services/LedgersOpeners.h"
+#include "ledgers/windows/CardDetail.h"
+#include "print/GridColumns.h"
+#include "print/ReportModel.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+#include <memory>
+
+using namespace Fixture;
+
+namespace {
+
+void Posting(int transactId, const QString &date, int card, double dr, double cr, const QString &text,
+             const QString &account = QStringLiteral("카드채권"))
+{
+    TSQLStatement st;
+    st.AddLine(
+        QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, "
+                       "cr, description) values (:t:, :d:, :a:, 3, :r:, :dr:, :cr:, :x:)"));
+    st.SetInt64(QStringLiteral(":t:"), transactId);
+    st.SetString(QStringLiteral(":d:"), date);
+    st.SetString(QStringLiteral(":a:"), account);
+    st.SetInt64(QStringLiteral(":r:"), card);
+    st.SetFloat(QStringLiteral(":dr:"), dr);
+    st.SetFloat(QStringLiteral(":cr:"), cr);
+    st.SetString(QStringLiteral(":x:"), text);
+    ExecInsert(st.GetText());
+}
+
+struct TBooks
+{
+    int Visa = 0;
+    int Bc = 0;
+    int Sale1 = 0;
+    int Sale2 = 0;
+    int Settle = 0;
+};
+
+// Two card sales with a fee, a settlement, and postings before the period and of another account.
+TBooks MakeBooks()
+{
+    TBooks b;
+    b.Visa = AddCreditCard(QStringLiteral("K'1"), QStringLiteral("비자"), 2.5);
+    b.Bc = AddCreditCard(QStringLiteral("K2"), QStringLiteral("비씨"), 1.5);
+    const int kb = AddCreditCard(QStringLiteral("K3"), QStringLiteral("국민"), 1);
+    const int customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
+    const int early = AddVoucher(10, QStringLiteral("2024-02-10"), customer, Currency(10000));
+    Posting(early, QStringLiteral("2024-02-10"), b.Visa, 10000, 250, QStringLiteral("카드매출"));
+    b.Sale1 = AddVoucher(10, QStringLiteral("2024-03-03"), customer, Currency(20000));
+    Posting(b.Sale1, QStringLiteral("2024-03-03"), b.Visa, 20000, 500.25, QStringLiteral("카드매출"));
+    b.Sale2 = AddVoucher(10, QStringLiteral("2024-03-04"), customer, Currency(8000));
+    Posting(b.Sale2, QStringLiteral("2024-03-04"), b.Bc, 8000, 120, QStringLiteral("카드매출"));
+    b.Settle = AddVoucher(50, QStringLiteral("2024-03-20"), 0, Currency(9750));
+    Posting(b.Settle, QStringLiteral("2024-03-20"), b.Visa, 0, 9750, QStringLiteral("카드대금 입금"));
+    // Not this account, and a card with only an earlier balance: neither is listed.
+    Posting(b.Settle, QStringLiteral("2024-03-20"), b.Visa, 0, 1, QStringLiteral("기타"),
+            QStringLiteral("미수금"));
+    Posting(early, QStringLiteral("2024-02-10"), kb, 3000, 0, QStringLiteral("카드매출"));
+    return b;
+}
+
+const QStringList Fields = {"CardName", "TransactDate", "dr", "cr", "bal", "Description", "TransactId"};
+
+QStringList Rows(const TfrmReport &form)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &field : Fields)
+            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestCardDetail : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestCompany> m_company;
+
+private slots:
+    void init()
+    {
+        QFile::remove(CustomIniFile());
+        AmountFPDigit = 0;
+        SecureMode = 0;
+        m_company = std::make_unique<TTestCompany>();
+    }
+    void cleanup() { m_company.reset(); }
+
+    void cardsWithOpeningBalancesAndSums()
+    {
+        const TBooks b = MakeBooks();
+        TfrmCardDetail form;
+        form.Conditions().DateFrom = QDate(2024, 3, 1);
+        form.Conditions().DateTo = QDate(2024, 3, 31);
+        QVERIFY(form.BuildReport());
+        const QString s1 = QString::number(b.Sale1), s2 = QString::number(b.Sale2),
+                      st = QString::number(b.Settle);
+        // The transaction ids take the amount format of the options (no decimals here).
+        const QStringList expected = {
+            "비자|2024-03-01|||9,750|(전일이월)|-1",
+            "비자|2024-03-03|20,000|500|29,250|카드매출|" + s1,
+            "비자|2024-03-20|0|9,750|19,500|카드대금 입금|" + st,
+            "||20,000|||(매출/수금 합계)|",
+            "|||9,750||(결제액 합계)|",
+            "|||500||(수수료 합계)|",
+            "비씨|2024-03-01|||0|(전일이월)|-1",
+            "비씨|2024-03-04|8,000|120|7,880|카드매출|" + s2,
+            "||8,000|||(매출/수금 합계)|",
+            "|||0||(결제액 합계)|",
+            "|||120||(수수료 합계)|",
+            "||28,000|||(매출/수금 누계)|",
+            "|||9,750||(결제액 누계)|",
+            "|||620||(수수료 누계)|",
+        };
+        QCOMPARE(Rows(form), expected);
+        // The balance keeps the fee's fraction.
+        const TReportTable &table = form.Data->Table();
+        QCOMPARE(table.Number(2, table.FieldIndex(QStringLiteral("bal"))), 19499.75);
+        QCOMPARE(form.ConditionLabel(1)->text(), QStringLiteral("(전체카드)"));
+
+        // The sums go and come back; the opening rows and balances stay.
+        form.SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
+        QStringList withoutCardSums = expected;
+        withoutCardSums.removeAt(8);
+        withoutCardSums.removeAt(8);
+        withoutCardSums.removeAt(8);
+        withoutCardSums.removeAt(3);
+        withoutCardSums.removeAt(3);
+        withoutCardSums.removeAt(3);
+        QCOMPARE(Rows(form), withoutCardSums);
+        form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
+        QCOMPARE(Rows(form), withoutCardSums.mid(0, 5));
+        form.SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
+        form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
+        QCOMPARE(Rows(form), expected);
+    }
+
+    void cardRange()
+    {
+        const TBooks b = MakeBooks();
+        TfrmCardDetail form;
+        form.Conditions().DateFrom = QDate(2024, 3, 1);
+        form.Conditions().DateTo = QDate(2024, 3, 31);
+        form.Range().From = {b.Bc, QStringLiteral("K2"), QStringLiteral("비씨"), 1.5};
+        form.Range().To = form.Range().From;
+        QVERIFY(form.BuildReport());
+        QCOMPARE(Rows(form).first(), QStringLiteral("비씨|2024-03-01|||0|(전일이월)|-1"));
+        QCOMPARE(Rows(form).size(), 8);
+        QCOMPARE(form.ConditionLabel(1)->text(), QStringLiteral("(K2)비씨  부터  (K2)비씨  까지"));
+        // A code with a quote is compared as text.
+        form.Range().From = {b.Visa, QStringLiteral("K'1"), QStringLiteral("비자"), 2.5};
+        form.Range().To = form.Range().From;
+        QVERIFY(form.BuildReport());
+        QCOMPARE(Rows(form).size(), 9);
+        QVERIFY(Rows(form).first().startsWith(QStringLiteral("비자|")));
+    }
+
+    void quietPeriodIsEmpty()
+    {
+        MakeBooks();
+        TfrmCardDetail form;
+        form.Conditions().DateFrom = QDate(2024, 4, 1);
+        form.Conditions().DateTo = QDate(2024, 4, 30);
+        QVERIFY(form.BuildReport());
+        QCOMPARE(form.DataView->model()->rowCount(), 0);
+    }
+
+    void conditionDialogTypingOpensAnEnd()
+    {
+        TfrmCardDetailCondition dialog;
+        dialog.Range.From = {5, QStringLiteral("K2"), QStringLiteral("비씨"), 0};
+        dialog.show();
+        QCOMPARE(dialog.eCardFrom->text(), QStringLiteral("비씨"));
+        QCOMPARE(dialog.Range.From.PKId, 5);
+        dialog.eCardFrom->setText(QStringLiteral("비"));
+        QCOMPARE(dialog.Range.From.PKId, 0);
+    }
+
+    void openerChecksTheRight()
+    {
+        RegisterLedgersOpeners();
+        {
+            TScriptedResponder responder;
+            SecureMode = 1;
+            PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("170101=N")};
+            QVERIFY(OpenFunction(CardDetailCode));
+            SecureMode = 0;
+            PermissionList.clear();
+            QCOMPARE(responder.Asked.size(), 1);
+        }
+        QPointer<TfrmCardDetail> form;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TfrmCardDetail *>(widget) || !widget->isVisible());
+        QVERIFY(OpenFunction(CardDetailCode));
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *f = qobject_cast<TfrmCardDetail *>(widget); f && f->isVisible())
+                form = f;
+        }
+        QVERIFY(form);
+        QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QB_TEST_MAIN(TestCardDetail)
+#include "tst_carddetail.moc"

@@ -1,0 +1,310 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/IniFile.h"
+#include "ledgers/services/LedgersOpeners.h"
+#include "ledgers/windows/MoneyConditions.h"
+#include "ledgers/windows/MoneyReports.h"
+#include "masters/windows/SelectList.h"
+#include "print/GridColumns.h"
+#include "print/ReportModel.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Fixture;
+
+namespace {
+
+struct TBooks
+{
+    int BankA = 0;
+    int BankB = 0;
+    int Transfer = 0;
+};
+
+TBooks MakeBooks()
+{
+    TBooks b;
+    const int customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
+    b.BankA = AddBankbook(QStringLiteral("B1"), QStringLiteral("국민은행"), QStringLiteral("111-01"));
+    b.BankB = AddBankbook(QStringLiteral("B2"), QStringLiteral("신한은행"), QStringLiteral("222-02"));
+    AddPayment(-1, QStringLiteral("2024-02-01"), 201, 0, Currency(100000));
+    const int sale = AddVoucher(10, QStringLiteral("2024-03-02"), customer, Currency(30000));
+    AddPayment(sale, QStringLiteral("2024-03-02"), 201, customer, Currency(30000));
+    const int deposit = AddVoucher(50, QStringLiteral("2024-03-02"), 0, Currency(20000));
+    AddPayment(deposit, QStringLiteral("2024-03-02"), 211, 0, Currency(20000), b.BankA);
+    const int later = AddVoucher(10, QStringLiteral("2024-04-01"), customer, Currency(5000));
+    AddPayment(later, QStringLiteral("2024-04-01"), 201, customer, Currency(5000));
+    b.Transfer = AddVoucher(50, QStringLiteral("2024-04-01"), 0, Currency(15000));
+    AddPayment(b.Transfer, QStringLiteral("2024-04-01"), 215, 0, Currency(15000), b.BankA, b.BankB);
+    return b;
+}
+
+// The grid as the user reads it: the fields joined by "|".
+QStringList Rows(const TfrmReport &form, const QStringList &fields)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &field : fields)
+            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+template<typename Form> QList<Form *> OpenWindows()
+{
+    QList<Form *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<Form *>(widget); form && form->isVisible())
+            windows << form;
+    }
+    return windows;
+}
+
+void CloseAll()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TfrmReport *>(widget))
+            widget->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Answers the next pick dialog with the row of its list (ordered by code).
+void AnswerPick(QObject *context, int row)
+{
+    auto *poll = new QTimer(context);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, row] {
+        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
+        view->setCurrentIndex(view->model()->index(row, 0));
+        dialog->btnSelectClick();
+    });
+    poll->start();
+}
+
+const QStringList CashFields = {"TransactDate", "AmountIn", "AmountOut", "AmountNet", "TransactSummary"};
+const QStringList BankFields = {"TransactDate", "TransactTypeText", "AmountIn",
+                                "AmountOut",    "AccountBalance",   "TrsSummary"};
+
+} // namespace
+
+class TestCashBankWindows : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestCompany> m_company;
+
+private slots:
+    void init()
+    {
+        QFile::remove(CustomIniFile());
+        AmountFPDigit = 0;
+        SecureMode = 0;
+        m_company = std::make_unique<TTestCompany>();
+    }
+    void cleanup()
+    {
+        CloseAll();
+        m_company.reset();
+    }
+
+    void cashBookWithSubtotals()
+    {
+        MakeBooks();
+        TfrmCashTrack form;
+        form.Conditions().DateFrom = QDate(2024, 3, 1);
+        form.Conditions().DateTo = QDate(2024, 4, 30);
+        QVERIFY(form.BuildReport());
+        QCOMPARE(
+            Rows(form, CashFields),
+            (QStringList{
+                "|||100,000|(전일잔액)", "2024-03-02|30,000|0|130,000|상품판매대금 받음(오닐무역)",
+                "2024-03-02|0|20,000|110,000|기타 입출금()", "|30,000|20,000||(일계: 2024-03-02)",
+                "|30,000|20,000||(월계: 2024-03)", "2024-04-01|5,000|0|115,000|상품판매대금 받음(오닐무역)",
+                "|5,000|0||(일계: 2024-04-01)", "|5,000|0||(월계: 2024-04)", "|35,000|20,000||(누계)"}));
+        QCOMPARE(form.HeaderLines(false), QStringList{"입출금기간: 2024-03-01  부터  2024-04-30  까지"});
+    }
+
+    void cashBookOfAQuietPeriod()
+    {
+        MakeBooks();
+        TfrmCashTrack form;
+        form.Conditions().DateFrom = QDate(2024, 5, 1);
+        form.Conditions().DateTo = QDate(2024, 5, 31);
+        QVERIFY(form.BuildReport());
+        QCOMPARE(Rows(form, CashFields), (QStringList{"|||115,000|(전일잔액)", "|0|0||(누계)"}));
+        // The running row only: the switch turns it off.
+        form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
+        QCOMPARE(Rows(form, CashFields), QStringList{"|||115,000|(전일잔액)"});
+    }
+
+    // The cash book goes out as text with its subtotal rows, as shown.
+    void cashBookExportsAsText()
+    {
+        MakeBooks();
+        TfrmCashTrack form;
+        form.Conditions().DateFrom = QDate(2024, 5, 1);
+        form.Conditions().DateTo = QDate(2024, 5, 31);
+        QVERIFY(form.BuildReport());
+        TScriptedResponder responder;
+        const QString file = QDir(m_company->Folder()).filePath(QStringLiteral("cash.txt"));
+        responder.Queue(TDialogs::Ok, file);
+        form.txt1->trigger();
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        const QString exported = QString::fromUtf8(text.readAll());
+        QVERIFY2(exported.contains(QStringLiteral("115000\t(전일잔액)")), qPrintable(exported));
+        QVERIFY2(exported.contains(QStringLiteral("(누계)")), qPrintable(exported));
+    }
+
+    void transferOutOnOneAccountInOnTheOther()
+    {
+        const TBooks b = MakeBooks();
+        QPointer<TfrmBankbookTrack> a = ShowBankbookTrackForBankbook(b.BankA);
+        QVERIFY(a);
+        a->Conditions().DateFrom = QDate(2024, 1, 1);
+        QVERIFY(a->BuildReport());
+        QCOMPARE(Rows(*a, BankFields),
+                 (QStringList{"|전일잔액|||0|", "2024-03-02|자사 현금을 예입|20,000|0|20,000|",
+                              "|(일계: 2024-03-02)|20,000|0||", "|(월계: 2024-03)|20,000|0||",
+                              "2024-04-01|자사통장간 이체|0|15,000|5,000|신한은행 222-02",
+                              "|(일계: 2024-04-01)|0|15,000||", "|(월계: 2024-04)|0|15,000||",
+                              "|(누계)|20,000|15,000||"}));
+        QCOMPARE(a->ConditionLabel(1)->text(), QStringLiteral("국민은행, 111-01"));
+        QVERIFY(a->OnViewMsg->isHidden());
+
+        QPointer<TfrmBankbookTrack> bForm = ShowBankbookTrackForBankbook(b.BankB);
+        QVERIFY(bForm);
+        bForm->Conditions().DateFrom = QDate(2024, 4, 1);
+        bForm->Conditions().DateTo = QDate(2024, 4, 1);
+        QVERIFY(bForm->BuildReport());
+        QCOMPARE(
+            Rows(*bForm, BankFields).mid(0, 2),
+            (QStringList{"|전일잔액|||0|", "2024-04-01|자사통장간 이체|15,000|0|15,000|국민은행 111-01"}));
+    }
+
+    void statementWaitsForAnAccount()
+    {
+        const TBooks b = MakeBooks();
+        QPointer<TfrmBankbookTrack> form = ShowBankbookTrack();
+        QVERIFY(form);
+        QVERIFY(form->OnViewMsg->isVisible());
+        QCOMPARE(form->OnViewMsg->text(), QStringLiteral("은행계좌를 선택하세요."));
+        QCOMPARE(form->DataView->model()->rowCount(), 0);
+        QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("(선택된 계좌 없음)"));
+
+        // The dialog can only be confirmed with an account; a pick sets it.
+        TfrmBankbookTrackCondition dialog;
+        dialog.show();
+        QVERIFY(!dialog.btnOk->isEnabled());
+        AnswerPick(&dialog, 1);
+        dialog.btnFindBankbookClick();
+        QCOMPARE(dialog.Bankbook.PKId, b.BankB);
+        QCOMPARE(dialog.eBankbook->text(), QStringLiteral("신한은행, 222-02"));
+        QVERIFY(dialog.btnOk->isEnabled());
+        dialog.close();
+
+        form->Bankbook().PKId = b.BankB;
+        form->Bankbook().BankName = QStringLiteral("신한은행");
+        form->Bankbook().AccountNumber = QStringLiteral("222-02");
+        form->Conditions().DateFrom = QDate(2024, 1, 1);
+        QVERIFY(form->BuildReport());
+        QVERIFY(form->OnViewMsg->isHidden());
+        QCOMPARE(Rows(*form, BankFields).at(1),
+                 QStringLiteral("2024-04-01|자사통장간 이체|15,000|0|15,000|국민은행 111-01"));
+        QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("신한은행, 222-02"));
+    }
+
+    void balancesTrackIntoTheStatement()
+    {
+        const TBooks b = MakeBooks();
+        QPointer<TfrmBankbookSummary> form = ShowBankbookSummary();
+        QVERIFY(form);
+        QStringList rows = Rows(*form, {"BankbookAlias", "BankName", "AccountNumber", "AccountBalance"});
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.last(), QStringLiteral("||(누계)|20,000"));
+        const int rowB = rows.indexOf(QStringLiteral("B2|신한은행|222-02|15,000"));
+        QVERIFY(rows.contains(QStringLiteral("B1|국민은행|111-01|5,000")));
+        QVERIFY(rowB >= 0);
+        QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("(모든 계좌)"));
+
+        form->DataView->setCurrentIndex(form->DataView->model()->index(rowB, 0));
+        form->actTrackSource->trigger();
+        QList<TfrmBankbookTrack *> statements = OpenWindows<TfrmBankbookTrack>();
+        QCOMPARE(statements.size(), 1);
+        QCOMPARE(statements.first()->Bankbook().PKId, b.BankB);
+        QCOMPARE(statements.first()->Bankbook().BankName, QStringLiteral("신한은행"));
+        QCOMPARE(statements.first()->Conditions().DateFrom, QDate::currentDate().addMonths(-1));
+        statements.first()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The total row names no account.
+        form->DataView->setCurrentIndex(form->DataView->model()->index(2, 0));
+        form->actTrackSource->trigger();
+        statements = OpenWindows<TfrmBankbookTrack>();
+        QCOMPARE(statements.size(), 1);
+        QCOMPARE(statements.first()->Bankbook().PKId, 0);
+        QVERIFY(statements.first()->OnViewMsg->isVisible());
+    }
+
+    void balancesOfOneAccount()
+    {
+        const TBooks b = MakeBooks();
+        QPointer<TfrmBankbookSummary> form = ShowBankbookSummaryForBankbook(b.BankA);
+        QVERIFY(form);
+        QCOMPARE(Rows(*form, {"BankbookAlias", "AccountNumber", "AccountBalance"}),
+                 (QStringList{"B1|111-01|5,000", "|(누계)|5,000"}));
+        QCOMPARE(form->ConditionLabel(1)->text(),
+                 QStringLiteral("국민은행, 111-01  부터  국민은행, 111-01  까지"));
+        QCOMPARE(form->HeaderLines(false).first(), "검색일자: " + QDate::currentDate().toString(Qt::ISODate));
+    }
+
+    void openersAndRights()
+    {
+        const TBooks b = MakeBooks();
+        RegisterLedgersOpeners();
+        QVERIFY(OpenFunction({CashTrackCode, 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
+        QCOMPARE(OpenWindows<TfrmCashTrack>().size(), 1);
+        QCOMPARE(OpenWindows<TfrmCashTrack>().first()->Conditions().DateFrom, QDate(2024, 3, 1));
+        QVERIFY(OpenFunctionForRecord(BankbookTrackCode, b.BankA));
+        QCOMPARE(OpenWindows<TfrmBankbookTrack>().first()->Bankbook().AccountNumber,
+                 QStringLiteral("111-01"));
+        QVERIFY(OpenFunctionForRecord(BankbookSummaryCode, b.BankB));
+        QCOMPARE(OpenWindows<TfrmBankbookSummary>().first()->Range().To.PKId, b.BankB);
+        CloseAll();
+
+        for (const int code : {CashTrackCode, BankbookTrackCode, BankbookSummaryCode}) {
+            TScriptedResponder responder;
+            SecureMode = 1;
+            PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("%1=N").arg(code)};
+            QVERIFY(OpenFunctionForRecord(code, b.BankA));
+            SecureMode = 0;
+            PermissionList.clear();
+            QCOMPARE(responder.Asked.size(), 1);
+            QVERIFY(responder.Asked.first().text.contains(QString::number(code)));
+            QCOMPARE(OpenWindows<TfrmReport>().size(), 0);
+        }
+    }
+};
+
+QB_TEST_MAIN(TestCashBankWindows)
+#include "tst_cashbankwindows.moc"

@@ -1,0 +1,336 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "base/IniFile.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "ledgers/services/LedgersOpeners.h"
+#include "ledgers/windows/PartnerLedger.h"
+#include "ledgers/windows/PartnerLedgerCondition.h"
+#include "masters/windows/SelectList.h"
+#include "print/GridColumns.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Fixture;
+
+namespace {
+
+void AddReceivePay(int transactId, const QString &date, int partner, Currency increase, Currency decrease)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                              "receivabled) values (:tid:, :date:, :bp:, :rc:, :rd:)"));
+    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    st.SetString(QStringLiteral(":date:"), date);
+    st.SetInt64(QStringLiteral(":bp:"), partner);
+    st.SetFloat(QStringLiteral(":rc:"), increase);
+    st.SetFloat(QStringLiteral(":rd:"), decrease);
+    ExecInsert(st.GetText());
+}
+
+struct TBooks
+{
+    int Customer = 0;
+    int Supplier = 0;
+};
+
+// A customer with an opening balance of 500, a sale of 1000 with one item line and a receipt of 300 on
+// 2024-03-04, and a sale of 200 on 2024-03-05; a supplier the customer ledger's picker does not offer.
+TBooks MakeBooks()
+{
+    TBooks books;
+    books.Customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
+    books.Supplier = AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"), QStringLiteral("매입처"));
+    const int item = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
+    AddReceivePay(-1, QStringLiteral("2024-01-01"), books.Customer, Currency(500), Currency());
+    const int sale = AddVoucher(10, QStringLiteral("2024-03-04"), books.Customer, Currency(1000));
+    AddLine(sale, QStringLiteral("2024-03-04"), 1, item, QStringLiteral("매출"), QStringLiteral("매출"),
+            Currency(2), Currency(500));
+    AddReceivePay(sale, QStringLiteral("2024-03-04"), books.Customer, Currency(1000), Currency());
+    const int receipt = AddVoucher(30, QStringLiteral("2024-03-04"), books.Customer, Currency(300));
+    AddReceivePay(receipt, QStringLiteral("2024-03-04"), books.Customer, Currency(), Currency(300));
+    const int next = AddVoucher(10, QStringLiteral("2024-03-05"), books.Customer, Currency(200));
+    AddReceivePay(next, QStringLiteral("2024-03-05"), books.Customer, Currency(200), Currency());
+    return books;
+}
+
+// The grid as the user reads it: summary, increase, decrease and balance of every row.
+QStringList Rows(const TfrmReport &form)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const char *field : {"TransactSummary", "ReceivableC", "ReceivableD", "AmountBalance"})
+            cells << model->index(r, GridFieldIndex(model, QLatin1String(field))).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+template<typename Form> Form *OpenWindow()
+{
+    Form *form = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Form *>(widget); found && found->isVisible())
+            form = found;
+    }
+    return form;
+}
+
+// Answers the next pick dialog with the row of its list, or a cancel for -1; tells how many rows it
+// offered.
+void AnswerPick(QObject *context, int row, int *offered)
+{
+    auto *poll = new QTimer(context);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, row, offered] {
+        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
+        *offered = view->model()->rowCount();
+        if (row < 0) {
+            dialog->reject();
+            return;
+        }
+        view->setCurrentIndex(view->model()->index(row, 0));
+        dialog->btnSelectClick();
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestPartnerLedgerWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestCompany> m_company;
+
+private slots:
+    void initTestCase() { RegisterLedgersOpeners(); }
+    void init()
+    {
+        QFile::remove(CustomIniFile());
+        AmountFPDigit = 0;
+        SecureMode = 0;
+        m_company = std::make_unique<TTestCompany>();
+    }
+    void cleanup()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TfrmReport *>(widget))
+                widget->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_company.reset();
+    }
+
+    void withoutPartnerAsksForOne_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("partnerLabel");
+        QTest::addColumn<QString>("guard");
+        QTest::addColumn<QString>("guardCaption");
+        QTest::newRow("customer") << CustomerLedgerCode << "매출처를 선택하세요."
+                                  << "lblCustomer"
+                                  << "선택된 매출처가 없습니다."
+                                  << "매출처원장(A)";
+        QTest::newRow("supplier") << SupplierLedgerCode << "매입처를 선택하세요."
+                                  << "lblSupplier"
+                                  << "선택된 매입처가 없습니다."
+                                  << "매입처원장";
+        QTest::newRow("partner") << BpLedgerCode << "거래처를 선택하세요."
+                                 << "lblBp"
+                                 << "선택된 거래처가 없습니다."
+                                 << "거래처원장";
+    }
+    void withoutPartnerAsksForOne()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, partnerLabel);
+        QFETCH(QString, guard);
+        QFETCH(QString, guardCaption);
+        MakeBooks();
+        TScriptedResponder responder;
+        // A request without a partner, as from a voucher whose partner is not chosen yet.
+        QVERIFY(OpenFunction(TOpenRequest{code, 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
+        auto *form = OpenWindow<TfrmPartnerLedger>();
+        QVERIFY(form);
+        QCOMPARE(form->DataView->model()->rowCount(), 0);
+        QVERIFY(form->OnViewMsg->isVisible());
+        QCOMPARE(form->OnViewMsg->text(), message);
+        QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblDate"))->text(), QStringLiteral("(전체기간)"));
+        QCOMPARE(form->findChild<QLabel *>(partnerLabel)->text(), QStringLiteral("(선택된 업체 없음)"));
+        // The message sits over the grid's lower half, inside it.
+        QVERIFY(form->DataView->geometry().contains(form->OnViewMsg->geometry().center()));
+        for (QAction *action : {form->actPrint, form->actPreview}) {
+            const int asked = responder.Asked.size();
+            action->trigger();
+            QCOMPARE(responder.Asked.size(), asked + 1);
+            QCOMPARE(responder.Asked.last().text, guard);
+            QCOMPARE(responder.Asked.last().caption, guardCaption);
+        }
+    }
+
+    void ledgerShowsSubtotalsAfterTheDetailLines()
+    {
+        const TBooks books = MakeBooks();
+        QVERIFY(OpenFunction(
+            TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
+        auto *form = OpenWindow<TfrmCustomerLedger>();
+        QVERIFY(form);
+        QVERIFY(!form->OnViewMsg->isVisible());
+        QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblCustomer"))->text(),
+                 QStringLiteral("오닐무역"));
+        QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblDate"))->text(),
+                 QStringLiteral("2024-03-01  부터  2024-03-31  까지"));
+        const QStringList expected = {
+            "(전일미수)|||500",
+            "상품판매|1,000|0|1,500",
+            ">> 볼트, ,  2 @500|1,000||",
+            "외상대 수금|0|300|1,200",
+            // Only the vouchers are summed; the opening row and the item line are not.
+            "(일계: 2024-03-04)|1,000|300|",
+            "상품판매|200|0|1,400",
+            "(일계: 2024-03-05)|200|0|",
+            "(월계: 2024-03)|1,200|300|",
+            "(누계)|1,200|300|",
+        };
+        QCOMPARE(Rows(*form), expected);
+        // Turning the day totals off lays the rows out again without them.
+        QAction *days = form->SwitchAction(QStringLiteral("ShowDateTotal"));
+        QVERIFY(days);
+        days->trigger();
+        QCOMPARE(Rows(*form).size(), expected.size() - 2);
+        QCOMPARE(form->HeaderLines(false),
+                 (QStringList{"매출기간: 2024-03-01  부터  2024-03-31  까지", "매출처: 오닐무역"}));
+    }
+
+    void bpLedgerDetailSwitchDecidesTheColumns()
+    {
+        const TBooks books = MakeBooks();
+        QVERIFY(OpenFunction(BpLedgerCode));
+        auto *form = OpenWindow<TfrmBpLedger>();
+        QVERIFY(form);
+        form->Conditions().BpFrom.PKId = books.Customer;
+        form->Conditions().DateFrom = QDate(2024, 3, 1);
+        form->Conditions().DateTo = QDate(2024, 3, 31);
+        QVERIFY(form->BuildReport());
+        const QAbstractItemModel *model = form->DataView->model();
+        const int itemName = GridFieldIndex(model, QStringLiteral("itemname"));
+        const int amount = GridFieldIndex(model, QStringLiteral("amt"));
+        QVERIFY(form->DataView->isColumnHidden(itemName));
+        // Opening row, three vouchers, two day rows, a month row and the running total.
+        QCOMPARE(model->rowCount(), 8);
+        QAction *detail = form->SwitchAction(QStringLiteral("ShowDetail"));
+        QVERIFY(detail);
+        detail->trigger();
+        QVERIFY(!form->DataView->isColumnHidden(itemName));
+        QVERIFY(!form->DataView->isColumnHidden(amount));
+        QCOMPARE(model->rowCount(), 9);
+        QCOMPARE(model->index(2, itemName).data().toString(), QStringLiteral("볼트"));
+        QCOMPARE(model->index(1, GridFieldIndex(model, QStringLiteral("transacttype"))).data().toString(),
+                 QStringLiteral("(상품판매)"));
+        // A column the user showed by hand is hidden again when the switch goes off.
+        detail->trigger();
+        QVERIFY(form->DataView->isColumnHidden(itemName));
+        form->DataView->setColumnHidden(itemName, false);
+        form->actRefresh->trigger();
+        QVERIFY(form->DataView->isColumnHidden(itemName));
+        // Its filter dialog carries the whole window caption.
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Cancel);
+        form->actChangeCondition->trigger();
+        QCOMPARE(responder.Asked.last().caption, form->windowTitle());
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("거래처원장 - ")));
+    }
+
+    void openingRowAloneHasNoSubtotals()
+    {
+        const TBooks books = MakeBooks();
+        QVERIFY(OpenFunction(
+            TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 4, 1), QDate(2024, 4, 30), 0}));
+        auto *form = OpenWindow<TfrmCustomerLedger>();
+        QVERIFY(form);
+        QCOMPARE(Rows(*form), QStringList{"(전일미수)|||1,400"});
+    }
+
+    void quickSearchOpensTodayForThePartner()
+    {
+        const TBooks books = MakeBooks();
+        QVERIFY(OpenFunctionForRecord(SupplierLedgerCode, books.Supplier));
+        auto *form = OpenWindow<TfrmSupplierLedger>();
+        QVERIFY(form);
+        QCOMPARE(form->Conditions().BpFrom.PKId, books.Supplier);
+        QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
+        QCOMPARE(form->Conditions().DateTo, QDate::currentDate());
+        QCOMPARE(Rows(*form).first(), QStringLiteral("(전일미지급)|||0"));
+    }
+
+    void conditionDialogNeedsAPickedPartner()
+    {
+        const TBooks books = MakeBooks();
+        TfrmPartnerLedgerCondition dialog(CustomerLedgerConditionNames());
+        dialog.SetConditions(TodayConditions());
+        dialog.show();
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("btnOk"));
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("eCustomer"));
+        QVERIFY(ok && edit && dialog.findChild<QToolButton *>(QStringLiteral("btnFindCustomer")));
+        QVERIFY(!ok->isEnabled());
+        // Typing is no pick.
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(dialog.Bp.PKId, 0);
+        int offered = -1;
+        AnswerPick(&dialog, -1, &offered);
+        dialog.btnFindPartnerClick();
+        QVERIFY(!ok->isEnabled());
+        // Suppliers are not offered: the customer alone.
+        QCOMPARE(offered, 1);
+        AnswerPick(&dialog, 0, &offered);
+        dialog.btnFindPartnerClick();
+        QCOMPARE(dialog.Bp.PKId, books.Customer);
+        QCOMPARE(edit->text(), QStringLiteral("오닐무역"));
+        QVERIFY(ok->isEnabled());
+        QCOMPARE(dialog.Conditions().BpFrom.PKId, books.Customer);
+    }
+
+    void confirmedConditionsRebuild()
+    {
+        const TBooks books = MakeBooks();
+        TScriptedResponder responder;
+        QVERIFY(OpenFunction(CustomerLedgerCode));
+        auto *form = OpenWindow<TfrmCustomerLedger>();
+        QVERIFY(form);
+        // Confirming without a partner changes nothing.
+        responder.Queue(TDialogs::Ok);
+        form->actChangeCondition->trigger();
+        QCOMPARE(responder.Asked.last().caption, QStringLiteral("매출처원장"));
+        QCOMPARE(form->DataView->model()->rowCount(), 0);
+        QVERIFY(form->OnViewMsg->isVisible());
+        form->Conditions().BpFrom.PKId = books.Customer;
+        form->Conditions().DateFrom = QDate(2024, 3, 5);
+        form->Conditions().DateTo = QDate(2024, 3, 5);
+        responder.Queue(TDialogs::Ok);
+        form->actChangeCondition->trigger();
+        QVERIFY(!form->OnViewMsg->isVisible());
+        QCOMPARE(Rows(*form).first(), QStringLiteral("(전일미수)|||1,200"));
+    }
+};
+
+QB_TEST_MAIN(TestPartnerLedgerWindow)
+#include "tst_partnerledgerwindow.moc"
