@@ -1,11 +1,13 @@
 #include "ledgers/services/LedgersOpeners.h"
 
 #include "ledgers/windows/CardDetail.h"
+#include "ledgers/windows/CustomerLedgerB.h"
 #include "ledgers/windows/InoutReports.h"
 #include "ledgers/windows/MoneyReports.h"
 #include "ledgers/windows/NoteReports.h"
 #include "ledgers/windows/PartnerLedger.h"
 #include "ledgers/windows/ReceivePayEtcReports.h"
+#include "ledgers/windows/ReceivePaySummary.h"
 #include "ledgers/windows/TrsDetail.h"
 #include "services/FunctionOpeners.h"
 
@@ -29,6 +31,7 @@ void RegisterLedgersOpeners()
             ShowSupplierLedgerForPartner(request.RecordId);
     });
     RegisterFunctionOpener(BpLedgerCode, [](const TOpenRequest &) { ShowBpLedger(); });
+    RegisterFunctionOpener(CustomerLedgerBCode, [](const TOpenRequest &) { ShowCustomerLedgerB(); });
     // A period replaces today's (the cash line dialog, the in/out voucher).
     RegisterFunctionOpener(CashTrackCode, [](const TOpenRequest &request) {
         if (request.From.isValid() && request.To.isValid())
@@ -82,4 +85,12 @@ void RegisterLedgersOpeners()
     RegisterFunctionOpener(ReceivePayEtcCode, [](const TOpenRequest &) { ShowReceivePayEtc(); });
     RegisterFunctionOpener(ReceivePayEtcSummaryCode,
                            [](const TOpenRequest &) { ShowReceivePayEtcSummary(); });
+    RegisterFunctionOpener(ReceivePaySummaryCode, [](const TOpenRequest &) { ShowReceivePaySummary(); });
+    // A partner or a period narrows the detail to it.
+    RegisterFunctionOpener(ReceivePayDetailCode, [](const TOpenRequest &request) {
+        if (request.RecordId > 0 || (request.From.isValid() && request.To.isValid()))
+            ShowReceivePayDetailForPartnerPeriod(request.RecordId, request.From, request.To);
+        else
+            ShowReceivePayDetail();
+    });
 }

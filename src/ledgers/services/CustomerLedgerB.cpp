@@ -1,0 +1,237 @@
+#include "ledgers/services/CustomerLedgerB.h"
+
+#include "base/Currency.h"
+#include "data/Dbacc.h"
+#include "ledgers/services/PartnerLedger.h"
+#include "services/Common.h"
+
+namespace {
+
+// Amounts come back from the database as floating sums; the report shows them to four decimals.
+double Exact(double value)
+{
+    return Currency::fromDouble(value).toDouble();
+}
+
+const QStringList Fields = {
+    QStringLiteral("transactdate"),  QStringLiteral("transacttype"), QStringLiteral("itemalias"),
+    QStringLiteral("itemname"),      QStringLiteral("subitemname"),  QStringLiteral("shortname"),
+    QStringLiteral("stockunit"),     QStringLiteral("saletype"),     QStringLiteral("quantity"),
+    QStringLiteral("unitprice"),     QStringLiteral("supplyprice"),  QStringLiteral("tax"),
+    QStringLiteral("receivablec"),   QStringLiteral("receivabled"),  QStringLiteral("receivediscount"),
+    QStringLiteral("amountbalance"), QStringLiteral("remark"),       QStringLiteral("transactid")};
+
+enum Field {
+    fDate,
+    fType,
+    fAlias,
+    fName,
+    fSubName,
+    fShortName,
+    fUnit,
+    fSaleType,
+    fQuantity,
+    fUnitPrice,
+    fSupply,
+    fTax,
+    fIncrease,
+    fDecrease,
+    fDiscount,
+    fBalance,
+    fRemark,
+    fId
+};
+
+QString OpeningStatement(const TReportConditions &conditions)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select sum(a.receivablec-a.receivabled) from receivepay a "
+                              "where (a.transactdate<:from:) and (a.busipartid=:bp:) "));
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
+    return st.GetText();
+}
+
+// As the first form's: the running balance covers every row of the partner up to this one by (date,
+// voucher id); the sale's amounts read 0 for any other voucher.
+QString LedgerStatement(const TReportConditions &conditions)
+{
+    const QString groupColumns = QStringLiteral(
+        "a.pkid, a.transactdate, a.transactid, a.receivablec, a.receivabled, b.remark, b.transacttype, "
+        "c.totalprice, c.itemprice, c.tax, c.taxtype, c.discount, c.salecost, c.cardfee");
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select a.pkid, a.transactdate, a.transactid, a.receivablec, a.receivabled, "
+                              "b.remark, b.transacttype, coalesce(c.totalprice,0) as totalprice, "
+                              "coalesce(c.itemprice,0) as supplyprice, coalesce(c.tax,0) as tax, c.taxtype, "
+                              "coalesce(c.discount,0) as discount, coalesce(c.salecost,0) as salecost, "
+                              "coalesce(c.cardfee,0) as cardfee, "
+                              "sum(a2.receivablec-a2.receivabled) as amountbalance "));
+    st.AddLine(QStringLiteral("from ((receivepay a left join transactlog b on a.transactid=b.pkid) "
+                              "left join sale c on a.transactid=c.transactid) "));
+    st.AddLine(QStringLiteral("left join receivepay a2 on ((a.busipartid=a2.busipartid) and "
+                              "((a.transactdate>a2.transactdate) or ((a.transactdate=a2.transactdate) and "
+                              "(a.transactid>=a2.transactid)))) "));
+    st.AddLine(QStringLiteral("where (a.busipartid=:bp:) and (a.transactdate >= :from: and a.transactdate "
+                              "<= :to:) "));
+    st.AddLine(QStringLiteral("group by ") + groupColumns + QLatin1Char(' '));
+    st.AddLine(QStringLiteral("order by a.transactdate, a.transactid, a.pkid "));
+    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
+    return st.GetText();
+}
+
+// A line's sign comes from its sale type; a sub-type without one counts nothing.
+QString ItemLinesStatement(qint64 transactId)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select b.alias as itemalias, b.itemname, b.subitemname, b.shortname, "
+                              "b.stockunit, a.invtype2, a.quantityout, a.unitprice, "
+                              "coalesce(s.pricefactor,0)*a.supplyprice as supplyprice, "
+                              "coalesce(s.pricefactor,0)*a.tax as tax, "
+                              "coalesce(s.pricefactor,0)*(a.supplyprice+a.tax) as totalprice "));
+    st.AddLine(QStringLiteral("from (inventorytrack a left join item b on a.itemid=b.pkid) "
+                              "left join saletype s on s.saletype=a.invtype2 "));
+    st.AddLine(QStringLiteral("where (a.transactid=:tid:) and (a.invtype='매출') order by a.itemno "));
+    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    return st.GetText();
+}
+
+} // namespace
+
+void FillCustomerLedgerB(TReportTable &table, const TReportConditions &conditions)
+{
+    QList<TReportFieldKind> kinds;
+    for (int f = 0; f < Fields.size(); ++f) {
+        if (f == fId)
+            kinds << TReportFieldKind::Integer;
+        else if (f >= fQuantity && f <= fBalance)
+            kinds << TReportFieldKind::Float;
+        else
+            kinds << TReportFieldKind::Text;
+    }
+    TReportTable out;
+    out.SetFields(Fields, kinds);
+    if (conditions.BpFrom.PKId <= 0) {
+        table = std::move(out);
+        return;
+    }
+
+    TReportTable opening;
+    opening.Load(OpeningStatement(conditions));
+    int row = out.AppendRow();
+    out.SetValue(row, fType, QStringLiteral("(전일미수)"));
+    out.SetValue(row, fBalance, Exact(opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0));
+
+    TReportTable ledger;
+    ledger.Load(LedgerStatement(conditions));
+    const auto field = [&ledger](const char *name) { return ledger.FieldIndex(QLatin1String(name)); };
+    const int date = field("transactdate"), id = field("transactid"), inc = field("receivablec"),
+              dec = field("receivabled"), remark = field("remark"), kind = field("transacttype"),
+              supply = field("supplyprice"), tax = field("tax"), discount = field("discount"),
+              cost = field("salecost"), cardFee = field("cardfee"), balance = field("amountbalance");
+
+    const auto detail = [&out](const QString &text, double amount) {
+        const int line = out.AppendRow();
+        out.SetValue(line, fName, text);
+        out.SetValue(line, fIncrease, amount);
+    };
+
+    for (int r = 0; r < ledger.RowCount(); ++r) {
+        const qint64 transactId = ledger.Integer(r, id);
+        const bool hasKind = !ledger.IsNull(r, kind);
+        const int voucherKind = hasKind ? int(ledger.Integer(r, kind)) : 0;
+        QString type;
+        if (transactId == -1)
+            type = QStringLiteral("(이월처리)");
+        else if (hasKind && voucherKind == 10)
+            type = QStringLiteral("상품판매");
+        else if (hasKind && voucherKind == 30)
+            type = QStringLiteral("외상대 수금");
+        else
+            continue;
+
+        row = out.AppendRow();
+        out.SetValue(row, fDate, ledger.Text(r, date));
+        out.SetValue(row, fId, transactId);
+        out.SetValue(row, fType, type);
+        if (!ledger.IsNull(r, remark))
+            out.SetValue(row, fRemark, ledger.Text(r, remark));
+        out.SetValue(row, fSupply, Exact(ledger.Number(r, supply)));
+        out.SetValue(row, fTax, Exact(ledger.Number(r, tax)));
+        const double increase = Exact(ledger.Number(r, inc));
+        // A receipt that lowers the receivable by itself was granted a discount.
+        const bool receiptDiscount = transactId != -1 && voucherKind == 30 && increase < 0;
+        out.SetValue(row, fIncrease, receiptDiscount ? 0.0 : increase);
+        out.SetValue(row, fDiscount, receiptDiscount ? -increase : 0.0);
+        out.SetValue(row, fDecrease, Exact(ledger.Number(r, dec)));
+        out.SetValue(row, fBalance, Exact(ledger.Number(r, balance)));
+
+        if (transactId == -1 || voucherKind != 10)
+            continue;
+        TReportTable lines;
+        lines.Load(ItemLinesStatement(transactId));
+        const auto at = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
+        for (int l = 0; l < lines.RowCount(); ++l) {
+            const int line = out.AppendRow();
+            out.SetValue(line, fAlias, lines.Text(l, at("itemalias")));
+            out.SetValue(line, fName, lines.Text(l, at("itemname")));
+            out.SetValue(line, fSubName, lines.Text(l, at("subitemname")));
+            out.SetValue(line, fShortName, lines.Text(l, at("shortname")));
+            out.SetValue(line, fUnit, lines.Text(l, at("stockunit")));
+            out.SetValue(line, fSaleType, lines.Text(l, at("invtype2")).trimmed());
+            out.SetValue(line, fQuantity, Exact(lines.Number(l, at("quantityout"))));
+            out.SetValue(line, fUnitPrice, Exact(lines.Number(l, at("unitprice"))));
+            out.SetValue(line, fSupply, Exact(lines.Number(l, at("supplyprice"))));
+            out.SetValue(line, fTax, Exact(lines.Number(l, at("tax"))));
+            out.SetValue(line, fIncrease, Exact(lines.Number(l, at("totalprice"))));
+        }
+        if (ledger.Number(r, discount) != 0)
+            detail(QStringLiteral(">> 할인액"), -Exact(ledger.Number(r, discount)));
+        if (ledger.Number(r, cost) != 0)
+            detail(QStringLiteral(">> 제비용"), Exact(ledger.Number(r, cost)));
+        if (ledger.Number(r, cardFee) != 0)
+            detail(QStringLiteral(">> 카드수수료"), Exact(ledger.Number(r, cardFee)));
+    }
+    table = std::move(out);
+}
+
+TReportDescriptor CustomerLedgerBReport()
+{
+    TReportDescriptor report = PartnerLedgerReport(TLedgerSide::Customer);
+    report.FormClass = QStringLiteral("TfrmCustomerLedgerB");
+    // The layout must not mix with the first form's seven columns.
+    report.Title = QStringLiteral("매출처원장(B)");
+    report.DialogCaption = QStringLiteral("매출처원장");
+    report.FunctionCode = CustomerLedgerBCode;
+    report.HelpContext = 13002;
+    const QStringList captions = {"날짜",     "거래내용", "상품코드",   "품목명",   "규격",     "상세규격",
+                                  "단위",     "구분",     "수량",       "단가",     "공급가액", "세액",
+                                  "매출합계", "수금액",   "수금에누리", "미수잔액", "메모",     "전표번호"};
+    // Wider than the form's 64 pixels where a whole date, label or amount would be cut off.
+    const QList<int> widths = {80, 80, 64, 128, 64, 64, 40, 48, 64, 72, 88, 80, 80, 80, 80, 80, 120, 64};
+    report.Columns.clear();
+    for (int i = 0; i < Fields.size(); ++i)
+        report.Columns.append(
+            {Fields.at(i), captions.at(i), widths.at(i), i != fAlias && i != fRemark && i != fId});
+    report.Fill = [](TReportTable &table, const TReportContext &context) {
+        FillCustomerLedgerB(table, context.Conditions);
+    };
+    report.WholeNumberFields = {QStringLiteral("receivablec"), QStringLiteral("receivabled"),
+                                QStringLiteral("amountbalance")};
+    report.Subtotals.SummedFields = {QStringLiteral("supplyprice"), QStringLiteral("tax"),
+                                     QStringLiteral("receivablec"), QStringLiteral("receivabled"),
+                                     QStringLiteral("receivediscount")};
+    report.Subtotals.MarkerField = QStringLiteral("itemname");
+    TSubtotalLevel running = RunningTotalLevel();
+    // No closing rows after the opening row alone, as in the first form.
+    running.GroupOf = [](const TReportTable &, int) { return QStringLiteral("all"); };
+    report.Subtotals.Levels = {DayTotalLevel(QStringLiteral("transactdate")),
+                               MonthTotalLevel(QStringLiteral("transactdate")), running};
+    const TFieldRef transactId(QStringLiteral("transactid"));
+    report.Subtotals.Counts = [transactId](const TReportTable &table, int row) {
+        return !table.IsNull(row, transactId.Index(table));
+    };
+    report.TrackField = QStringLiteral("transactid");
+    return report;
+}

@@ -1,0 +1,219 @@
+#include "ledgers/windows/ReceivePaySummaryCondition.h"
+
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "ledgers/services/ReceivePaySummary.h"
+#include "masters/windows/PickDialogs.h"
+#include "windows/DatePicker.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Left = 8;
+constexpr int Width = 240;
+
+QLabel *MakeLabel(QWidget *parent, const QString &text, const QString &name, int top)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(Left, top, Width, 16);
+    return label;
+}
+
+} // namespace
+
+TfrmReceivePaySummaryCondition::TfrmReceivePaySummaryCondition(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , DateFrom(QDate::currentDate())
+    , DateTo(QDate::currentDate())
+{
+    setObjectName(QStringLiteral("TfrmReceivePaySummaryCondition"));
+    setFixedSize(284, 320);
+
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    tabs->setGeometry(4, 4, 276, 276);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    tabs->addTab(page, QStringLiteral("검색조건"));
+
+    Label1 = MakeLabel(page, QStringLiteral("검색기간"), QStringLiteral("Label1"), 8);
+    eDateFrom = new TDatePicker(DateFrom, page);
+    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
+    eDateFrom->setGeometry(Left, 26, Width, 22);
+    lblTilde = MakeLabel(page, QStringLiteral("~"), QStringLiteral("lblTilde"), 50);
+    lblTilde->hide();
+    eDateTo = new TDatePicker(DateTo, page);
+    eDateTo->setObjectName(QStringLiteral("eDateTo"));
+    eDateTo->setGeometry(Left, 52, Width, 22);
+    eDateTo->hide();
+
+    Label2 = MakeLabel(page, QStringLiteral("검색업체"), QStringLiteral("Label2"), 84);
+    const auto partnerBox = [page](const QString &edit, const QString &button, int top, QToolButton *&pick) {
+        auto *box = new QLineEdit(page);
+        box->setObjectName(edit);
+        box->setGeometry(Left, top, Width - 22, 22);
+        pick = new QToolButton(page);
+        pick->setObjectName(button);
+        pick->setText(QStringLiteral("..."));
+        pick->setGeometry(Left + Width - 22, top, 22, 22);
+        pick->setFocusPolicy(Qt::NoFocus);
+        return box;
+    };
+    eBusipartFrom = partnerBox(QStringLiteral("eBusipartFrom"), QStringLiteral("btnFindBusipartFrom"), 102,
+                               btnFindBusipartFrom);
+    eBusipartTo = partnerBox(QStringLiteral("eBusipartTo"), QStringLiteral("btnFindBusipartTo"), 128,
+                             btnFindBusipartTo);
+
+    Label3 = MakeLabel(page, QStringLiteral("업체표시"), QStringLiteral("Label3"), 160);
+    eSummaryType = new QComboBox(page);
+    eSummaryType->setObjectName(QStringLiteral("eSummaryType"));
+    eSummaryType->setGeometry(Left, 178, Width, 22);
+    eSummaryType->addItems(ReceivePayDisplayFilters());
+    eSummaryType->setCurrentIndex(0);
+
+    btnOk = new QPushButton(QStringLiteral("확인"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setGeometry(284 - 8 - 2 * 75 - 6, 320 - 33, 75, 25);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("취소"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(284 - 8 - 75, 320 - 33, 75, 25);
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnFindBusipartFrom, &QToolButton::clicked, this,
+            &TfrmReceivePaySummaryCondition::btnFindBusipartFromClick);
+    connect(btnFindBusipartTo, &QToolButton::clicked, this,
+            &TfrmReceivePaySummaryCondition::btnFindBusipartToClick);
+    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
+    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
+
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{eDateFrom, eDateTo, eBusipartFrom, eBusipartTo, eSummaryType}) {
+        control->installEventFilter(this);
+        if (auto *inner = control->findChild<QLineEdit *>())
+            inner->installEventFilter(this);
+    }
+    setTabOrder(eDateFrom, eDateTo);
+    setTabOrder(eDateTo, eBusipartFrom);
+    setTabOrder(eBusipartFrom, eBusipartTo);
+    setTabOrder(eBusipartTo, eSummaryType);
+    setTabOrder(eSummaryType, btnOk);
+    setTabOrder(btnOk, btnCancel);
+}
+
+void TfrmReceivePaySummaryCondition::showEvent(QShowEvent *event)
+{
+    const QDate from = DateFrom;
+    const QDate to = DateTo;
+    eDateFrom->setDate(from);
+    eDateTo->setDate(to);
+    eBusipartFrom->setText(BpFrom.PKId > 0 ? BpFrom.ShortName : QString());
+    eBusipartTo->setText(BpTo.PKId > 0 ? BpTo.ShortName : QString());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+    eDateFrom->setFocus();
+}
+
+bool TfrmReceivePaySummaryCondition::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    case Qt::Key_F12:
+        if (watched == eBusipartFrom) {
+            btnFindBusipartFrom->click();
+            return true;
+        }
+        if (watched == eBusipartTo) {
+            btnFindBusipartTo->click();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmReceivePaySummaryCondition::Pick(QLineEdit *edit, TBusiPartRecord &picked)
+{
+    edit->setFocus();
+    try {
+        return SelectBusiPart(QString(), QString(), QString(), true, picked);
+    } catch (const EDatabaseError &e) {
+        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+        return false;
+    }
+}
+
+void TfrmReceivePaySummaryCondition::btnFindBusipartFromClick()
+{
+    TBusiPartRecord picked = BpFrom;
+    if (!Pick(eBusipartFrom, picked))
+        return;
+    // A first pick names one partner; the "to" end can widen the range afterwards.
+    BpFrom = picked;
+    BpTo = picked;
+    eBusipartFrom->setText(picked.ShortName);
+    eBusipartTo->setText(picked.ShortName);
+}
+
+void TfrmReceivePaySummaryCondition::btnFindBusipartToClick()
+{
+    TBusiPartRecord picked = BpTo;
+    if (!Pick(eBusipartTo, picked))
+        return;
+    BpTo = picked;
+    eBusipartTo->setText(picked.ShortName);
+}
+
+bool EditReceivePayConditions(const QString &caption, bool showDateTo, TReportConditions &conditions,
+                              int &displayFilter)
+{
+    TfrmReceivePaySummaryCondition dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.eDateTo->setVisible(showDateTo);
+    dialog.DateFrom = conditions.DateFrom;
+    dialog.DateTo = conditions.DateTo;
+    dialog.BpFrom = conditions.BpFrom;
+    dialog.BpTo = conditions.BpTo;
+    dialog.eSummaryType->setCurrentIndex(displayFilter);
+    TDialogRequest request;
+    request.kind = TDialogRequest::Input;
+    request.caption = caption;
+    // The answer carries the display filter's index, so a scripted answer can choose one too.
+    const TDialogAnswer answer = TDialogs::RunInput(
+        request, dialog, [&dialog] { return QString::number(dialog.eSummaryType->currentIndex()); });
+    if (answer.button != TDialogs::Ok)
+        return false;
+    bool isIndex = false;
+    const int chosen = answer.value.toInt(&isIndex);
+    conditions.DateFrom = dialog.DateFrom;
+    conditions.DateTo = dialog.DateTo;
+    conditions.BpFrom = dialog.BpFrom;
+    conditions.BpTo = dialog.BpTo;
+    displayFilter = isIndex && chosen >= 0 && chosen < dialog.eSummaryType->count()
+                        ? chosen
+                        : dialog.eSummaryType->currentIndex();
+    return true;
+}
