@@ -4,6 +4,7 @@
 #include "ledgers/windows/CustomerLedgerB.h"
 #include "ledgers/windows/InoutReports.h"
 #include "ledgers/windows/MoneyReports.h"
+#include "ledgers/windows/OverallSummary.h"
 #include "ledgers/windows/NoteReports.h"
 #include "ledgers/windows/PartnerLedger.h"
 #include "ledgers/windows/ReceivePayEtcReports.h"
@@ -93,4 +94,5 @@ void RegisterLedgersOpeners()
         else
             ShowReceivePayDetail();
     });
+    RegisterFunctionOpener(OverallSummaryCode, [](const TOpenRequest &) { ShowOverallSummary(); });
 }

@@ -1,0 +1,194 @@
+#include "ledgers/services/OverallSummary.h"
+
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/Common.h"
+#include "services/Options.h"
+
+#include <QMap>
+
+namespace {
+
+// The sum the statement gives; no rows or no number count as 0.
+Currency SumWhere(const QString &sql, const QString &date)
+{
+    TSQLStatement st;
+    st.AddLine(sql);
+    st.SetString(QStringLiteral(":d:"), date);
+    return QueryCurrencyDef(st.GetText(), Currency(0));
+}
+
+// The same statement for both columns: "before" over rows dated before `from`, "after" up to `to`.
+TFigurePair Pair(const QString &sqlBefore, const QString &sqlAfter, const QDate &from, const QDate &to)
+{
+    return {SumWhere(sqlBefore, DateToYmd(from)), SumWhere(sqlAfter, DateToYmd(to))};
+}
+
+// A column name into the "before" (<) or "after" (<=) condition.
+TFigurePair PairBy(const QString &sqlWithCompare, const QDate &from, const QDate &to)
+{
+    QString before = sqlWithCompare, after = sqlWithCompare;
+    before.replace(QStringLiteral(":cmp:"), QStringLiteral("<"));
+    after.replace(QStringLiteral(":cmp:"), QStringLiteral("<="));
+    return Pair(before, after, from, to);
+}
+
+TFigurePair Minus(const TFigurePair &a, const TFigurePair &b)
+{
+    return {a.Before - b.Before, a.After - b.After};
+}
+
+TFigurePair Plus(const TFigurePair &a, const TFigurePair &b)
+{
+    return {a.Before + b.Before, a.After + b.After};
+}
+
+// Σ per account name of one kind (1 receivable: dr - cr; 2 payable: cr - dr), in name order; a name
+// without rows on a side keeps 0 there.
+QList<TAccountFigure> OtherAccounts(int accType, const QDate &from, const QDate &to)
+{
+    QStringList names;
+    {
+        TSQLStatement st;
+        st.AddLine(
+            QStringLiteral("select distinct accname from receivepay2 where acctype = :t: order by accname"));
+        st.SetInt64(QStringLiteral(":t:"), accType);
+        const auto q = OpenDataSet(st.GetText());
+        while (NextRow(*q))
+            names << q->value(0).toString();
+    }
+    const QString amount = accType == 1 ? QStringLiteral("dr - cr") : QStringLiteral("cr - dr");
+    auto sums = [&](const QString &cmp, const QDate &date) {
+        QMap<QString, Currency> result;
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("select accname, sum(") + amount +
+                   QStringLiteral(") from receivepay2 where acctype = :t: and transactdate ") + cmp +
+                   QStringLiteral(" :d: group by accname"));
+        st.SetInt64(QStringLiteral(":t:"), accType);
+        st.SetString(QStringLiteral(":d:"), DateToYmd(date));
+        const auto q = OpenDataSet(st.GetText());
+        while (NextRow(*q))
+            result.insert(q->value(0).toString(), Currency::fromVariant(q->value(1)));
+        return result;
+    };
+    const QMap<QString, Currency> before = sums(QStringLiteral("<"), from);
+    const QMap<QString, Currency> after = sums(QStringLiteral("<="), to);
+    QList<TAccountFigure> list;
+    for (const QString &name : names) {
+        TAccountFigure account{name, before.value(name, Currency(0)), after.value(name, Currency(0))};
+        list << account;
+    }
+    return list;
+}
+
+Currency Total(const QList<TAccountFigure> &list, bool after)
+{
+    Currency sum;
+    for (const TAccountFigure &account : list)
+        sum += after ? account.After : account.Before;
+    return sum;
+}
+
+const TdmBLL &Bll()
+{
+    static TdmBLL own;
+    return dmBLL ? *dmBLL : own;
+}
+
+} // namespace
+
+TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
+{
+    TOverallFigures f;
+    const TdmBLL &bll = Bll();
+
+    // Cash and deposits.
+    f.Cash = {bll.CashBalanceBefore(DateToYmd(from)), bll.CashBalanceBefore(DateToYmd(to.addDays(1)))};
+    {
+        const auto q = OpenDataSet(QStringLiteral("select pkid, bankname, accountnumber from bankbook"));
+        while (NextRow(*q)) {
+            const int id = q->value(0).toInt();
+            TAccountFigure bank{q->value(1).toString() + QLatin1Char(',') + q->value(2).toString(),
+                                bll.BankbookBalance(id, DateToYmd(from.addDays(-1))),
+                                bll.BankbookBalance(id, DateToYmd(to))};
+            f.Deposits.Before += bank.Before;
+            f.Deposits.After += bank.After;
+            if (bank.Before != Currency(0) || bank.After != Currency(0))
+                f.Banks << bank;
+        }
+    }
+    f.CashAll = Plus(f.Cash, f.Deposits);
+
+    // Receivables and payables.
+    f.TradeReceivable = PairBy(
+        QStringLiteral("select sum(receivablec - receivabled) from receivepay where transactdate :cmp: :d:"),
+        from, to);
+    f.TradePayable = PairBy(
+        QStringLiteral("select sum(debtd - debtc) from receivepay where transactdate :cmp: :d:"), from, to);
+    f.OtherReceivables = OtherAccounts(1, from, to);
+    f.OtherPayables = OtherAccounts(2, from, to);
+    f.Receive2 = {Total(f.OtherReceivables, false), Total(f.OtherReceivables, true)};
+    f.Pay2 = {Total(f.OtherPayables, false), Total(f.OtherPayables, true)};
+    f.ReceivePay2 = Minus(f.Receive2, f.Pay2);
+    f.Receivables = Plus(f.TradeReceivable, f.Receive2);
+    f.Payables = Plus(f.TradePayable, f.Pay2);
+    f.ReceivePayBalance = Minus(f.Receivables, f.Payables);
+
+    // Stock value.
+    f.Stock = PairBy(
+        QStringLiteral("select sum(stockvalue) from inventorytrack where transactdate :cmp: :d:"), from, to);
+
+    // Sales profit, by the date of the sale voucher.
+    const QString revenue =
+        StockValueIncludeTax == 1 ? QStringLiteral("s.totalprice") : QStringLiteral("s.totalprice - s.tax");
+    f.SalesRevenue = PairBy(QStringLiteral("select sum(") + revenue +
+                                QStringLiteral(") from sale s join transactlog t on t.pkid = s.transactid "
+                                               "where t.entered :cmp: :d:"),
+                            from, to);
+    f.CostOfSales = PairBy(QStringLiteral("select sum(-stockvalue) from inventorytrack where transactid in "
+                                          "(select s.transactid from sale s join transactlog t on t.pkid = "
+                                          "s.transactid where t.entered :cmp: :d:)"),
+                           from, to);
+    f.GrossProfit = Minus(f.SalesRevenue, f.CostOfSales);
+
+    // Receipts and payments.
+    f.Receive = PairBy(QStringLiteral("select sum(receivabled) from receivepay where transactdate :cmp: :d:"),
+                       from, to);
+    f.Pay =
+        PairBy(QStringLiteral("select sum(debtc) from receivepay where transactdate :cmp: :d:"), from, to);
+    f.ReceivePay = Minus(f.Receive, f.Pay);
+
+    // Income and expenses by the kind of their in/out account.
+    const QString inout = QStringLiteral("select sum(i.amount) from inout i join inoutaccount a on a.pkid = "
+                                         "i.inoutaccountid where a.acct = %1 and i.transactdate :cmp: :d:");
+    f.Income = PairBy(inout.arg(6), from, to);
+    f.Expense = PairBy(inout.arg(5), from, to);
+    f.IncomeExpense = Minus(f.Income, f.Expense);
+
+    // Stock in and out.
+    f.InvIn = PairBy(QStringLiteral("select sum(stockvalue) from inventorytrack where quantityin <> 0 and "
+                                    "transactdate :cmp: :d:"),
+                     from, to);
+    f.InvOut = PairBy(QStringLiteral("select sum(-stockvalue) from inventorytrack where quantityout <> 0 and "
+                                     "transactdate :cmp: :d:"),
+                      from, to);
+    f.Inv = Minus(f.InvIn, f.InvOut);
+
+    f.NetIncome = Plus(f.GrossProfit, f.IncomeExpense);
+    f.Index = Plus(Plus(f.CashAll, f.ReceivePayBalance), f.Stock);
+    return f;
+}
+
+QString FormatWhole(Currency value)
+{
+    return FormatFloat(QStringLiteral(",0."), value.toDouble());
+}
+
+QString FormatChange(Currency value)
+{
+    if (value > Currency(0))
+        return QStringLiteral("▲ ") + FormatWhole(value);
+    if (value < Currency(0))
+        return QStringLiteral("▼ ") + FormatWhole(-value);
+    return FormatWhole(value);
+}

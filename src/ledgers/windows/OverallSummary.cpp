@@ -1,0 +1,636 @@
+#include "ledgers/windows/OverallSummary.h"
+
+#include "base/Dialogs.h"
+#include "base/IniFile.h"
+#include "data/Dbacc.h"
+#include "ledgers/windows/MoneyConditions.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterSetup.h"
+#include "print/QRPrinter.h"
+#include "services/Common.h"
+#include "services/Companion.h"
+#include "services/ModallessDlg.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+
+namespace {
+
+const QString Title = QStringLiteral("종합업무현황");
+
+// The name shortened one character at a time with "..." until it and the amount leave 8 pixels free.
+QString FitName(const QString &name, const QString &amount, int room, const QFontMetrics &fm)
+{
+    if (fm.horizontalAdvance(name) + fm.horizontalAdvance(amount) + 8 <= room)
+        return name;
+    QString cut = name;
+    while (!cut.isEmpty()) {
+        cut.chop(1);
+        const QString shown = cut + QStringLiteral("...");
+        if (fm.horizontalAdvance(shown) + fm.horizontalAdvance(amount) + 8 <= room)
+            return shown;
+    }
+    return QStringLiteral("...");
+}
+
+// Items "name<TAB>amount" or "name<TAB>balance<TAB>change".
+class TTabPartsDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool BoldBalance = false;
+
+    // Items take the list's width; long names are shortened, never scrolled.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {1, 16}; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->fillRect(option.rect, Qt::white);
+        painter->setPen(Qt::black);
+        const QStringList parts = index.data().toString().split(QLatin1Char('\t'));
+        const QRect r = option.rect;
+        QFont font = option.font;
+        const QFontMetrics fm(font);
+        const QRect text(r.left() + 2, r.top() + 3, r.width() - 2, fm.height());
+        if (parts.size() < 2) {
+            painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, parts.value(0));
+        } else if (parts.size() == 2) {
+            painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
+                              FitName(parts[0], parts[1], r.width() - 7, fm));
+            painter->drawText(QRect(r.left(), r.top() + 3, r.width() - 6, fm.height()),
+                              Qt::AlignRight | Qt::AlignTop, parts[1]);
+        } else {
+            const int listRight = option.widget ? option.widget->width() : r.right();
+            painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
+                              FitName(parts[0], parts[1], listRight - r.left() - 100, fm));
+            painter->drawText(QRect(r.left(), r.top() + 3, r.width() - 6, fm.height()),
+                              Qt::AlignRight | Qt::AlignTop, parts[2]);
+            QFont bold = font;
+            bold.setBold(BoldBalance);
+            painter->setFont(bold);
+            painter->drawText(QRect(r.left(), r.top() + 3, listRight - 99 - r.left(), fm.height()),
+                              Qt::AlignRight | Qt::AlignTop, parts[1]);
+        }
+        painter->restore();
+    }
+};
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &at,
+                  Qt::Alignment align, bool bold = false, bool header = false)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(at);
+    label->setAlignment(align | Qt::AlignVCenter);
+    QFont font(QStringLiteral("Arial"), 9);
+    font.setBold(bold || header);
+    label->setFont(font);
+    if (header)
+        label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+QFrame *HeaderBar(QWidget *parent, int x, int y, int w)
+{
+    auto *bar = new QFrame(parent);
+    bar->setGeometry(x, y, w, 18);
+    bar->setStyleSheet(QStringLiteral("background: gray;"));
+    return bar;
+}
+
+QListWidget *MakeList(QWidget *parent, const QString &name, const QRect &at, bool three)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setGeometry(at);
+    list->setFont(QFont(QStringLiteral("Arial"), 9));
+    list->setStyleSheet(QStringLiteral("background: white;"));
+    auto *delegate = new TTabPartsDelegate(list);
+    delegate->BoldBalance = three;
+    list->setItemDelegate(delegate);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFocusPolicy(Qt::NoFocus);
+    return list;
+}
+
+} // namespace
+
+TfrmOverallSummary::TfrmOverallSummary(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmOverallSummary"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(Title, CompanyLegalName));
+    DateFrom = DateTo = QDate::currentDate();
+
+    auto *actCondition = new QAction(QStringLiteral("검색조건입력"), this);
+    auto *actPreview = new QAction(QStringLiteral("미리보기"), this);
+    auto *actRefresh = new QAction(QStringLiteral("새로고침"), this);
+    auto *actPrint = new QAction(QStringLiteral("인쇄(&P)"), this);
+    auto *actSetup = new QAction(QStringLiteral("인쇄설정"), this);
+    auto *actClose = new QAction(QStringLiteral("닫기(&C)"), this);
+    auto *actHelp = new QAction(QStringLiteral("도움말"), this);
+    actCondition->setObjectName(QStringLiteral("actCondition"));
+    actPreview->setObjectName(QStringLiteral("actPreview"));
+    actRefresh->setObjectName(QStringLiteral("actRefresh"));
+    actPrint->setObjectName(QStringLiteral("actPrint"));
+    connect(actCondition, &QAction::triggered, this, &TfrmOverallSummary::ConditionExecute);
+    connect(actPreview, &QAction::triggered, this, [this] { PrintOverallSummary(true); });
+    connect(actPrint, &QAction::triggered, this, [this] { PrintOverallSummary(false); });
+    connect(actRefresh, &QAction::triggered, this, &TfrmOverallSummary::BuildOverallSummary);
+    connect(actSetup, &QAction::triggered, this, [] { PrinterSetup(); });
+    connect(actClose, &QAction::triggered, this, &QWidget::close);
+    connect(actHelp, &QAction::triggered, this, [this] { HelpShortcut(this, 25001); });
+    QMenu *file = menuBar()->addMenu(QStringLiteral("파일"));
+    file->addActions({actPrint, actPreview, actSetup});
+    file->addSeparator();
+    file->addAction(actClose);
+    menuBar()->addMenu(QStringLiteral("편집"))->addActions({actCondition, actRefresh});
+    menuBar()->addMenu(QStringLiteral("도움말"))->addAction(actHelp);
+    QToolBar *bar = addToolBar(QStringLiteral("tools"));
+    bar->setMovable(false);
+    bar->addActions({actCondition, actPreview, actRefresh});
+    m_status = statusBar();
+
+    auto *body = new QWidget(this);
+    setCentralWidget(body);
+    auto *header = new QWidget(body);
+    header->setGeometry(0, 0, 792, 26);
+    header->setAutoFillBackground(true);
+    QPalette pal = header->palette();
+    pal.setColor(QPalette::Window, DarkenColor(palette().color(QPalette::Button), 90));
+    header->setPalette(pal);
+    MakeLabel(header, QStringLiteral("lblResult"), QStringLiteral("검색결과 -"), {8, 4, 70, 18},
+              Qt::AlignLeft);
+    MakeLabel(header, QStringLiteral("lblPeriod"), QStringLiteral("검색기간:"), {80, 4, 70, 18},
+              Qt::AlignLeft);
+    MakeLabel(header, QStringLiteral("lblDate"), QString(), {150, 4, 400, 18}, Qt::AlignLeft, true);
+
+    auto *ground = new QWidget(body);
+    ground->setGeometry(0, 26, 792, 470);
+    ground->setStyleSheet(QStringLiteral("QWidget#ground { background: #ffffe1; }"));
+    ground->setObjectName(QStringLiteral("ground"));
+    ground->setAttribute(Qt::WA_StyledBackground);
+
+    // Left and right blocks share their rows; the right one adds the change column.
+    const int lx = 6, lw = 196, rx = 544, rw = 242, mx = 228, mw = 292;
+    MakeLabel(ground, QStringLiteral("lblBefore"), QStringLiteral("전일현황"), {lx, 4, lw, 18}, Qt::AlignLeft,
+              true);
+    MakeLabel(ground, QStringLiteral("lblAfter"), QStringLiteral("금일현황"), {rx, 4, rw, 18}, Qt::AlignLeft,
+              true);
+    MakeLabel(ground, QStringLiteral("lblSummary"), QStringLiteral("기간내 업무 요약"), {mx, 4, mw, 18},
+              Qt::AlignLeft, true);
+    MakeLabel(ground, QStringLiteral("lblArrow1"), QStringLiteral(">>>>>>"), {lx + lw, 200, 26, 18},
+              Qt::AlignCenter);
+    MakeLabel(ground, QStringLiteral("lblArrow2"), QStringLiteral(">>>>>>"), {mx + mw - 2, 200, 26, 18},
+              Qt::AlignCenter);
+
+    for (const bool right : {false, true}) {
+        const QString s = right ? QString() : QStringLiteral("0");
+        const int x = right ? rx : lx, w = right ? rw : lw;
+        const int value = right ? w - 80 : w - 4; // right edge of the balance column
+        auto *box = new QFrame(ground);
+        box->setGeometry(x, 24, w, 52);
+        box->setFrameShape(QFrame::Box);
+        box->setStyleSheet(QStringLiteral("background: white;"));
+        MakeLabel(ground, QStringLiteral("SubTitle") + s, QString(), {x + 4, 26, w - 8, 18}, Qt::AlignLeft);
+        auto *index = MakeLabel(ground, QStringLiteral("EffectiveValue") + s, QString(),
+                                {x + 4, 50, value - 4, 22}, Qt::AlignRight);
+        QFont big(QStringLiteral("Arial"));
+        big.setPixelSize(15);
+        big.setBold(true);
+        index->setFont(big);
+        if (right) {
+            auto *change = MakeLabel(ground, QStringLiteral("dEffectiveValue"), QString(),
+                                     {x + value, 50, w - value - 4, 22}, Qt::AlignRight);
+            change->setFont(big);
+        }
+        auto row = [&](int y, const QString &caption, const QString &name, bool head) {
+            if (head)
+                HeaderBar(ground, x, y, w);
+            MakeLabel(ground, QStringLiteral("cap") + name + s, caption, {x + 4, y, 90, 18}, Qt::AlignLeft,
+                      false, head);
+            MakeLabel(ground, name + s, QString(), {x + 90, y, value - 94, 18}, Qt::AlignRight,
+                      right && !head, head);
+            if (right)
+                MakeLabel(ground, QStringLiteral("d") + name, QString(), {x + value, y, w - value - 4, 18},
+                          Qt::AlignRight, false, head);
+        };
+        row(84, QStringLiteral("현금/예금"), QStringLiteral("CashAll"), true);
+        row(104, QStringLiteral("- 현금"), QStringLiteral("Cash"), false);
+        row(122, QStringLiteral("- 예금"), QStringLiteral("CashEqv"), false);
+        MakeList(ground, QStringLiteral("CashEqvDetail") + s, {x, 142, w, 68}, right);
+        row(218, QStringLiteral("채권/채무"), QStringLiteral("ReceivePayBalance"), true);
+        row(238, QStringLiteral("- 채권"), QStringLiteral("ReceivableTotal"), false);
+        MakeList(ground, QStringLiteral("ReceivableDetail") + s, {x, 258, w, 52}, right);
+        row(314, QStringLiteral("- 채무"), QStringLiteral("PayableTotal"), false);
+        MakeList(ground, QStringLiteral("PayableDetail") + s, {x, 334, w, 52}, right);
+        row(394, QStringLiteral("재고"), QStringLiteral("Inventory"), true);
+        row(414, QStringLiteral("- 상품재고"), QStringLiteral("MInventory"), false);
+    }
+
+    // The middle block: captions, then the before, within and after columns.
+    const int c0 = mx + 150, c1 = mx + 222, c2 = mx + mw - 4; // right edges
+    const QStringList heads = {QStringLiteral("[전일누계]"), QStringLiteral("[기간내 합계]"),
+                               QStringLiteral("[금일누계]")};
+    const int rights[] = {c0, c1, c2};
+    for (int i = 0; i < 3; ++i)
+        MakeLabel(ground, QStringLiteral("head%1").arg(i), heads[i], {rights[i] - 76, 26, 76, 18},
+                  Qt::AlignRight);
+    struct TMiddleRow
+    {
+        const char *caption;
+        const char *before;
+        const char *within;
+        const char *after;
+    };
+    const TMiddleRow rows[] = {
+        {"순이익", "NetIncomeTotal0", "NetIncome", "NetIncomeTotal"},
+        {"- 매출이익", "GrossProfitTotal0_1", "GrossProfit_1", "GrossProfitTotal_1"},
+        {"- 비용/수익", "IncomeExpenseBalanceTotal0_1", "IncomeExpenseBalance_1",
+         "IncomeExpenseBalanceTotal_1"},
+        {"매출이익", "GrossProfitTotal0", "GrossProfit", "GrossProfitTotal"},
+        {"- 매출액", "SalesRevenueTotal0", "SalesRevenue", "SalesRevenueTotal"},
+        {"- 매출원가", "CostOfSalesTotal0", "CostOfSales", "CostOfSalesTotal"},
+        {"수금/지급", "ReceivePayTotal0", "ReceivePay", "ReceivePayTotal"},
+        {"- 수금액", "ReceiveTotal0", "Receive", "ReceiveTotal"},
+        {"- 지급액", "PayTotal0", "Pay", "PayTotal"},
+        {"기타채권채무", "ReceivePay2Total0", "ReceivePay2", "ReceivePay2Total"},
+        {"- 기타채권", "Receive2Total0", "Receive2", "Receive2Total"},
+        {"- 기타채무", "Pay2Total0", "Pay2", "Pay2Total"},
+        {"비용/수익", "IncomeExpenseBalanceTotal0", "IncomeExpenseBalance", "IncomeExpenseBalanceTotal"},
+        {"- 비용", "ExpenseTotal0", "Expense", "ExpenseTotal"},
+        {"- 수익", "IncomeTotal0", "Income", "IncomeTotal"},
+        {"재고입출고", "InvTotal0", "Inv", "InvTotal"},
+        {"- 입고", "InvPurchaseTotal0", "InvPurchase", "InvPurchaseTotal"},
+        {"- 출고", "InvSaleTotal0", "InvSale", "InvSaleTotal"},
+    };
+    int y = 48;
+    for (int i = 0; i < 18; ++i) {
+        const bool head = i % 3 == 0;
+        if (head && i > 0)
+            y += 6;
+        if (head)
+            HeaderBar(ground, mx, y, mw);
+        MakeLabel(ground, QStringLiteral("capMiddle%1").arg(i), QString::fromUtf8(rows[i].caption),
+                  {mx + 4, y, 84, 18}, Qt::AlignLeft, false, head);
+        const char *names[] = {rows[i].before, rows[i].within, rows[i].after};
+        for (int c = 0; c < 3; ++c)
+            MakeLabel(ground, QString::fromLatin1(names[c]), QString(), {rights[c] - 70, y, 70, 18},
+                      Qt::AlignRight, c == 1 && !head, head);
+        y += 20;
+    }
+    setFixedSize(792, 26 + 470 + menuBar()->sizeHint().height() + bar->sizeHint().height() +
+                          m_status->sizeHint().height());
+}
+
+QLabel *TfrmOverallSummary::Label(const QString &name) const
+{
+    return findChild<QLabel *>(name);
+}
+
+QListWidget *TfrmOverallSummary::List(const QString &name) const
+{
+    return findChild<QListWidget *>(name);
+}
+
+void TfrmOverallSummary::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    const TIniFile ini(CustomIniFile());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    move(ini.ReadInteger(Title, QStringLiteral("Left"), (screen.width() - width()) / 2),
+         ini.ReadInteger(Title, QStringLiteral("Top"), (screen.height() - height()) / 2));
+}
+
+void TfrmOverallSummary::closeEvent(QCloseEvent *event)
+{
+    TIniFile ini(CustomIniFile());
+    if (!isMaximized()) {
+        ini.WriteInteger(Title, QStringLiteral("Top"), y());
+        ini.WriteInteger(Title, QStringLiteral("Left"), x());
+    }
+    ini.WriteBool(Title, QStringLiteral("Maximized"), isMaximized());
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmOverallSummary::ConditionExecute()
+{
+    TfrmCashTrackCondition dialog(this);
+    dialog.setWindowTitle(Title);
+    dialog.DateFrom = DateFrom;
+    dialog.DateTo = DateTo;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    DateFrom = dialog.DateFrom;
+    DateTo = dialog.DateTo;
+    BuildOverallSummary();
+}
+
+void TfrmOverallSummary::BuildOverallSummary()
+{
+    const QString ymd = QStringLiteral("yyyy-MM-dd");
+    Label(QStringLiteral("SubTitle0"))
+        ->setText(QStringLiteral("%1 이전 종합지수").arg(DateFrom.toString(ymd)));
+    Label(QStringLiteral("SubTitle"))->setText(QStringLiteral("%1 현재 종합지수").arg(DateTo.toString(ymd)));
+    Label(QStringLiteral("lblDate"))
+        ->setText(QStringLiteral("%1  부터  %2  까지").arg(DateFrom.toString(ymd), DateTo.toString(ymd)));
+    m_status->showMessage(QStringLiteral("보고서 작성 중..."));
+    QApplication::processEvents();
+    TOverallFigures figures;
+    bool ok = false;
+    QString error;
+    {
+        TModallessDlg progress;
+        progress.Show(Title, QStringLiteral("보고서를 작성하는 중입니다.\r잠시만 기다려 주십시오."));
+        TWaitCursor wait;
+        try {
+            figures = ComputeOverallSummary(DateFrom, DateTo);
+            ok = true;
+        } catch (const EDatabaseError &e) {
+            error = e.Message();
+        }
+    }
+    // The progress window and the hourglass are gone before the failure is told.
+    if (!ok)
+        TDialogs::MessageBox(error, QApplication::applicationName(), TDialogs::Critical);
+    if (ok)
+        Fill(figures);
+    m_status->showMessage(QStringLiteral("완료"));
+}
+
+void TfrmOverallSummary::Fill(const TOverallFigures &f)
+{
+    auto set = [this](const QString &name, const QString &text) { Label(name)->setText(text); };
+    // A position figure: its before and after labels and, on the right, its change.
+    auto position = [&](const QString &name, const TFigurePair &pair) {
+        set(name + QStringLiteral("0"), FormatWhole(pair.Before));
+        set(name, FormatWhole(pair.After));
+        set(QStringLiteral("d") + name, FormatChange(pair.Within()));
+    };
+    position(QStringLiteral("CashAll"), f.CashAll);
+    position(QStringLiteral("Cash"), f.Cash);
+    position(QStringLiteral("CashEqv"), f.Deposits);
+    position(QStringLiteral("ReceivePayBalance"), f.ReceivePayBalance);
+    position(QStringLiteral("ReceivableTotal"), f.Receivables);
+    position(QStringLiteral("PayableTotal"), f.Payables);
+    position(QStringLiteral("Inventory"), f.Stock);
+    position(QStringLiteral("MInventory"), f.Stock);
+    set(QStringLiteral("EffectiveValue0"), FormatWhole(f.Index.Before));
+    set(QStringLiteral("EffectiveValue"), FormatWhole(f.Index.After));
+    set(QStringLiteral("dEffectiveValue"), FormatChange(f.Index.Within()));
+
+    const QChar tab = QLatin1Char('\t');
+    auto fillLists = [&](const QString &name, const QString &first, const TFigurePair &trade,
+                         const QList<TAccountFigure> &accounts, bool always) {
+        QStringList left, right;
+        if (always) {
+            left << first + tab + FormatWhole(trade.Before);
+            right << first + tab + FormatWhole(trade.After) + tab + FormatWhole(trade.Within());
+        }
+        for (const TAccountFigure &a : accounts) {
+            if (a.Before != Currency(0))
+                left << a.Label + tab + FormatWhole(a.Before);
+            if (a.After != Currency(0))
+                right << a.Label + tab + FormatWhole(a.After) + tab + FormatWhole(a.Change());
+        }
+        List(name + QStringLiteral("0"))->clear();
+        List(name + QStringLiteral("0"))->addItems(left);
+        List(name)->clear();
+        List(name)->addItems(right);
+    };
+    fillLists(QStringLiteral("CashEqvDetail"), QString(), {}, f.Banks, false);
+    fillLists(QStringLiteral("ReceivableDetail"), QStringLiteral("외상매출금"), f.TradeReceivable,
+              f.OtherReceivables, true);
+    fillLists(QStringLiteral("PayableDetail"), QStringLiteral("외상매입금"), f.TradePayable, f.OtherPayables,
+              true);
+    m_banks = f.Banks;
+
+    auto activity = [&](const QString &before, const QString &within, const QString &after,
+                        const TFigurePair &p) {
+        set(before, FormatWhole(p.Before));
+        set(within, FormatWhole(p.Within()));
+        set(after, FormatWhole(p.After));
+    };
+    activity(QStringLiteral("NetIncomeTotal0"), QStringLiteral("NetIncome"), QStringLiteral("NetIncomeTotal"),
+             f.NetIncome);
+    activity(QStringLiteral("GrossProfitTotal0_1"), QStringLiteral("GrossProfit_1"),
+             QStringLiteral("GrossProfitTotal_1"), f.GrossProfit);
+    activity(QStringLiteral("IncomeExpenseBalanceTotal0_1"), QStringLiteral("IncomeExpenseBalance_1"),
+             QStringLiteral("IncomeExpenseBalanceTotal_1"), f.IncomeExpense);
+    activity(QStringLiteral("GrossProfitTotal0"), QStringLiteral("GrossProfit"),
+             QStringLiteral("GrossProfitTotal"), f.GrossProfit);
+    activity(QStringLiteral("SalesRevenueTotal0"), QStringLiteral("SalesRevenue"),
+             QStringLiteral("SalesRevenueTotal"), f.SalesRevenue);
+    activity(QStringLiteral("CostOfSalesTotal0"), QStringLiteral("CostOfSales"),
+             QStringLiteral("CostOfSalesTotal"), f.CostOfSales);
+    activity(QStringLiteral("ReceivePayTotal0"), QStringLiteral("ReceivePay"),
+             QStringLiteral("ReceivePayTotal"), f.ReceivePay);
+    activity(QStringLiteral("ReceiveTotal0"), QStringLiteral("Receive"), QStringLiteral("ReceiveTotal"),
+             f.Receive);
+    activity(QStringLiteral("PayTotal0"), QStringLiteral("Pay"), QStringLiteral("PayTotal"), f.Pay);
+    activity(QStringLiteral("ReceivePay2Total0"), QStringLiteral("ReceivePay2"),
+             QStringLiteral("ReceivePay2Total"), f.ReceivePay2);
+    activity(QStringLiteral("Receive2Total0"), QStringLiteral("Receive2"), QStringLiteral("Receive2Total"),
+             f.Receive2);
+    activity(QStringLiteral("Pay2Total0"), QStringLiteral("Pay2"), QStringLiteral("Pay2Total"), f.Pay2);
+    activity(QStringLiteral("IncomeExpenseBalanceTotal0"), QStringLiteral("IncomeExpenseBalance"),
+             QStringLiteral("IncomeExpenseBalanceTotal"), f.IncomeExpense);
+    activity(QStringLiteral("ExpenseTotal0"), QStringLiteral("Expense"), QStringLiteral("ExpenseTotal"),
+             f.Expense);
+    activity(QStringLiteral("IncomeTotal0"), QStringLiteral("Income"), QStringLiteral("IncomeTotal"),
+             f.Income);
+    activity(QStringLiteral("InvTotal0"), QStringLiteral("Inv"), QStringLiteral("InvTotal"), f.Inv);
+    activity(QStringLiteral("InvPurchaseTotal0"), QStringLiteral("InvPurchase"),
+             QStringLiteral("InvPurchaseTotal"), f.InvIn);
+    activity(QStringLiteral("InvSaleTotal0"), QStringLiteral("InvSale"), QStringLiteral("InvSaleTotal"),
+             f.InvOut);
+}
+
+void TfrmOverallSummary::PrintOverallSummary(bool preview)
+{
+    // Layout units of 0.189 mm (1/134.4 inch) as page units of 0.01 mm, from the band's corner.
+    auto u = [](double v) { return int(std::lround(v * 18.9)); };
+    const QString font = ReportFontName.isEmpty() ? QStringLiteral("굴림") : ReportFontName;
+    const QString legalName = ReadCompanyLegalName();
+    const QList<TAccountFigure> banks = m_banks;
+    auto text = [this](const QString &name) { return Label(name)->text(); };
+    TQRPrinter printer;
+    printer.SetTitle(Title);
+    printer.SetGenerator([&](TQRPrinter &p) {
+        p.Pages().SetPaperSize({29700, 21000});
+        p.BeginDoc();
+        QPainter &c = p.Canvas();
+        c.translate(1500, 2500);
+        const int bandW = 26700, bandH = 15910;
+        auto at = [&](double x, double y, const QString &s, const QFont &f, const QColor &color,
+                      bool right = false) {
+            c.setFont(f);
+            c.setPen(color);
+            const QFontMetrics fm(f);
+            const int w = fm.horizontalAdvance(s);
+            c.drawText(QPoint(right ? u(x) - w : u(x), u(y) + fm.ascent()), s);
+        };
+        auto atRightEdge = [&](int right, double y, const QString &s, const QFont &f, const QColor &color) {
+            c.setFont(f);
+            c.setPen(color);
+            const QFontMetrics fm(f);
+            c.drawText(QPoint(right - fm.horizontalAdvance(s), u(y) + fm.ascent()), s);
+        };
+        const QColor ink = PrintInColor == 1 ? QColor(Qt::darkBlue) : QColor(Qt::black);
+        const QFont plain = PageFont(font, 9), bold = PageFont(font, 9, true);
+        c.setPen(Qt::white);
+        c.setBrush(QColor(0, 128, 192));
+        c.drawRect(0, 0, u(24), u(24));
+        c.setBrush(Qt::blue);
+        c.drawRect(u(11), u(11), u(24), u(24));
+        c.setBrush(Qt::NoBrush);
+        at(40, 6, Title, PageFont(QStringLiteral("굴림"), 16, true), Qt::black);
+        atRightEdge(bandW - u(2), 22, legalName, plain, Qt::darkGreen);
+        c.fillRect(0, u(41), bandW, 4 * 2540 / 96, Qt::black);
+        atRightEdge(bandW, 64, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                    plain, Qt::darkBlue);
+        atRightEdge(bandW, 98, QStringLiteral("쪽번호: 1"), plain, Qt::darkBlue);
+        at(0, 64, QStringLiteral("기간: ") + text(QStringLiteral("lblDate")), plain, ink);
+
+        // Left: the period's activity.
+        at(24, 200, QStringLiteral("기간내 업무 요약"), bold, ink);
+        const double cols[] = {304, 444, 584};
+        const QStringList heads = {QStringLiteral("[전일누계]"), QStringLiteral("[기간내 합계]"),
+                                   QStringLiteral("[금일누계]")};
+        for (int i = 0; i < 3; ++i)
+            at(cols[i], 222, heads[i], plain, ink, true);
+        struct TPrintRow
+        {
+            const char *caption;
+            const char *before;
+            const char *within;
+            const char *after;
+        };
+        const TPrintRow rows[] = {
+            {"순이익", "NetIncomeTotal0", "NetIncome", "NetIncomeTotal"},
+            {"- 매출이익", "GrossProfitTotal0_1", "GrossProfit_1", "GrossProfitTotal_1"},
+            {"- 경비", "IncomeExpenseBalanceTotal0_1", "IncomeExpenseBalance_1",
+             "IncomeExpenseBalanceTotal_1"},
+            {"매출이익", "GrossProfitTotal0", "GrossProfit", "GrossProfitTotal"},
+            {"- 매출액", "SalesRevenueTotal0", "SalesRevenue", "SalesRevenueTotal"},
+            {"- 매출원가", "CostOfSalesTotal0", "CostOfSales", "CostOfSalesTotal"},
+            {"수금/지급", "ReceivePayTotal0", "ReceivePay", "ReceivePayTotal"},
+            {"- 수금액", "ReceiveTotal0", "Receive", "ReceiveTotal"},
+            {"- 지급액", "PayTotal0", "Pay", "PayTotal"},
+            {"경비", "IncomeExpenseBalanceTotal0", "IncomeExpenseBalance", "IncomeExpenseBalanceTotal"},
+            {"- 지출", "ExpenseTotal0", "Expense", "ExpenseTotal"},
+            {"- 수입", "IncomeTotal0", "Income", "IncomeTotal"},
+            {"재고입출고", "InvTotal0", "Inv", "InvTotal"},
+            {"- 입고", "InvPurchaseTotal0", "InvPurchase", "InvPurchaseTotal"},
+            {"- 출고", "InvSaleTotal0", "InvSale", "InvSaleTotal"},
+        };
+        for (int i = 0; i < 15; ++i) {
+            const double y = 244 + 22 * i;
+            if (i % 3 == 0)
+                c.fillRect(u(24), u(y - 2), u(577), u(21), QColor(239, 239, 239));
+            at(42, y, QString::fromUtf8(rows[i].caption), plain, ink);
+            const char *names[] = {rows[i].before, rows[i].within, rows[i].after};
+            for (int k = 0; k < 3; ++k)
+                at(cols[k], y, text(QString::fromLatin1(names[k])), plain, ink, true);
+        }
+
+        // Right: the position against the day before.
+        at(723, 200, QStringLiteral("전일대비현황"), bold, ink);
+        const double rc[] = {1101, 1241, 1381};
+        const QStringList rheads = {QStringLiteral("[전일현황]"), QStringLiteral("[금일현황]"),
+                                    QStringLiteral("[등락]")};
+        for (int i = 0; i < 3; ++i)
+            at(rc[i], 222, rheads[i], plain, ink, true);
+        auto posRow = [&](double y, const QString &caption, double x, const QString &a, const QString &b,
+                          const QString &d) {
+            at(x, y, caption, plain, ink);
+            at(rc[0], y, a, plain, ink, true);
+            at(rc[1], y, b, plain, ink, true);
+            at(rc[2], y, d, plain, ink, true);
+        };
+        c.fillRect(u(723), u(242), u(676), u(21), QColor(239, 239, 239));
+        posRow(244, QStringLiteral("현금/예금"), 741, text(QStringLiteral("CashAll0")),
+               text(QStringLiteral("CashAll")), text(QStringLiteral("dCashAll")));
+        posRow(266, QStringLiteral("- 현금"), 741, text(QStringLiteral("Cash0")),
+               text(QStringLiteral("Cash")), text(QStringLiteral("dCash")));
+        posRow(288, QStringLiteral("- 예금"), 741, text(QStringLiteral("CashEqv0")),
+               text(QStringLiteral("CashEqv")), text(QStringLiteral("dCashEqv")));
+        // A long account name is cut before the first amount rather than printed over it.
+        for (int i = 0; i < banks.size(); ++i) {
+            const QString before = FormatWhole(banks[i].Before);
+            const int room = u(rc[0]) - u(759) - QFontMetrics(plain).horizontalAdvance(before) - u(8);
+            posRow(
+                310 + 22 * i,
+                QFontMetrics(plain).elidedText(QStringLiteral("- ") + banks[i].Label, Qt::ElideRight, room),
+                759, before, FormatWhole(banks[i].After), FormatWhole(banks[i].Change()));
+        }
+        const int n = int(banks.size());
+        c.fillRect(u(723), u(462 + 22 * n), u(676), u(21), QColor(239, 239, 239));
+        posRow(464 + 22 * n, QStringLiteral("- 재고자산"), 741, text(QStringLiteral("Inventory0")),
+               text(QStringLiteral("Inventory")), text(QStringLiteral("dInventory")));
+        posRow(486 + 22 * n, QStringLiteral("- 상품재고"), 741, text(QStringLiteral("MInventory0")),
+               text(QStringLiteral("MInventory")), text(QStringLiteral("dMInventory")));
+
+        // The composite index.
+        const double h = bandH / 18.9;
+        const QFont index = PageFont(QStringLiteral("Arial"), 14, true);
+        at(112, h - 152, QStringLiteral("- 종합지수 ---------------------------"), bold, ink);
+        c.setPen(Qt::black);
+        c.setBrush(Qt::white);
+        c.drawRect(u(112), u(h - 132), u(400), u(72));
+        c.drawRect(u(112), u(h - 58), u(400), u(72));
+        c.fillRect(u(112), u(h - 132), u(8), u(146), Qt::black);
+        c.setBrush(Qt::NoBrush);
+        at(128, h - 124, text(QStringLiteral("SubTitle0")), plain, ink);
+        at(320, h - 96, text(QStringLiteral("EffectiveValue0")), index, Qt::black, true);
+        at(128, h - 50, text(QStringLiteral("SubTitle")), plain, ink);
+        at(504, h - 50, QStringLiteral("등락"), plain, ink, true);
+        at(320, h - 22, text(QStringLiteral("EffectiveValue")), index, Qt::black, true);
+        at(504, h - 22, text(QStringLiteral("dEffectiveValue")), index, Qt::black, true);
+        p.EndDoc();
+    });
+    printer.Generate();
+    if (preview) {
+        printer.PreviewModal();
+        return;
+    }
+    // Without a printer there is nothing to print on; say so instead of failing silently.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        TDialogs::ShowMessage(QStringLiteral("설치된 프린터가 없습니다"));
+        return;
+    }
+    QPrinter device;
+    printer.Print(device, 1, printer.PageCount());
+}
+
+TfrmOverallSummary *ShowOverallSummary()
+{
+    if (PermissionDenied(OverallSummaryCode, false))
+        return nullptr;
+    auto *form = new TfrmOverallSummary;
+    form->show();
+    QApplication::processEvents();
+    form->BuildOverallSummary();
+    return form;
+}

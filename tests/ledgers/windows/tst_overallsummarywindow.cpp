@@ -1,0 +1,130 @@
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "ledgers/services/LedgersOpeners.h"
+#include "ledgers/windows/MoneyConditions.h"
+#include "ledgers/windows/OverallSummary.h"
+#include "services/FunctionOpeners.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+using namespace Fixture;
+
+namespace {
+
+TfrmOverallSummary *OpenWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<TfrmOverallSummary *>(w))
+            return form;
+    return nullptr;
+}
+
+QStringList Items(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text().replace(QLatin1Char('\t'), QLatin1Char('|'));
+    return items;
+}
+
+} // namespace
+
+class TestOverallSummaryWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TTestCompany> m_company;
+
+private slots:
+    void init() { m_company = std::make_unique<TTestCompany>(); }
+    void cleanup()
+    {
+        SecureMode = 0;
+        PermissionList.clear();
+        delete OpenWindow();
+        m_company.reset();
+    }
+
+    void periodFromTheDialogFillsEveryBlock()
+    {
+        const int customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
+        const int bank =
+            AddBankbook(QStringLiteral("B1"), QStringLiteral("국민은행"), QStringLiteral("111-01"));
+        AddPayment(-1, QStringLiteral("2024-03-01"), 201, 0, Currency(100000));
+        AddPayment(-1, QStringLiteral("2024-03-01"), 211, 0, Currency(70000), bank);
+        const int sale = AddVoucher(10, QStringLiteral("2024-03-11"), customer, Currency(30000));
+        AddPayment(sale, QStringLiteral("2024-03-11"), 201, customer, Currency(30000));
+        ExecQuery(
+            QStringLiteral("insert into receivepay (transactdate, receivablec) values ('2024-03-01', 1500)"));
+
+        RegisterLedgersOpeners();
+        QVERIFY(OpenFunction(OverallSummaryCode));
+        TfrmOverallSummary *form = OpenWindow();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle().left(7), QStringLiteral("종합업무현황 "));
+
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("종합업무현황"));
+            dialog->DateFrom = QDate(2024, 3, 10);
+            dialog->DateTo = QDate(2024, 3, 12);
+            dialog->accept();
+        });
+        form->ConditionExecute();
+
+        const QList<QPair<QString, QString>> expected = {
+            {"lblDate", "2024-03-10  부터  2024-03-12  까지"},
+            {"SubTitle0", "2024-03-10 이전 종합지수"},
+            {"SubTitle", "2024-03-12 현재 종합지수"},
+            {"Cash0", "100,000"},
+            {"Cash", "130,000"},
+            {"dCash", "▲ 30,000"},
+            {"CashEqv", "70,000"},
+            {"dCashEqv", "0"},
+            {"ReceivableTotal", "1,500"},
+            {"EffectiveValue0", "171,500"},
+            {"EffectiveValue", "201,500"},
+            {"dEffectiveValue", "▲ 30,000"},
+            {"NetIncome", "0"},
+        };
+        for (const auto &e : expected)
+            QCOMPARE(form->Label(e.first)->text(), e.second);
+        QCOMPARE(Items(form->List(QStringLiteral("CashEqvDetail0"))), QStringList{"국민은행,111-01|70,000"});
+        QCOMPARE(Items(form->List(QStringLiteral("CashEqvDetail"))), QStringList{"국민은행,111-01|70,000|0"});
+        QCOMPARE(Items(form->List(QStringLiteral("ReceivableDetail"))), QStringList{"외상매출금|1,500|0"});
+    }
+
+    void emptyCompanyShowsZerosAndTheTradeRows()
+    {
+        ShowOverallSummary();
+        TfrmOverallSummary *form = OpenWindow();
+        QVERIFY(form);
+        for (const char *name :
+             {"EffectiveValue0", "EffectiveValue", "dEffectiveValue", "dCashAll", "InvTotal"})
+            QCOMPARE(form->Label(QLatin1String(name))->text(), QStringLiteral("0"));
+        QCOMPARE(Items(form->List(QStringLiteral("ReceivableDetail0"))), QStringList{"외상매출금|0"});
+        QCOMPARE(Items(form->List(QStringLiteral("PayableDetail"))), QStringList{"외상매입금|0|0"});
+        QCOMPARE(form->List(QStringLiteral("CashEqvDetail"))->count(), 0);
+    }
+
+    void refusedRightOpensNothing()
+    {
+        TScriptedResponder responder;
+        SecureMode = 1;
+        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("%1=N").arg(OverallSummaryCode)};
+        QCOMPARE(ShowOverallSummary(), nullptr);
+        SecureMode = 0;
+        QVERIFY(!OpenWindow());
+        QCOMPARE(responder.Asked.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestOverallSummaryWindow)
+#include "tst_overallsummarywindow.moc"
