@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "inventory/windows/InvEtcDetailCondition.h"
+#include "masters/windows/ConditionParts.h"
 #include "services/Permission.h"
 
 #include <QApplication>
@@ -32,10 +33,7 @@ bool EditConditions(bool issues, const QString &caption, TReportConditions &cond
     dialog->LoadItemFrom(conditions.ItemFrom.PKId);
     dialog->LoadItemTo(conditions.ItemTo.PKId);
 
-    TDialogRequest request;
-    request.kind = TDialogRequest::Input;
-    request.caption = caption;
-    if (TDialogs::RunInput(request, *dialog, [] { return QString(); }).button != TDialogs::Ok)
+    if (!RunConditionDialog(*dialog, caption))
         return false;
     TInvEtcKinds chosen;
     chosen.InoutType1 = dialog->eInoutType1->isChecked();

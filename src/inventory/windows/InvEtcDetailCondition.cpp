@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/BLL.h"
 #include "windows/DatePicker.h"
@@ -21,32 +22,8 @@
 namespace {
 
 constexpr int Left = 8;
-
-QLabel *MakeLabel(QWidget *page, const QString &text, const char *name, int top)
-{
-    auto *label = new QLabel(text, page);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(Left, top, 240, 16);
-    return label;
-}
-
-QLineEdit *MakeEdit(QWidget *page, const char *name, int top)
-{
-    auto *edit = new QLineEdit(page);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(Left, top, 220, 20);
-    return edit;
-}
-
-QToolButton *MakePickButton(QWidget *page, const char *name, int top)
-{
-    auto *button = new QToolButton(page);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(Left + 220, top, 20, 20);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
+// Caption, edit and pick button of a range row.
+constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
 QCheckBox *MakeCheck(QWidget *page, const QString &text, const char *name, int left, int top)
 {
@@ -54,17 +31,6 @@ QCheckBox *MakeCheck(QWidget *page, const QString &text, const char *name, int l
     check->setObjectName(QLatin1String(name));
     check->setGeometry(left, top, 64, 20);
     return check;
-}
-
-// A pick or load that fails on the database tells the user and changes nothing.
-template<typename Pick> bool Run(const Pick &pick)
-{
-    try {
-        return pick();
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-        return false;
-    }
 }
 
 bool LoadPartner(TBusiPartRecord &partner)
@@ -99,7 +65,7 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCapt
     auto *page = new QWidget;
     PageControl1->addTab(page, QStringLiteral("검색조건"));
 
-    lblDateFrom = MakeLabel(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
+    lblDateFrom = Rows.Label(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
     eDateFrom = new TDatePicker(DateFrom, page);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 20, 240, 20);
@@ -107,7 +73,7 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCapt
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 44, 240, 20);
 
-    lblInoutType = MakeLabel(page, kindCaption, "lblInoutType", 68);
+    lblInoutType = Rows.Label(page, kindCaption, "lblInoutType", 68);
     eInoutType1 = MakeCheck(page, returnCaption, "eInoutType1", 8, 84);
     eInoutType2 = MakeCheck(page, QStringLiteral("기증"), "eInoutType2", 80, 84);
     eInoutType3 = MakeCheck(page, QStringLiteral("대여"), "eInoutType3", 152, 84);
@@ -115,27 +81,20 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCapt
     eInoutType5 = MakeCheck(page, QStringLiteral("지원"), "eInoutType5", 80, 108);
     eInoutType1->setChecked(true);
 
-    lblBp = MakeLabel(page, QStringLiteral("거래처"), "lblBp", 132);
-    eBpFrom = MakeEdit(page, "eBpFrom", 148);
-    btnBpFrom = MakePickButton(page, "btnBpFrom", 148);
-    eBpTo = MakeEdit(page, "eBpTo", 172);
-    btnBpTo = MakePickButton(page, "btnBpTo", 172);
+    lblBp = Rows.Label(page, QStringLiteral("거래처"), "lblBp", 132);
+    eBpFrom = Rows.Edit(page, "eBpFrom", 148);
+    btnBpFrom = Rows.PickButton(page, "btnBpFrom", 148);
+    eBpTo = Rows.Edit(page, "eBpTo", 172);
+    btnBpTo = Rows.PickButton(page, "btnBpTo", 172);
 
-    lblItem = MakeLabel(page, QStringLiteral("상품"), "lblItem", 196);
-    eItemFrom = MakeEdit(page, "eItemFrom", 212);
-    btnItemFrom = MakePickButton(page, "btnItemFrom", 212);
-    eItemTo = MakeEdit(page, "eItemTo", 236);
-    btnItemTo = MakePickButton(page, "btnItemTo", 236);
+    lblItem = Rows.Label(page, QStringLiteral("상품"), "lblItem", 196);
+    eItemFrom = Rows.Edit(page, "eItemFrom", 212);
+    btnItemFrom = Rows.PickButton(page, "btnItemFrom", 212);
+    eItemTo = Rows.Edit(page, "eItemTo", 236);
+    btnItemTo = Rows.PickButton(page, "btnItemTo", 236);
 
-    Button1 = new QPushButton(QStringLiteral("확인"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(284 - 8 - 2 * 75 - 6, 328, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("취소"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(284 - 8 - 75, 328, 75, 25);
+    MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, 328);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
     connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
@@ -191,9 +150,7 @@ QString TfrmInvEtcInDetailCondition::PartnerText(const TBusiPartRecord &partner)
 
 QString TfrmInvEtcInDetailCondition::ItemText(const TItemRecord &item)
 {
-    if (item.PKId <= 0)
-        return QString();
-    return item.ItemName + QStringLiteral(", ") + item.SubItemName + QStringLiteral(", ") + item.ShortName;
+    return item.PKId > 0 ? ConditionItemText(item) : QString();
 }
 
 void TfrmInvEtcInDetailCondition::SetBp(TBusiPartRecord &end, QLineEdit *edit, const TBusiPartRecord &partner)
@@ -214,7 +171,7 @@ void TfrmInvEtcInDetailCondition::LoadBpFrom(int id)
 {
     TBusiPartRecord partner;
     partner.PKId = id;
-    if (id <= 0 || !Run([&partner] { return LoadPartner(partner); }))
+    if (id <= 0 || !RunConditionPick([&partner] { return LoadPartner(partner); }))
         partner = TBusiPartRecord();
     SetBp(BpFrom, eBpFrom, partner);
 }
@@ -223,7 +180,7 @@ void TfrmInvEtcInDetailCondition::LoadBpTo(int id)
 {
     TBusiPartRecord partner;
     partner.PKId = id;
-    if (id <= 0 || !Run([&partner] { return LoadPartner(partner); }))
+    if (id <= 0 || !RunConditionPick([&partner] { return LoadPartner(partner); }))
         partner = TBusiPartRecord();
     SetBp(BpTo, eBpTo, partner);
 }
@@ -232,7 +189,7 @@ void TfrmInvEtcInDetailCondition::LoadItemFrom(int id)
 {
     TItemRecord item;
     item.PKId = id;
-    if (id <= 0 || !Run([&item] { return LoadItem(item); }))
+    if (id <= 0 || !RunConditionPick([&item] { return LoadItem(item); }))
         item = TItemRecord();
     SetItem(ItemFrom, eItemFrom, item);
 }
@@ -241,7 +198,7 @@ void TfrmInvEtcInDetailCondition::LoadItemTo(int id)
 {
     TItemRecord item;
     item.PKId = id;
-    if (id <= 0 || !Run([&item] { return LoadItem(item); }))
+    if (id <= 0 || !RunConditionPick([&item] { return LoadItem(item); }))
         item = TItemRecord();
     SetItem(ItemTo, eItemTo, item);
 }
@@ -251,7 +208,7 @@ void TfrmInvEtcInDetailCondition::btnBpFromClick()
     eBpFrom->setFocus();
     TBusiPartRecord picked = BpFrom;
     const QString search = eBpFrom->text();
-    if (!Run([&] { return SelectBusiPart(QString(), QString(), search, true, picked); }))
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), QString(), search, true, picked); }))
         return;
     SetBp(BpFrom, eBpFrom, picked);
     SetBp(BpTo, eBpTo, picked);
@@ -262,7 +219,7 @@ void TfrmInvEtcInDetailCondition::btnBpToClick()
     eBpTo->setFocus();
     TBusiPartRecord picked = BpTo;
     const QString search = eBpTo->text();
-    if (!Run([&] { return SelectBusiPart(QString(), QString(), search, true, picked); }))
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), QString(), search, true, picked); }))
         return;
     SetBp(BpTo, eBpTo, picked);
 }
@@ -271,7 +228,7 @@ void TfrmInvEtcInDetailCondition::btnItemFromClick()
 {
     eItemFrom->setFocus();
     TItemRecord picked = ItemFrom;
-    if (!Run([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
         return;
     SetItem(ItemFrom, eItemFrom, picked);
     SetItem(ItemTo, eItemTo, picked);
@@ -281,7 +238,7 @@ void TfrmInvEtcInDetailCondition::btnItemToClick()
 {
     eItemTo->setFocus();
     TItemRecord picked = ItemTo;
-    if (!Run([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
         return;
     SetItem(ItemTo, eItemTo, picked);
 }

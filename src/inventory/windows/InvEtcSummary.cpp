@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "inventory/services/InvEtcDetail.h"
 #include "inventory/windows/InvEtcSummaryCondition.h"
+#include "masters/windows/ConditionParts.h"
 #include "services/Permission.h"
 
 #include <QApplication>
@@ -24,10 +25,7 @@ bool EditConditions(bool issues, const QString &caption, TReportConditions &cond
     dialog->ItemTo = conditions.ItemTo;
     dialog->InoutType = state.InoutType;
 
-    TDialogRequest request;
-    request.kind = TDialogRequest::Input;
-    request.caption = caption;
-    if (TDialogs::RunInput(request, *dialog, [] { return QString(); }).button != TDialogs::Ok)
+    if (!RunConditionDialog(*dialog, caption))
         return false;
     conditions.DateFrom = dialog->DateFrom;
     conditions.DateTo = dialog->DateTo;

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InvEtcDetail.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -23,42 +24,12 @@
 namespace {
 
 constexpr int Left = 8;
+// Caption, edit and pick button of a range row.
+constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
-QLabel *MakeLabel(QWidget *page, const QString &text, const char *name, int top)
-{
-    auto *label = new QLabel(text, page);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(Left, top, 240, 16);
-    return label;
-}
-
-QLineEdit *MakeEdit(QWidget *page, const char *name, int top)
-{
-    auto *edit = new QLineEdit(page);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(Left, top, 220, 20);
-    return edit;
-}
-
-QToolButton *MakePickButton(QWidget *page, const char *name, int top)
-{
-    auto *button = new QToolButton(page);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(Left + 220, top, 20, 20);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-// A pick that fails on the database tells the user and picks nothing.
 bool Pick(TItemRecord &picked)
 {
-    try {
-        return SelectItem(QString(), QString(), QString(), true, picked);
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-        return false;
-    }
+    return RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); });
 }
 
 } // namespace
@@ -84,7 +55,7 @@ TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(const QString &kindCa
     auto *page = new QWidget;
     PageControl1->addTab(page, QStringLiteral("검색조건"));
 
-    lblDateFrom = MakeLabel(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
+    lblDateFrom = Rows.Label(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
     eDateFrom = new TDatePicker(DateFrom, page);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 20, 240, 20);
@@ -92,27 +63,20 @@ TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(const QString &kindCa
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 44, 240, 20);
 
-    lblItem = MakeLabel(page, QStringLiteral("검색상품"), "lblItem", 68);
-    eItemFrom = MakeEdit(page, "eItemFrom", 84);
-    btnFindItemFrom = MakePickButton(page, "btnFindItemFrom", 84);
-    eItemTo = MakeEdit(page, "eItemTo", 108);
-    btnFindItemTo = MakePickButton(page, "btnFindItemTo", 108);
+    lblItem = Rows.Label(page, QStringLiteral("검색상품"), "lblItem", 68);
+    eItemFrom = Rows.Edit(page, "eItemFrom", 84);
+    btnFindItemFrom = Rows.PickButton(page, "btnFindItemFrom", 84);
+    eItemTo = Rows.Edit(page, "eItemTo", 108);
+    btnFindItemTo = Rows.PickButton(page, "btnFindItemTo", 108);
 
-    lblInoutType = MakeLabel(page, kindCaption, "lblInoutType", 132);
+    lblInoutType = Rows.Label(page, kindCaption, "lblInoutType", 132);
     eInoutType = new QComboBox(page);
     eInoutType->setObjectName(QStringLiteral("eInoutType"));
     eInoutType->setGeometry(Left, 148, 240, 20);
     eInoutType->addItems(kinds);
 
-    Button1 = new QPushButton(QStringLiteral("확인"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(284 - 8 - 2 * 75 - 6, 288, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("취소"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(284 - 8 - 75, 288, 75, 25);
+    MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, 288);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
     connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
@@ -147,7 +111,7 @@ TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(const QString &kindCa
 
 QString TfrmInvEtcInSummaryCondition::ItemText(const TItemRecord &item)
 {
-    return item.ItemName + QStringLiteral(", ") + item.SubItemName + QStringLiteral(", ") + item.ShortName;
+    return ConditionItemText(item);
 }
 
 void TfrmInvEtcInSummaryCondition::btnFindItemFromClick()

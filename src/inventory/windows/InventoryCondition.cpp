@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -19,43 +20,8 @@
 namespace {
 
 constexpr int Left = 8;
-
-QLabel *MakeLabel(QWidget *page, const QString &text, const char *name, int top)
-{
-    auto *label = new QLabel(text, page);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(Left, top, 240, 16);
-    return label;
-}
-
-QLineEdit *MakeEdit(QWidget *page, const char *name, int top)
-{
-    auto *edit = new QLineEdit(page);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(Left, top, 220, 20);
-    return edit;
-}
-
-QToolButton *MakePickButton(QWidget *page, const char *name, int top)
-{
-    auto *button = new QToolButton(page);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(Left + 220, top, 20, 20);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-// A pick that fails on the database tells the user and picks nothing.
-template<typename Pick> bool RunPick(const Pick &pick)
-{
-    try {
-        return pick();
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-        return false;
-    }
-}
+// Caption, edit and pick button of a range row.
+constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
 } // namespace
 
@@ -74,7 +40,7 @@ TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
     auto *page = new QWidget;
     PageControl1->addTab(page, QStringLiteral("검색조건"));
 
-    lblDateFrom = MakeLabel(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
+    lblDateFrom = Rows.Label(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
     eDateFrom = new TDatePicker(DateFrom, page);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 20, 240, 20);
@@ -82,19 +48,19 @@ TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 44, 240, 20);
 
-    lblItem = MakeLabel(page, QStringLiteral("검색상품"), "lblItem", 68);
-    eItemFrom = MakeEdit(page, "eItemFrom", 84);
-    btnFindItemFrom = MakePickButton(page, "btnFindItemFrom", 84);
-    eItemTo = MakeEdit(page, "eItemTo", 108);
-    btnFindItemTo = MakePickButton(page, "btnFindItemTo", 108);
+    lblItem = Rows.Label(page, QStringLiteral("검색상품"), "lblItem", 68);
+    eItemFrom = Rows.Edit(page, "eItemFrom", 84);
+    btnFindItemFrom = Rows.PickButton(page, "btnFindItemFrom", 84);
+    eItemTo = Rows.Edit(page, "eItemTo", 108);
+    btnFindItemTo = Rows.PickButton(page, "btnFindItemTo", 108);
 
-    lblInchargeFrom = MakeLabel(page, QStringLiteral("담당사원"), "lblInchargeFrom", 132);
-    eInChargeFrom = MakeEdit(page, "eInChargeFrom", 148);
-    btnFindInChargeFrom = MakePickButton(page, "btnFindInChargeFrom", 148);
-    eInChargeTo = MakeEdit(page, "eInChargeTo", 172);
-    btnFindInchargeTo = MakePickButton(page, "btnFindInchargeTo", 172);
+    lblInchargeFrom = Rows.Label(page, QStringLiteral("담당사원"), "lblInchargeFrom", 132);
+    eInChargeFrom = Rows.Edit(page, "eInChargeFrom", 148);
+    btnFindInChargeFrom = Rows.PickButton(page, "btnFindInChargeFrom", 148);
+    eInChargeTo = Rows.Edit(page, "eInChargeTo", 172);
+    btnFindInchargeTo = Rows.PickButton(page, "btnFindInchargeTo", 172);
 
-    lblSummaryType = MakeLabel(page, QStringLiteral("상품표시"), "lblSummaryType", 132);
+    lblSummaryType = Rows.Label(page, QStringLiteral("상품표시"), "lblSummaryType", 132);
     eSummaryType = new QComboBox(page);
     eSummaryType->setObjectName(QStringLiteral("eSummaryType"));
     eSummaryType->setGeometry(Left, 148, 220, 20);
@@ -105,21 +71,14 @@ TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
     lblSummaryType->hide();
     eSummaryType->hide();
 
-    lblBp = MakeLabel(page, QStringLiteral("검색업체"), "lblBp", 196);
-    eBpFrom = MakeEdit(page, "eBpFrom", 212);
-    btnFindBpFrom = MakePickButton(page, "btnFindBpFrom", 212);
-    eBpTo = MakeEdit(page, "eBpTo", 236);
-    btnFindBpTo = MakePickButton(page, "btnFindBpTo", 236);
+    lblBp = Rows.Label(page, QStringLiteral("검색업체"), "lblBp", 196);
+    eBpFrom = Rows.Edit(page, "eBpFrom", 212);
+    btnFindBpFrom = Rows.PickButton(page, "btnFindBpFrom", 212);
+    eBpTo = Rows.Edit(page, "eBpTo", 236);
+    btnFindBpTo = Rows.PickButton(page, "btnFindBpTo", 236);
 
-    Button1 = new QPushButton(QStringLiteral("확인"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(284 - 8 - 2 * 75 - 6, 328, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("취소"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(284 - 8 - 75, 328, 75, 25);
+    MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, 328);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
     connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
@@ -180,7 +139,7 @@ TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
 
 QString TfrmInventoryCondition::ItemText(const TItemRecord &item)
 {
-    return item.ItemName + QStringLiteral(", ") + item.SubItemName + QStringLiteral(", ") + item.ShortName;
+    return ConditionItemText(item);
 }
 
 void TfrmInventoryCondition::SetConditions(const TReportConditions &conditions)
@@ -241,32 +200,12 @@ void TfrmInventoryCondition::showEvent(QShowEvent *event)
 
 bool TfrmInventoryCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
+    const QList<QPair<QObject *, QToolButton *>> pickers = {
+        {eItemFrom, btnFindItemFrom},     {eItemTo, btnFindItemTo}, {eInChargeFrom, btnFindInChargeFrom},
+        {eInChargeTo, btnFindInchargeTo}, {eBpFrom, btnFindBpFrom}, {eBpTo, btnFindBpTo}};
+    if (ConditionKey(
+            this, watched, event, [this] { focusNextChild(); }, pickers))
         return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F12: {
-        const QList<QPair<QObject *, QToolButton *>> pickers = {
-            {eItemFrom, btnFindItemFrom},     {eItemTo, btnFindItemTo}, {eInChargeFrom, btnFindInChargeFrom},
-            {eInChargeTo, btnFindInchargeTo}, {eBpFrom, btnFindBpFrom}, {eBpTo, btnFindBpTo}};
-        for (const auto &[edit, button] : pickers) {
-            if (edit == watched) {
-                button->click();
-                return true;
-            }
-        }
-        break;
-    }
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -274,7 +213,7 @@ void TfrmInventoryCondition::btnFindItemFromClick()
 {
     eItemFrom->setFocus();
     TItemRecord picked = ItemFrom;
-    if (!RunPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
         return;
     ItemFrom = picked;
     eItemFrom->setText(ItemText(ItemFrom));
@@ -286,7 +225,7 @@ void TfrmInventoryCondition::btnFindItemToClick()
 {
     eItemTo->setFocus();
     TItemRecord picked = ItemTo;
-    if (!RunPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
         return;
     ItemTo = picked;
     eItemTo->setText(ItemText(ItemTo));
@@ -296,7 +235,8 @@ void TfrmInventoryCondition::btnFindInChargeFromClick()
 {
     eInChargeFrom->setFocus();
     TEmployee picked = InChargeFrom;
-    if (!RunPick([&picked] { return SelectEmployee(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick(
+            [&picked] { return SelectEmployee(QString(), QString(), QString(), true, picked); }))
         return;
     InChargeFrom = picked;
     eInChargeFrom->setText(InChargeFrom.FullName);
@@ -306,7 +246,8 @@ void TfrmInventoryCondition::btnFindInchargeToClick()
 {
     eInChargeTo->setFocus();
     TEmployee picked = InChargeTo;
-    if (!RunPick([&picked] { return SelectEmployee(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick(
+            [&picked] { return SelectEmployee(QString(), QString(), QString(), true, picked); }))
         return;
     InChargeTo = picked;
     eInChargeTo->setText(InChargeTo.FullName);
@@ -316,7 +257,8 @@ void TfrmInventoryCondition::btnFindBpFromClick()
 {
     eBpFrom->setFocus();
     TBusiPartRecord picked = BpFrom;
-    if (!RunPick([&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick(
+            [&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
         return;
     BpFrom = picked;
     eBpFrom->setText(BpFrom.ShortName);
@@ -328,7 +270,8 @@ void TfrmInventoryCondition::btnFindBpToClick()
 {
     eBpTo->setFocus();
     TBusiPartRecord picked = BpTo;
-    if (!RunPick([&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick(
+            [&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
         return;
     BpTo = picked;
     eBpTo->setText(BpTo.ShortName);
@@ -348,11 +291,7 @@ bool EditInventoryConditions(const QString &caption, TReportConditions &conditio
     dialog.SetConditions(conditions);
     if (adjust)
         adjust(dialog);
-    TDialogRequest request;
-    request.kind = TDialogRequest::Input;
-    request.caption = caption;
-    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [] { return QString(); });
-    if (answer.button != TDialogs::Ok)
+    if (!RunConditionDialog(dialog, caption))
         return false;
     conditions = dialog.Conditions();
     if (accepted)

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "vouchers/windows/SelectReceivePayEtcRef.h"
 #include "windows/DatePicker.h"
@@ -24,36 +25,7 @@ constexpr int RefRowHeight = 74;
 const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const char *name, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(Left, top, Width - 2 * Left, 18);
-    return label;
-}
-
-QLineEdit *MakeEdit(QWidget *parent, const char *name, int top)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(Left, top, Width - 2 * Left - 26, 22);
-    return edit;
-}
-
-QToolButton *MakePickButton(QWidget *parent, const char *name, int top)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(Width - Left - 22, top, 22, 22);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-void ShowPickError(const EDatabaseError &e)
-{
-    TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-}
+constexpr TConditionRows Rows{Left, Width - 2 * Left, 18, Width - 2 * Left - 26, 22, Width - Left - 22, 22};
 
 } // namespace
 
@@ -63,7 +35,7 @@ TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmInoutDetailCondition"));
-    lblDate = MakeLabel(this, QStringLiteral("검색기간"), "lblDate", 8);
+    lblDate = Rows.Label(this, QStringLiteral("검색기간"), "lblDate", 8);
     eDateFrom = new TDatePicker(DateFrom, this);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 28, 140, 22);
@@ -71,35 +43,29 @@ TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 54, 140, 22);
 
-    lblAcct = MakeLabel(this, QStringLiteral("항목구분"), "lblAcct", 84);
+    lblAcct = Rows.Label(this, QStringLiteral("항목구분"), "lblAcct", 84);
     eAcct = new QComboBox(this);
     eAcct->setObjectName(QStringLiteral("eAcct"));
     eAcct->addItems({QStringLiteral("비용"), QStringLiteral("수익")});
     eAcct->setGeometry(Left, 104, 140, 22);
 
-    lblGroupName = MakeLabel(this, QStringLiteral("입출금그룹"), "lblGroupName", 134);
-    eGroupName = MakeEdit(this, "eGroupName", 154);
-    btnFindGroupName = MakePickButton(this, "btnFindGroupName", 154);
+    lblGroupName = Rows.Label(this, QStringLiteral("입출금그룹"), "lblGroupName", 134);
+    eGroupName = Rows.Edit(this, "eGroupName", 154);
+    btnFindGroupName = Rows.PickButton(this, "btnFindGroupName", 154);
 
-    lblInoutAccount = MakeLabel(this, QStringLiteral("입출금항목"), "lblInoutAccount", 184);
-    eInoutAccountFrom = MakeEdit(this, "eInoutAccountFrom", 204);
-    btnFindInoutAccountFrom = MakePickButton(this, "btnFindInoutAccountFrom", 204);
-    eInoutAccountTo = MakeEdit(this, "eInoutAccountTo", 230);
-    btnFindInoutAccountTo = MakePickButton(this, "btnFindInoutAccountTo", 230);
+    lblInoutAccount = Rows.Label(this, QStringLiteral("입출금항목"), "lblInoutAccount", 184);
+    eInoutAccountFrom = Rows.Edit(this, "eInoutAccountFrom", 204);
+    btnFindInoutAccountFrom = Rows.PickButton(this, "btnFindInoutAccountFrom", 204);
+    eInoutAccountTo = Rows.Edit(this, "eInoutAccountTo", 230);
+    btnFindInoutAccountTo = Rows.PickButton(this, "btnFindInoutAccountTo", 230);
 
-    lblRef = MakeLabel(this, QStringLiteral("관련항목"), "lblRef", 260);
-    eRefFrom = MakeEdit(this, "eRefFrom", 280);
-    btnFindRefFrom = MakePickButton(this, "btnFindRefFrom", 280);
-    eRefTo = MakeEdit(this, "eRefTo", 306);
-    btnFindRefTo = MakePickButton(this, "btnFindRefTo", 306);
+    lblRef = Rows.Label(this, QStringLiteral("관련항목"), "lblRef", 260);
+    eRefFrom = Rows.Edit(this, "eRefFrom", 280);
+    btnFindRefFrom = Rows.PickButton(this, "btnFindRefFrom", 280);
+    eRefTo = Rows.Edit(this, "eRefTo", 306);
+    btnFindRefTo = Rows.PickButton(this, "btnFindRefTo", 306);
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOk->setGeometry(Width - Left - 2 * 75 - 6, Height - 33, 75, 25);
-    btnCancel->setGeometry(Width - Left - 75, Height - 33, 75, 25);
+    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", Width - Left, Height - 33);
     setFixedSize(Width, Height);
 
     connect(btnOk, &QPushButton::clicked, this, [this] {
@@ -107,7 +73,6 @@ TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
         DateTo = eDateTo->date();
         accept();
     });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(eAcct, &QComboBox::activated, this, &TfrmInoutDetailCondition::eAcctChange);
     connect(btnFindGroupName, &QToolButton::clicked, this, &TfrmInoutDetailCondition::btnFindGroupNameClick);
     connect(btnFindInoutAccountFrom, &QToolButton::clicked, this,
@@ -219,7 +184,7 @@ void TfrmInoutDetailCondition::btnFindGroupNameClick()
                                      group))
             return;
     } catch (const EDatabaseError &e) {
-        ShowPickError(e);
+        ShowConditionError(e);
         return;
     }
     m_showing = true;
@@ -240,7 +205,7 @@ void TfrmInoutDetailCondition::PickInoutAccount(QLineEdit *edit, TInOutAccount &
         if (!SelectInOutAccount(QString(), filter, QString(), true, picked))
             return;
     } catch (const EDatabaseError &e) {
-        ShowPickError(e);
+        ShowConditionError(e);
         return;
     }
     end = picked;
@@ -269,7 +234,7 @@ void TfrmInoutDetailCondition::PickRef(QLineEdit *edit, TReceivePayEtcRef &end)
                                     true, picked))
             return;
     } catch (const EDatabaseError &e) {
-        ShowPickError(e);
+        ShowConditionError(e);
         return;
     }
     end = picked;

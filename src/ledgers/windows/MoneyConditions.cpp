@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -20,13 +21,7 @@ constexpr int Width = 260;
 const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const char *name, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(Left, top, 200, 18);
-    return label;
-}
+constexpr TConditionRows Rows{Left, 200, 18, Width - 2 * Left - 24, 22, Width - Left - 22, 22};
 
 TDatePicker *MakeDate(QWidget *parent, const char *name, int top)
 {
@@ -34,24 +29,6 @@ TDatePicker *MakeDate(QWidget *parent, const char *name, int top)
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(Left, top, 140, 22);
     return edit;
-}
-
-QLineEdit *MakeEdit(QWidget *parent, const char *name, int top)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(Left, top, Width - 2 * Left - 24, 22);
-    return edit;
-}
-
-QToolButton *MakePickButton(QWidget *parent, const char *name, int top)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(Width - Left - 22, top, 22, 22);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 void MakeButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
@@ -90,7 +67,7 @@ bool PickBankbook(QLineEdit *edit, TBankbookRecord &bankbook)
         if (!SelectBankbook(QStringLiteral("계좌를 선택하세요."), QString(), edit->text(), true, picked))
             return false;
     } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+        ShowConditionError(e);
         return false;
     }
     bankbook = picked;
@@ -111,10 +88,10 @@ TfrmCashTrackCondition::TfrmCashTrackCondition(QWidget *parent)
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmCashTrackCondition"));
-    lblDateFrom = MakeLabel(this, QStringLiteral("검색기간"), "lblDateFrom", 8);
+    lblDateFrom = Rows.Label(this, QStringLiteral("검색기간"), "lblDateFrom", 8);
     eDateFrom = MakeDate(this, "eDateFrom", 28);
     eDateTo = MakeDate(this, "eDateTo", 54);
-    lblDateTo = MakeLabel(this, QStringLiteral("~"), "lblDateTo", 54);
+    lblDateTo = Rows.Label(this, QStringLiteral("~"), "lblDateTo", 54);
     lblDateTo->hide();
     MakeButtons(this, btnOk, btnCancel);
     m_top = 86;
@@ -150,9 +127,9 @@ TfrmBankbookTrackCondition::TfrmBankbookTrackCondition(QWidget *parent)
     : TfrmCashTrackCondition(parent)
 {
     setObjectName(QStringLiteral("TfrmBankbookTrackCondition"));
-    lblBankbook = MakeLabel(this, QStringLiteral("검색계좌"), "lblBankbook", 86);
-    eBankbook = MakeEdit(this, "eBankbook", 106);
-    btnFindBankbook = MakePickButton(this, "btnFindBankbook", 106);
+    lblBankbook = Rows.Label(this, QStringLiteral("검색계좌"), "lblBankbook", 86);
+    eBankbook = Rows.Edit(this, "eBankbook", 106);
+    btnFindBankbook = Rows.PickButton(this, "btnFindBankbook", 106);
     eBankbook->installEventFilter(this);
     connect(btnFindBankbook, &QToolButton::clicked, this, &TfrmBankbookTrackCondition::btnFindBankbookClick);
     m_top = 142;
@@ -188,13 +165,13 @@ TfrmBankbookSummaryCondition::TfrmBankbookSummaryCondition(QWidget *parent)
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmBankbookSummaryCondition"));
-    lblDateTo = MakeLabel(this, QStringLiteral("검색기간"), "lblDateTo", 8);
+    lblDateTo = Rows.Label(this, QStringLiteral("검색기간"), "lblDateTo", 8);
     eDateTo = MakeDate(this, "eDateTo", 28);
-    lblBankbook = MakeLabel(this, QStringLiteral("검색계좌"), "lblBankbook", 60);
-    eBankbookFrom = MakeEdit(this, "eBankbookFrom", 80);
-    btnFindBankbookFrom = MakePickButton(this, "btnFindBankbookFrom", 80);
-    eBankbookTo = MakeEdit(this, "eBankbookTo", 106);
-    btnFindBankbookTo = MakePickButton(this, "btnFindBankbookTo", 106);
+    lblBankbook = Rows.Label(this, QStringLiteral("검색계좌"), "lblBankbook", 60);
+    eBankbookFrom = Rows.Edit(this, "eBankbookFrom", 80);
+    btnFindBankbookFrom = Rows.PickButton(this, "btnFindBankbookFrom", 80);
+    eBankbookTo = Rows.Edit(this, "eBankbookTo", 106);
+    btnFindBankbookTo = Rows.PickButton(this, "btnFindBankbookTo", 106);
     MakeButtons(this, btnOk, btnCancel);
     ::PlaceButtons(this, btnOk, btnCancel, 142);
     connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -18,13 +19,7 @@ namespace {
 
 constexpr int Left = 8;
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const QString &name, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(Left, top, 240, 16);
-    return label;
-}
+constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
 } // namespace
 
@@ -52,17 +47,17 @@ TfrmPartnerLedgerCondition::TfrmPartnerLedgerCondition(const TNames &names, QWid
     setObjectName(names.Form);
     setFixedSize(284, 320);
 
-    lblDateFrom = MakeLabel(this, QStringLiteral("검색기간"), QStringLiteral("lblDateFrom"), 4);
+    lblDateFrom = Rows.Label(this, QStringLiteral("검색기간"), QStringLiteral("lblDateFrom"), 4);
     eDateFrom = new TDatePicker(DateFrom, this);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 20, 240, 20);
-    lblDateTo = MakeLabel(this, QStringLiteral("~"), QStringLiteral("lblDateTo"), 44);
+    lblDateTo = Rows.Label(this, QStringLiteral("~"), QStringLiteral("lblDateTo"), 44);
     lblDateTo->hide();
     eDateTo = new TDatePicker(DateTo, this);
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 44, 240, 20);
 
-    lblPartner = MakeLabel(this, QStringLiteral("검색업체"), names.Label, 68);
+    lblPartner = Rows.Label(this, QStringLiteral("검색업체"), names.Label, 68);
     ePartner = new QLineEdit(this);
     ePartner->setObjectName(names.Edit);
     ePartner->setGeometry(Left, 84, 220, 20);
@@ -72,15 +67,8 @@ TfrmPartnerLedgerCondition::TfrmPartnerLedgerCondition(const TNames &names, QWid
     btnFindPartner->setGeometry(Left + 220, 84, 20, 20);
     btnFindPartner->setFocusPolicy(Qt::NoFocus);
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(284 - 8 - 2 * 75 - 6, 320 - 33, 75, 25);
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(284 - 8 - 75, 320 - 33, 75, 25);
+    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", 284 - 8, 320 - 33);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnFindPartner, &QToolButton::clicked, this, &TfrmPartnerLedgerCondition::btnFindPartnerClick);
     connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
     connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
@@ -136,25 +124,8 @@ void TfrmPartnerLedgerCondition::showEvent(QShowEvent *event)
 
 bool TfrmPartnerLedgerCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); }, {{ePartner, btnFindPartner}}))
         return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F12:
-        if (watched == ePartner) {
-            btnFindPartner->click();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -162,13 +133,8 @@ void TfrmPartnerLedgerCondition::btnFindPartnerClick()
 {
     ePartner->setFocus();
     TBusiPartRecord picked = Bp;
-    try {
-        if (!SelectBusiPart(QString(), m_filter, QString(), true, picked))
-            return;
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), m_filter, QString(), true, picked); }))
         return;
-    }
     Bp = picked;
     ePartner->setText(Bp.ShortName);
     UpdateOk();
@@ -180,12 +146,8 @@ bool EditPartnerLedgerConditions(const QString &caption, const TfrmPartnerLedger
     TfrmPartnerLedgerCondition dialog(names, QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.SetConditions(conditions);
-    TDialogRequest request;
-    request.kind = TDialogRequest::Input;
-    request.caption = caption;
-    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [] { return QString(); });
     // A scripted answer cannot confirm the dialog without a partner either.
-    if (answer.button != TDialogs::Ok || dialog.Bp.PKId <= 0)
+    if (!RunConditionDialog(dialog, caption) || dialog.Bp.PKId <= 0)
         return false;
     conditions = dialog.Conditions();
     return true;

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "ledgers/windows/SelectReceivePayEtcAcc.h"
+#include "masters/windows/ConditionParts.h"
 #include "vouchers/windows/SelectReceivePayEtcRef.h"
 #include "windows/DatePicker.h"
 
@@ -22,36 +23,7 @@ constexpr int Height = 320;
 const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const char *name, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(Left, top, Width - 2 * Left, 18);
-    return label;
-}
-
-QLineEdit *MakeEdit(QWidget *parent, const char *name, int top)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(Left, top, Width - 2 * Left - 26, 22);
-    return edit;
-}
-
-QToolButton *MakePickButton(QWidget *parent, const char *name, int top)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(Width - Left - 22, top, 22, 22);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-void ShowPickError(const EDatabaseError &e)
-{
-    TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-}
+constexpr TConditionRows Rows{Left, Width - 2 * Left, 18, Width - 2 * Left - 26, 22, Width - Left - 22, 22};
 
 } // namespace
 
@@ -61,7 +33,7 @@ TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmReceivePayEtcCondition"));
-    lblDate = MakeLabel(this, QStringLiteral("검색기간"), "lblDate", 8);
+    lblDate = Rows.Label(this, QStringLiteral("검색기간"), "lblDate", 8);
     eDateFrom = new TDatePicker(DateFrom, this);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 28, 140, 22);
@@ -69,25 +41,19 @@ TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 54, 140, 22);
 
-    lblAcc = MakeLabel(this, QStringLiteral("계정명"), "lblAcc", 84);
-    eAccFrom = MakeEdit(this, "eAccFrom", 104);
-    btnFindAccFrom = MakePickButton(this, "btnFindAccFrom", 104);
-    eAccTo = MakeEdit(this, "eAccTo", 130);
-    btnFindAccTo = MakePickButton(this, "btnFindAccTo", 130);
+    lblAcc = Rows.Label(this, QStringLiteral("계정명"), "lblAcc", 84);
+    eAccFrom = Rows.Edit(this, "eAccFrom", 104);
+    btnFindAccFrom = Rows.PickButton(this, "btnFindAccFrom", 104);
+    eAccTo = Rows.Edit(this, "eAccTo", 130);
+    btnFindAccTo = Rows.PickButton(this, "btnFindAccTo", 130);
 
-    lblRef = MakeLabel(this, QStringLiteral("관련항목"), "lblRef", 160);
-    eRefFrom = MakeEdit(this, "eRefFrom", 180);
-    btnFindRefFrom = MakePickButton(this, "btnFindRefFrom", 180);
-    eRefTo = MakeEdit(this, "eRefTo", 206);
-    btnFindRefTo = MakePickButton(this, "btnFindRefTo", 206);
+    lblRef = Rows.Label(this, QStringLiteral("관련항목"), "lblRef", 160);
+    eRefFrom = Rows.Edit(this, "eRefFrom", 180);
+    btnFindRefFrom = Rows.PickButton(this, "btnFindRefFrom", 180);
+    eRefTo = Rows.Edit(this, "eRefTo", 206);
+    btnFindRefTo = Rows.PickButton(this, "btnFindRefTo", 206);
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnOk->setGeometry(Width - Left - 2 * 75 - 6, Height - 33, 75, 25);
-    btnCancel->setGeometry(Width - Left - 75, Height - 33, 75, 25);
+    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", Width - Left, Height - 33);
     setFixedSize(Width, Height);
 
     connect(btnOk, &QPushButton::clicked, this, [this] {
@@ -95,7 +61,6 @@ TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
         DateTo = eDateTo->date();
         accept();
     });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnFindAccFrom, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindAccFromClick);
     connect(btnFindAccTo, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindAccToClick);
     connect(btnFindRefFrom, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindRefFromClick);
@@ -175,7 +140,7 @@ void TfrmReceivePayEtcCondition::PickAcc(bool fromEnd)
         if (!SelectReceivePayEtcAcc(QString(), QString(), QString(), true, picked))
             return;
     } catch (const EDatabaseError &e) {
-        ShowPickError(e);
+        ShowConditionError(e);
         return;
     }
     Etc.AccTo = picked;
@@ -208,7 +173,7 @@ void TfrmReceivePayEtcCondition::PickRef(QLineEdit *edit, TReceivePayEtcRef &end
                                     true, picked))
             return;
     } catch (const EDatabaseError &e) {
-        ShowPickError(e);
+        ShowConditionError(e);
         return;
     }
     end = picked;

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/ReceivePaySummary.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -22,13 +23,7 @@ namespace {
 constexpr int Left = 8;
 constexpr int Width = 240;
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, const QString &name, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(Left, top, Width, 16);
-    return label;
-}
+constexpr TConditionRows Rows{Left, Width, 16, 220, 20, Left + 220, 20};
 
 } // namespace
 
@@ -48,18 +43,18 @@ TfrmReceivePaySummaryCondition::TfrmReceivePaySummaryCondition(QWidget *parent)
     page->setObjectName(QStringLiteral("TabSheet1"));
     tabs->addTab(page, QStringLiteral("검색조건"));
 
-    Label1 = MakeLabel(page, QStringLiteral("검색기간"), QStringLiteral("Label1"), 8);
+    Label1 = Rows.Label(page, QStringLiteral("검색기간"), QStringLiteral("Label1"), 8);
     eDateFrom = new TDatePicker(DateFrom, page);
     eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
     eDateFrom->setGeometry(Left, 26, Width, 22);
-    lblTilde = MakeLabel(page, QStringLiteral("~"), QStringLiteral("lblTilde"), 50);
+    lblTilde = Rows.Label(page, QStringLiteral("~"), QStringLiteral("lblTilde"), 50);
     lblTilde->hide();
     eDateTo = new TDatePicker(DateTo, page);
     eDateTo->setObjectName(QStringLiteral("eDateTo"));
     eDateTo->setGeometry(Left, 52, Width, 22);
     eDateTo->hide();
 
-    Label2 = MakeLabel(page, QStringLiteral("검색업체"), QStringLiteral("Label2"), 84);
+    Label2 = Rows.Label(page, QStringLiteral("검색업체"), QStringLiteral("Label2"), 84);
     const auto partnerBox = [page](const QString &edit, const QString &button, int top, QToolButton *&pick) {
         auto *box = new QLineEdit(page);
         box->setObjectName(edit);
@@ -76,22 +71,15 @@ TfrmReceivePaySummaryCondition::TfrmReceivePaySummaryCondition(QWidget *parent)
     eBusipartTo = partnerBox(QStringLiteral("eBusipartTo"), QStringLiteral("btnFindBusipartTo"), 128,
                              btnFindBusipartTo);
 
-    Label3 = MakeLabel(page, QStringLiteral("업체표시"), QStringLiteral("Label3"), 160);
+    Label3 = Rows.Label(page, QStringLiteral("업체표시"), QStringLiteral("Label3"), 160);
     eSummaryType = new QComboBox(page);
     eSummaryType->setObjectName(QStringLiteral("eSummaryType"));
     eSummaryType->setGeometry(Left, 178, Width, 22);
     eSummaryType->addItems(ReceivePayDisplayFilters());
     eSummaryType->setCurrentIndex(0);
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(284 - 8 - 2 * 75 - 6, 320 - 33, 75, 25);
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(284 - 8 - 75, 320 - 33, 75, 25);
+    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", 284 - 8, 320 - 33);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnFindBusipartFrom, &QToolButton::clicked, this,
             &TfrmReceivePaySummaryCondition::btnFindBusipartFromClick);
     connect(btnFindBusipartTo, &QToolButton::clicked, this,
@@ -129,41 +117,17 @@ void TfrmReceivePaySummaryCondition::showEvent(QShowEvent *event)
 
 bool TfrmReceivePaySummaryCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eBusipartFrom, btnFindBusipartFrom}, {eBusipartTo, btnFindBusipartTo}}))
         return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F12:
-        if (watched == eBusipartFrom) {
-            btnFindBusipartFrom->click();
-            return true;
-        }
-        if (watched == eBusipartTo) {
-            btnFindBusipartTo->click();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
 bool TfrmReceivePaySummaryCondition::Pick(QLineEdit *edit, TBusiPartRecord &picked)
 {
     edit->setFocus();
-    try {
-        return SelectBusiPart(QString(), QString(), QString(), true, picked);
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-        return false;
-    }
+    return RunConditionPick(
+        [&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); });
 }
 
 void TfrmReceivePaySummaryCondition::btnFindBusipartFromClick()

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -18,17 +19,6 @@
 namespace {
 
 constexpr int Left = 8;
-
-// A pick that fails on the database tells the user and picks nothing.
-template<typename Pick> bool RunPick(const Pick &pick)
-{
-    try {
-        return pick();
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
-        return false;
-    }
-}
 
 } // namespace
 
@@ -101,15 +91,8 @@ TfrmSalesCondition::TfrmSalesCondition(const TSalesConditionLayout &layout, QWid
         });
     }
 
-    Button1 = new QPushButton(QStringLiteral("확인"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(284 - 8 - 2 * 75 - 6, layout.Height - 32, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("취소"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(284 - 8 - 75, layout.Height - 32, 75, 25);
+    MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, layout.Height - 32);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     QList<QWidget *> order = {eDateFrom, eDateTo};
     for (const auto &[edit, button] : std::as_const(m_pickers))
@@ -158,7 +141,7 @@ QLineEdit *TfrmSalesCondition::AddRange(QWidget *page, const QString &caption, c
 
 QString TfrmSalesCondition::ItemText(const TItemRecord &item)
 {
-    return item.ItemName + QStringLiteral(", ") + item.SubItemName + QStringLiteral(", ") + item.ShortName;
+    return ConditionItemText(item);
 }
 
 void TfrmSalesCondition::SetConditions(const TReportConditions &conditions)
@@ -214,28 +197,12 @@ void TfrmSalesCondition::showEvent(QShowEvent *event)
 
 bool TfrmSalesCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
+    QList<QPair<QObject *, QToolButton *>> pickers;
+    for (const auto &[edit, button] : std::as_const(m_pickers))
+        pickers.append({edit, button});
+    if (ConditionKey(
+            this, watched, event, [this] { focusNextChild(); }, pickers))
         return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F12:
-        for (const auto &[edit, button] : std::as_const(m_pickers)) {
-            if (edit == watched) {
-                button->click();
-                return true;
-            }
-        }
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -244,7 +211,7 @@ void TfrmSalesCondition::btnFindPartnerFromClick()
     ePartnerFrom->setFocus();
     TBusiPartRecord picked = BpFrom;
     const QString filter = m_layout.PartnerFilter;
-    if (!RunPick([&] { return SelectBusiPart(QString(), filter, QString(), true, picked); }))
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), filter, QString(), true, picked); }))
         return;
     BpFrom = picked;
     ePartnerFrom->setText(BpFrom.ShortName);
@@ -257,7 +224,7 @@ void TfrmSalesCondition::btnFindPartnerToClick()
     ePartnerTo->setFocus();
     TBusiPartRecord picked = BpTo;
     const QString filter = m_layout.PartnerFilter;
-    if (!RunPick([&] { return SelectBusiPart(QString(), filter, QString(), true, picked); }))
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), filter, QString(), true, picked); }))
         return;
     BpTo = picked;
     ePartnerTo->setText(BpTo.ShortName);
@@ -267,7 +234,7 @@ void TfrmSalesCondition::btnFindItemFromClick()
 {
     eItemFrom->setFocus();
     TItemRecord picked = ItemFrom;
-    if (!RunPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
         return;
     ItemFrom = picked;
     eItemFrom->setText(ItemText(ItemFrom));
@@ -279,7 +246,7 @@ void TfrmSalesCondition::btnFindItemToClick()
 {
     eItemTo->setFocus();
     TItemRecord picked = ItemTo;
-    if (!RunPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
+    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
         return;
     ItemTo = picked;
     eItemTo->setText(ItemText(ItemTo));
@@ -290,7 +257,7 @@ void TfrmSalesCondition::btnFindInchargeFromClick()
     eInchargeFrom->setFocus();
     TEmployee picked = InChargeFrom;
     const QString search = eInchargeFrom->text();
-    if (!RunPick([&] { return SelectEmployee(QString(), QString(), search, true, picked); }))
+    if (!RunConditionPick([&] { return SelectEmployee(QString(), QString(), search, true, picked); }))
         return;
     InChargeFrom = picked;
     eInchargeFrom->setText(InChargeFrom.FullName);
@@ -303,7 +270,7 @@ void TfrmSalesCondition::btnFindInchargeToClick()
     eInchargeTo->setFocus();
     TEmployee picked = InChargeTo;
     const QString search = eInchargeTo->text();
-    if (!RunPick([&] { return SelectEmployee(QString(), QString(), search, true, picked); }))
+    if (!RunConditionPick([&] { return SelectEmployee(QString(), QString(), search, true, picked); }))
         return;
     InChargeTo = picked;
     eInchargeTo->setText(InChargeTo.FullName);
@@ -315,11 +282,7 @@ bool EditSalesConditions(const TSalesConditionLayout &layout, const QString &cap
     TfrmSalesCondition dialog(layout, QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.SetConditions(conditions);
-    TDialogRequest request;
-    request.kind = TDialogRequest::Input;
-    request.caption = caption;
-    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [] { return QString(); });
-    if (answer.button != TDialogs::Ok)
+    if (!RunConditionDialog(dialog, caption))
         return false;
     conditions = dialog.Conditions();
     return true;

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr int Left = 8;
-
-QString ItemText(const TItemRecord &item)
-{
-    return item.ItemName + QStringLiteral(", ") + item.SubItemName + QStringLiteral(", ") + item.ShortName;
-}
 
 } // namespace
 
@@ -91,15 +87,8 @@ TfrmSalesRangeCondition::TfrmSalesRangeCondition(const TSalesRangeLayout &layout
         top += 4;
     }
 
-    Button1 = new QPushButton(QStringLiteral("확인"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(284 - 8 - 2 * 75 - 6, layout.Height - 32, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("취소"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(284 - 8 - 75, layout.Height - 32, 75, 25);
+    MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, layout.Height - 32);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     QList<QWidget *> order = {eDateFrom, eDateTo};
     for (const TEnd &e : std::as_const(m_ends))
@@ -149,7 +138,7 @@ QString TfrmSalesRangeCondition::EndText(const TEnd &end) const
     }
     case TSalesRangeKind::Item: {
         const TItemRecord &item = end.From ? c.ItemFrom : c.ItemTo;
-        return item.PKId > 0 ? ItemText(item) : QString();
+        return item.PKId > 0 ? ConditionItemText(item) : QString();
     }
     case TSalesRangeKind::Employee: {
         const TEmployee &employee = end.From ? c.InChargeFrom : c.InChargeTo;
@@ -220,7 +209,7 @@ void TfrmSalesRangeCondition::Pick(int endIndex)
         }
         }
     } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+        ShowConditionError(e);
         return;
     }
     // The from-end filled its to-end too; every other edit keeps what the user typed.
@@ -240,28 +229,12 @@ void TfrmSalesRangeCondition::showEvent(QShowEvent *event)
 
 bool TfrmSalesRangeCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
+    QList<QPair<QObject *, QToolButton *>> pickers;
+    for (const TEnd &e : std::as_const(m_ends))
+        pickers.append({e.Edit, e.Button});
+    if (ConditionKey(
+            this, watched, event, [this] { focusNextChild(); }, pickers))
         return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F12:
-        for (const TEnd &e : std::as_const(m_ends)) {
-            if (e.Edit == watched) {
-                e.Button->click();
-                return true;
-            }
-        }
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -271,11 +244,7 @@ bool EditSalesRangeConditions(const TSalesRangeLayout &layout, const QString &ca
     TfrmSalesRangeCondition dialog(layout, QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.SetConditions(conditions);
-    TDialogRequest request;
-    request.kind = TDialogRequest::Input;
-    request.caption = caption;
-    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [] { return QString(); });
-    if (answer.button != TDialogs::Ok)
+    if (!RunConditionDialog(dialog, caption))
         return false;
     conditions = dialog.Conditions();
     return true;

@@ -1,6 +1,7 @@
 #include "salesreports/windows/TaxBillReports.h"
 
 #include "base/Dialogs.h"
+#include "masters/windows/ConditionParts.h"
 #include "salesreports/windows/SalesCondition.h"
 #include "salesreports/windows/SalesReportWindows.h"
 #include "services/Common.h"
@@ -26,11 +27,7 @@ TReportDescriptor Summary(const std::shared_ptr<TTaxBillChoice> &choice)
         TfrmTaxBillSummaryCondition dialog(QApplication::activeWindow());
         dialog.setWindowTitle(caption);
         dialog.SetValues(conditions.DateFrom, conditions.DateTo, *choice);
-        TDialogRequest request;
-        request.kind = TDialogRequest::Input;
-        request.caption = caption;
-        const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [] { return QString(); });
-        if (answer.button != TDialogs::Ok)
+        if (!RunConditionDialog(dialog, caption))
             return false;
         conditions.DateFrom = dialog.DateFrom();
         conditions.DateTo = dialog.DateTo();
