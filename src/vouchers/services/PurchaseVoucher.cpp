@@ -93,24 +93,13 @@ QString PurchaseTypeField(const QString &text)
 
 TPurchaseItemInfo *FindPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, int itemId)
 {
-    for (TPurchaseItemInfo &info : list) {
-        if (info.ItemId == itemId)
-            return &info;
-    }
-    return nullptr;
+    return FindVoucherItemInfo(list, itemId);
 }
 
 void AddMissingPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, const TPurchaseLineSet &lines,
                                 int supplierId)
 {
-    for (const TPurchaseLine &line : lines.Lines) {
-        if (line.State >= lsDeleted || FindPurchaseItemInfo(list, line.ItemId))
-            continue;
-        TPurchaseItemInfo info;
-        info.ItemId = line.ItemId;
-        info.BusiPartId = supplierId;
-        list.push_back(info);
-    }
+    AddMissingVoucherItemInfo(list, lines, supplierId);
 }
 
 void LoadPurchaseItemInfo(TPurchaseItemInfo &info)
@@ -206,61 +195,17 @@ bool LoadPurchaseHeader(int id, TPurchaseHeader &header)
 
 void LoadPurchaseLines(int id, TPurchaseLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo)
 {
-    lines.Clear();
-    renumbered = false;
-    TSQLStatement st;
-    for (const char *line :
-         {"select a.*, st.stockfactor*a.quantityin as quantity, b.itemname, b.subitemname, b.shortname, "
-          "b.stockunit,",
-          "  st.stockfactor, st.pricefactor", "from (inventorytrack a",
-          "left join item b on b.pkid=a.itemid)", "left join purchasetype st on a.invtype2=st.purchasetype",
-          "where a.transactid=:trsid:", "order by a.itemno"})
-        st.AddLine(QString::fromUtf8(line));
-    st.SetInt64(QStringLiteral(":trsid:"), id);
-    const auto q = OpenDataSet(st.GetText());
     const TPurchaseTypeFactors builtIn;
-    int n = 0;
-    while (NextRow(*q)) {
-        ++n;
-        TPurchaseLine line;
-        line.SeqNo = n;
-        line.PurchaseType = Text(*q, "invtype2");
-        line.ItemName = Text(*q, "itemname");
-        line.SubItemName = Text(*q, "subitemname");
-        line.ShortName = Text(*q, "shortname");
-        line.StockUnit = Text(*q, "stockunit");
-        line.QuantityIn = Money(*q, "quantityin");
-        line.QuantityOut = Money(*q, "quantityout");
-        line.UnitPrice = Money(*q, "unitprice");
-        line.SupplyPrice = Money(*q, "supplyprice");
-        line.Tax = Money(*q, "tax");
-        line.PKId = Integer(*q, "pkid");
-        line.ItemNo = Integer(*q, "itemno");
-        line.ItemId = Integer(*q, "itemid");
-        line.PriceType = Text(*q, "pricetype");
-        line.StockValue = Money(*q, "stockvalue");
-        line.SKey = Text(*q, "skey");
-        if (q->value(QStringLiteral("stockfactor")).isNull()) {
+    LoadVoucherLines<TPurchaseLine>(
+        id, "st.stockfactor*a.quantityin", "left join purchasetype st on a.invtype2=st.purchasetype",
+        &TPurchaseLine::PurchaseType,
+        [&builtIn](TPurchaseLine &line) {
             // A type typed by hand has no row; the line keeps the factors it was entered with, so that its
             // quantity survives the way back.
             builtIn.Factors(line.PurchaseType, line.StockFactor, line.PriceFactor);
             line.Quantity = Currency(line.StockFactor) * line.QuantityIn;
-        } else {
-            line.StockFactor = Integer(*q, "stockfactor");
-            line.PriceFactor = Integer(*q, "pricefactor");
-            line.Quantity = Money(*q, "quantity");
-        }
-        line.State = lsUnchanged;
-        if (line.ItemNo != n) {
-            line.ItemNo = n;
-            line.State = lsChanged;
-            renumbered = true;
-        }
-        nextItemNo = std::max(nextItemNo, line.ItemNo + 1);
-        nextSeqNo = std::max(nextSeqNo, line.SeqNo + 1);
-        lines.Lines.push_back(line);
-    }
-    lines.Current = lines.Lines.empty() ? -1 : 0;
+        },
+        lines, renumbered, nextSeqNo, nextItemNo);
 }
 
 bool CashForBalance(TPaymentLines &payments, int transactId, const QDate &date, int supplierId,

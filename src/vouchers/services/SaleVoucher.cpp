@@ -3,9 +3,11 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "vouchers/services/PurchaseVoucher.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,23 +38,12 @@ int Integer(const QSqlQuery &q, const char *column)
 
 TItemInfo *FindItemInfo(std::vector<TItemInfo> &list, int itemId)
 {
-    for (TItemInfo &info : list) {
-        if (info.ItemId == itemId)
-            return &info;
-    }
-    return nullptr;
+    return FindVoucherItemInfo(list, itemId);
 }
 
 void AddMissingItemInfo(std::vector<TItemInfo> &list, const TSaleLineSet &lines, int customerId)
 {
-    for (const TSaleLine &line : lines.Lines) {
-        if (line.State >= lsDeleted || FindItemInfo(list, line.ItemId))
-            continue;
-        TItemInfo info;
-        info.ItemId = line.ItemId;
-        info.BusiPartId = customerId;
-        list.push_back(info);
-    }
+    AddMissingVoucherItemInfo(list, lines, customerId);
 }
 
 void LoadItemInfo(TItemInfo &info)
@@ -227,26 +218,28 @@ bool LoadSaleHeader(int id, TSaleHeader &header)
     return true;
 }
 
-void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo)
+template<class TLine>
+void LoadVoucherLines(int id, const char *quantity, const char *typeJoin, QString TLine::*typeField,
+                      const std::function<void(TLine &)> &noTypeRow, TVoucherLineSet<TLine> &lines,
+                      bool &renumbered, int &nextSeqNo, int &nextItemNo)
 {
     lines.Clear();
     renumbered = false;
     TSQLStatement st;
-    for (const char *line :
-         {"select a.*, -st.stockfactor*a.quantityout as quantity, b.itemname, b.subitemname, b.shortname, "
-          "b.stockunit,",
-          "  st.stockfactor, st.pricefactor", "from (inventorytrack a",
-          "left join item b on b.pkid=a.itemid)", "left join saletype st on a.invtype2=st.saletype",
-          "where a.transactid=:trsid:", "order by a.itemno"})
+    st.AddLine(QStringLiteral("select a.*, ") + QString::fromUtf8(quantity) +
+               QStringLiteral(" as quantity, b.itemname, b.subitemname, b.shortname, b.stockunit,"));
+    for (const char *line : {"  st.stockfactor, st.pricefactor", "from (inventorytrack a",
+                             "left join item b on b.pkid=a.itemid)", typeJoin,
+                             "where a.transactid=:trsid:", "order by a.itemno"})
         st.AddLine(QString::fromUtf8(line));
     st.SetInt64(QStringLiteral(":trsid:"), id);
     const auto q = OpenDataSet(st.GetText());
     int n = 0;
     while (NextRow(*q)) {
         ++n;
-        TSaleLine line;
+        TLine line;
         line.SeqNo = n;
-        line.SaleType = Text(*q, "invtype2");
+        line.*typeField = Text(*q, "invtype2");
         line.ItemName = Text(*q, "itemname");
         line.SubItemName = Text(*q, "subitemname");
         line.ShortName = Text(*q, "shortname");
@@ -263,10 +256,7 @@ void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo
         line.StockValue = Money(*q, "stockvalue");
         line.SKey = Text(*q, "skey");
         if (q->value(QStringLiteral("stockfactor")).isNull()) {
-            // A kind typed by hand is not in saletype; its factors are those of every other kind, so
-            // that the quantity is not lost on the way back.
-            SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
-            line.Quantity = Currency(-line.StockFactor) * line.QuantityOut;
+            noTypeRow(line);
         } else {
             line.StockFactor = Integer(*q, "stockfactor");
             line.PriceFactor = Integer(*q, "pricefactor");
@@ -283,6 +273,27 @@ void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo
         lines.Lines.push_back(line);
     }
     lines.Current = lines.Lines.empty() ? -1 : 0;
+}
+
+template void LoadVoucherLines<TSaleLine>(int, const char *, const char *, QString TSaleLine::*,
+                                          const std::function<void(TSaleLine &)> &, TSaleLineSet &, bool &,
+                                          int &, int &);
+template void LoadVoucherLines<TPurchaseLine>(int, const char *, const char *, QString TPurchaseLine::*,
+                                              const std::function<void(TPurchaseLine &)> &,
+                                              TPurchaseLineSet &, bool &, int &, int &);
+
+void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo)
+{
+    LoadVoucherLines<TSaleLine>(
+        id, "-st.stockfactor*a.quantityout", "left join saletype st on a.invtype2=st.saletype",
+        &TSaleLine::SaleType,
+        [](TSaleLine &line) {
+            // A kind typed by hand is not in saletype; its factors are those of every other kind, so
+            // that the quantity is not lost on the way back.
+            SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+            line.Quantity = Currency(-line.StockFactor) * line.QuantityOut;
+        },
+        lines, renumbered, nextSeqNo, nextItemNo);
 }
 
 void LoadCustomerInfo(int id, TCustomerInfo &info)

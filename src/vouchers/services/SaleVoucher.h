@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // A sales voucher as its window holds it until the save: the header, the item lines with their states,
@@ -141,6 +142,29 @@ struct TItemInfo
     int InfoFlags = NewFlags;
 };
 
+// The record of the item in the list, or nullptr; TInfo is the sales or purchase voucher's record.
+template<class TInfo> TInfo *FindVoucherItemInfo(std::vector<TInfo> &list, int itemId)
+{
+    for (TInfo &info : list) {
+        if (info.ItemId == itemId)
+            return &info;
+    }
+    return nullptr;
+}
+// Adds a record for every visible line's item that has none yet, to be loaded for the partner.
+template<class TInfo, class TLine>
+void AddMissingVoucherItemInfo(std::vector<TInfo> &list, const TVoucherLineSet<TLine> &lines, int partnerId)
+{
+    for (const TLine &line : lines.Lines) {
+        if (line.State >= lsDeleted || FindVoucherItemInfo(list, line.ItemId))
+            continue;
+        TInfo info;
+        info.ItemId = line.ItemId;
+        info.BusiPartId = partnerId;
+        list.push_back(info);
+    }
+}
+
 // The record of the item in the list, or nullptr.
 TItemInfo *FindItemInfo(std::vector<TItemInfo> &list, int itemId);
 // Adds a record for every line's item that has none yet (to be loaded for the customer).
@@ -250,6 +274,13 @@ bool LoadSaleHeader(int id, TSaleHeader &header);
 // the position and is marked changed (renumbered is then set). The next numbers are raised above the
 // loaded ones. Throws EDatabaseError.
 void LoadSaleLines(int id, TSaleLineSet &lines, bool &renumbered, int &nextSeqNo, int &nextItemNo);
+// The line reading shared by the sales and purchase vouchers: quantity is the expression of the shown
+// quantity over the type table joined by typeJoin (alias st); a line whose type has no row there gets its
+// factors and quantity from noTypeRow. Throws EDatabaseError.
+template<class TLine>
+void LoadVoucherLines(int id, const char *quantity, const char *typeJoin, QString TLine::*typeField,
+                      const std::function<void(TLine &)> &noTypeRow, TVoucherLineSet<TLine> &lines,
+                      bool &renumbered, int &nextSeqNo, int &nextItemNo);
 
 // The customer's facts shown beside the voucher.
 struct TCustomerInfo

@@ -5,24 +5,11 @@
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "vouchers/services/VoucherSaveSteps.h"
 
 namespace {
 
 constexpr int SaleType = 10;
-
-TVoucherAmounts Amounts(const TSaleHeader &h)
-{
-    TVoucherAmounts a;
-    a.TaxType = h.TaxType;
-    a.TaxRate = h.TaxRate;
-    a.ItemPrice = h.ItemPrice;
-    a.Tax = h.Tax;
-    a.ExtraCost = h.OtherCost;
-    a.Discount = h.Discount;
-    a.CardFee = h.CardFee;
-    a.TotalPrice = h.Total();
-    return a;
-}
 
 TInventoryLine Movement(const TSaleHeader &h, const TSaleLine &line, const QString &skey)
 {
@@ -75,63 +62,29 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
             formerCustomer = q->value(1).toInt();
         }
         TTransactLogController::Update(h.Id, date, SaleType, total, h.CustomerId, h.SalesmanId, h.Remark);
-        TSaleController::Update(h.Id, Amounts(h), h.StatementRemark);
+        TSaleController::Update(h.Id, VoucherAmounts(h, h.OtherCost), h.StatementRemark);
         if (oldDate.left(7) != date.left(7)) {
             TSaleController::SetInvoiceNo(h.Id, 0);
             h.InvoiceNo = 0;
         }
     } else {
         h.Id = TTransactLogController::Insert(date, SaleType, total, h.CustomerId, h.SalesmanId, h.Remark);
-        TSaleController::Insert(h.Id, Amounts(h), h.TaxBillNo, h.InvoiceNo, h.StatementRemark);
+        TSaleController::Insert(h.Id, VoucherAmounts(h, h.OtherCost), h.TaxBillNo, h.InvoiceNo,
+                                h.StatementRemark);
     }
 
     bll.UpsertReceivePay(h.Id, date, h.CustomerId, total, paymentTotal, Currency(), Currency());
 
-    const int visible = l.VisibleCount();
-    int done = 0;
-    for (auto it = l.Lines.begin(); it != l.Lines.end();) {
-        TSaleLine &line = *it;
-        if (line.State == lsDeleted) {
-            TInventoryController::Delete(line.PKId);
-            TPrcTableController::RemoveLine(h.Id, line.ItemNo);
-            it = l.Lines.erase(it);
-            continue;
-        }
-        if (line.State == lsNew || line.State == lsChanged) {
-            const QString skey = TdmBLL::MakeSKey(h.Id, line.ItemNo, h.Date);
-            const TInventoryLine movement = Movement(h, line, skey);
-            if (line.State == lsNew)
-                line.PKId = TInventoryController::Insert(movement);
-            else
-                TInventoryController::Update(line.PKId, movement);
-            TPrcTableController::Upsert(line.ItemId, h.CustomerId, line.PriceType, line.UnitPrice, h.Id,
-                                        line.ItemNo, skey);
-            if (!line.QuantityOut.isZero())
-                jobs.push_back(
-                    {line.PKId, line.ItemId, h.Date, h.Id, line.ItemNo, Currency(), line.QuantityOut, skey});
-            line.SKey = skey;
-            line.StockValue = Currency();
-            line.State = lsUnchanged;
-        }
-        ++it;
-        if (progress)
-            progress(++done, visible);
-    }
-    if (l.Current >= l.VisibleCount())
-        l.Current = l.VisibleCount() - 1;
+    SaveVoucherLines<TSaleLine>(
+        h.Id, h.Date, h.CustomerId, l, jobs,
+        [&](const TSaleLine &line, const QString &skey) { return Movement(h, line, skey); }, {}, progress);
 
-    p.PostPaymentLines(h.Id, h.Date, h.CustomerId, h.CustomerName);
-    p.ApplyPayments(h.Id, isNew, h.Date, h.CustomerId);
-    bll.RefreshPartnerTotals(h.CustomerId);
-    if (formerCustomer != h.CustomerId)
-        bll.RefreshPartnerTotals(formerCustomer);
-    p.RefreshPaymentNotes();
+    PostVoucherPayments(p, h.Id, isNew, h.Date, h.CustomerId, h.CustomerName, formerCustomer != h.CustomerId,
+                        formerCustomer);
     transaction.Commit();
 
     header = h;
     lines = l;
     payments = p;
-    for (const TCalcStockValueJob &job : jobs)
-        CalcStockValue().AddJob(job.PKId, job.ItemId, job.Date, job.TransactId, job.ItemNo, job.QuantityIn,
-                                job.QuantityOut, job.SKey);
+    QueueStockValueJobs(jobs);
 }

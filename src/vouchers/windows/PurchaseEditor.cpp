@@ -40,8 +40,6 @@ namespace {
 const QString PurchaseTitle = QStringLiteral("매입전표");
 constexpr int PurchaseVoucherType = 20;
 // "구분" is wider than the old 29 pixels: two Korean letters need 36 with these fonts.
-const QList<int> DefaultColumnWidths = {24, 36, 100, 100, 100, 39, 52, 63, 64, 64};
-
 QString Amount0(Currency value)
 {
     return FormatFloat(QStringLiteral(",0."), value.toDouble());
@@ -955,17 +953,12 @@ void TfrmPurchaseEditor::DateChanged()
 
 void TfrmPurchaseEditor::ReadLayout(const TIniFile &ini)
 {
-    QHeaderView *header = PurchaseItemView->horizontalHeader();
-    for (int i = 0; i < TPurchaseLineModel::ColumnCount; ++i)
-        header->resizeSection(
-            i, ini.ReadInteger(PurchaseTitle, QStringLiteral("Item%1Width").arg(i), DefaultColumnWidths[i]));
+    ReadLineColumnWidths(PurchaseItemView->horizontalHeader(), ini, PurchaseTitle);
 }
 
 void TfrmPurchaseEditor::WriteLayout(TIniFile &ini) const
 {
-    const QHeaderView *header = PurchaseItemView->horizontalHeader();
-    for (int i = 0; i < TPurchaseLineModel::ColumnCount; ++i)
-        ini.WriteInteger(PurchaseTitle, QStringLiteral("Item%1Width").arg(i), header->sectionSize(i));
+    WriteLineColumnWidths(PurchaseItemView->horizontalHeader(), ini, PurchaseTitle);
 }
 
 // --- keys ---

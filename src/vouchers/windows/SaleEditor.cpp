@@ -43,8 +43,6 @@ namespace {
 const QString SaleTitle = QStringLiteral("매출전표");
 constexpr int SaleVoucherType = 10;
 // "구분" is wider than the old 29 pixels: two Korean letters need 36 with these fonts.
-const QList<int> DefaultColumnWidths = {24, 36, 100, 100, 100, 39, 52, 63, 64, 64};
-
 QString Amount0(Currency value)
 {
     return FormatFloat(QStringLiteral(",0."), value.toDouble());
@@ -1112,17 +1110,12 @@ void TfrmSaleEditor::DateChanged()
 
 void TfrmSaleEditor::ReadLayout(const TIniFile &ini)
 {
-    QHeaderView *header = SaleItemView->horizontalHeader();
-    for (int i = 0; i < TSaleLineModel::ColumnCount; ++i)
-        header->resizeSection(
-            i, ini.ReadInteger(SaleTitle, QStringLiteral("Item%1Width").arg(i), DefaultColumnWidths[i]));
+    ReadLineColumnWidths(SaleItemView->horizontalHeader(), ini, SaleTitle);
 }
 
 void TfrmSaleEditor::WriteLayout(TIniFile &ini) const
 {
-    const QHeaderView *header = SaleItemView->horizontalHeader();
-    for (int i = 0; i < TSaleLineModel::ColumnCount; ++i)
-        ini.WriteInteger(SaleTitle, QStringLiteral("Item%1Width").arg(i), header->sectionSize(i));
+    WriteLineColumnWidths(SaleItemView->horizontalHeader(), ini, SaleTitle);
 }
 
 // --- keys ---

@@ -1,38 +1,13 @@
 #pragma once
 
 #include "vouchers/services/SaleVoucher.h"
+#include "vouchers/windows/VoucherLineModel.h"
 
-#include <QAbstractTableModel>
-
-// The sales voucher's grid over its visible lines (deleted lines are not shown).
-class TSaleLineModel : public QAbstractTableModel
+// The sales voucher's grid over its visible lines.
+class TSaleLineModel : public TVoucherLineModel<TSaleLine>
 {
-    Q_OBJECT
 public:
-    enum TColumn {
-        ColSeqNo,
-        ColSaleType,
-        ColItemName,
-        ColSubItemName,
-        ColShortName,
-        ColStockUnit,
-        ColQuantity,
-        ColUnitPrice,
-        ColSupplyPrice,
-        ColTax,
-        ColumnCount
-    };
-
-    explicit TSaleLineModel(TSaleLineSet &lines, QObject *parent = nullptr);
-
-    // The lines changed: the grid reads them again.
-    void Reset();
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    TSaleLineSet &m_lines;
+    explicit TSaleLineModel(TSaleLineSet &lines, QObject *parent = nullptr)
+        : TVoucherLineModel(lines, &TSaleLine::SaleType, parent)
+    {}
 };

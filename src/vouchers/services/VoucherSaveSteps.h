@@ -1,0 +1,98 @@
+#pragma once
+
+#include "data/Controllers.h"
+#include "services/BLL.h"
+#include "services/CalcStockValue.h"
+#include "vouchers/services/PaymentLines.h"
+#include "vouchers/services/SaleVoucher.h"
+
+#include <functional>
+#include <vector>
+
+// The steps the sales and purchase voucher saves share; all but QueueStockValueJobs run inside the save's
+// transaction.
+
+// The amounts of the voucher's header row; extraCost is the sale's other cost or the purchase cost.
+template<class THeader> TVoucherAmounts VoucherAmounts(const THeader &h, Currency extraCost)
+{
+    TVoucherAmounts a;
+    a.TaxType = h.TaxType;
+    a.TaxRate = h.TaxRate;
+    a.ItemPrice = h.ItemPrice;
+    a.Tax = h.Tax;
+    a.ExtraCost = extraCost;
+    a.Discount = h.Discount;
+    a.CardFee = h.CardFee;
+    a.TotalPrice = h.Total();
+    return a;
+}
+
+// Writes the lines by their states: deleted ones go with their price rows; new and changed ones get a
+// fresh ordering key, their movement as movementOf forms it, the partner's latest price and, when the
+// movement waits for its stock value, a costing job; the others are handed to keepLine when given.
+// progress is told the lines visited so far and the number of visible lines.
+template<class TLine>
+void SaveVoucherLines(int transactId, const QDate &date, int partnerId, TVoucherLineSet<TLine> &l,
+                      std::vector<TCalcStockValueJob> &jobs,
+                      const std::function<TInventoryLine(const TLine &, const QString &)> &movementOf,
+                      const std::function<void(TLine &)> &keepLine,
+                      const std::function<void(int, int)> &progress)
+{
+    const int visible = l.VisibleCount();
+    int done = 0;
+    for (auto it = l.Lines.begin(); it != l.Lines.end();) {
+        TLine &line = *it;
+        if (line.State == lsDeleted) {
+            TInventoryController::Delete(line.PKId);
+            TPrcTableController::RemoveLine(transactId, line.ItemNo);
+            it = l.Lines.erase(it);
+            continue;
+        }
+        if (line.State == lsNew || line.State == lsChanged) {
+            const QString skey = TdmBLL::MakeSKey(transactId, line.ItemNo, date);
+            const TInventoryLine movement = movementOf(line, skey);
+            if (line.State == lsNew)
+                line.PKId = TInventoryController::Insert(movement);
+            else
+                TInventoryController::Update(line.PKId, movement);
+            TPrcTableController::Upsert(line.ItemId, partnerId, line.PriceType, line.UnitPrice, transactId,
+                                        line.ItemNo, skey);
+            if (movement.StockValueState != 0)
+                jobs.push_back({line.PKId, line.ItemId, date, transactId, line.ItemNo, movement.QuantityIn,
+                                movement.QuantityOut, skey});
+            line.SKey = skey;
+            line.StockValue = movement.StockValue;
+            line.State = lsUnchanged;
+        } else if (keepLine) {
+            keepLine(line);
+        }
+        ++it;
+        if (progress)
+            progress(++done, visible);
+    }
+    if (l.Current >= l.VisibleCount())
+        l.Current = l.VisibleCount() - 1;
+}
+
+// Posts the payment lines and brings the partner's totals (and the former partner's, when asked) and the
+// notes' states up to date.
+inline void PostVoucherPayments(TPaymentLines &p, int transactId, bool isNew, const QDate &date,
+                                int partnerId, const QString &partnerName, bool refreshFormer,
+                                int formerPartnerId)
+{
+    const TdmBLL bll;
+    p.PostPaymentLines(transactId, date, partnerId, partnerName);
+    p.ApplyPayments(transactId, isNew, date, partnerId);
+    bll.RefreshPartnerTotals(partnerId);
+    if (refreshFormer)
+        bll.RefreshPartnerTotals(formerPartnerId);
+    p.RefreshPaymentNotes();
+}
+
+// Hands the lines waiting for their stock value to the costing queue, once the save has committed.
+inline void QueueStockValueJobs(const std::vector<TCalcStockValueJob> &jobs)
+{
+    for (const TCalcStockValueJob &job : jobs)
+        CalcStockValue().AddJob(job.PKId, job.ItemId, job.Date, job.TransactId, job.ItemNo, job.QuantityIn,
+                                job.QuantityOut, job.SKey);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "base/IniFile.h"
+#include "services/Common.h"
+#include "vouchers/services/SaleVoucher.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QList>
+
+// The grid of a sales or purchase voucher over its visible lines (deleted lines are not shown); the
+// second column shows the line's type, read through typeField.
+template<class TLine> class TVoucherLineModel : public QAbstractTableModel
+{
+public:
+    enum TColumn {
+        ColSeqNo,
+        ColType,
+        ColItemName,
+        ColSubItemName,
+        ColShortName,
+        ColStockUnit,
+        ColQuantity,
+        ColUnitPrice,
+        ColSupplyPrice,
+        ColTax,
+        ColumnCount
+    };
+
+    TVoucherLineModel(TVoucherLineSet<TLine> &lines, QString TLine::*typeField, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_lines(lines)
+        , m_typeField(typeField)
+    {}
+
+    // The lines changed: the grid reads them again.
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_lines.VisibleCount();
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || index.row() >= m_lines.VisibleCount())
+            return {};
+        const TLine &line = m_lines.Visible(index.row());
+        if (role == Qt::TextAlignmentRole) {
+            if (index.column() == ColSeqNo || index.column() >= ColQuantity)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case ColSeqNo:
+            return line.SeqNo;
+        case ColType:
+            return line.*m_typeField;
+        case ColItemName:
+            return line.ItemName;
+        case ColSubItemName:
+            return line.SubItemName;
+        case ColShortName:
+            return line.ShortName;
+        case ColStockUnit:
+            return line.StockUnit;
+        case ColQuantity:
+            return FormatAmount(line.Quantity.toDouble());
+        case ColUnitPrice:
+            return FormatAmount(line.UnitPrice.toDouble());
+        case ColSupplyPrice:
+            return FormatFloat(QStringLiteral(",0."), line.SupplyPrice.toDouble());
+        case ColTax:
+            return FormatFloat(QStringLiteral(",0."), line.Tax.toDouble());
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        static const char *const captions[ColumnCount] = {"No.",  "구분", "품목명", "규격", "상세규격",
+                                                          "단위", "수량", "단가",   "금액", "부가세"};
+        return section >= 0 && section < ColumnCount ? QString::fromUtf8(captions[section]) : QString();
+    }
+
+private:
+    TVoucherLineSet<TLine> &m_lines;
+    QString TLine::*m_typeField;
+};
+
+// The grid's column widths, kept as Item<n>Width in the window's section of the layout file.
+inline void ReadLineColumnWidths(QHeaderView *header, const TIniFile &ini, const QString &section)
+{
+    static const QList<int> defaultWidths = {24, 36, 100, 100, 100, 39, 52, 63, 64, 64};
+    for (int i = 0; i < defaultWidths.size(); ++i)
+        header->resizeSection(
+            i, ini.ReadInteger(section, QStringLiteral("Item%1Width").arg(i), defaultWidths[i]));
+}
+
+inline void WriteLineColumnWidths(const QHeaderView *header, TIniFile &ini, const QString &section)
+{
+    for (int i = 0; i < TVoucherLineModel<TSaleLine>::ColumnCount; ++i)
+        ini.WriteInteger(section, QStringLiteral("Item%1Width").arg(i), header->sectionSize(i));
+}
