@@ -44,7 +44,7 @@ struct TSubtotalRow
 {
     int Level = 0;
     QString Label;
-    std::vector<double> Sums; // one per summed field, in the spec's order
+    std::vector<double> Sums; // one per summed field, in the order of the subtotal layout's fields
 };
 
 // The rows a report shows: the table's rows in their order with the subtotal rows between them. The
@@ -54,7 +54,7 @@ class TReportRows
 {
 public:
     // Lays out the table's rows with the subtotal rows of the kinds switched on (one flag per level of
-    // the spec; a missing flag counts as on).
+    // the layout; a missing flag counts as on).
     void Build(const TReportTable &table, const TSubtotalSpec &spec, const QList<bool> &switchedOn);
     // The table's rows alone.
     void BuildPlain(const TReportTable &table);

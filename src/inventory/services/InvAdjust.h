@@ -33,15 +33,15 @@ bool StockAdjustmentExists(const QDate &date);
 // The remark stored for the date; false when the date has no adjustment. Throws EDatabaseError.
 bool ReadStockAdjustmentRemark(const QDate &date, QString &remark);
 
-// Every item (only those adjusted when asked) in code, name and specification order, with its stock
-// before the adjustment, the stored adjustment and its price. An item without a stored line is offered at
-// its purchase price when it never moved, at 0 when its stock is 0, else at its average cost. Throws
+// Every item (only those adjusted when asked) in the order of code, name and 규격 (subitemname), with its
+// stock before the adjustment, the stored adjustment and its price. An item without a stored line is offered
+// at its purchase price when it never moved, at 0 when its stock is 0, else at its average cost. Throws
 // EDatabaseError.
 QList<TInvAdjustRow> LoadStockAdjustmentRows(const QDate &date, bool adjustedOnly);
 
 // The rows whose adjustment is not 0.
 int CountAdjustedRows(const QList<TInvAdjustRow> &rows);
-// The header's summary: the first adjusted item's name, specification and detail specification, and
+// The header's summary: the first adjusted item's name, 규격 and detailed 규격, and
 // "외 n 건" for the others; empty when nothing is adjusted.
 QString StockAdjustmentSummary(const QList<TInvAdjustRow> &rows);
 

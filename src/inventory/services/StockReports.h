@@ -42,6 +42,6 @@ TCellColor PendingCostColors(const QStringList &costFields, const QString &state
 // stays in the range, so a deleted item lists nothing; 0 leaves the range open.
 TReportConditions ItemConditions(int itemId, const QDate &from = QDate(), const QDate &to = QDate());
 
-// An item range with each end as item name, spec and detail spec joined by ", " (an open end as the two
+// An item range with each end as item name, 규격 and detailed 규격 joined by ", " (an open end as the two
 // separators alone), or the "all" text when both ends are open.
 QString ItemDetailLabel(const TReportConditions &conditions, const QString &allText);

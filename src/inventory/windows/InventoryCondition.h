@@ -38,7 +38,7 @@ public:
     // Leaves only the period and the items.
     void HideEmployeeAndPartner();
 
-    // The item text of a range end: item name, spec and detail spec joined by ", ".
+    // The item text of a range end: item name, 규격 and detailed 규격 joined by ", ".
     static QString ItemText(const TItemRecord &item);
 
     void btnFindItemFromClick();

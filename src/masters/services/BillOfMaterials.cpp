@@ -15,18 +15,18 @@ TBillOfMaterials LoadBillOfMaterials(int itemId)
     TBillOfMaterials bill;
     bill.ItemId = itemId;
     QString name;
-    QString specification;
+    QString subItemName;
     QString autoAsm;
     {
         const auto query = OpenDataSet(SqlWithId(
             QStringLiteral("select itemname, subitemname, autoasm from item where pkid = :id:"), itemId));
         if (NextRow(*query)) {
             name = query->value(0).toString();
-            specification = query->value(1).toString();
+            subItemName = query->value(1).toString();
             autoAsm = query->value(2).toString();
         }
     }
-    bill.Header = QStringLiteral("%1, %2").arg(name, specification);
+    bill.Header = QStringLiteral("%1, %2").arg(name, subItemName);
 
     const auto query = OpenDataSet(
         SqlWithId(QStringLiteral("select a.asmitemno, a.asmitemid, c.itemname, c.subitemname, c.stockunit, "

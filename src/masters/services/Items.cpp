@@ -119,12 +119,12 @@ QStringList ArticleNameList(const TRecordSet &records, TItemMode mode)
     return Distinct(names);
 }
 
-QStringList SpecificationList(const TRecordSet &records, TItemMode mode)
+QStringList SubItemNameList(const TRecordSet &records, TItemMode mode)
 {
     const QString code = mode == TItemMode::NewArticle ? QString() : records.Text(QStringLiteral("alias"));
     const QStringList keys = records.AllValues(QStringLiteral("pkid"));
     const QStringList codes = records.AllValues(QStringLiteral("alias"));
-    const QStringList specifications = records.AllValues(QStringLiteral("subitemname"));
+    const QStringList subItemNames = records.AllValues(QStringLiteral("subitemname"));
     const QString ownKey = QString::number(records.Key());
     QStringList list;
     for (qsizetype i = 0; i < codes.size(); ++i) {
@@ -132,7 +132,7 @@ QStringList SpecificationList(const TRecordSet &records, TItemMode mode)
             continue;
         if (mode == TItemMode::Edit && keys.at(i) == ownKey)
             continue;
-        list << specifications.at(i);
+        list << subItemNames.at(i);
     }
     return Distinct(list);
 }

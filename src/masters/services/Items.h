@@ -9,7 +9,7 @@ class TRecordSet;
 enum class TItemMode {
     Edit = 0,       // the current row
     NewArticle = 1, // "품목추가"
-    NewSpec = 2     // "규격추가": a further specification of the current row's article
+    NewSpec = 2     // "규격추가": a further 규격 of the current row's article
 };
 
 // The VAT treatments of an item, by their stored code 0 to 2.
@@ -39,7 +39,7 @@ struct TItemFields
     QString OptimalStockText;
 };
 
-// Whether another item than the one with this key (0: none) has the same name, specification and detail.
+// Whether another item than the one with this key (0: none) has the same name, 규격 and detail.
 bool ItemNameTaken(const QString &itemName, const QString &subItemName, const QString &shortName,
                    qint64 exceptKey);
 
@@ -53,9 +53,9 @@ QString ArticleRenameStatement(const QString &from, const QString &to);
 
 // The article names of every loaded item, without the current row's unless a new article is entered.
 QStringList ArticleNameList(const TRecordSet &records, TItemMode mode);
-// The specifications of the loaded items with the current row's code (none when a new article is
+// The 규격 values of the loaded items with the current row's code (none when a new article is
 // entered: the items without a code), without the current row's own when it is edited.
-QStringList SpecificationList(const TRecordSet &records, TItemMode mode);
+QStringList SubItemNameList(const TRecordSet &records, TItemMode mode);
 // Whether the list holds the text, letters compared without regard to case.
 bool ListHolds(const QStringList &list, const QString &text);
 

@@ -14,8 +14,8 @@
 // newer voucher line replaces it.
 inline constexpr int AdjustedPriceItemNo = -3;
 
-// The item columns an item range compares: the price windows compare code, name, spec and detail, the
-// price adjustment code and spec.
+// The item columns an item range compares: the price windows compare code, name, 규격 and detail, the
+// price adjustment code and 규격.
 enum class TItemRangeFields { CodeNameSpecDetail, CodeSpec };
 
 // "and (...)" for the bounds that are in force (PKId above 0), empty when neither is. Items compare as the
@@ -52,7 +52,7 @@ QString PriceListForBusiPartStatement(const TPriceListForBusiPartConditions &con
 // The newest sale or purchase price of the item with every partner.
 QString PriceListForItemStatement(const TPriceListForItemConditions &conditions);
 
-// "name, spec, detail" and "name, spec" of an item, as the condition edits and labels show it.
+// "name, 규격, detail" and "name, 규격" of an item, as the condition edits and labels show it.
 QString ItemNameSpecDetail(const TItemRecord &item);
 QString ItemNameSpec(const TItemRecord &item);
 

@@ -10,7 +10,7 @@ struct TRecordEditorEntry
 {
     // A new record in a modal editor over the whole table; the new record's pkid, 0 when none was saved.
     std::function<int()> New;
-    // A new specification of the item with this pkid (items only); the new pkid or 0.
+    // A new 규격 of the item with this pkid (items only); the new pkid or 0.
     std::function<int(int pkid)> NewSub;
     // The record with this pkid in a modal editor; false when there is no such record.
     std::function<bool(int pkid)> Edit;

@@ -182,7 +182,7 @@ void TfrmItemEditor::BuildLists()
     if (m_viewOnly)
         return;
     m_articleNames = ArticleNameList(Records(), m_mode);
-    m_specifications = SpecificationList(Records(), m_mode);
+    m_subItemNames = SubItemNameList(Records(), m_mode);
 }
 
 void TfrmItemEditor::SetIncludeTax(int code)
@@ -208,8 +208,8 @@ void TfrmItemEditor::ClearFields()
     for (QLineEdit *field : std::as_const(m_numberFields))
         field->setText(QStringLiteral("0"));
     SetIncludeTax(DefaultIncludeTax);
-    // A further specification keeps the code and name of an article that has specifications already.
-    const bool shared = m_mode == TItemMode::NewSpec && !m_specifications.isEmpty();
+    // A further 규격 keeps the code and name of an article that has 규격 values already.
+    const bool shared = m_mode == TItemMode::NewSpec && !m_subItemNames.isEmpty();
     eAlias->setReadOnly(shared);
     eItemName->setReadOnly(shared);
 }
@@ -349,7 +349,7 @@ bool TfrmItemEditor::WarnOnLeaving(QLineEdit *field)
     if (to == btnCancel || !to || to->window() != this)
         return true;
     const bool name = field == eItemName;
-    if (!ListHolds(name ? m_articleNames : m_specifications, field->text()))
+    if (!ListHolds(name ? m_articleNames : m_subItemNames, field->text()))
         return true;
     m_warning = true;
     const TDialogs::Button answer =

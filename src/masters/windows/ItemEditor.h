@@ -11,14 +11,14 @@ class QPushButton;
 class QToolButton;
 
 // Items ("상품 등록정보"), on the record editor frame, in three modes: an existing product, a new article
-// ("품목추가") and a further specification of the current article ("규격추가", sharing its code and name).
+// ("품목추가") and a further 규격 of the current article ("규격추가", sharing its code and name).
 class TfrmItemEditor : public TfrmRecordEditor
 {
     Q_OBJECT
 public:
     explicit TfrmItemEditor(TRecordSet &records, QWidget *parent = nullptr);
 
-    // The set-ups of the entry procedures: a new article, or a new specification of the current row.
+    // The set-ups of the entry procedures: a new article, or a new 규격 of the current row.
     void StartNewArticle();
     void StartNewSpec();
     // Shows the current row only: nothing can be changed or saved, navigation is off.
@@ -49,7 +49,7 @@ private:
     void btnIncludeTaxClick();
     void IncludeTaxPick();
     void SetIncludeTax(int code);
-    // The warning on leaving the name or the specification when another product has it; false when the
+    // The warning on leaving the name or the 규격 when another product has it; false when the
     // user went back to the field.
     bool WarnOnLeaving(QLineEdit *field);
     bool PageFieldKeyPress(QWidget *field, QKeyEvent *event);
@@ -75,10 +75,10 @@ private:
     bool m_warning = false;
     int m_includeTax = DefaultIncludeTax;
     QStringList m_articleNames;
-    QStringList m_specifications;
+    QStringList m_subItemNames;
 };
 
-// On a list's record set: a new article, a new specification of its current row, or its current row
+// On a list's record set: a new article, a new 규격 of its current row, or its current row
 // edited or shown; the modal result.
 int NewItem(TRecordSet &records);
 int NewSubItem(TRecordSet &records);
@@ -87,7 +87,7 @@ int ViewItem(TRecordSet &records);
 // Deletes the set's current item with its opening stock after the warning; true when it was deleted.
 bool DeleteItem(TRecordSet &records);
 // Over every item (pick dialogs, quick search, the menu, the vouchers): a new article, or a new
-// specification of the item with this id, returning the key of the last item saved (0: none); the item
+// 규격 of the item with this id, returning the key of the last item saved (0: none); the item
 // with this id edited or shown, false when there is none (EditItemById tells the user).
 int NewItemStandalone();
 int NewSubItemById(int id);

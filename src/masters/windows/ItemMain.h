@@ -2,7 +2,7 @@
 
 #include "masters/windows/MasterList.h"
 
-// The items' list ("상품 정보"), with the further specification of an item and its bill of materials.
+// The items' list ("상품 정보"), with the further 규격 of an item and its bill of materials.
 class TfrmItemMain : public TfrmMasterList
 {
     Q_OBJECT

@@ -291,7 +291,7 @@ private:
         return PageBox(m_columns[from], top, m_columns[to], bottom);
     }
 
-    // The detail specification runs from its edge to the right, as far as it needs.
+    // The detailed 규격 runs from its edge to the right, as far as it needs.
     QRect DetailColumn(int top, int bottom) const { return PageBox(m_columns[8], top, A4Width * 2, bottom); }
 
     void DrawColumnHeaders()

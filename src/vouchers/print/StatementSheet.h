@@ -16,8 +16,8 @@ struct TStatementSettings
     QString FontName = QStringLiteral("굴림체");
     double MarginTop = 0;  // cm
     double MarginLeft = 0; // cm
-    // Column edges Item1Left .. Item9Left in cm: code, item name, specification, unit (quantity box),
-    // unit price, supply amount, VAT, the VAT column's right edge, the detail specification.
+    // Column edges Item1Left .. Item9Left in cm: code, item name, 규격, unit (quantity box),
+    // unit price, supply amount, VAT, the VAT column's right edge, the detailed 규격.
     std::array<double, 9> ItemLeft{1.0, 3.3, 7.0, 11.0, 13.6, 15.6, 17.9, 19.9, 30.0};
 
     static QString Section();

@@ -6,7 +6,7 @@
 
 // What the quote sheet prints: the issuing company, one stored quote and its lines. Texts of the lines
 // are cut to the sizes the sheet has room for (counted in bytes of the Korean code page: a Korean letter
-// takes two): item name and specification 30, unit 6, remark 10.
+// takes two): item name and 규격 30, unit 6, remark 10.
 struct TQuoteDocument
 {
     // The company (userinfo); all empty when it has no row.

@@ -253,8 +253,8 @@ TfrmSaleItemEditor::TfrmSaleItemEditor(TSaleLineSet &lines, std::vector<TItemInf
         eShortName->clear();
         m_changed = true;
     });
-    for (QLineEdit *spec : {eSubItemName, eShortName}) {
-        connect(spec, &QLineEdit::textEdited, this, [this] {
+    for (QLineEdit *edit : {eSubItemName, eShortName}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] {
             m_itemPicked = false;
             m_changed = true;
         });

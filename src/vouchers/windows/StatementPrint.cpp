@@ -134,7 +134,7 @@ TfrmInvoicePrinterSetting::TfrmInvoicePrinterSetting(QWidget *parent, std::funct
     marginLayout->addWidget(paper2, 0, Qt::AlignTop);
     Tabs->addTab(margins, QStringLiteral("여백/위치"));
 
-    // 출력항목, in the order of the printed columns; the detail specification's edge is Item9Left.
+    // 출력항목, in the order of the printed columns; the detailed 규격's edge is Item9Left.
     auto *items = new QWidget(Tabs);
     auto *itemGrid = new QGridLayout(items);
     const struct

@@ -133,7 +133,7 @@ private slots:
     }
 
     // Group kinds nest: a change of the outer group closes the inner one too, even when the inner key
-    // (the spec) happens to be the same for the next item.
+    // (the 규격) happens to be the same for the next item.
     void nestedGroupsCloseFromTheInside()
     {
         TReportTable table;

@@ -213,9 +213,9 @@ private slots:
         QCOMPARE(ArticleNameList(records, TItemMode::Edit), (QStringList{"연필", "지우개"}));
         QCOMPARE(ArticleNameList(records, TItemMode::NewSpec), (QStringList{"연필", "지우개"}));
         QCOMPARE(ArticleNameList(records, TItemMode::NewArticle), (QStringList{"볼펜", "연필", "지우개"}));
-        QCOMPARE(SpecificationList(records, TItemMode::Edit), QStringList{"적색"});
-        QCOMPARE(SpecificationList(records, TItemMode::NewSpec), (QStringList{"적색", "흑색"}));
-        QCOMPARE(SpecificationList(records, TItemMode::NewArticle), QStringList{"대"});
+        QCOMPARE(SubItemNameList(records, TItemMode::Edit), QStringList{"적색"});
+        QCOMPARE(SubItemNameList(records, TItemMode::NewSpec), (QStringList{"적색", "흑색"}));
+        QCOMPARE(SubItemNameList(records, TItemMode::NewArticle), QStringList{"대"});
         QVERIFY(ListHolds(QStringList{"Ball"}, QStringLiteral("BALL")));
     }
 

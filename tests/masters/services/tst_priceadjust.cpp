@@ -208,7 +208,7 @@ private slots:
                                                                              << "-B1" << QStringList{"P3/B1"};
         QTest::newRow("from an item without spec") << "P1-P1"
                                                    << "B1-" << QStringList{"P1/B1", "P1/B1 청색", "P1/C1"};
-        QTest::newRow("the spec decides") << "P1-P1"
+        QTest::newRow("the 규격 decides") << "P1-P1"
                                           << "B1 청색-C1" << QStringList{"P1/B1 청색", "P1/C1"};
         QTest::newRow("a supplier alone") << "P2-P2"
                                           << "" << QStringList{};

@@ -112,7 +112,7 @@ class TestItemEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void twoSpecificationsOfOneArticle()
+    void twoSubItemsOfOneArticle()
     {
         TTestCompany company;
         TRecordSet records(QStringLiteral("item"));
@@ -136,7 +136,7 @@ private slots:
         Click(editor, QStringLiteral("btnSaveAndNew"));
         QVERIFY(responder.Asked.isEmpty());
         QCOMPARE(editor.Mode(), TItemMode::NewSpec);
-        // The next specification copies code, name and unit and starts in 규격.
+        // The next 규격 copies code, name and unit and starts in 규격.
         QCOMPARE(Edit(editor, "eAlias")->text(), QStringLiteral("A01"));
         QCOMPARE(Edit(editor, "eItemName")->text(), QStringLiteral("볼펜"));
         QCOMPARE(Edit(editor, "eStockUnit")->text(), QStringLiteral("EA"));
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from item where includetax = 2")), 2);
     }
 
-    void aNewSpecificationOfAnArticleKeepsItsCodeAndName()
+    void aNewSubItemOfAnArticleKeepsItsCodeAndName()
     {
         TTestCompany company;
         AddProduct(QStringLiteral("A01"), QStringLiteral("볼펜"), QStringLiteral("흑색"),
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(records.LocateKey(black));
         TScriptedResponder responder;
         {
-            // Its own name warns of nothing; another specification of the article does.
+            // Its own name warns of nothing; another 규격 of the article does.
             TShownEditor shown(records, TStart::Edit);
             Edit(shown.editor, "eItemName")->setFocus();
             QTest::keyClick(Edit(shown.editor, "eItemName"), Qt::Key_Return);

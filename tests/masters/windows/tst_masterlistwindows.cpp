@@ -764,7 +764,7 @@ private slots:
         items->actBillOfMaterials->trigger();
         QCOMPARE(header, QStringLiteral("연필, "));
 
-        // A new specification of the current item copies its code and name.
+        // A new 규격 of the current item copies its code and name.
         WhenShown(this, [](QDialog &dialog) {
             QCOMPARE(Control<QLineEdit>(dialog, QStringLiteral("eAlias"))->text(), QStringLiteral("A1"));
             QCOMPARE(Control<QLineEdit>(dialog, QStringLiteral("eItemName"))->text(), QStringLiteral("연필"));

@@ -97,7 +97,7 @@ private slots:
         m_company.reset();
     }
 
-    // One item sold in two specifications to two customers: each spec closes with its own subtotal,
+    // One item sold in two 규격 values to two customers: each 규격 closes with its own subtotal,
     // the item with the item subtotal, and the total comes last.
     void itemSoldInTwoSpecs()
     {
@@ -118,7 +118,7 @@ private slots:
                               "|(규격합계: M8)|3|45,000|4,500|49,500|30,000|19,500",
                               "|(품목합계: 볼트)|6|75,000|7,500|82,500|48,000|34,500",
                               "|(누계)|6|75,000|7,500|82,500|48,000|34,500"}));
-        // Switched off, the spec subtotals go and the others keep their sums.
+        // Switched off, the 규격 subtotals go and the others keep their sums.
         QCOMPARE(
             Grid(SaleSummaryReport(TSummaryKind::ItemPartner), Day(), fields, {false, true, true}).mid(2),
             (QStringList{"M8|가나상사|3|45,000|4,500|49,500|30,000|19,500",
