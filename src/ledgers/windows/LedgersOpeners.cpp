@@ -2,6 +2,7 @@
 
 #include "ledgers/windows/CardDetail.h"
 #include "ledgers/windows/CustomerLedgerB.h"
+#include "ledgers/windows/DailySummary.h"
 #include "ledgers/windows/InoutReports.h"
 #include "ledgers/windows/MoneyReports.h"
 #include "ledgers/windows/NoteReports.h"
@@ -95,4 +96,6 @@ void RegisterLedgersOpeners()
             ShowReceivePayDetail();
     });
     RegisterFunctionOpener(OverallSummaryCode, [](const TOpenRequest &) { ShowOverallSummary(); });
+    RegisterFunctionOpener(DailySummary2Code, [](const TOpenRequest &) { ShowDailySummary2(); });
+    RegisterFunctionOpener(DailySummary3Code, [](const TOpenRequest &) { ShowDailySummary3(); });
 }
