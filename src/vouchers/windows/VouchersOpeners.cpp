@@ -5,11 +5,13 @@
 #include "vouchers/services/SaleDocuments.h"
 #include "vouchers/windows/InOutEditor.h"
 #include "vouchers/windows/PayEditor.h"
+#include "vouchers/windows/PublishTaxBill.h"
 #include "vouchers/windows/PurchaseEditor.h"
 #include "vouchers/windows/QuoteDetail.h"
 #include "vouchers/windows/QuoteEditor.h"
 #include "vouchers/windows/ReceiveEditor.h"
 #include "vouchers/windows/SaleEditor.h"
+#include "vouchers/windows/SaleTaxBill.h"
 #include "vouchers/windows/StatementPrint.h"
 
 void RegisterVouchersOpeners()
@@ -22,8 +24,11 @@ void RegisterVouchersOpeners()
     // Quotes: each opener checks its right itself.
     RegisterFunctionOpener(210101, [](const TOpenRequest &) { NewQuote(); });
     RegisterFunctionOpener(210102, [](const TOpenRequest &) { ShowQuoteDetail(); });
-    // The sales voucher's "거래명세표" link.
+    // "세금계산서 관리" checks its right itself.
+    RegisterFunctionOpener(100103, [](const TOpenRequest &) { ShowPublishTaxBill(); });
+    // The sales voucher's "거래명세표" and "세금계산서" links.
     TSaleDocumentPrinters printers = SaleDocumentPrinters();
     printers.PrintInvoice = PrintInvoice;
+    printers.PrintSaleTaxBill = PrintSaleTaxBill;
     SetSaleDocumentPrinters(printers);
 }

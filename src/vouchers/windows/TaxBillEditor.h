@@ -1,0 +1,131 @@
+#pragma once
+
+#include "vouchers/services/TaxBillComposition.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class TClickLabel;
+class TDatePicker;
+
+// "세금계산서 발행": a bill written by hand or composed from the partner's sales, new or stored.
+class TfrmTaxBillEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmTaxBillEditor(QWidget *parent = nullptr);
+
+    void InitNewTaxBill();
+    // False, and the window as created, when there is no such bill.
+    bool LoadTaxBill(int pkid);
+
+    int TaxBillId() const { return m_taxBillId; }
+    bool AnythingSaved() const { return m_saved; }
+    int CustomerId() const { return m_customerId; }
+    bool SaleListLoaded() const { return m_saleListLoaded; }
+    const TTaxBillLines &Totals() const { return m_bill; }
+
+    int PubType() const;
+    void SetPubType(int index);
+    int PaymentType() const;
+    void SetPaymentType(int index);
+
+    void btnSaveClick();
+    void btnSaveNewClick();
+    void btnFindCustomerClick();
+    void ePubTypeClick();
+    void ePublishedChange();
+    void PageControl1Change(int page);
+    void LoadSaleList();
+    void ComposeItemLines();
+    void eTaxType1Change();
+    void eTaxType2Change();
+    void eTaxTypeChange();
+    void SetAllTicks(bool ticked);
+    // Enter in a cell of the grid.
+    void eItemEnter(int row, int column);
+    // Writes the bill and links its sales; false (told, nothing written) when the database refused.
+    bool SaveTaxBill();
+
+    QTabWidget *PageControl1 = nullptr;
+    TDatePicker *ePublished = nullptr;
+    QLabel *eTaxBillNo0 = nullptr;
+    QLineEdit *eTaxBillNo1 = nullptr;
+    QGroupBox *ePubType = nullptr;
+    QGroupBox *ePaymentType = nullptr;
+    QLineEdit *eCustomer = nullptr;
+    QToolButton *btnFindCustomer = nullptr;
+    QLineEdit *eRORN = nullptr;
+    QLineEdit *eRName = nullptr;
+    QLineEdit *eROwner = nullptr;
+    QLineEdit *eRAddress1 = nullptr;
+    QLineEdit *eRAddress2 = nullptr;
+    QLineEdit *eRBusinessType = nullptr;
+    QLineEdit *eRBusinessItem = nullptr;
+    QGroupBox *grpSearch = nullptr;
+    TDatePicker *eSaleDate1 = nullptr;
+    TDatePicker *eSaleDate2 = nullptr;
+    QComboBox *eTaxType1 = nullptr;
+    QComboBox *eTaxType2 = nullptr;
+    QListWidget *eSaleList = nullptr;
+    TClickLabel *lblSelectAll = nullptr;
+    TClickLabel *lblSelectNone = nullptr;
+    TClickLabel *lblRefreshSales = nullptr;
+    QLabel *lblWay = nullptr;
+    QComboBox *eTaxType = nullptr;
+    QComboBox *eItemType = nullptr;
+    TClickLabel *lblRefreshItems = nullptr;
+    QTableWidget *eItem = nullptr;
+    QLabel *lblSupplyPrice = nullptr;
+    QLabel *lblTax = nullptr;
+    QLabel *lblTotalPrice = nullptr;
+    QPlainTextEdit *eRemark = nullptr;
+    QPushButton *btnSaveNew = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *BuildSettingsPage();
+    QWidget *BuildRecipientPage();
+    QWidget *BuildSalesPage();
+    QWidget *BuildContentsPage();
+    void ProposeNumber(const QDate &date);
+    void ShowNumber(const QString &number);
+    void ClearSaleList();
+    void FillSaleList();
+    void ShowLines();
+    void ReadLines();
+    void ShowTotals(bool plainFormat);
+    void ClearLines();
+    QList<int> TickedSales() const;
+    void ShowFirstPage();
+
+    int m_taxBillId = 0;
+    int m_customerId = 0;       // eCustomer.Tag
+    int m_storedCustomerId = 0; // the partner of the bill as stored
+    bool m_saleListLoaded = false;
+    bool m_saved = false;
+    bool m_loading = false;
+    QList<TSaleListItem> m_entries;
+    TTaxBillLines m_bill;
+    QButtonGroup *m_pubType = nullptr;
+    QButtonGroup *m_paymentType = nullptr;
+};
+
+// "세금계산서 발행": a new bill / the stored bill, modal. True when the user saved.
+bool NewTaxBill(QWidget *parent = nullptr);
+bool EditTaxBill(int taxBillId, QWidget *parent = nullptr);

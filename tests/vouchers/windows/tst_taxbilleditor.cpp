@@ -1,0 +1,469 @@
+#include "DialogDriver.h"
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "masters/windows/ClickLabel.h"
+#include "services/Options.h"
+#include "vouchers/services/TaxBillComposition.h"
+#include "vouchers/services/TaxBills.h"
+#include "vouchers/windows/TaxBillEditor.h"
+#include "windows/DatePicker.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace Fixture;
+
+namespace {
+
+Currency C(double value)
+{
+    return Currency::fromDouble(value);
+}
+
+QVariant Value(const QString &sql)
+{
+    const auto q = OpenDataSet(sql);
+    return NextRow(*q) ? q->value(0) : QVariant();
+}
+
+QVariant BillValue(int id, const QString &column)
+{
+    return Value(QStringLiteral("select %1 from taxbill where pkid = %2").arg(column).arg(id));
+}
+
+int AddSale(const QString &date, int partner, int item, double supply, double tax)
+{
+    const int id = AddVoucher(10, date, partner, C(supply + tax));
+    ExecQuery(QStringLiteral("insert into sale (transactid, taxtype, taxrate, itemprice, tax) "
+                             "values (%1, 1, 10, %2, %3)")
+                  .arg(id)
+                  .arg(supply)
+                  .arg(tax));
+    AddLine(id, date, 1, item, QStringLiteral("매출"), QStringLiteral("매출"), C(1), C(supply));
+    return id;
+}
+
+QStringList Ticks(const QListWidget *list)
+{
+    QStringList ticks;
+    for (int row = 0; row < list->count(); ++row)
+        ticks << (list->item(row)->checkState() == Qt::Checked ? QStringLiteral("v") : QStringLiteral("-"));
+    return ticks;
+}
+
+QString CellText(const QTableWidget *grid, int row, int column)
+{
+    return grid->item(row, column)->text();
+}
+
+// Types into a cell through the grid's own editor and presses Enter there.
+QLineEdit *OpenCellEditor(QTableWidget *grid)
+{
+    for (QLineEdit *candidate : grid->viewport()->findChildren<QLineEdit *>())
+        if (candidate->isVisibleTo(grid))
+            return candidate;
+    return nullptr;
+}
+
+void TypeInCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    grid->setCurrentCell(row, column);
+    if (!OpenCellEditor(grid))
+        grid->edit(grid->currentIndex());
+    QLineEdit *editor = OpenCellEditor(grid);
+    QVERIFY2(editor, "no cell editor");
+    editor->selectAll();
+    // Korean text cannot be typed as keys; it arrives as the input method would put it.
+    editor->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestTaxBillEditor : public QObject
+{
+    Q_OBJECT
+
+    TTestCompany *m_company = nullptr;
+    int m_item = 0;
+
+    // A partner with three sales in the month, each on its own date.
+    struct TPartnerSales
+    {
+        int Partner = 0;
+        QList<int> Sales;
+    };
+    TPartnerSales MakePartner(const QString &alias, const QString &name, const QString &month)
+    {
+        TPartnerSales made;
+        made.Partner = AddPartner(alias, name);
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("update busipart set orn = '123-45-67890', legalname = :legal:, "
+                                  "ownername = '홍길동', address1 = '서울시 중구', address2 = '1층', "
+                                  "businesstype = '도매', businessitem = '문구' where pkid = :id:"));
+        st.SetString(QStringLiteral(":legal:"), name + QStringLiteral("(주)"));
+        st.SetInt64(QStringLiteral(":id:"), made.Partner);
+        ExecQuery(st.GetText());
+        made.Sales << AddSale(month + QStringLiteral("-02"), made.Partner, m_item, 1000, 100)
+                   << AddSale(month + QStringLiteral("-05"), made.Partner, m_item, 2000, 200)
+                   << AddSale(month + QStringLiteral("-09"), made.Partner, m_item, 3000, 300);
+        return made;
+    }
+
+    static void PickCustomer(TfrmTaxBillEditor &editor, const QString &search)
+    {
+        editor.eCustomer->setText(search);
+        WhenShown(editor.parent() ? editor.parent() : &editor, [](QDialog &pick) { PickRow(pick); });
+        editor.btnFindCustomerClick();
+    }
+
+    static void SetPeriod(TfrmTaxBillEditor &editor, const QString &month)
+    {
+        const QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        editor.eSaleDate1->setDate(first);
+        editor.eSaleDate2->setDate(first.addMonths(1).addDays(-1));
+    }
+
+    static int StoreComposedBill(const TPartnerSales &made, const QString &month, const QList<int> &linked)
+    {
+        TTaxBill bill;
+        bill.Published = month + QStringLiteral("-28");
+        bill.PubType = TaxBillComposed;
+        bill.ItemType = TaxBillLinePerSale;
+        bill.CustomerId = made.Partner;
+        bill.RName = QStringLiteral("저장된상사");
+        bill.SaleDate1 = month + QStringLiteral("-01");
+        bill.SaleDate2 = month + QStringLiteral("-28");
+        bill.TaxType1 = 0;
+        bill.TaxType2 = 1;
+        bill.PaymentType = 1;
+        return SaveTaxBill(bill, linked);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_company = new TTestCompany;
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+        m_item = AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
+    }
+
+    void cleanupTestCase() { delete m_company; }
+
+    void newDirectBillSavedWithItsNumber()
+    {
+        TScriptedResponder responder;
+        const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+        TTaxBill earlier;
+        earlier.Published = month + QStringLiteral("-01");
+        earlier.TaxBillNo = month + QStringLiteral("-0007");
+        SaveTaxBill(earlier);
+
+        bool shown = false;
+        WhenShown(
+            this,
+            [&](QDialog &dialog) {
+                auto &editor = static_cast<TfrmTaxBillEditor &>(dialog);
+                QCOMPARE(editor.windowTitle(), QStringLiteral("세금계산서"));
+                QCOMPARE(editor.PageControl1->currentIndex(), 0);
+                QCOMPARE(editor.eTaxBillNo0->text(), month + QStringLiteral("-"));
+                QCOMPARE(editor.eTaxBillNo1->text(), QStringLiteral("0008"));
+                // A new bill starts composed from sales and billed.
+                QCOMPARE(editor.PubType(), int(TaxBillComposed));
+                QCOMPARE(editor.PaymentType(), 1);
+                QVERIFY(editor.PageControl1->isTabVisible(2));
+                Control<QRadioButton>(editor, QStringLiteral("ePubType0"))->click();
+                QCOMPARE(editor.PubType(), int(TaxBillDirect));
+                QVERIFY(!editor.PageControl1->isTabVisible(2));
+                editor.eRName->setText(QStringLiteral("직접상사"));
+                editor.PageControl1->setCurrentIndex(3);
+                QVERIFY(editor.eTaxType->isVisibleTo(&editor));
+                QVERIFY(!editor.eItemType->isVisibleTo(&editor));
+                TypeInCell(editor.eItem, 0, ColName, QStringLiteral("볼펜||0.5mm"));
+                TypeInCell(editor.eItem, 0, ColQuantity, QStringLiteral("3"));
+                TypeInCell(editor.eItem, 0, ColUnitPrice, QStringLiteral("1,000"));
+                // Enter moved on to the supply column.
+                QCOMPARE(editor.eItem->currentColumn(), int(ColPrice));
+                TypeInCell(editor.eItem, 1, ColQuantity, QStringLiteral("2"));
+                TypeInCell(editor.eItem, 1, ColUnitPrice, QStringLiteral("505"));
+                QCOMPARE(CellText(editor.eItem, 0, ColPrice), QStringLiteral("3000"));
+                QCOMPARE(CellText(editor.eItem, 0, ColTax), QStringLiteral("300"));
+                QCOMPARE(CellText(editor.eItem, 1, ColPrice), QStringLiteral("1010"));
+                QCOMPARE(CellText(editor.eItem, 1, ColTax), QStringLiteral("101"));
+                QCOMPARE(editor.lblSupplyPrice->text(), QStringLiteral("4,010"));
+                QCOMPARE(editor.lblTax->text(), QStringLiteral("401"));
+                QCOMPARE(editor.lblTotalPrice->text(), QStringLiteral("4,411"));
+                // Enter in the last column goes to the first of the next row.
+                editor.eItem->setCurrentCell(1, ColTax);
+                QTest::keyClick(editor.eItem, Qt::Key_Return);
+                QCOMPARE(editor.eItem->currentRow(), 2);
+                QCOMPARE(editor.eItem->currentColumn(), int(ColMonth));
+                // Another treatment recomputes every line from quantity and unit price.
+                editor.eTaxType->setCurrentIndex(1);
+                emit editor.eTaxType->activated(1);
+                QCOMPARE(CellText(editor.eItem, 0, ColPrice), QStringLiteral("2727"));
+                QCOMPARE(CellText(editor.eItem, 0, ColTax), QStringLiteral("273"));
+                QCOMPARE(editor.lblTotalPrice->text(), QStringLiteral("4,010"));
+                editor.eTaxType->setCurrentIndex(0);
+                emit editor.eTaxType->activated(0);
+                editor.eRemark->setPlainText(QStringLiteral("납품분"));
+                QTest::mouseClick(editor.btnSave, Qt::LeftButton);
+                QVERIFY(!editor.isVisible());
+            },
+            &shown);
+        QVERIFY(NewTaxBill());
+        QVERIFY(shown);
+        QVERIFY(responder.Asked.isEmpty());
+
+        const int id = Value(QStringLiteral("select max(pkid) from taxbill")).toInt();
+        QCOMPARE(BillValue(id, QStringLiteral("taxbillno")).toString(), month + QStringLiteral("-0008"));
+        QCOMPARE(BillValue(id, QStringLiteral("pubtype")).toInt(), 0);
+        QCOMPARE(BillValue(id, QStringLiteral("itemtype")).toInt(), -1);
+        QCOMPARE(BillValue(id, QStringLiteral("paymenttype")).toInt(), 1);
+        QCOMPARE(BillValue(id, QStringLiteral("rname")).toString(), QStringLiteral("직접상사"));
+        QCOMPARE(BillValue(id, QStringLiteral("item0name")).toString(), QStringLiteral("볼펜||0.5mm"));
+        QCOMPARE(BillValue(id, QStringLiteral("item0quantity")).toString(), QStringLiteral("3"));
+        QCOMPARE(BillValue(id, QStringLiteral("item1price")).toString(), QStringLiteral("1010"));
+        QCOMPARE(Currency::fromVariant(BillValue(id, QStringLiteral("supplyprice"))), C(4010));
+        QCOMPARE(Currency::fromVariant(BillValue(id, QStringLiteral("totalprice"))), C(4411));
+        QCOMPARE(BillValue(id, QStringLiteral("numberofblank")).toString(), QStringLiteral("6"));
+        QCOMPARE(BillValue(id, QStringLiteral("remark")).toString(), QStringLiteral("납품분"));
+    }
+
+    void dateOfAnotherMonthProposesThatMonthsNumber()
+    {
+        TScriptedResponder responder;
+        for (const QString &number : {QStringLiteral("2006-03-0007"), QStringLiteral("2006-03-0012"),
+                                      QStringLiteral("2006-02-0040")}) {
+            TTaxBill bill;
+            bill.Published = number.left(7) + QStringLiteral("-10");
+            bill.TaxBillNo = number;
+            SaveTaxBill(bill);
+        }
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        editor.ePublished->setDate(QDate(2006, 3, 15));
+        QCOMPARE(editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text(), QStringLiteral("2006-03-0013"));
+        // Within the month the number stays, also one changed by hand.
+        editor.eTaxBillNo1->setText(QStringLiteral("0099"));
+        editor.ePublished->setDate(QDate(2006, 3, 31));
+        QCOMPARE(editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text(), QStringLiteral("2006-03-0099"));
+        editor.ePublished->setDate(QDate(2006, 4, 1));
+        QCOMPARE(editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text(), QStringLiteral("2006-04-0001"));
+        QVERIFY(responder.Asked.isEmpty());
+    }
+
+    void composeFromTickedSalesAndSaveLinksThose()
+    {
+        TScriptedResponder responder;
+        const TPartnerSales made =
+            MakePartner(QStringLiteral("P100"), QStringLiteral("가나상사"), QStringLiteral("2024-03"));
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        SetPeriod(editor, QStringLiteral("2024-03"));
+        PickCustomer(editor, QStringLiteral("P100"));
+        QCOMPARE(editor.CustomerId(), made.Partner);
+        QCOMPARE(editor.eCustomer->text(), QStringLiteral("가나상사"));
+        QCOMPARE(editor.eRName->text(), QStringLiteral("가나상사(주)"));
+        QCOMPARE(editor.eRORN->text(), QStringLiteral("123-45-67890"));
+        QCOMPARE(editor.eRBusinessItem->text(), QStringLiteral("문구"));
+
+        editor.PageControl1->setCurrentIndex(2);
+        QCOMPARE(editor.eSaleList->count(), 3);
+        QCOMPARE(editor.eSaleList->item(0)->text(), QStringLiteral("(2024-03-02)볼펜   1,000, 100"));
+        QCOMPARE(Ticks(editor.eSaleList), (QStringList{"-", "-", "-"}));
+        editor.eSaleList->item(0)->setCheckState(Qt::Checked);
+        editor.eSaleList->item(2)->setCheckState(Qt::Checked);
+        editor.eItemType->setCurrentIndex(TaxBillLinePerSale);
+        emit editor.eItemType->activated(TaxBillLinePerSale);
+
+        editor.PageControl1->setCurrentIndex(3);
+        QCOMPARE(CellText(editor.eItem, 0, ColMonth), QStringLiteral("03"));
+        QCOMPARE(CellText(editor.eItem, 0, ColDate), QStringLiteral("02"));
+        QCOMPARE(CellText(editor.eItem, 1, ColDate), QStringLiteral("09"));
+        QCOMPARE(CellText(editor.eItem, 1, ColPrice), QStringLiteral("3000"));
+        QCOMPARE(CellText(editor.eItem, 2, ColName), QString());
+        QCOMPARE(editor.lblSupplyPrice->text(), QStringLiteral("4,000"));
+        QCOMPARE(editor.lblTotalPrice->text(), QStringLiteral("4,400"));
+        // Moving through a composed bill's grid changes nothing.
+        editor.eItem->setCurrentCell(0, ColQuantity);
+        QTest::keyClick(editor.eItem, Qt::Key_Return);
+        QCOMPARE(CellText(editor.eItem, 0, ColPrice), QStringLiteral("1000"));
+
+        QTest::mouseClick(editor.btnSave, Qt::LeftButton);
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const int id = editor.TaxBillId();
+        QVERIFY(id > 0);
+        QCOMPARE(LinkedSales(id), (QList<int>{made.Sales.at(0), made.Sales.at(2)}));
+        QCOMPARE(BillValue(id, QStringLiteral("pubtype")).toInt(), 1);
+        QCOMPARE(BillValue(id, QStringLiteral("itemtype")).toInt(), 1);
+        QCOMPARE(BillValue(id, QStringLiteral("customerid")).toInt(), made.Partner);
+        QCOMPARE(BillValue(id, QStringLiteral("saledate1")).toString(), QStringLiteral("2024-03-01"));
+        QCOMPARE(BillValue(id, QStringLiteral("saledate2")).toString(), QStringLiteral("2024-03-31"));
+        QCOMPARE(BillValue(id, QStringLiteral("taxtype2")).toInt(), 1);
+        QCOMPARE(Currency::fromVariant(BillValue(id, QStringLiteral("tax"))), C(400));
+        QVERIFY(responder.Asked.isEmpty());
+    }
+
+    void storedComposedBillShowsItsTicks()
+    {
+        TScriptedResponder responder;
+        const TPartnerSales made =
+            MakePartner(QStringLiteral("P200"), QStringLiteral("다라상사"), QStringLiteral("2024-02"));
+        const int id =
+            StoreComposedBill(made, QStringLiteral("2024-02"), {made.Sales.at(0), made.Sales.at(1)});
+
+        {
+            TfrmTaxBillEditor editor;
+            QVERIFY(editor.LoadTaxBill(id));
+            QCOMPARE(editor.PubType(), int(TaxBillComposed));
+            QCOMPARE(editor.eCustomer->text(), QStringLiteral("저장된상사"));
+            editor.eItem->item(0, ColName)->setText(QStringLiteral("손으로 쓴 줄"));
+            editor.PageControl1->setCurrentIndex(2);
+            QCOMPARE(Ticks(editor.eSaleList), (QStringList{"v", "v", "-"}));
+            // Page 3 recomposes from the ticked sales, over what was typed.
+            editor.PageControl1->setCurrentIndex(3);
+            QCOMPARE(CellText(editor.eItem, 0, ColName), QStringLiteral("볼펜  "));
+            QCOMPARE(CellText(editor.eItem, 1, ColPrice), QStringLiteral("2000"));
+            QCOMPARE(editor.lblTotalPrice->text(), QStringLiteral("3,300"));
+        }
+        {
+            // Only the payment type changes, the list never opened: every link stays.
+            TfrmTaxBillEditor editor;
+            QVERIFY(editor.LoadTaxBill(id));
+            editor.SetPaymentType(0);
+            QVERIFY(editor.SaveTaxBill());
+            QCOMPARE(BillValue(id, QStringLiteral("paymenttype")).toInt(), 0);
+            QCOMPARE(LinkedSales(id), (QList<int>{made.Sales.at(0), made.Sales.at(1)}));
+        }
+        {
+            // Fewer ticks free the sale left out.
+            TfrmTaxBillEditor editor;
+            QVERIFY(editor.LoadTaxBill(id));
+            editor.PageControl1->setCurrentIndex(2);
+            editor.eSaleList->item(1)->setCheckState(Qt::Unchecked);
+            QVERIFY(editor.SaveTaxBill());
+            QCOMPARE(LinkedSales(id), QList<int>{made.Sales.at(0)});
+            QCOMPARE(
+                Value(
+                    QStringLiteral("select taxbillno from sale where transactid = %1").arg(made.Sales.at(1)))
+                    .toInt(),
+                0);
+        }
+        QVERIFY(responder.Asked.isEmpty());
+    }
+
+    void vatGroupRefused()
+    {
+        TScriptedResponder responder;
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        QCOMPARE(editor.eTaxType1->currentIndex(), 0);
+        QCOMPARE(editor.eTaxType2->currentIndex(), 1);
+        editor.eTaxType2->setCurrentIndex(2);
+        emit editor.eTaxType2->activated(2);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().text, TaxTypeRangeRefused);
+        QCOMPARE(editor.eTaxType2->currentIndex(), 0);
+
+        // The first treatment carries the last along; a range within a group passes.
+        editor.eTaxType1->setCurrentIndex(2);
+        emit editor.eTaxType1->activated(2);
+        QCOMPARE(editor.eTaxType2->currentIndex(), 2);
+        editor.eTaxType2->setCurrentIndex(3);
+        emit editor.eTaxType2->activated(3);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(editor.eTaxType2->currentIndex(), 3);
+        editor.eTaxType2->setCurrentIndex(4);
+        emit editor.eTaxType2->activated(4);
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(editor.eTaxType2->currentIndex(), 2);
+    }
+
+    void refusedSaveKeepsEverythingTyped()
+    {
+        TScriptedResponder responder;
+        const TPartnerSales made =
+            MakePartner(QStringLiteral("P300"), QStringLiteral("마바상사"), QStringLiteral("2024-01"));
+        const int before = Value(QStringLiteral("select count(*) from taxbill")).toInt();
+        ExecQuery(QStringLiteral("create trigger refuse_links before update of taxbillno on sale "
+                                 "begin select raise(abort, 'disk I/O error'); end"));
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        SetPeriod(editor, QStringLiteral("2024-01"));
+        PickCustomer(editor, QStringLiteral("P300"));
+        editor.PageControl1->setCurrentIndex(2);
+        editor.eSaleList->item(1)->setCheckState(Qt::Checked);
+        editor.eRemark->setPlainText(QStringLiteral("비고"));
+        QTest::mouseClick(editor.btnSave, Qt::LeftButton);
+
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked.front().text.contains(QStringLiteral("disk I/O error")));
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("세금계산서"));
+        QVERIFY(editor.result() != QDialog::Accepted);
+        QCOMPARE(editor.TaxBillId(), 0);
+        QVERIFY(!editor.AnythingSaved());
+        QCOMPARE(Value(QStringLiteral("select count(*) from taxbill")).toInt(), before);
+        QCOMPARE(Ticks(editor.eSaleList), (QStringList{"-", "v", "-"}));
+        QCOMPARE(editor.eRemark->toPlainText(), QStringLiteral("비고"));
+        QCOMPARE(editor.eRName->text(), QStringLiteral("마바상사(주)"));
+
+        ExecQuery(QStringLiteral("drop trigger refuse_links"));
+        QVERIFY(editor.SaveTaxBill());
+        QCOMPARE(LinkedSales(editor.TaxBillId()), QList<int>{made.Sales.at(1)});
+    }
+
+    void saveAndNewTakesNoSalesAlong()
+    {
+        TScriptedResponder responder;
+        const TPartnerSales made =
+            MakePartner(QStringLiteral("P400"), QStringLiteral("사아상사"), QStringLiteral("2023-11"));
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        SetPeriod(editor, QStringLiteral("2023-11"));
+        PickCustomer(editor, QStringLiteral("P400"));
+        editor.PageControl1->setCurrentIndex(2);
+        editor.eSaleList->item(0)->setCheckState(Qt::Checked);
+        editor.eSaleList->item(1)->setCheckState(Qt::Checked);
+        QTest::mouseClick(editor.btnSaveNew, Qt::LeftButton);
+        const int first = Value(QStringLiteral("select max(pkid) from taxbill")).toInt();
+        QCOMPARE(LinkedSales(first), (QList<int>{made.Sales.at(0), made.Sales.at(1)}));
+        QCOMPARE(editor.TaxBillId(), 0);
+        QCOMPARE(editor.PageControl1->currentIndex(), 0);
+        QCOMPARE(editor.eSaleList->count(), 0);
+        QCOMPARE(editor.CustomerId(), 0);
+        QCOMPARE(editor.eRName->text(), QString());
+
+        // The next bill, of the same partner, is offered only the sale left.
+        SetPeriod(editor, QStringLiteral("2023-11"));
+        PickCustomer(editor, QStringLiteral("P400"));
+        editor.PageControl1->setCurrentIndex(2);
+        QCOMPARE(editor.eSaleList->count(), 1);
+        emit editor.lblSelectAll->clicked();
+        QVERIFY(editor.SaveTaxBill());
+        QCOMPARE(LinkedSales(first), (QList<int>{made.Sales.at(0), made.Sales.at(1)}));
+        QCOMPARE(LinkedSales(editor.TaxBillId()), QList<int>{made.Sales.at(2)});
+        QVERIFY(responder.Asked.isEmpty());
+    }
+
+    void remarkTakesNinetyBytes()
+    {
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        editor.eRemark->setPlainText(QString(50, QChar(0xD55C)));
+        QCOMPARE(editor.eRemark->toPlainText().size(), 45);
+    }
+};
+
+QB_TEST_MAIN(TestTaxBillEditor)
+#include "tst_taxbilleditor.moc"
