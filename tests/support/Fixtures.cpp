@@ -107,6 +107,15 @@ int AddPayment(int transactId, const QString &date, int type, int busiPartId, Cu
     return int(ExecInsert(st.GetText()));
 }
 
+qint64 InsertRow(const QString &sql, const QStringList &values)
+{
+    TSQLStatement st;
+    st.AddLine(sql);
+    for (int i = 0; i < values.size(); ++i)
+        st.SetString(QStringLiteral(":%1:").arg(i), values.at(i));
+    return ExecInsert(st.GetText());
+}
+
 int CountWhere(const QString &table, const QString &column, int value)
 {
     return QueryInteger(

@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 
 #include <QString>
+#include <QStringList>
 
 // Small record factories for tests that need a company with some books in it.
 namespace Fixture {
@@ -25,6 +26,9 @@ int AddLine(int transactId, const QString &date, int itemNo, int itemId, const Q
             const QString &priceType, Currency quantity, Currency unitPrice);
 int AddPayment(int transactId, const QString &date, int type, int busiPartId, Currency amount, int refId = 0,
                int refId2 = 0);
+
+// A row inserted with the statement's :0:, :1:, ... taking the values as text; returns its key.
+qint64 InsertRow(const QString &sql, const QStringList &values);
 
 // Rows of the table whose column equals the value.
 int CountWhere(const QString &table, const QString &column, int value);

@@ -2,6 +2,8 @@
 
 #include "base/Preference.h"
 #include "data/Dbacc.h"
+#include "services/Common.h"
+#include "services/Options.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,4 +84,11 @@ void InitTestEnvironment()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QDir(home.path()).filePath(QStringLiteral(".config")));
+}
+
+void UseWholeWonCompany(const QString &legalName)
+{
+    CompanyLegalName = legalName;
+    AmountFraction = 0;
+    AmountFPDigit = 0;
 }

@@ -50,6 +50,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The company name the documents print, and amounts in whole won as the documents' checks expect.
+void UseWholeWonCompany(const QString &legalName);
+
 // The user's settings file as stored, to set up or check what the program reads and writes.
 QSettings RawSettings();
 

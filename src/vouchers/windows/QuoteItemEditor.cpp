@@ -6,6 +6,7 @@
 #include "masters/windows/UnitPricePicker.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "vouchers/windows/EditorParts.h"
 #include "windows/FormRoutines.h"
 
 #include <QApplication>
@@ -26,26 +27,6 @@ const QString Caption = QStringLiteral("견적");
 bool IsEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QToolButton *FindButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-QWidget *Joined(QWidget *parent, QWidget *a, QWidget *b)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    layout->addWidget(a, 1);
-    layout->addWidget(b);
-    return row;
 }
 
 bool LastPrice(int customerId, int itemId, Currency &price)
@@ -75,17 +56,7 @@ TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vecto
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 8);
     outer->setSpacing(8);
-    auto *header = new QWidget(this);
-    header->setFixedHeight(29);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(10, 0, 10, 0);
-    auto *title = new QLabel(QStringLiteral("견적 상품"), header);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    headerLayout->addWidget(title);
-    headerLayout->addStretch(1);
-    outer->addWidget(header);
+    AddTitleHeader(this, outer, QStringLiteral("견적 상품"))->addStretch(1);
 
     auto *fields = new QGridLayout;
     fields->setContentsMargins(12, 0, 12, 0);
@@ -99,8 +70,8 @@ TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vecto
     eItem = new QLineEdit(this);
     eItem->setObjectName(QStringLiteral("eItem"));
     eItem->setMinimumWidth(240);
-    btnFindItem = FindButton(this, QStringLiteral("btnFindItem"));
-    row(QStringLiteral("견적 상품은?"), Joined(this, eItem, btnFindItem));
+    btnFindItem = FieldButton(this, QStringLiteral("btnFindItem"), false);
+    row(QStringLiteral("견적 상품은?"), WithButton(this, eItem, btnFindItem));
     eSubItem = new QLineEdit(this);
     eSubItem->setObjectName(QStringLiteral("eSubItem"));
     row(QStringLiteral("규격"), eSubItem);
@@ -110,35 +81,23 @@ TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vecto
     lblStockUnit = new QLabel(this);
     lblStockUnit->setObjectName(QStringLiteral("lblStockUnit"));
     lblStockUnit->setMinimumWidth(40);
-    {
-        auto *quantityRow = new QWidget(this);
-        auto *layout = new QHBoxLayout(quantityRow);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(eQuantity, 1);
-        layout->addWidget(lblStockUnit);
-        row(QStringLiteral("견적수량은?"), quantityRow);
-    }
+    row(QStringLiteral("견적수량은?"), WithUnit(this, eQuantity, lblStockUnit));
     eUnitPrice = new QLineEdit(this);
     eUnitPrice->setObjectName(QStringLiteral("eUnitPrice"));
     eUnitPrice->setAlignment(Qt::AlignRight);
-    btnFindUnitPrice = FindButton(this, QStringLiteral("btnFindUnitPrice"));
-    row(QStringLiteral("견적단가는?"), Joined(this, eUnitPrice, btnFindUnitPrice));
+    btnFindUnitPrice = FieldButton(this, QStringLiteral("btnFindUnitPrice"), false);
+    row(QStringLiteral("견적단가는?"), WithButton(this, eUnitPrice, btnFindUnitPrice));
     outer->addLayout(fields);
     outer->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
     buttons->addStretch(1);
-    btnSaveAndNew = new QPushButton(QStringLiteral("저장후추가"), this);
-    btnSaveAndNew->setObjectName(QStringLiteral("btnSaveAndNew"));
-    btnSaveAndClose = new QPushButton(QStringLiteral("저장후닫기"), this);
-    btnSaveAndClose->setObjectName(QStringLiteral("btnSaveAndClose"));
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {btnSaveAndNew, btnSaveAndClose, btnCancel}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    const TSaveButtons saveButtons =
+        AddSaveButtons(this, buttons, QStringLiteral("btnSaveAndNew"), QStringLiteral("btnSaveAndClose"));
+    btnSaveAndNew = saveButtons.SaveAndNew;
+    btnSaveAndClose = saveButtons.SaveAndClose;
+    btnCancel = saveButtons.Cancel;
     outer->addLayout(buttons);
 
     connect(btnFindItem, &QToolButton::clicked, this, [this] {

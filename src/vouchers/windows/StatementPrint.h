@@ -1,16 +1,11 @@
 #pragma once
 
 #include "vouchers/print/StatementSheet.h"
-
-#include <QDialog>
+#include "vouchers/windows/DocumentPrinterSetting.h"
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QTabWidget;
 class TfrmDocumentPreview;
 
 // Right 5102; the transaction statement of the saved sales voucher, in the preview window
@@ -23,7 +18,7 @@ std::unique_ptr<TfrmDocumentPreview> CreateInvoicePreview(int transactId);
 
 // "거래명세표 인쇄설정": form type, font, margins and column edges, kept in custom.ini. "적용" and "확인"
 // write the settings and call the apply routine (the owning preview draws again); "취소" writes nothing.
-class TfrmInvoicePrinterSetting : public QDialog
+class TfrmInvoicePrinterSetting : public TfrmDocumentPrinterSetting
 {
     Q_OBJECT
 public:
@@ -31,26 +26,19 @@ public:
 
     // The settings as the controls show them.
     TStatementSettings Settings() const;
+    QString PaperFontName() const override;
 
-    QTabWidget *Tabs = nullptr;
     QComboBox *cbFormType = nullptr;
-    QComboBox *eFont = nullptr;
-    QDoubleSpinBox *eMarginTop = nullptr;
-    QDoubleSpinBox *eMarginLeft = nullptr;
     QDoubleSpinBox *eItem[9] = {}; // Item1Left .. Item9Left
-    QPushButton *btnResetMargin = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
     QPushButton *btnApply = nullptr;
 
 public slots:
-    void btnResetMarginClick();
     // "적용": writes the settings and has the preview draw again; false when the file could not be written.
     bool Apply();
 
-private:
-    void RepaintPapers();
+protected:
+    QWidget *CreatePaper(QWidget *page) override;
 
+private:
     std::function<void()> m_applied;
-    QList<QWidget *> m_papers;
 };

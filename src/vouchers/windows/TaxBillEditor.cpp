@@ -6,6 +6,7 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "vouchers/windows/EditorParts.h"
 #include "windows/DatePicker.h"
 #include "windows/FormRoutines.h"
 
@@ -166,17 +167,11 @@ TfrmTaxBillEditor::TfrmTaxBillEditor(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->addStretch(1);
-    btnSaveNew = new QPushButton(QStringLiteral("저장후추가"), this);
-    btnSaveNew->setObjectName(QStringLiteral("btnSaveNew"));
-    btnSave = new QPushButton(QStringLiteral("저장후닫기"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton *button : {btnSaveNew, btnSave, btnCancel}) {
-        // Enter belongs to the fields and the grid, never to a button it was not pressed on.
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    const TSaveButtons saveButtons =
+        AddSaveButtons(this, buttons, QStringLiteral("btnSaveNew"), QStringLiteral("btnSave"));
+    btnSaveNew = saveButtons.SaveAndNew;
+    btnSave = saveButtons.SaveAndClose;
+    btnCancel = saveButtons.Cancel;
     outer->addLayout(buttons);
 
     connect(btnSaveNew, &QPushButton::clicked, this, &TfrmTaxBillEditor::btnSaveNewClick);

@@ -1,17 +1,11 @@
 #pragma once
 
 #include "vouchers/print/TaxBillSheet.h"
-
-#include <QDialog>
-
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QTabWidget;
+#include "vouchers/windows/DocumentPrinterSetting.h"
 
 // "세금계산서 인쇄설정": paper, font and margins of one form, kept in its custom.ini section. Only "확인"
 // writes; the caller reads the section again afterwards.
-class TfrmTaxbillPrinterSetting : public QDialog
+class TfrmTaxbillPrinterSetting : public TfrmDocumentPrinterSetting
 {
     Q_OBJECT
 public:
@@ -21,23 +15,15 @@ public:
     // The settings as the controls show them.
     TTaxBillPrintSettings Settings() const;
 
-    QTabWidget *Tabs = nullptr;
     QComboBox *cbPaper = nullptr;
-    QComboBox *eFont = nullptr;
-    QDoubleSpinBox *eMarginTop = nullptr;
-    QDoubleSpinBox *eMarginLeft = nullptr;
-    QPushButton *btnResetMargin = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
 
 public slots:
-    void btnResetMarginClick();
     // Writes the section; false (the user told) when the file could not be written.
     bool Save();
 
-private:
-    void RepaintPapers();
+protected:
+    QWidget *CreatePaper(QWidget *page) override;
 
+private:
     TTaxBillForm m_form;
-    QList<QWidget *> m_papers;
 };

@@ -8,9 +8,8 @@
 #include <QHeaderView>
 #include <QList>
 
-// The grid of a sales or purchase voucher over its visible lines (deleted lines are not shown); the
-// second column shows the line's type, read through typeField.
-template<class TLine> class TVoucherLineModel : public QAbstractTableModel
+// What the voucher windows need of their line grid whatever its line type.
+class TLineGridModel : public QAbstractTableModel
 {
 public:
     enum TColumn {
@@ -27,10 +26,8 @@ public:
         ColumnCount
     };
 
-    TVoucherLineModel(TVoucherLineSet<TLine> &lines, QString TLine::*typeField, QObject *parent)
+    explicit TLineGridModel(QObject *parent)
         : QAbstractTableModel(parent)
-        , m_lines(lines)
-        , m_typeField(typeField)
     {}
 
     // The lines changed: the grid reads them again.
@@ -39,6 +36,18 @@ public:
         beginResetModel();
         endResetModel();
     }
+};
+
+// The grid of a sales or purchase voucher over its visible lines (deleted lines are not shown); the
+// second column shows the line's type, read through typeField.
+template<class TLine> class TVoucherLineModel : public TLineGridModel
+{
+public:
+    TVoucherLineModel(TVoucherLineSet<TLine> &lines, QString TLine::*typeField, QObject *parent)
+        : TLineGridModel(parent)
+        , m_lines(lines)
+        , m_typeField(typeField)
+    {}
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -112,6 +121,6 @@ inline void ReadLineColumnWidths(QHeaderView *header, const TIniFile &ini, const
 
 inline void WriteLineColumnWidths(const QHeaderView *header, TIniFile &ini, const QString &section)
 {
-    for (int i = 0; i < TVoucherLineModel<TSaleLine>::ColumnCount; ++i)
+    for (int i = 0; i < TLineGridModel::ColumnCount; ++i)
         ini.WriteInteger(section, QStringLiteral("Item%1Width").arg(i), header->sectionSize(i));
 }

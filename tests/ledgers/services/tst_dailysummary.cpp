@@ -1,3 +1,4 @@
+#include "CompanyTestCase.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -16,27 +17,18 @@ namespace {
 const QDate Day(2024, 3, 12);
 const QString Ymd = QStringLiteral("2024-03-12");
 
-qint64 Insert(const QString &sql, const QStringList &values)
-{
-    TSQLStatement st;
-    st.AddLine(sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.SetString(QStringLiteral(":%1:").arg(i), values.at(i));
-    return ExecInsert(st.GetText());
-}
-
 int Account(const QString &name, int inoutType)
 {
     return int(
-        Insert(QStringLiteral("insert into inoutaccount (alias, name, inouttype) values (:0:, :0:, :1:)"),
-               {name, QString::number(inoutType)}));
+        InsertRow(QStringLiteral("insert into inoutaccount (alias, name, inouttype) values (:0:, :0:, :1:)"),
+                  {name, QString::number(inoutType)}));
 }
 
 void InOut(int transactId, int account, const QString &date, const QString &amount)
 {
-    Insert(QStringLiteral("insert into inout (transactid, transactdate, inoutaccountid, amount) "
-                          "values (:0:, :1:, :2:, :3:)"),
-           {QString::number(transactId), date, QString::number(account), amount});
+    InsertRow(QStringLiteral("insert into inout (transactid, transactdate, inoutaccountid, amount) "
+                             "values (:0:, :1:, :2:, :3:)"),
+              {QString::number(transactId), date, QString::number(account), amount});
 }
 
 QString Row(const TBriefRow &row)
@@ -136,17 +128,17 @@ TBanks MakeDay()
     const QString rp =
         QStringLiteral("insert into receivepay (transactdate, receivablec, receivabled, debtc, "
                        "debtd) values (:0:, :1:, :2:, :3:, :4:)");
-    Insert(rp,
-           {Ymd, QStringLiteral("1000"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("500")});
-    Insert(rp, {QStringLiteral("2024-03-13"), QStringLiteral("99"), QStringLiteral("0"), QStringLiteral("0"),
-                QStringLiteral("0")});
+    InsertRow(
+        rp, {Ymd, QStringLiteral("1000"), QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("500")});
+    InsertRow(rp, {QStringLiteral("2024-03-13"), QStringLiteral("99"), QStringLiteral("0"),
+                   QStringLiteral("0"), QStringLiteral("0")});
     const QString rp2 =
         QStringLiteral("insert into receivepay2 (transactdate, acctype, accname, dr, cr) values "
                        "(:0:, :1:, :2:, :3:, :4:)");
-    Insert(rp2, {Ymd, QStringLiteral("1"), QStringLiteral("가지급금"), QStringLiteral("800"),
-                 QStringLiteral("0")});
-    Insert(rp2, {Ymd, QStringLiteral("2"), QStringLiteral("예수금"), QStringLiteral("100"),
-                 QStringLiteral("600")});
+    InsertRow(rp2, {Ymd, QStringLiteral("1"), QStringLiteral("가지급금"), QStringLiteral("800"),
+                    QStringLiteral("0")});
+    InsertRow(rp2, {Ymd, QStringLiteral("2"), QStringLiteral("예수금"), QStringLiteral("100"),
+                    QStringLiteral("600")});
     return b;
 }
 
@@ -160,20 +152,13 @@ TDailyDetail LongDay(int sales)
 
 } // namespace
 
-class TestDailySummary : public QObject
+class TestDailySummary : public TCompanyTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
+
+    void TearDown() override { Approval1 = Approval2 = Approval3 = Approval4 = Approval5 = QString(); }
 
 private slots:
-    void init() { m_company = std::make_unique<TTestCompany>(); }
-    void cleanup()
-    {
-        Approval1 = Approval2 = Approval3 = Approval4 = Approval5 = QString();
-        m_company.reset();
-    }
-
     void assetsEqualTheLedgers()
     {
         const TBanks banks = MakeDay();

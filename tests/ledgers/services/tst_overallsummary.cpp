@@ -1,3 +1,4 @@
+#include "CompanyTestCase.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -13,49 +14,41 @@ namespace {
 const QDate From(2024, 3, 10);
 const QDate To(2024, 3, 12);
 
-qint64 Insert(const QString &sql, const QStringList &values)
-{
-    TSQLStatement st;
-    st.AddLine(sql);
-    for (int i = 0; i < values.size(); ++i)
-        st.SetString(QStringLiteral(":%1:").arg(i), values.at(i));
-    return ExecInsert(st.GetText());
-}
-
 void Stock(int transactId, const QString &date, const QString &in, const QString &out, const QString &value)
 {
-    Insert(QStringLiteral("insert into inventorytrack (transactid, transactdate, quantityin, quantityout, "
-                          "stockvalue) values (:0:, :1:, :2:, :3:, :4:)"),
-           {QString::number(transactId), date, in, out, value});
+    InsertRow(QStringLiteral("insert into inventorytrack (transactid, transactdate, quantityin, quantityout, "
+                             "stockvalue) values (:0:, :1:, :2:, :3:, :4:)"),
+              {QString::number(transactId), date, in, out, value});
 }
 
 void Sale(int transactId, const QString &total, const QString &tax)
 {
-    Insert(QStringLiteral("insert into sale (transactid, totalprice, tax) values (:0:, :1:, :2:)"),
-           {QString::number(transactId), total, tax});
+    InsertRow(QStringLiteral("insert into sale (transactid, totalprice, tax) values (:0:, :1:, :2:)"),
+              {QString::number(transactId), total, tax});
 }
 
 void ReceivePay(const QString &date, const QString &column, const QString &amount)
 {
-    Insert(QStringLiteral("insert into receivepay (transactdate, ") + column +
-               QStringLiteral(") values (:0:, :1:)"),
-           {date, amount});
+    InsertRow(QStringLiteral("insert into receivepay (transactdate, ") + column +
+                  QStringLiteral(") values (:0:, :1:)"),
+              {date, amount});
 }
 
 void Other(int accType, const QString &name, const QString &date, const QString &dr, const QString &cr)
 {
-    Insert(QStringLiteral("insert into receivepay2 (acctype, accname, transactdate, dr, cr) "
-                          "values (:0:, :1:, :2:, :3:, :4:)"),
-           {QString::number(accType), name, date, dr, cr});
+    InsertRow(QStringLiteral("insert into receivepay2 (acctype, accname, transactdate, dr, cr) "
+                             "values (:0:, :1:, :2:, :3:, :4:)"),
+              {QString::number(accType), name, date, dr, cr});
 }
 
 void InOut(int acct, const QString &name, const QString &date, const QString &amount)
 {
-    const qint64 account = Insert(QStringLiteral("insert into inoutaccount (alias, name, acct) "
-                                                 "values (:0:, :1:, :2:)"),
-                                  {name, name, QString::number(acct)});
-    Insert(QStringLiteral("insert into inout (transactdate, inoutaccountid, amount) values (:0:, :1:, :2:)"),
-           {date, QString::number(account), amount});
+    const qint64 account = InsertRow(QStringLiteral("insert into inoutaccount (alias, name, acct) "
+                                                    "values (:0:, :1:, :2:)"),
+                                     {name, name, QString::number(acct)});
+    InsertRow(
+        QStringLiteral("insert into inout (transactdate, inoutaccountid, amount) values (:0:, :1:, :2:)"),
+        {date, QString::number(account), amount});
 }
 
 // Days 03-01 (opening), 03-05 (before the period), 03-11 and 03-12 (in it), 03-13 and later (after it).
@@ -127,20 +120,13 @@ QStringList Accounts(const QList<TAccountFigure> &list)
 
 } // namespace
 
-class TestOverallSummary : public QObject
+class TestOverallSummary : public TCompanyTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
+
+    void TearDown() override { StockValueIncludeTax = 1; }
 
 private slots:
-    void init() { m_company = std::make_unique<TTestCompany>(); }
-    void cleanup()
-    {
-        StockValueIncludeTax = 1;
-        m_company.reset();
-    }
-
     void figuresOfEachSection()
     {
         MakeBooks();

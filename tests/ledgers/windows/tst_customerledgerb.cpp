@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -146,12 +147,7 @@ private slots:
     }
     void cleanup()
     {
-        QList<QPointer<QWidget>> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmReport *>(w))
-                open << w;
-        for (const QPointer<QWidget> &w : open)
-            delete w.data();
+        DeleteWindows<TfrmReport>();
         m_company.reset();
     }
 

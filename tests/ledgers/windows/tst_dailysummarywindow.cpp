@@ -1,5 +1,7 @@
+#include "CompanyTestCase.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgersOpeners.h"
@@ -36,17 +38,6 @@ template<class T> T *OpenWindow()
     return nullptr;
 }
 
-void CloseAll()
-{
-    // Deleting a window takes its menus with it: collect first.
-    QList<QPointer<QWidget>> forms;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<TfrmDailySummaryBase *>(w))
-            forms << w;
-    for (const QPointer<QWidget> &form : forms)
-        delete form.data();
-}
-
 // Answers the condition dialog with the date (or cancels it), checking what it was handed.
 void AnswerCondition(const QString &caption, const QDate &handed, const QDate &date, bool ok)
 {
@@ -62,25 +53,19 @@ void AnswerCondition(const QString &caption, const QDate &handed, const QDate &d
 
 } // namespace
 
-class TestDailySummaryWindow : public QObject
+class TestDailySummaryWindow : public TCompanyTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
-private slots:
-    void init()
-    {
-        m_company = std::make_unique<TTestCompany>();
-        QFile::remove(CustomIniFile());
-    }
-    void cleanup()
+    void SetUp() override { QFile::remove(CustomIniFile()); }
+    void TearDown() override
     {
         SecureMode = 0;
         PermissionList.clear();
-        CloseAll();
-        m_company.reset();
+        DeleteWindows<TfrmDailySummaryBase>();
     }
+
+private slots:
 
     void openersShowTodaysPage()
     {

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgersOpeners.h"
@@ -112,13 +113,7 @@ private slots:
     }
     void cleanup()
     {
-        // Deleting one window may take others with it: hold guarded pointers first.
-        QList<QPointer<QWidget>> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmReport *>(w))
-                open << w;
-        for (const QPointer<QWidget> &w : open)
-            delete w.data();
+        DeleteWindows<TfrmReport>();
         m_company.reset();
     }
 

@@ -1,4 +1,4 @@
-#include "Fixtures.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "vouchers/services/TaxBillComposition.h"
@@ -7,11 +7,6 @@
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
 
 TSaleListItem Entry(const QString &date, const QString &item, double supply, double tax, bool ticked = true)
 {
@@ -43,12 +38,6 @@ int AddSale(const QString &date, int partner, double supply, double tax, int tax
     st.SetInt64(QStringLiteral(":bill:"), taxBillNo);
     ExecQuery(st.GetText());
     return id;
-}
-
-int BillOfSale(int transactId)
-{
-    return QueryInteger(
-        SqlWithId(QStringLiteral("select taxbillno from sale where transactid = :id:"), transactId));
 }
 
 QList<int> Ids(const QList<TSaleListItem> &entries, bool tickedOnly = false)

@@ -1,65 +1,14 @@
-#include "Fixtures.h"
+#include "CompanyTestCase.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/Options.h"
 #include "vouchers/services/TaxBillFromSale.h"
 #include "vouchers/services/TaxBills.h"
 
-#include <QSqlRecord>
-
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-struct TSaleLineSpec
-{
-    QString Kind; // 매출, 환입, 기증
-    double Quantity;
-    double UnitPrice;
-    double Supply;
-    double Tax;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(TSaleLineSpec)
-
-namespace {
-
-int PriceFactor(const QString &kind)
-{
-    if (kind == QStringLiteral("환입"))
-        return -1;
-    return kind == QStringLiteral("기증") ? 0 : 1;
-}
-
-int BillOfSale(int transactId)
-{
-    return QueryInteger(
-        SqlWithId(QStringLiteral("select taxbillno from sale where transactid = :id:"), transactId));
-}
-
-int BillCount()
-{
-    return QueryInteger(QStringLiteral("select count(*) from taxbill"));
-}
-
-QStringList StoredRow(int pkid)
-{
-    const auto q = OpenDataSet(SqlWithId(QStringLiteral("select * from taxbill where pkid = :id:"), pkid));
-    QStringList values;
-    if (!NextRow(*q))
-        return values;
-    const QSqlRecord record = q->record();
-    for (int i = 0; i < record.count(); ++i)
-        values << record.fieldName(i) + QLatin1Char('=') + q->value(i).toString();
-    return values;
-}
 
 TTaxBill Bill(int pkid)
 {
@@ -86,67 +35,17 @@ QStringList LineTexts(const TTaxBill &bill)
 
 } // namespace
 
-class TestTaxBillFromSale : public QObject
+class TestTaxBillFromSale : public TCompanyTestCase
 {
     Q_OBJECT
 
-    TTestCompany *m_company = nullptr;
     int m_customer = 0;
     QList<int> m_items;
 
-    // A saved sale: its header amounts are the lines' amounts with the kinds' signs.
     int AddSale(const QString &date, int partnerId, int taxType, double taxRate,
-                const QList<TSaleLineSpec> &lines, int taxBillNo = 0)
+                const QList<TSaleLineData> &lines, int taxBillNo = 0)
     {
-        const int id = AddVoucher(10, date, partnerId, C(0));
-        Currency supply;
-        Currency tax;
-        for (int i = 0; i < lines.size(); ++i) {
-            const TSaleLineSpec &line = lines[i];
-            const int factor = PriceFactor(line.Kind);
-            supply += C(line.Supply) * Currency(factor);
-            tax += C(line.Tax) * Currency(factor);
-            TSQLStatement st;
-            st.AddLine(
-                QStringLiteral("insert into inventorytrack (transactdate, transactid, itemno, itemid, "
-                               "invtype, invtype2, pricetype, quantityout, unitprice, supplyprice, tax)"));
-            st.AddLine(
-                QStringLiteral("values (:date:, :id:, :no:, :item:, :kind:, :kind:, '최종단가', :qty:, "
-                               ":price:, :supply:, :tax:)"));
-            st.SetString(QStringLiteral(":date:"), date);
-            st.SetInt64(QStringLiteral(":id:"), id);
-            st.SetInt64(QStringLiteral(":no:"), i + 1);
-            st.SetInt64(QStringLiteral(":item:"), m_items[i % m_items.size()]);
-            st.SetString(QStringLiteral(":kind:"), line.Kind);
-            st.SetFloat(QStringLiteral(":qty:"),
-                        line.Kind == QStringLiteral("환입") ? -line.Quantity : line.Quantity);
-            st.SetFloat(QStringLiteral(":price:"), line.UnitPrice);
-            st.SetFloat(QStringLiteral(":supply:"), line.Supply);
-            st.SetFloat(QStringLiteral(":tax:"), line.Tax);
-            ExecQuery(st.GetText());
-        }
-        TSQLStatement st;
-        st.AddLine(
-            QStringLiteral("insert into sale (transactid, taxtype, taxrate, itemprice, tax, totalprice, "
-                           "taxbillno) values (:id:, :type:, :rate:, :supply:, :tax:, :total:, :bill:)"));
-        st.SetInt64(QStringLiteral(":id:"), id);
-        st.SetInt64(QStringLiteral(":type:"), taxType);
-        st.SetFloat(QStringLiteral(":rate:"), taxRate);
-        st.SetFloat(QStringLiteral(":supply:"), supply);
-        st.SetFloat(QStringLiteral(":tax:"), tax);
-        st.SetFloat(QStringLiteral(":total:"), supply + tax);
-        st.SetInt64(QStringLiteral(":bill:"), taxBillNo);
-        ExecQuery(st.GetText());
-        return id;
-    }
-
-    // Lines 1..count: quantity n, unit price 1000, supply 1000 n, tax 100 n.
-    static QList<TSaleLineSpec> Lines(int count)
-    {
-        QList<TSaleLineSpec> lines;
-        for (int n = 1; n <= count; ++n)
-            lines.append({QStringLiteral("매출"), double(n), 1000, 1000.0 * n, 100.0 * n});
-        return lines;
+        return AddSavedSale(date, partnerId, taxType, taxRate, lines, m_items, taxBillNo);
     }
 
     void AddReceivable(int transactId, double increase, double decrease)
@@ -159,35 +58,22 @@ class TestTaxBillFromSale : public QObject
                       .arg(decrease));
     }
 
-private slots:
-    void init()
+    void SetUp() override
     {
-        m_company = new TTestCompany;
         AmountFraction = 0;
         AmountFPDigit = 0;
         TaxBillItemType = 1;
         TaxBillShowItemShortName = 0;
-        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나"));
-        ExecQuery(QStringLiteral("update busipart set orn='123-45-67890', legalname='가나상사(주)', "
-                                 "ownername='홍길동', address1='서울시 중구', address2='1층', "
-                                 "businesstype='도소매', businessitem='문구' where pkid=%1")
-                      .arg(m_customer));
-        m_items.clear();
-        for (int n = 1; n <= 5; ++n) {
-            const int item = AddItem(QStringLiteral("I00%1").arg(n), QStringLiteral("품목%1").arg(n));
+        m_customer =
+            AddBillCustomer(QStringLiteral("C001"), QStringLiteral("가나"), QStringLiteral("가나상사(주)"));
+        m_items = AddItems(5);
+        for (int n = 1; n <= 5; ++n)
             ExecQuery(QStringLiteral("update item set subitemname='규격%1', shortname='약%1' where pkid=%2")
                           .arg(n)
-                          .arg(item));
-            m_items << item;
-        }
+                          .arg(m_items[n - 1]));
     }
 
-    void cleanup()
-    {
-        delete m_company;
-        m_company = nullptr;
-    }
-
+private slots:
     void itemLines_data()
     {
         QTest::addColumn<int>("itemType");
@@ -218,7 +104,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QStringList, lines);
         TaxBillItemType = itemType;
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(count));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(count));
         const int id = BuildTaxBillFromSale(sale);
         QVERIFY(id > 0);
         const TTaxBill bill = Bill(id);
@@ -232,17 +118,17 @@ private slots:
     void shortNames()
     {
         TaxBillShowItemShortName = 1;
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(1));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(1));
         QCOMPARE(Bill(BuildTaxBillFromSale(sale)).Lines[0].Name, QStringLiteral("품목1||규격1 약1"));
         TaxBillShowItemShortName = 0;
-        const int other = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(1));
+        const int other = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(1));
         QCOMPARE(Bill(BuildTaxBillFromSale(other)).Lines[0].Name, QStringLiteral("품목1||규격1"));
     }
 
     // The header of the bill: recipient, date, codes and the link.
     void billHeader()
     {
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 2, 10, Lines(2));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 2, 10, SaleLines(2));
         const int id = BuildTaxBillFromSale(sale);
         QCOMPARE(BillOfSale(sale), id);
         const TTaxBill bill = Bill(id);
@@ -266,15 +152,15 @@ private slots:
         QCOMPARE(bill.Remark, QString());
 
         // The next voucher of the month gets the next number.
-        const int next = AddSale(QStringLiteral("2024-03-20"), m_customer, 1, 10, Lines(1));
+        const int next = AddSale(QStringLiteral("2024-03-20"), m_customer, 1, 10, SaleLines(1));
         QCOMPARE(Bill(BuildTaxBillFromSale(next)).TaxBillNo, QStringLiteral("2024-03-0002"));
-        const int april = AddSale(QStringLiteral("2024-04-01"), m_customer, 1, 10, Lines(1));
+        const int april = AddSale(QStringLiteral("2024-04-01"), m_customer, 1, 10, SaleLines(1));
         QCOMPARE(Bill(BuildTaxBillFromSale(april)).TaxBillNo, QStringLiteral("2024-04-0001"));
     }
 
     void withoutCustomer()
     {
-        const int sale = AddSale(QStringLiteral("2024-03-05"), 0, 1, 10, Lines(1));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), 0, 1, 10, SaleLines(1));
         const TTaxBill bill = Bill(BuildTaxBillFromSale(sale));
         QCOMPARE(bill.CustomerId, 0);
         QCOMPARE((QStringList{bill.ROrn, bill.RName, bill.ROwner, bill.RAddress1, bill.RAddress2,
@@ -302,7 +188,7 @@ private slots:
         QFETCH(double, increase);
         QFETCH(double, decrease);
         QFETCH(int, paymentType);
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(2));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(2));
         if (hasRow)
             AddReceivable(sale, increase, decrease);
         QCOMPARE(Bill(BuildTaxBillFromSale(sale)).PaymentType, paymentType);
@@ -312,7 +198,7 @@ private slots:
     void amountsByRate_data()
     {
         QTest::addColumn<double>("rate");
-        QTest::addColumn<QList<TSaleLineSpec>>("lines");
+        QTest::addColumn<QList<TSaleLineData>>("lines");
         QTest::addColumn<Currency>("supply");
         QTest::addColumn<Currency>("tax");
         QTest::addColumn<Currency>("total");
@@ -320,21 +206,21 @@ private slots:
         QTest::addColumn<QString>("line0");
 
         QTest::newRow("rate 10: as stored")
-            << 10.0 << QList<TSaleLineSpec>{{QStringLiteral("매출"), 3, 3333, 9999, 999}} << C(9999) << C(999)
+            << 10.0 << QList<TSaleLineData>{{QStringLiteral("매출"), 3, 3333, 9999, 999}} << C(9999) << C(999)
             << C(10998) << QStringLiteral("6") << QStringLiteral("03/05/품목1||규격1/3/3,333/9,999/999");
         QTest::newRow("rate 0: as stored")
-            << 0.0 << QList<TSaleLineSpec>{{QStringLiteral("매출"), 2, 5000, 10000, 0}} << C(10000) << C(0)
+            << 0.0 << QList<TSaleLineData>{{QStringLiteral("매출"), 2, 5000, 10000, 0}} << C(10000) << C(0)
             << C(10000) << QStringLiteral("5") << QStringLiteral("03/05/품목1||규격1/2/5,000/10,000/0");
         // 10500 × 10/11 = 9545.45, 10500/11 = 954.55
         QTest::newRow("rate 5: split at ten per cent")
-            << 5.0 << QList<TSaleLineSpec>{{QStringLiteral("매출"), 3, 3500, 10000, 500}} << C(9545) << C(955)
+            << 5.0 << QList<TSaleLineData>{{QStringLiteral("매출"), 3, 3500, 10000, 500}} << C(9545) << C(955)
             << C(10500) << QStringLiteral("6") << QStringLiteral("03/05/품목1||규격1/3/3,182/9,545/955");
         // 5.5/11 = 0.5 exactly: away from zero, where halves to even would give 0
         QTest::newRow("rate 5: an exact half goes up")
-            << 5.0 << QList<TSaleLineSpec>{{QStringLiteral("매출"), 1, 5, 5, 0.5}} << C(5) << C(1) << C(5.5)
+            << 5.0 << QList<TSaleLineData>{{QStringLiteral("매출"), 1, 5, 5, 0.5}} << C(5) << C(1) << C(5.5)
             << QStringLiteral("9") << QStringLiteral("03/05/품목1||규격1/1/5/5/1");
         QTest::newRow("rate 5: a return splits to negative amounts")
-            << 5.0 << QList<TSaleLineSpec>{{QStringLiteral("환입"), 3, 3500, 10000, 500}} << C(-9545)
+            << 5.0 << QList<TSaleLineData>{{QStringLiteral("환입"), 3, 3500, 10000, 500}} << C(-9545)
             << C(-955) << C(-10500) << QStringLiteral("5")
             << QStringLiteral("03/05/품목1||규격1/-3/3,182/-9,545/-955");
     }
@@ -342,7 +228,7 @@ private slots:
     void amountsByRate()
     {
         QFETCH(double, rate);
-        QFETCH(QList<TSaleLineSpec>, lines);
+        QFETCH(QList<TSaleLineData>, lines);
         QFETCH(Currency, supply);
         QFETCH(Currency, tax);
         QFETCH(Currency, total);
@@ -360,7 +246,7 @@ private slots:
     // At rate 5 the rest line carries the split total less the split lines.
     void rate5RestLine()
     {
-        QList<TSaleLineSpec> lines;
+        QList<TSaleLineData> lines;
         for (int n = 0; n < 5; ++n)
             lines.append({QStringLiteral("매출"), 1, 1000, 1000, 50});
         const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 5, lines);
@@ -393,9 +279,9 @@ private slots:
     // Issuing again keeps the bill and its number and rewrites the rest from the voucher as it is now.
     void reissueKeepsTheNumber()
     {
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(5));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(5));
         const int id = BuildTaxBillFromSale(sale);
-        const int other = AddSale(QStringLiteral("2024-03-06"), m_customer, 1, 10, Lines(1));
+        const int other = AddSale(QStringLiteral("2024-03-06"), m_customer, 1, 10, SaleLines(1));
         BuildTaxBillFromSale(other);
 
         const int partner = AddPartner(QStringLiteral("C002"), QStringLiteral("다라"));
@@ -428,8 +314,8 @@ private slots:
     // A bill composed in the editor from several sales is printed as it is.
     void composedBillLeftUnchanged()
     {
-        const int a = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(2));
-        const int b = AddSale(QStringLiteral("2024-03-06"), m_customer, 1, 10, Lines(3));
+        const int a = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(2));
+        const int b = AddSale(QStringLiteral("2024-03-06"), m_customer, 1, 10, SaleLines(3));
         TTaxBill composed;
         composed.Published = QStringLiteral("2024-03-31");
         composed.PubType = TaxBillComposed;
@@ -439,10 +325,10 @@ private slots:
         composed.SupplyPrice = C(9000);
         composed.Lines[0].Name = QStringLiteral("상품 외");
         const int id = SaveTaxBill(composed, {a, b});
-        const QStringList before = StoredRow(id);
+        const QStringList before = StoredBillRow(id);
 
         QCOMPARE(BuildTaxBillFromSale(a), id);
-        QCOMPARE(StoredRow(id), before);
+        QCOMPARE(StoredBillRow(id), before);
         QCOMPARE(BillOfSale(a), id);
         QCOMPARE(BillOfSale(b), id);
         QCOMPARE(BillCount(), 1);
@@ -452,7 +338,7 @@ private slots:
     // it: issuing again makes a new bill with a new number.
     void freedByTheEditorIssuesANewBill()
     {
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(1));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(1));
         const int id = BuildTaxBillFromSale(sale);
         TTaxBill edited = Bill(id);
         edited.ItemType = -1;
@@ -469,7 +355,7 @@ private slots:
     // A sale naming a bill that is gone gets a new bill, numbered in its month, and points to it.
     void missingBillGetsANewOne()
     {
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(1), 999);
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(1), 999);
         const int id = BuildTaxBillFromSale(sale);
         QVERIFY(id > 0 && id != 999);
         QCOMPARE(BillOfSale(sale), id);
@@ -488,7 +374,7 @@ private slots:
     // When the link cannot be written the bill is not written either.
     void failedIssueWritesNothing()
     {
-        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, Lines(2));
+        const int sale = AddSale(QStringLiteral("2024-03-05"), m_customer, 1, 10, SaleLines(2));
         ExecQuery(QStringLiteral("create trigger no_link before update of taxbillno on sale "
                                  "when new.taxbillno > 0 begin select raise(abort, 'link refused'); end"));
         try {

@@ -1,28 +1,13 @@
-#include "Fixtures.h"
+#include "CompanyTestCase.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "vouchers/services/TaxBillList.h"
 #include "vouchers/services/TaxBills.h"
 
-#include <memory>
-
 using namespace Fixture;
 
 namespace {
-
-int StoreBill(const QString &number, const QString &published, int customerId, double supply,
-              const QString &name = QStringLiteral("가나상사"))
-{
-    TTaxBill bill;
-    bill.TaxBillNo = number;
-    bill.Published = published;
-    bill.CustomerId = customerId;
-    bill.RName = name;
-    bill.SupplyPrice = Currency::fromDouble(supply);
-    bill.Tax = Currency::fromDouble(supply / 10);
-    bill.TotalPrice = bill.SupplyPrice + bill.Tax;
-    return SaveTaxBill(bill);
-}
 
 TTaxBillListRow Row(const QString &number, const QString &published, double supply, const QString &name = {})
 {
@@ -55,24 +40,20 @@ TTaxBillListFilter Filter(const QDate &from, const QDate &to, int customerId = 0
 
 } // namespace
 
-class TestTaxBillList : public QObject
+class TestTaxBillList : public TCompanyTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
-    void init() { m_company = std::make_unique<TTestCompany>(); }
-    void cleanup() { m_company.reset(); }
-
     void listsTheBillsOfThePeriodByDateAndNumber()
     {
         const int first = AddPartner(QStringLiteral("C1"), QStringLiteral("가나상사"));
         const int second = AddPartner(QStringLiteral("C2"), QStringLiteral("다라상사"));
-        StoreBill(QStringLiteral("2006-02-0009"), QStringLiteral("2006-02-28"), first, 100);
-        StoreBill(QStringLiteral("2006-03-0002"), QStringLiteral("2006-03-31"), first, 200);
-        StoreBill(QStringLiteral("2006-03-0003"), QStringLiteral("2006-03-01"), second, 300);
-        StoreBill(QStringLiteral("2006-03-0001"), QStringLiteral("2006-03-01"), first, 400);
-        StoreBill(QStringLiteral("2006-04-0001"), QStringLiteral("2006-04-01"), second, 500);
+        StoreTaxBill(QStringLiteral("2006-02-0009"), QStringLiteral("2006-02-28"), first, 100);
+        StoreTaxBill(QStringLiteral("2006-03-0002"), QStringLiteral("2006-03-31"), first, 200);
+        StoreTaxBill(QStringLiteral("2006-03-0003"), QStringLiteral("2006-03-01"), second, 300);
+        StoreTaxBill(QStringLiteral("2006-03-0001"), QStringLiteral("2006-03-01"), first, 400);
+        StoreTaxBill(QStringLiteral("2006-04-0001"), QStringLiteral("2006-04-01"), second, 500);
 
         const QDate from(2006, 3, 1);
         const QDate to(2006, 3, 31);
@@ -96,10 +77,10 @@ private slots:
     {
         // Twenty syllables take forty bytes of the thirty the list keeps: fifteen remain, none halved.
         const QString longName = QString(20, QChar(0xAC00));
-        StoreBill(QStringLiteral("2006-03-0001"), QStringLiteral("2006-03-02"), 0, 1, longName);
-        StoreBill(QStringLiteral("2006-03-0002"), QStringLiteral("2006-03-03"), 0, 1,
-                  QStringLiteral("A") + QString(15, QChar(0xAC00)));
-        StoreBill(QStringLiteral("2006-03-0003"), QStringLiteral("2006-03-04"), 0, 1, QString(35, 'x'));
+        StoreTaxBill(QStringLiteral("2006-03-0001"), QStringLiteral("2006-03-02"), 0, 1, longName);
+        StoreTaxBill(QStringLiteral("2006-03-0002"), QStringLiteral("2006-03-03"), 0, 1,
+                     QStringLiteral("A") + QString(15, QChar(0xAC00)));
+        StoreTaxBill(QStringLiteral("2006-03-0003"), QStringLiteral("2006-03-04"), 0, 1, QString(35, 'x'));
         const QList<TTaxBillListRow> rows = LoadTaxBillList(Filter(QDate(2006, 3, 1), QDate(2006, 3, 31)));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).RName, QString(15, QChar(0xAC00)));

@@ -1,19 +1,14 @@
-#include "Fixtures.h"
+#include "CompanyTestCase.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "vouchers/services/TaxBills.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
 
 void StoreNumber(const QString &number)
 {
@@ -32,32 +27,6 @@ int AddSale(const QString &date, int taxBillId = 0)
             .arg(id)
             .arg(taxBillId));
     return id;
-}
-
-int BillOfSale(int transactId)
-{
-    return QueryInteger(
-        SqlWithId(QStringLiteral("select taxbillno from sale where transactid = :id:"), transactId));
-}
-
-int BillCount()
-{
-    return QueryInteger(QStringLiteral("select count(*) from taxbill"));
-}
-
-// Every column of the stored row but the key, as text, to compare rows before and after.
-QStringList StoredRow(int pkid)
-{
-    const auto q = OpenDataSet(SqlWithId(QStringLiteral("select * from taxbill where pkid = :id:"), pkid));
-    QStringList values;
-    if (!NextRow(*q))
-        return values;
-    const QSqlRecord record = q->record();
-    for (int i = 0; i < record.count(); ++i) {
-        if (record.fieldName(i).compare(QStringLiteral("pkid"), Qt::CaseInsensitive) != 0)
-            values << record.fieldName(i) + QLatin1Char('=') + q->value(i).toString();
-    }
-    return values;
 }
 
 // A bill with every field set to something of its own.
@@ -136,21 +105,11 @@ QStringList Fields(const TTaxBill &b)
 
 } // namespace
 
-class TestTaxBills : public QObject
+class TestTaxBills : public TCompanyTestCase
 {
     Q_OBJECT
 
-    TTestCompany *m_company = nullptr;
-
 private slots:
-    void init() { m_company = new TTestCompany; }
-
-    void cleanup()
-    {
-        delete m_company;
-        m_company = nullptr;
-    }
-
     void nextNumber_data()
     {
         QTest::addColumn<QStringList>("stored");
@@ -305,7 +264,7 @@ private slots:
         const int c = AddSale(QStringLiteral("2006-03-04"));
         TTaxBill bill = FullBill(TaxBillComposed);
         const int id = SaveTaxBill(bill, {a, b, c});
-        const QStringList before = StoredRow(id);
+        const QStringList before = StoredBillRow(id);
 
         TTaxBill stored;
         QVERIFY(LoadTaxBill(id, stored));
@@ -320,7 +279,7 @@ private slots:
 
         for (const int sale : {a, b, c})
             QCOMPARE(BillOfSale(sale), id);
-        QStringList after = StoredRow(id);
+        QStringList after = StoredBillRow(id);
         QCOMPARE(after.size(), before.size());
         QStringList expected = before;
         expected.replaceInStrings(QRegularExpression(QStringLiteral("^paymenttype=1$")),
@@ -396,7 +355,7 @@ private slots:
         const int b = AddSale(QStringLiteral("2006-03-03"));
         TTaxBill stored = FullBill(TaxBillComposed);
         const int id = SaveTaxBill(stored, {a});
-        const QStringList before = StoredRow(id);
+        const QStringList before = StoredBillRow(id);
         ExecQuery(QStringLiteral("create trigger no_link before update of taxbillno on sale "
                                  "when new.taxbillno > 0 begin select raise(abort, 'link refused'); end"));
 
@@ -418,7 +377,7 @@ private slots:
         changed.Remark = QStringLiteral("바뀜");
         changed.PaymentType = 0;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, SaveTaxBill(changed, {a, b}));
-        QCOMPARE(StoredRow(id), before);
+        QCOMPARE(StoredBillRow(id), before);
         QCOMPARE(BillOfSale(a), id);
         QCOMPARE(BillOfSale(b), 0);
     }

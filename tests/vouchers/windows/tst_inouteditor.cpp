@@ -139,9 +139,7 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        CompanyLegalName = QStringLiteral("테스트상사");
-        AmountFraction = 0;
-        AmountFPDigit = 0;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
         m_partner = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
         m_expense = AddAccount(QStringLiteral("A01"), QStringLiteral("판매관리비"),
                                QStringLiteral("사무용품비"), 1, 5, 0);

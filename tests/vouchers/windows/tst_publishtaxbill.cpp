@@ -1,6 +1,8 @@
+#include "CompanyTestCase.h"
 #include "DialogDriver.h"
-#include "Fixtures.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
@@ -22,8 +24,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <memory>
-
 using namespace Fixture;
 
 namespace {
@@ -39,33 +39,9 @@ QString Number(int serial, int offset = 0)
            QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
 }
 
-int StoreBill(const QString &number, const QDate &published, int customerId = 0, double supply = 1000,
-              const QString &name = QStringLiteral("가나상사"))
+int StoreBill(const QString &number, const QDate &published, int customerId = 0, double supply = 1000)
 {
-    TTaxBill bill;
-    bill.TaxBillNo = number;
-    bill.Published = DateToYmd(published);
-    bill.CustomerId = customerId;
-    bill.RName = name;
-    bill.SupplyPrice = Currency::fromDouble(supply);
-    bill.Tax = Currency::fromDouble(supply / 10);
-    bill.TotalPrice = bill.SupplyPrice + bill.Tax;
-    return SaveTaxBill(bill);
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-TfrmPublishTaxBill *OpenList()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<TfrmPublishTaxBill *>(widget); form && form->isVisible())
-            return form;
-    }
-    return nullptr;
+    return StoreTaxBill(number, DateToYmd(published), customerId, supply);
 }
 
 // The list as the user sees it: the texts of the field's column, top to bottom.
@@ -112,19 +88,33 @@ void Close(TfrmPublishTaxBill *form)
 
 } // namespace
 
-class TestPublishTaxBill : public QObject
+class TestPublishTaxBill : public TCompanyTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TTestCompany> m_company;
 
     TfrmPublishTaxBill *Open()
     {
         if (!OpenFunction(100103))
             return nullptr;
-        TfrmPublishTaxBill *form = OpenList();
+        TfrmPublishTaxBill *form = ShownWindow<TfrmPublishTaxBill>();
         // The first refresh runs once the program is idle.
         QApplication::processEvents();
         return form;
+    }
+
+    void SetUp() override
+    {
+        QFile::remove(CustomIniFile());
+        SecureMode = 0;
+        PermissionList.clear();
+    }
+
+    void TearDown() override
+    {
+        while (TfrmPublishTaxBill *form = ShownWindow<TfrmPublishTaxBill>())
+            Close(form);
+        SecureMode = 0;
+        PermissionList.clear();
     }
 
 private slots:
@@ -132,23 +122,6 @@ private slots:
     {
         RegisterVouchersOpeners();
         AmountFPDigit = 0;
-    }
-
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        SecureMode = 0;
-        PermissionList.clear();
-        m_company = std::make_unique<TTestCompany>();
-    }
-
-    void cleanup()
-    {
-        while (TfrmPublishTaxBill *form = OpenList())
-            Close(form);
-        SecureMode = 0;
-        PermissionList.clear();
-        m_company.reset();
     }
 
     void opensOnTheCurrentMonthHighestNumberFirst()
@@ -190,7 +163,7 @@ private slots:
         QVERIFY(OpenFunction(100103));
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(responder.Asked.first().text.contains(QStringLiteral("권한")));
-        QVERIFY(!OpenList());
+        QVERIFY(!ShownWindow<TfrmPublishTaxBill>());
     }
 
     void theHeaderSortsAndTurnsOver()

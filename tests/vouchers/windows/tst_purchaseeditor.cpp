@@ -139,9 +139,7 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        CompanyLegalName = QStringLiteral("테스트상사");
-        AmountFraction = 0;
-        AmountFPDigit = 0;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
         DefaultTaxType = 1;
         StockValueIncludeTax = 1;
         ConfirmPaymentCashOnSaving = 0;

@@ -123,9 +123,7 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        CompanyLegalName = QStringLiteral("퀼브룩");
-        AmountFraction = 0;
-        AmountFPDigit = 0;
+        UseWholeWonCompany(QStringLiteral("퀼브룩"));
         m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
         m_other = AddPartner(QStringLiteral("C002"), QStringLiteral("다라상사"));
         AddPartner(QStringLiteral("S001"), QStringLiteral("매입만상사"), QStringLiteral("매입처"));

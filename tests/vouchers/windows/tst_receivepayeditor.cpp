@@ -109,9 +109,7 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        CompanyLegalName = QStringLiteral("테스트상사");
-        AmountFraction = 0;
-        AmountFPDigit = 0;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
         m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
         m_supplier = AddPartner(QStringLiteral("S001"), QStringLiteral("가나물산"), QStringLiteral("매입처"));
         m_customer2 = AddPartner(QStringLiteral("C002"), QStringLiteral("가나마트"));

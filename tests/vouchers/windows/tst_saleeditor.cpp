@@ -99,9 +99,7 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        CompanyLegalName = QStringLiteral("테스트상사");
-        AmountFraction = 0;
-        AmountFPDigit = 0;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
         DefaultTaxType = 1;
         m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
         m_salesman = AddEmployee(QStringLiteral("E01"), QStringLiteral("김영업"));

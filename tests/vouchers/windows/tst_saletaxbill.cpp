@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
-#include "Fixtures.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
@@ -15,31 +16,6 @@
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-TfrmSaleEditor *OpenWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<TfrmSaleEditor *>(widget); editor && editor->isVisible())
-            return editor;
-    }
-    return nullptr;
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-int BillOfSale(int transactId)
-{
-    return Value(QStringLiteral("select taxbillno from sale where transactid=%1").arg(transactId)).toInt();
-}
 
 // Closes whatever modal window the print shows (its preview), so the test does not depend on it.
 class TModalCloser : public QObject
@@ -75,51 +51,32 @@ class TestSaleTaxBill : public QObject
     int m_customer = 0;
     QList<int> m_items;
 
-    // A saved sale of the given lines: quantity n, unit price 1000, VAT 10 per cent.
-    int AddSavedSale(const QString &date, int lineCount)
+    struct TOpenedSale
     {
-        const int id = AddVoucher(10, date, m_customer, C(0));
-        Currency supply;
-        for (int n = 1; n <= lineCount; ++n) {
-            AddLine(id, date, n, m_items[n - 1], QStringLiteral("매출"), QStringLiteral("최종단가"), C(n),
-                    C(1000));
-            ExecQuery(QStringLiteral("update inventorytrack set tax=%1 where transactid=%2 and itemno=%3")
-                          .arg(100 * n)
-                          .arg(id)
-                          .arg(n));
-            supply += C(1000 * n);
-        }
-        ExecQuery(
-            QStringLiteral("insert into sale (transactid, taxtype, taxrate, itemprice, tax, totalprice) "
-                           "values (%1, 1, 10, %2, %3, %4)")
-                .arg(id)
-                .arg(supply.toString(), (supply / C(10)).toString(), (supply * C(1.1)).toString()));
-        return id;
-    }
+        int Id = 0;
+        TfrmSaleEditor *Window = nullptr;
+    };
 
-    TfrmSaleEditor *Open(int id)
+    // A saved sale of the given lines (quantity n, unit price 1000, VAT 10 per cent), open in its window.
+    TOpenedSale OpenSavedSale(const QString &date, int lineCount)
     {
+        const int id = AddSavedSale(date, m_customer, 1, 10, SaleLines(lineCount), m_items);
         OpenSaleVoucher(id);
-        return OpenWindow();
+        return {id, ShownWindow<TfrmSaleEditor>()};
     }
 
 private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        CompanyLegalName = QStringLiteral("테스트상사");
-        AmountFraction = 0;
-        AmountFPDigit = 0;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
         TaxBillItemType = 1;
         TaxBillShowItemShortName = 0;
         TaxBillShowPreview = 1;
         SecureMode = 0;
-        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
-        ExecQuery(
-            QStringLiteral("update busipart set legalname='가나상사(주)', orn='123-45-67890' where pkid=%1")
-                .arg(m_customer));
-        for (int n = 1; n <= 5; ++n)
-            m_items << AddItem(QStringLiteral("I00%1").arg(n), QStringLiteral("품목%1").arg(n));
+        m_customer = AddBillCustomer(QStringLiteral("C001"), QStringLiteral("가나상사"),
+                                     QStringLiteral("가나상사(주)"));
+        m_items = AddItems(5);
         RegisterVouchersOpeners();
     }
 
@@ -133,7 +90,7 @@ private slots:
     {
         SecureMode = 0;
         PermissionList.clear();
-        while (TfrmSaleEditor *window = OpenWindow()) {
+        while (auto *window = ShownWindow<TfrmSaleEditor>()) {
             window->SkipCloseQuestion = true;
             window->close();
             QApplication::processEvents();
@@ -145,8 +102,7 @@ private slots:
     {
         TScriptedResponder responder;
         TModalCloser closer;
-        const int sale = AddSavedSale(QStringLiteral("2024-03-05"), 5);
-        TfrmSaleEditor *window = Open(sale);
+        const auto [sale, window] = OpenSavedSale(QStringLiteral("2024-03-05"), 5);
         QVERIFY(window);
         QVERIFY(!window->Modified);
         auto *link = Control<QLabel>(*window, QStringLiteral("lblTaxBill"));
@@ -156,7 +112,7 @@ private slots:
         QVERIFY(responder.Asked.isEmpty());
         const int bill = BillOfSale(sale);
         QVERIFY(bill > 0);
-        QCOMPARE(Value(QStringLiteral("select count(*) from taxbill")).toInt(), 1);
+        QCOMPARE(BillCount(), 1);
         const auto row = OpenDataSet(QStringLiteral("select * from taxbill where pkid=%1").arg(bill));
         QVERIFY(NextRow(*row));
         QCOMPARE(row->value(QStringLiteral("taxbillno")).toString(), QStringLiteral("2024-03-0001"));
@@ -168,7 +124,7 @@ private slots:
 
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(BillOfSale(sale), bill);
-        QCOMPARE(Value(QStringLiteral("select count(*) from taxbill")).toInt(), 1);
+        QCOMPARE(BillCount(), 1);
         QCOMPARE(Value(QStringLiteral("select taxbillno from taxbill where pkid=%1").arg(bill)).toString(),
                  QStringLiteral("2024-03-0001"));
         QVERIFY(responder.Asked.isEmpty());
@@ -179,8 +135,7 @@ private slots:
     {
         TScriptedResponder responder;
         TModalCloser closer;
-        const int sale = AddSavedSale(QStringLiteral("2024-03-06"), 2);
-        TfrmSaleEditor *window = Open(sale);
+        const auto [sale, window] = OpenSavedSale(QStringLiteral("2024-03-06"), 2);
         QVERIFY(window);
         window->Modified = true;
         auto *link = Control<QLabel>(*window, QStringLiteral("lblTaxBill"));
@@ -208,10 +163,9 @@ private slots:
     {
         TScriptedResponder responder;
         TModalCloser closer;
-        const int sale = AddSavedSale(QStringLiteral("2024-03-08"), 2);
-        TfrmSaleEditor *window = Open(sale);
+        const auto [sale, window] = OpenSavedSale(QStringLiteral("2024-03-08"), 2);
         QVERIFY(window);
-        const int before = Value(QStringLiteral("select count(*) from taxbill")).toInt();
+        const int before = BillCount();
         ExecQuery(QStringLiteral("create trigger no_link before update of taxbillno on sale "
                                  "when new.taxbillno > 0 begin select raise(abort, 'link refused'); end"));
         QTest::mouseClick(Control<QLabel>(*window, QStringLiteral("lblTaxBill")), Qt::LeftButton);
@@ -222,7 +176,7 @@ private slots:
         QVERIFY(responder.Asked.front().text.contains(QStringLiteral("link refused")));
         QCOMPARE(closer.Closed, 0);
         QCOMPARE(BillOfSale(sale), 0);
-        QCOMPARE(Value(QStringLiteral("select count(*) from taxbill")).toInt(), before);
+        QCOMPARE(BillCount(), before);
         QVERIFY(window->isVisible());
     }
 
@@ -231,17 +185,16 @@ private slots:
     {
         TScriptedResponder responder;
         TModalCloser closer;
-        const int sale = AddSavedSale(QStringLiteral("2024-03-07"), 1);
-        TfrmSaleEditor *window = Open(sale);
+        const auto [sale, window] = OpenSavedSale(QStringLiteral("2024-03-07"), 1);
         QVERIFY(window);
-        const int before = Value(QStringLiteral("select count(*) from taxbill")).toInt();
+        const int before = BillCount();
         SecureMode = 1;
         PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("10=Y"), QStringLiteral("5101=N")};
         QTest::mouseClick(Control<QLabel>(*window, QStringLiteral("lblTaxBill")), Qt::LeftButton);
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (5101)"));
         QCOMPARE(BillOfSale(sale), 0);
-        QCOMPARE(Value(QStringLiteral("select count(*) from taxbill")).toInt(), before);
+        QCOMPARE(BillCount(), before);
     }
 };
 

@@ -1,6 +1,5 @@
+#include "DocumentPrintTesting.h"
 #include "Fixtures.h"
-#include "TestSupport.h"
-#include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "print/PrintPreview.h"
 #include "services/Options.h"
@@ -16,7 +15,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace Fixture;
 
@@ -39,14 +37,6 @@ int SaleWithLines(int lines)
     return id;
 }
 
-QString SectionText()
-{
-    QFile file(CustomIniFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 int PdfPages(const QString &fileName)
 {
     QFile file(fileName);
@@ -63,23 +53,18 @@ class TestStatementPrint : public QObject
 {
     Q_OBJECT
 
-    TTestCompany *m_company = nullptr;
+    std::unique_ptr<TPrintTestCompany> m_company;
 
 private slots:
     void init()
     {
-        m_company = new TTestCompany;
-        QFile::remove(CustomIniFile());
+        m_company = std::make_unique<TPrintTestCompany>();
         InvoiceShowPreview = 1;
         InvoiceUseForm = 1;
         SummaryType = 0;
     }
 
-    void cleanup()
-    {
-        delete m_company;
-        m_company = nullptr;
-    }
+    void cleanup() { m_company.reset(); }
 
     void okWithoutChangeKeepsTheSettingsInUse()
     {
@@ -125,7 +110,7 @@ private slots:
             dialog.btnCancel->click();
         }
         QCOMPARE(applied, 0);
-        QVERIFY(!SectionText().contains(QStringLiteral("거래명세표인쇄")));
+        QVERIFY(!CustomIniText().contains(QStringLiteral("거래명세표인쇄")));
         TfrmInvoicePrinterSetting dialog(nullptr, [&applied] { ++applied; });
         dialog.show();
         dialog.cbFormType->setCurrentIndex(1);
@@ -187,21 +172,10 @@ private slots:
         QVERIFY(bool(SaleDocumentPrinters().PrintInvoice));
         const int sale = SaleWithLines(14);
         // The entry opens the modal preview; it is closed as soon as it shows.
-        QString shown;
-        int pages = 0;
-        QTimer::singleShot(0, [&shown, &pages] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *preview = qobject_cast<TfrmDocumentPreview *>(widget);
-                if (preview && preview->isVisible()) {
-                    shown = preview->windowTitle();
-                    pages = preview->PrintPreview->TotalPages();
-                    preview->close();
-                }
-            }
-        });
-        SaleDocumentPrinters().PrintInvoice(sale);
-        QCOMPARE(shown, QStringLiteral("미리보기 - 거래명세표"));
-        QCOMPARE(pages, 2);
+        TShownPreview shown;
+        shown.WatchWhile([sale] { SaleDocumentPrinters().PrintInvoice(sale); });
+        QCOMPARE(shown.Title, QStringLiteral("미리보기 - 거래명세표"));
+        QCOMPARE(shown.Pages, 2);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "DialogDriver.h"
-#include "Fixtures.h"
+#include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/windows/ClickLabel.h"
@@ -23,17 +23,6 @@
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
 
 QVariant BillValue(int id, const QString &column)
 {
@@ -105,14 +94,7 @@ class TestTaxBillEditor : public QObject
     TPartnerSales MakePartner(const QString &alias, const QString &name, const QString &month)
     {
         TPartnerSales made;
-        made.Partner = AddPartner(alias, name);
-        TSQLStatement st;
-        st.AddLine(QStringLiteral("update busipart set orn = '123-45-67890', legalname = :legal:, "
-                                  "ownername = '홍길동', address1 = '서울시 중구', address2 = '1층', "
-                                  "businesstype = '도매', businessitem = '문구' where pkid = :id:"));
-        st.SetString(QStringLiteral(":legal:"), name + QStringLiteral("(주)"));
-        st.SetInt64(QStringLiteral(":id:"), made.Partner);
-        ExecQuery(st.GetText());
+        made.Partner = AddBillCustomer(alias, name, name + QStringLiteral("(주)"));
         made.Sales << AddSale(month + QStringLiteral("-02"), made.Partner, m_item, 1000, 100)
                    << AddSale(month + QStringLiteral("-05"), made.Partner, m_item, 2000, 200)
                    << AddSale(month + QStringLiteral("-09"), made.Partner, m_item, 3000, 300);
@@ -131,6 +113,17 @@ class TestTaxBillEditor : public QObject
         const QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
         editor.eSaleDate1->setDate(first);
         editor.eSaleDate2->setDate(first.addMonths(1).addDays(-1));
+    }
+
+    // A partner with three sales in the month, and a new bill in the editor for that partner and month.
+    TPartnerSales StartBillOfNewPartner(TfrmTaxBillEditor &editor, const QString &alias, const QString &name,
+                                        const QString &month)
+    {
+        const TPartnerSales made = MakePartner(alias, name, month);
+        editor.InitNewTaxBill();
+        SetPeriod(editor, month);
+        PickCustomer(editor, alias);
+        return made;
     }
 
     static int StoreComposedBill(const TPartnerSales &made, const QString &month, const QList<int> &linked)
@@ -266,12 +259,9 @@ private slots:
     void composeFromTickedSalesAndSaveLinksThose()
     {
         TScriptedResponder responder;
-        const TPartnerSales made =
-            MakePartner(QStringLiteral("P100"), QStringLiteral("가나상사"), QStringLiteral("2024-03"));
         TfrmTaxBillEditor editor;
-        editor.InitNewTaxBill();
-        SetPeriod(editor, QStringLiteral("2024-03"));
-        PickCustomer(editor, QStringLiteral("P100"));
+        const TPartnerSales made = StartBillOfNewPartner(
+            editor, QStringLiteral("P100"), QStringLiteral("가나상사"), QStringLiteral("2024-03"));
         QCOMPARE(editor.CustomerId(), made.Partner);
         QCOMPARE(editor.eCustomer->text(), QStringLiteral("가나상사"));
         QCOMPARE(editor.eRName->text(), QStringLiteral("가나상사(주)"));
@@ -354,11 +344,7 @@ private slots:
             editor.eSaleList->item(1)->setCheckState(Qt::Unchecked);
             QVERIFY(editor.SaveTaxBill());
             QCOMPARE(LinkedSales(id), QList<int>{made.Sales.at(0)});
-            QCOMPARE(
-                Value(
-                    QStringLiteral("select taxbillno from sale where transactid = %1").arg(made.Sales.at(1)))
-                    .toInt(),
-                0);
+            QCOMPARE(BillOfSale(made.Sales.at(1)), 0);
         }
         QVERIFY(responder.Asked.isEmpty());
     }
@@ -393,15 +379,12 @@ private slots:
     void refusedSaveKeepsEverythingTyped()
     {
         TScriptedResponder responder;
-        const TPartnerSales made =
-            MakePartner(QStringLiteral("P300"), QStringLiteral("마바상사"), QStringLiteral("2024-01"));
-        const int before = Value(QStringLiteral("select count(*) from taxbill")).toInt();
+        TfrmTaxBillEditor editor;
+        const TPartnerSales made = StartBillOfNewPartner(
+            editor, QStringLiteral("P300"), QStringLiteral("마바상사"), QStringLiteral("2024-01"));
+        const int before = BillCount();
         ExecQuery(QStringLiteral("create trigger refuse_links before update of taxbillno on sale "
                                  "begin select raise(abort, 'disk I/O error'); end"));
-        TfrmTaxBillEditor editor;
-        editor.InitNewTaxBill();
-        SetPeriod(editor, QStringLiteral("2024-01"));
-        PickCustomer(editor, QStringLiteral("P300"));
         editor.PageControl1->setCurrentIndex(2);
         editor.eSaleList->item(1)->setCheckState(Qt::Checked);
         editor.eRemark->setPlainText(QStringLiteral("비고"));
@@ -413,7 +396,7 @@ private slots:
         QVERIFY(editor.result() != QDialog::Accepted);
         QCOMPARE(editor.TaxBillId(), 0);
         QVERIFY(!editor.AnythingSaved());
-        QCOMPARE(Value(QStringLiteral("select count(*) from taxbill")).toInt(), before);
+        QCOMPARE(BillCount(), before);
         QCOMPARE(Ticks(editor.eSaleList), (QStringList{"-", "v", "-"}));
         QCOMPARE(editor.eRemark->toPlainText(), QStringLiteral("비고"));
         QCOMPARE(editor.eRName->text(), QStringLiteral("마바상사(주)"));
@@ -426,12 +409,9 @@ private slots:
     void saveAndNewTakesNoSalesAlong()
     {
         TScriptedResponder responder;
-        const TPartnerSales made =
-            MakePartner(QStringLiteral("P400"), QStringLiteral("사아상사"), QStringLiteral("2023-11"));
         TfrmTaxBillEditor editor;
-        editor.InitNewTaxBill();
-        SetPeriod(editor, QStringLiteral("2023-11"));
-        PickCustomer(editor, QStringLiteral("P400"));
+        const TPartnerSales made = StartBillOfNewPartner(
+            editor, QStringLiteral("P400"), QStringLiteral("사아상사"), QStringLiteral("2023-11"));
         editor.PageControl1->setCurrentIndex(2);
         editor.eSaleList->item(0)->setCheckState(Qt::Checked);
         editor.eSaleList->item(1)->setCheckState(Qt::Checked);

@@ -1,5 +1,4 @@
-#include "TestSupport.h"
-#include "base/IniFile.h"
+#include "DocumentPrintTesting.h"
 #include "data/Dbacc.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
@@ -40,37 +39,6 @@ int StoredBill(int taxType1, int taxType2)
     return SaveTaxBill(bill);
 }
 
-// What the modal preview showed when it opened; it is closed at once.
-struct TShownPreview
-{
-    QString Name;
-    QString Title;
-    QString JobTitle;
-    int Pages = -1;
-    bool PageSetup = false;
-    bool Paging = true;
-    bool Maximized = false;
-
-    void WatchOnce()
-    {
-        QTimer::singleShot(0, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *preview = qobject_cast<TfrmDocumentPreview *>(widget);
-                if (preview && preview->isVisible()) {
-                    Name = preview->objectName();
-                    Title = preview->windowTitle();
-                    JobTitle = preview->PrintJobTitle();
-                    Pages = preview->PrintPreview->TotalPages();
-                    PageSetup = preview->btnPageSetup->isEnabled();
-                    Paging = preview->btnPriorPage->isEnabled() || preview->btnNextPage->isEnabled();
-                    Maximized = preview->windowState().testFlag(Qt::WindowMaximized);
-                    preview->close();
-                }
-            }
-        });
-    }
-};
-
 // The first row of the page, rendered at 0.1 mm a pixel, that is not white.
 int FirstInkedRow(const TPreviewPages &pages)
 {
@@ -90,27 +58,18 @@ int FirstInkedRow(const TPreviewPages &pages)
     return -1;
 }
 
-QString IniText()
-{
-    QFile file(CustomIniFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 class TestTaxBillPrint : public QObject
 {
     Q_OBJECT
 
-    TTestCompany *m_company = nullptr;
+    std::unique_ptr<TPrintTestCompany> m_company;
 
 private slots:
     void init()
     {
-        m_company = new TTestCompany;
-        QFile::remove(CustomIniFile());
+        m_company = std::make_unique<TPrintTestCompany>();
         TaxBillShowPreview = 1;
         TaxBillUseForm = 1;
         TaxBillUseTaxFreeForm = 1;
@@ -119,8 +78,7 @@ private slots:
 
     void cleanup()
     {
-        delete m_company;
-        m_company = nullptr;
+        m_company.reset();
         SecureMode = 0;
         PermissionList.clear();
     }
@@ -153,8 +111,7 @@ private slots:
         const int id = StoredBill(taxType1, taxType2);
         TScriptedResponder responder;
         TShownPreview shown;
-        shown.WatchOnce();
-        PrintTaxBill(id);
+        shown.WatchWhile([id] { PrintTaxBill(id); });
         QCOMPARE(shown.Name, window);
         QCOMPARE(shown.Title, QStringLiteral("미리보기 - 세금계산서"));
         QCOMPARE(shown.JobTitle, job);
@@ -171,9 +128,7 @@ private slots:
         const int id = StoredBill(0, 0);
         TScriptedResponder responder;
         TShownPreview shown;
-        shown.WatchOnce();
-        PrintTaxBill(id);
-        QCoreApplication::processEvents();
+        shown.WatchWhile([id] { PrintTaxBill(id); });
         QVERIFY(shown.Name.isEmpty());
         QCOMPARE(responder.Asked.size(), 1);
         // The print dialog (cancelled by the script), or, on a machine without printers, the word of it.
@@ -206,9 +161,7 @@ private slots:
     {
         TScriptedResponder responder;
         TShownPreview shown;
-        shown.WatchOnce();
-        PrintTaxBill(4711);
-        QCoreApplication::processEvents();
+        shown.WatchWhile([] { PrintTaxBill(4711); });
         QVERIFY(shown.Name.isEmpty());
         QVERIFY(responder.Asked.isEmpty());
     }
@@ -219,9 +172,7 @@ private slots:
         ExecQuery(QStringLiteral("drop table taxbill"));
         TScriptedResponder responder;
         TShownPreview shown;
-        shown.WatchOnce();
-        PrintTaxBill(id);
-        QCoreApplication::processEvents();
+        shown.WatchWhile([id] { PrintTaxBill(id); });
         QVERIFY(shown.Name.isEmpty());
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(responder.Asked.first().text.startsWith(QStringLiteral("세금계산서를 읽지 못했습니다.")));
@@ -235,9 +186,7 @@ private slots:
         SecureMode = 1;
         PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("5101=N")};
         TShownPreview shown;
-        shown.WatchOnce();
-        PrintTaxBill(id);
-        QCoreApplication::processEvents();
+        shown.WatchWhile([id] { PrintTaxBill(id); });
         QVERIFY(shown.Name.isEmpty());
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (5101)"));
@@ -261,7 +210,7 @@ private slots:
             dialog.eMarginLeft->setValue(1.3);
             dialog.btnCancel->click();
         }
-        QVERIFY(!IniText().contains(QStringLiteral("세금계산서인쇄")));
+        QVERIFY(!CustomIniText().contains(QStringLiteral("세금계산서인쇄")));
 
         TfrmTaxbillPrinterSetting dialog(TTaxBillForm::TaxFree);
         QCOMPARE(dialog.Section(), QStringLiteral("계산서인쇄"));
@@ -281,7 +230,7 @@ private slots:
         QCOMPARE(stored.MarginTop, 0.0);
         QCOMPARE(stored.MarginLeft, 1.3);
         QCOMPARE(stored.Origin(), QPoint(1300, 0));
-        QVERIFY(!IniText().contains(QStringLiteral("세금계산서인쇄")));
+        QVERIFY(!CustomIniText().contains(QStringLiteral("세금계산서인쇄")));
         // The paper choice is kept but does not change the option the sheet follows.
         QCOMPARE(TaxBillUseForm, 0);
     }

@@ -1,0 +1,246 @@
+#include "TestSupport.h"
+#include "vouchers/windows/PurchaseItemEditor.h"
+#include "vouchers/windows/SaleItemEditor.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The line dialog of a sales or purchase voucher on lines of its own, with what differs between the two.
+struct TLineDialog
+{
+    TSaleLineSet Sales;
+    std::vector<TItemInfo> SaleInfo;
+    TPurchaseLineSet Purchases;
+    std::vector<TPurchaseItemInfo> PurchaseInfo;
+    int NextSeqNo = 1;
+    int NextItemNo = 1;
+    std::unique_ptr<TfrmVoucherLineEditor> Dialog;
+    QString Caption;
+    QString ItemBox;
+    QString SubItemBox;
+    QString KindBox;
+    QString KindList;
+    QStringList Kinds;
+    QString MissingItem;
+
+    // Three lines without an item (quantities 1, 2, 3), the middle one current.
+    void AddLines()
+    {
+        for (int quantity = 1; quantity <= 3; ++quantity) {
+            TSaleLine sale;
+            sale.ItemName = QStringLiteral("볼펜");
+            sale.Quantity = Currency(quantity);
+            Sales.Append(sale);
+            TPurchaseLine purchase;
+            purchase.ItemName = QStringLiteral("볼펜");
+            purchase.Quantity = Currency(quantity);
+            Purchases.Append(purchase);
+        }
+        Sales.Current = 1;
+        Purchases.Current = 1;
+    }
+
+    Currency LineQuantity(int position)
+    {
+        return Caption == QStringLiteral("매출전표") ? Sales.Lines.at(size_t(position)).Quantity
+                                                     : Purchases.Lines.at(size_t(position)).Quantity;
+    }
+
+    int Current() const { return Caption == QStringLiteral("매출전표") ? Sales.Current : Purchases.Current; }
+};
+
+std::unique_ptr<TLineDialog> MakeLineDialog(const QString &voucher, bool withLines)
+{
+    auto made = std::make_unique<TLineDialog>();
+    if (withLines)
+        made->AddLines();
+    if (voucher == QStringLiteral("sale")) {
+        made->Dialog = std::make_unique<TfrmSaleItemEditor>(made->Sales, made->SaleInfo, 0, 1, Currency(10),
+                                                            made->NextSeqNo, made->NextItemNo, nullptr);
+        made->Caption = QStringLiteral("매출전표");
+        made->ItemBox = QStringLiteral("eItemName");
+        made->SubItemBox = QStringLiteral("eSubItemName");
+        made->KindBox = QStringLiteral("eSaleType");
+        made->KindList = QStringLiteral("lstSaleType");
+        made->Kinds = SaleKinds();
+        made->MissingItem = QStringLiteral("매출할 상품이 입력되지 않았습니다.");
+    } else {
+        made->Dialog = std::make_unique<TfrmPurchaseItemEditor>(made->Purchases, made->PurchaseInfo, 0,
+                                                                Currency(10), 1, TPurchaseTypeFactors(),
+                                                                made->NextItemNo, made->NextSeqNo, nullptr);
+        made->Caption = QStringLiteral("매입전표");
+        made->ItemBox = QStringLiteral("eItem");
+        made->SubItemBox = QStringLiteral("eSubItem");
+        made->KindBox = QStringLiteral("ePurchaseType");
+        made->KindList = QStringLiteral("ListBox1");
+        made->Kinds = PurchaseTypes();
+        made->MissingItem = QStringLiteral("매입할 상품이 입력되지 않았습니다.");
+    }
+    if (withLines)
+        made->Dialog->LoadCurrentLine();
+    else
+        made->Dialog->StartNewLine();
+    made->Dialog->show();
+    QApplication::setActiveWindow(made->Dialog.get());
+    made->Dialog->activateWindow();
+    QApplication::processEvents();
+    return made;
+}
+
+QString FocusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+class TestVoucherLineEditor : public QObject
+{
+    Q_OBJECT
+
+    TTestCompany *m_company = nullptr;
+
+    void VoucherRows()
+    {
+        QTest::addColumn<QString>("voucher");
+        QTest::newRow("sale") << QStringLiteral("sale");
+        QTest::newRow("purchase") << QStringLiteral("purchase");
+    }
+
+private slots:
+    void initTestCase() { m_company = new TTestCompany; }
+    void cleanupTestCase() { delete m_company; }
+
+    void keysWalkTheBoxesAndTheKindList_data() { VoucherRows(); }
+    void keysWalkTheBoxesAndTheKindList()
+    {
+        QFETCH(QString, voucher);
+        TScriptedResponder responder;
+        const auto made = MakeLineDialog(voucher, false);
+        QCOMPARE(FocusName(), made->ItemBox);
+        const QString kind = made->KindBox;
+        const struct
+        {
+            Qt::Key key;
+            QString focus;
+        } steps[] = {{Qt::Key_Down, made->SubItemBox},
+                     {Qt::Key_Down, QStringLiteral("eShortName")},
+                     {Qt::Key_Up, made->SubItemBox},
+                     {Qt::Key_Return, QStringLiteral("eShortName")},
+                     {Qt::Key_Return, QStringLiteral("eQuantity")},
+                     {Qt::Key_Up, QStringLiteral("eShortName")},
+                     {Qt::Key_Down, QStringLiteral("eQuantity")},
+                     {Qt::Key_Enter, QStringLiteral("eUnitPrice")},
+                     {Qt::Key_Up, QStringLiteral("eQuantity")},
+                     {Qt::Key_Down, QStringLiteral("eUnitPrice")},
+                     {Qt::Key_Return, kind},
+                     {Qt::Key_Up, QStringLiteral("eUnitPrice")},
+                     {Qt::Key_Down, kind},
+                     {Qt::Key_F12, kind},
+                     {Qt::Key_Down, made->KindList},
+                     {Qt::Key_Down, made->KindList},
+                     {Qt::Key_Return, kind},
+                     {Qt::Key_Return, QStringLiteral("btnSaveAndNew")}};
+        auto *list = made->Dialog->findChild<QListWidget *>(made->KindList);
+        QVERIFY(list);
+        int step = 0;
+        for (const auto &[key, focus] : steps) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QVERIFY2(FocusName() == focus,
+                     qPrintable(QStringLiteral("step %1: %2").arg(step).arg(FocusName())));
+            if (step == 13)
+                QVERIFY(list->isVisible());
+            ++step;
+        }
+        QVERIFY(!list->isVisible());
+        QCOMPARE(made->Dialog->findChild<QLineEdit *>(kind)->text(), made->Kinds.at(1));
+        QVERIFY(made->Dialog->Modified());
+        QCOMPARE(responder.Asked.size(), 0);
+    }
+
+    void saveWithoutItemKeepsTheDialog_data() { VoucherRows(); }
+    void saveWithoutItemKeepsTheDialog()
+    {
+        QFETCH(QString, voucher);
+        TScriptedResponder responder;
+        const auto made = MakeLineDialog(voucher, false);
+        made->Dialog->eQuantity->setFocus();
+        made->Dialog->eQuantity->setText(QStringLiteral("12"));
+        qsizetype asked = 0;
+        for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F11)}) {
+            QTest::keySequence(made->Dialog.get(), keys);
+            QCOMPARE(responder.Asked.size(), ++asked);
+            QCOMPARE(responder.Asked.last().text, made->MissingItem);
+            QCOMPARE(responder.Asked.last().caption, made->Caption);
+            QVERIFY(made->Dialog->isVisible());
+            QCOMPARE(FocusName(), made->ItemBox);
+        }
+        QCOMPARE(made->Dialog->eQuantity->text(), QStringLiteral("12"));
+        QCOMPARE(made->Dialog->Quantity(), Currency(12));
+        QTest::keyClick(made->Dialog->eQuantity, Qt::Key_Escape);
+        QVERIFY(!made->Dialog->isVisible());
+        QCOMPARE(made->Dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(made->Sales.VisibleCount() + made->Purchases.VisibleCount(), 0);
+        QVERIFY(!made->Dialog->AnythingSaved());
+    }
+
+    void linksAskBeforeLeavingAChangedLine_data() { VoucherRows(); }
+    void linksAskBeforeLeavingAChangedLine()
+    {
+        QFETCH(QString, voucher);
+        TScriptedResponder responder;
+        const auto made = MakeLineDialog(voucher, true);
+        TfrmVoucherLineEditor &dialog = *made->Dialog;
+        QCOMPARE(dialog.eQuantity->text(), QStringLiteral("2"));
+        for (TClickLabel *link : {dialog.lblFirst, dialog.lblPrior, dialog.lblNext, dialog.lblLast})
+            QVERIFY(link->isEnabled());
+        QVERIFY(!dialog.Modified());
+
+        // No: the change is dropped and the next line shown.
+        dialog.eQuantity->setText(QStringLiteral("9"));
+        responder.Queue(TDialogs::No);
+        QTest::mouseClick(dialog.lblNext, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.last().caption, made->Caption);
+        QCOMPARE(responder.Asked.last().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(made->Current(), 2);
+        QCOMPARE(made->LineQuantity(1), Currency(2));
+        QCOMPARE(dialog.eQuantity->text(), QStringLiteral("3"));
+        QVERIFY(!dialog.lblNext->isEnabled());
+        QVERIFY(!dialog.lblLast->isEnabled());
+        QVERIFY(dialog.lblPrior->isEnabled());
+
+        // Cancel stays on the line with what was typed.
+        dialog.eQuantity->setText(QStringLiteral("7"));
+        responder.Queue(TDialogs::Cancel);
+        QTest::mouseClick(dialog.lblFirst, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(made->Current(), 2);
+        QCOMPARE(dialog.eQuantity->text(), QStringLiteral("7"));
+
+        // Yes saves first; a line that cannot be saved keeps the dialog on it.
+        responder.Queue(TDialogs::Yes);
+        QTest::mouseClick(dialog.lblFirst, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(responder.Asked.size(), 4);
+        QCOMPARE(responder.Asked.last().text, made->MissingItem);
+        QCOMPARE(made->Current(), 2);
+        QCOMPARE(made->LineQuantity(2), Currency(3));
+        QCOMPARE(dialog.eQuantity->text(), QStringLiteral("7"));
+
+        // An unchanged line moves without a question.
+        dialog.LoadCurrentLine();
+        QTest::mouseClick(dialog.lblFirst, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(made->Current(), 0);
+        QCOMPARE(dialog.eQuantity->text(), QStringLiteral("1"));
+        QCOMPARE(responder.Asked.size(), 4);
+    }
+};
+
+QB_TEST_MAIN(TestVoucherLineEditor)
+#include "tst_voucherlineeditor.moc"
