@@ -11,6 +11,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "windows/ReportWindowParts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,38 +35,6 @@ namespace {
 const QString BuildingText = QStringLiteral("보고서 작성 중...");
 const QString SummarizingText = QStringLiteral("집계데이터 작성 중...");
 const QString DoneText = QStringLiteral("완료");
-
-QStringList DefaultFields(const QList<TReportColumn> &columns)
-{
-    QStringList names;
-    for (const TReportColumn &column : columns)
-        names.append(column.FieldName);
-    return names;
-}
-
-QStringList DefaultCaptions(const QList<TReportColumn> &columns)
-{
-    QStringList captions;
-    for (const TReportColumn &column : columns)
-        captions.append(column.Caption);
-    return captions;
-}
-
-QList<int> DefaultWidths(const QList<TReportColumn> &columns)
-{
-    QList<int> widths;
-    for (const TReportColumn &column : columns)
-        widths.append(column.Width);
-    return widths;
-}
-
-QList<bool> DefaultVisibles(const QList<TReportColumn> &columns)
-{
-    QList<bool> visibles;
-    for (const TReportColumn &column : columns)
-        visibles.append(column.Visible);
-    return visibles;
-}
 
 } // namespace
 
@@ -91,21 +59,8 @@ TfrmReport::TfrmReport(TReportDescriptor descriptor, QWidget *parent)
 
     Data = new TReportModel(m_descriptor, this);
     Data->setObjectName(QStringLiteral("Data"));
-    Data->SetColumns(DefaultFields(m_descriptor.Columns), DefaultCaptions(m_descriptor.Columns));
-    DataView = new QTableView(central);
-    DataView->setObjectName(QStringLiteral("DataView"));
-    DataView->setModel(Data);
-    DataView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DataView->setSelectionMode(QAbstractItemView::SingleSelection);
-    DataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataView->setShowGrid(true);
-    DataView->setWordWrap(false);
-    DataView->verticalHeader()->hide();
-    DataView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DataView->verticalHeader()->setDefaultSectionSize(std::max(16, DataView->fontMetrics().height() + 2));
-    DataView->horizontalHeader()->setSectionsMovable(true);
-    DataView->horizontalHeader()->setSectionsClickable(true);
-    DataView->horizontalHeader()->setHighlightSections(false);
+    Data->SetColumns(ColumnFieldNames(m_descriptor.Columns), ColumnCaptions(m_descriptor.Columns));
+    DataView = MakeReportGrid(Data, central);
     DataView->horizontalHeader()->setFixedHeight(std::max(16, DataView->fontMetrics().height() + 4));
     for (int i = 0; i < m_descriptor.Columns.size(); ++i) {
         DataView->setColumnWidth(i, m_descriptor.Columns.at(i).Width);
@@ -131,13 +86,7 @@ TfrmReport::~TfrmReport() = default;
 
 void TfrmReport::BuildPanel()
 {
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setAutoFillBackground(true);
-    QPalette palette = Panel2->palette();
-    palette.setColor(QPalette::Window, DarkenColor(palette.color(QPalette::Button), 90));
-    Panel2->setPalette(palette);
+    Panel2 = MakeConditionPanel(QStringLiteral("Panel2"), this);
 
     auto *grid = new QGridLayout(Panel2);
     grid->setContentsMargins(8, 4, 8, 4);
@@ -156,11 +105,9 @@ void TfrmReport::BuildPanel()
     // Two condition pairs to a line, caption in maroon and value in black.
     for (int i = 0; i < m_descriptor.Labels.size(); ++i) {
         const TReportLabel &pair = m_descriptor.Labels.at(i);
-        auto *caption = new QLabel(pair.Caption, Panel2);
-        caption->setStyleSheet(QStringLiteral("color: #800000;"));
-        auto *value = new QLabel(pair.InitialText, Panel2);
-        value->setObjectName(pair.ObjectName);
-        value->setStyleSheet(QStringLiteral("color: black;"));
+        QLabel *caption = MakeConditionCaption(pair.Caption, Panel2);
+        QLabel *value = MakeConditionValue(pair.ObjectName, Panel2);
+        value->setText(pair.InitialText);
         const int row = i / 2;
         const int column = 1 + (i % 2) * 2;
         grid->addWidget(caption, row, column);
@@ -173,28 +120,11 @@ void TfrmReport::BuildPanel()
 
 void TfrmReport::BuildActions()
 {
-    const auto make = [this](const QString &name, const QString &caption, QStyle::StandardPixmap icon,
-                             const QString &hint) {
-        auto *action = new QAction(style()->standardIcon(icon), caption, this);
-        action->setObjectName(name);
-        action->setToolTip(hint.isEmpty() ? caption : hint);
-        action->setStatusTip(hint);
-        return action;
-    };
-    actChangeCondition = make(QStringLiteral("actChangeCondition"), QStringLiteral("검색조건입력"),
-                              QStyle::SP_FileDialogContentsView, QStringLiteral("검색조건을 입력합니다."));
-    actPreview = make(QStringLiteral("actPreview"), QStringLiteral("미리보기"),
-                      QStyle::SP_FileDialogDetailedView, QStringLiteral("인쇄물을 미리보실 수 있습니다."));
-    actRefresh = make(QStringLiteral("actRefresh"), QStringLiteral("새로고침"), QStyle::SP_BrowserReload,
-                      QStringLiteral("최신자료로 갱신합니다."));
-    actTrackSource = make(QStringLiteral("actTrackSource"), QStringLiteral("보고서추적"),
-                          QStyle::SP_ArrowForward, QStringLiteral("현재 선택된 자료를 추적합니다."));
-    actPrint =
-        make(QStringLiteral("actPrint"), QStringLiteral("인쇄(&P)"), QStyle::SP_DialogSaveButton, QString());
-    actPrinterSetup = make(QStringLiteral("actPrinterSetup"), QStringLiteral("인쇄설정"),
-                           QStyle::SP_FileDialogListView, QString());
-    actWindowClose = make(QStringLiteral("actWindowClose"), QStringLiteral("닫기(&C)"),
-                          QStyle::SP_DialogCloseButton, QString());
+    MakeReportActions(
+        this, {actChangeCondition, actPreview, actRefresh, actPrint, actPrinterSetup, actWindowClose});
+    actTrackSource =
+        MakeToolAction(this, QStringLiteral("actTrackSource"), QStringLiteral("보고서추적"),
+                       QStyle::SP_ArrowForward, QStringLiteral("현재 선택된 자료를 추적합니다."));
     actTrackSource->setEnabled(m_descriptor.Track || !m_descriptor.TrackField.isEmpty());
 
     connect(actChangeCondition, &QAction::triggered, this, &TfrmReport::actChangeConditionExecute);
@@ -205,49 +135,19 @@ void TfrmReport::BuildActions()
     connect(actPrinterSetup, &QAction::triggered, this, &TfrmReport::actPrinterSetupExecute);
     connect(actWindowClose, &QAction::triggered, this, &TfrmReport::actWindowCloseExecute);
 
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->addAction(actChangeCondition);
-    ToolBar1->addAction(actPreview);
-    ToolBar1->addAction(actRefresh);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(actTrackSource);
-    for (QAction *action : ToolBar1->actions()) {
-        if (QWidget *button = ToolBar1->widgetForAction(action))
-            button->setCursor(Qt::PointingHandCursor);
-    }
+    // The null entry is the separator before "보고서추적".
+    ToolBar1 = AddReportToolBar(this, {actChangeCondition, actPreview, actRefresh, nullptr, actTrackSource});
 }
 
 void TfrmReport::BuildMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("파일"));
-    QMenu *save = file->addMenu(QStringLiteral("파일로 저장..."));
-    txt1 = save->addAction(QStringLiteral("텍스트 문서(*.txt)"));
-    txt1->setObjectName(QStringLiteral("txt1"));
-    N5 = save->addAction(QString::fromUtf8(ExcelFileFilter));
-    N5->setObjectName(QStringLiteral("N5"));
-    connect(save, &QMenu::aboutToShow, this, [this] { N5->setEnabled(ExcelAvailable); });
-    connect(txt1, &QAction::triggered, this, &TfrmReport::txt1Click);
-    connect(N5, &QAction::triggered, this, &TfrmReport::N5Click);
-    file->addSeparator();
-    file->addAction(actPrint);
-    file->addAction(actPreview);
-    file->addAction(actPrinterSetup);
-    file->addSeparator();
-    file->addAction(actWindowClose);
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("편집"));
-    edit->addAction(actChangeCondition);
-    edit->addSeparator();
-    edit->addAction(actRefresh);
-
-    QMenu *view = menuBar()->addMenu(QStringLiteral("보기"));
-    view->setObjectName(QStringLiteral("N2"));
-    mnuFields = view->addMenu(QStringLiteral("표시할 내용"));
-    mnuFields->setObjectName(QStringLiteral("mnuFields"));
-    connect(view, &QMenu::aboutToShow, this, &TfrmReport::N2Click);
+    const TReportMenus menus = AddReportMenus(
+        this, {actChangeCondition, actPreview, actRefresh, actPrint, actPrinterSetup, actWindowClose},
+        DataView, m_descriptor.HelpContext);
+    txt1 = menus.txt1;
+    N5 = menus.N5;
+    mnuFields = menus.mnuFields;
+    QMenu *view = menus.View;
     QMenu *totals = nullptr;
     for (const TSubtotalLevel &level : std::as_const(m_descriptor.Subtotals.Levels)) {
         if (level.Key.isEmpty())
@@ -270,11 +170,6 @@ void TfrmReport::BuildMenus()
         const bool rebuilds = own.Rebuilds;
         connect(action, &QAction::triggered, this, [this, rebuilds] { SwitchClick(rebuilds); });
     }
-
-    QAction *help = menuBar()->addAction(QStringLiteral("도움말"));
-    help->setObjectName(QStringLiteral("N3"));
-    const int context = m_descriptor.HelpContext;
-    connect(help, &QAction::triggered, this, [context] { ShowHelp(context); });
 }
 
 bool TfrmReport::SwitchOn(const QString &key) const
@@ -359,21 +254,21 @@ void TfrmReport::FormShow()
     if (versioned)
         ResetLayoutOnNewSerial(section, *m_descriptor.FormSerial);
     // The grid's columns are the ones the layout names, whatever the rows hold.
-    Data->SetColumns(LayoutFieldNames(section, DefaultFields(columns)), DefaultCaptions(columns));
+    Data->SetColumns(LayoutFieldNames(section, ColumnFieldNames(columns)), ColumnCaptions(columns));
     if (versioned)
         LoadFormLayoutVersioned(section, this, m_descriptor.DefaultWidth, m_descriptor.DefaultHeight,
-                                DataView, DefaultFields(columns), DefaultCaptions(columns),
-                                DefaultWidths(columns), DefaultVisibles(columns), *m_descriptor.FormSerial);
+                                DataView, ColumnFieldNames(columns), ColumnCaptions(columns),
+                                ColumnWidths(columns), ColumnVisibles(columns), *m_descriptor.FormSerial);
     else
         LoadFormLayout(section, this, m_descriptor.DefaultWidth, m_descriptor.DefaultHeight, DataView,
-                       DefaultFields(columns), DefaultCaptions(columns), DefaultWidths(columns),
-                       DefaultVisibles(columns));
+                       ColumnFieldNames(columns), ColumnCaptions(columns), ColumnWidths(columns),
+                       ColumnVisibles(columns));
     // A window built before it was opened lays its rows out by the stored switches now.
     if (!m_switchesRead) {
         ReadSwitches();
         Data->Resummarize(LevelSwitches());
     }
-    GoFirst();
+    GoFirstRow(DataView);
 }
 
 void TfrmReport::showEvent(QShowEvent *event)
@@ -424,17 +319,6 @@ void TfrmReport::ShowError(const QString &text) const
     TDialogs::MessageBox(text, QApplication::applicationName(), TDialogs::Critical);
 }
 
-void TfrmReport::GoFirst()
-{
-    if (Data->rowCount() == 0)
-        return;
-    int column = 0;
-    while (column < Data->columnCount() - 1 && DataView->isColumnHidden(column))
-        ++column;
-    DataView->setCurrentIndex(Data->index(0, column));
-    DataView->scrollToTop();
-}
-
 bool TfrmReport::BuildReport()
 {
     if (m_building)
@@ -461,7 +345,7 @@ bool TfrmReport::BuildReport()
             if (m_descriptor.FixUpRows)
                 m_descriptor.FixUpRows(table);
             Data->SetTable(std::move(table), LevelSwitches());
-            GoFirst();
+            GoFirstRow(DataView);
         } catch (const EDatabaseError &e) {
             failure = e.Message();
         } catch (const std::exception &e) {
@@ -494,7 +378,7 @@ void TfrmReport::SwitchClick(bool rebuilds)
     });
     // The rows in memory are laid out again; no query runs.
     Data->Resummarize(LevelSwitches());
-    GoFirst();
+    GoFirstRow(DataView);
 }
 
 void TfrmReport::actChangeConditionExecute()
@@ -584,15 +468,7 @@ void TfrmReport::N5Click()
 
 void TfrmReport::N2Click()
 {
-    mnuFields->clear();
-    const QHeaderView *header = DataView->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int section = header->logicalIndex(visual);
-        QAction *item = mnuFields->addAction(Data->headerData(section, Qt::Horizontal).toString());
-        item->setCheckable(true);
-        item->setChecked(!header->isSectionHidden(section));
-        connect(item, &QAction::triggered, this, [this, visual] { ColumnMenuClick(visual); });
-    }
+    FillColumnMenu(mnuFields, DataView);
 }
 
 void TfrmReport::ColumnMenuClick(int index)

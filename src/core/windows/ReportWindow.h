@@ -86,7 +86,6 @@ private:
     void SwitchClick(bool rebuilds);
     QList<bool> LevelSwitches() const;
     TReportContext Context() const;
-    void GoFirst();
     // The marker on the title of the column the rows are sorted by.
     void ShowSortMarker();
     void ShowError(const QString &text) const;

@@ -1,22 +1,16 @@
 #include "inventory/windows/InvEtcDetailCondition.h"
 
-#include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/BLL.h"
 #include "windows/DatePicker.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -38,7 +32,7 @@ bool LoadPartner(TBusiPartRecord &partner)
     return dmBLL ? dmBLL->LoadBusiPart(partner) : TdmBLL().LoadBusiPart(partner);
 }
 
-bool LoadItem(TItemRecord &item)
+bool LoadItemRecord(TItemRecord &item)
 {
     return dmBLL ? dmBLL->LoadItem(item) : TdmBLL().LoadItem(item);
 }
@@ -51,27 +45,14 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(QWidget *parent)
 
 TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCaption,
                                                          const QString &returnCaption, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmInvEtcDetailCondition"));
-    setFixedSize(284, 360);
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, 316);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
-
+    auto *page = MakeConditionPage(this, PageControl1, 284, 360);
     lblDateFrom = Rows.Label(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
-    eDateFrom = new TDatePicker(DateFrom, page);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 20, 240, 20);
-    eDateTo = new TDatePicker(DateTo, page);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 44, 240, 20);
+    MakeConditionDates(page, eDateFrom, eDateTo, DateFrom, DateTo, QRect(Left, 20, 240, 20), 24);
 
     lblInoutType = Rows.Label(page, kindCaption, "lblInoutType", 68);
     eInoutType1 = MakeCheck(page, returnCaption, "eInoutType1", 8, 84);
@@ -96,8 +77,7 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCapt
     MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, 328);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
 
     // Typed text never stays: the end opens and its edit empties.
     connect(eBpFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -122,35 +102,20 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCapt
     connect(btnItemFrom, &QToolButton::clicked, this, &TfrmInvEtcInDetailCondition::btnItemFromClick);
     connect(btnItemTo, &QToolButton::clicked, this, &TfrmInvEtcInDetailCondition::btnItemToClick);
 
-    for (QWidget *control : std::initializer_list<QWidget *>{eDateFrom, eDateTo, eInoutType1, eInoutType2,
-                                                             eInoutType3, eInoutType4, eInoutType5}) {
-        control->installEventFilter(this);
-        // The date edits type into an inner line edit, which sees the keys first.
-        if (auto *inner = control->findChild<QLineEdit *>())
-            inner->installEventFilter(this);
-    }
-    setTabOrder(eDateFrom, eDateTo);
-    setTabOrder(eDateTo, eInoutType1);
-    setTabOrder(eInoutType1, eInoutType2);
-    setTabOrder(eInoutType2, eInoutType3);
-    setTabOrder(eInoutType3, eInoutType4);
-    setTabOrder(eInoutType4, eInoutType5);
-    setTabOrder(eInoutType5, eBpFrom);
-    setTabOrder(eBpFrom, eBpTo);
-    setTabOrder(eBpTo, eItemFrom);
-    setTabOrder(eItemFrom, eItemTo);
-    setTabOrder(eItemTo, Button1);
-    setTabOrder(Button1, Button2);
+    WatchConditionKeys(this,
+                       {eDateFrom, eDateTo, eInoutType1, eInoutType2, eInoutType3, eInoutType4, eInoutType5});
+    ChainTabOrder({eDateFrom, eDateTo, eInoutType1, eInoutType2, eInoutType3, eInoutType4, eInoutType5,
+                   eBpFrom, eBpTo, eItemFrom, eItemTo, Button1, Button2});
 }
 
 QString TfrmInvEtcInDetailCondition::PartnerText(const TBusiPartRecord &partner)
 {
-    return partner.PKId > 0 ? partner.ShortName : QString();
+    return ShownEndText(partner);
 }
 
 QString TfrmInvEtcInDetailCondition::ItemText(const TItemRecord &item)
 {
-    return item.PKId > 0 ? ConditionItemText(item) : QString();
+    return ShownEndText(item);
 }
 
 void TfrmInvEtcInDetailCondition::SetBp(TBusiPartRecord &end, QLineEdit *edit, const TBusiPartRecord &partner)
@@ -167,40 +132,42 @@ void TfrmInvEtcInDetailCondition::SetItem(TItemRecord &end, QLineEdit *edit, con
     edit->setText(ItemText(end));
 }
 
-void TfrmInvEtcInDetailCondition::LoadBpFrom(int id)
+void TfrmInvEtcInDetailCondition::LoadBp(TBusiPartRecord &end, QLineEdit *edit, int id)
 {
     TBusiPartRecord partner;
     partner.PKId = id;
     if (id <= 0 || !RunConditionPick([&partner] { return LoadPartner(partner); }))
         partner = TBusiPartRecord();
-    SetBp(BpFrom, eBpFrom, partner);
+    SetBp(end, edit, partner);
+}
+
+void TfrmInvEtcInDetailCondition::LoadItem(TItemRecord &end, QLineEdit *edit, int id)
+{
+    TItemRecord item;
+    item.PKId = id;
+    if (id <= 0 || !RunConditionPick([&item] { return LoadItemRecord(item); }))
+        item = TItemRecord();
+    SetItem(end, edit, item);
+}
+
+void TfrmInvEtcInDetailCondition::LoadBpFrom(int id)
+{
+    LoadBp(BpFrom, eBpFrom, id);
 }
 
 void TfrmInvEtcInDetailCondition::LoadBpTo(int id)
 {
-    TBusiPartRecord partner;
-    partner.PKId = id;
-    if (id <= 0 || !RunConditionPick([&partner] { return LoadPartner(partner); }))
-        partner = TBusiPartRecord();
-    SetBp(BpTo, eBpTo, partner);
+    LoadBp(BpTo, eBpTo, id);
 }
 
 void TfrmInvEtcInDetailCondition::LoadItemFrom(int id)
 {
-    TItemRecord item;
-    item.PKId = id;
-    if (id <= 0 || !RunConditionPick([&item] { return LoadItem(item); }))
-        item = TItemRecord();
-    SetItem(ItemFrom, eItemFrom, item);
+    LoadItem(ItemFrom, eItemFrom, id);
 }
 
 void TfrmInvEtcInDetailCondition::LoadItemTo(int id)
 {
-    TItemRecord item;
-    item.PKId = id;
-    if (id <= 0 || !RunConditionPick([&item] { return LoadItem(item); }))
-        item = TItemRecord();
-    SetItem(ItemTo, eItemTo, item);
+    LoadItem(ItemTo, eItemTo, id);
 }
 
 void TfrmInvEtcInDetailCondition::btnBpFromClick()
@@ -251,25 +218,16 @@ void TfrmInvEtcInDetailCondition::showEvent(QShowEvent *event)
         eDateFrom->setDate(DateFrom);
         eDateTo->setDate(DateTo);
     }
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterConditionDialog(this);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }
 
 bool TfrmInvEtcInDetailCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-    }
+    // The range edits are not watched: F12 picks nothing here.
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); }, {}))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

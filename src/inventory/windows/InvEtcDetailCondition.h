@@ -75,6 +75,8 @@ protected:
 private:
     void SetBp(TBusiPartRecord &end, QLineEdit *edit, const TBusiPartRecord &partner);
     void SetItem(TItemRecord &end, QLineEdit *edit, const TItemRecord &item);
+    void LoadBp(TBusiPartRecord &end, QLineEdit *edit, int id);
+    void LoadItem(TItemRecord &end, QLineEdit *edit, int id);
 };
 
 // The filter dialog of the other stock issues detail: the first kind is the purchase return "환출".

@@ -1,22 +1,14 @@
 #include "inventory/windows/InvEtcSummaryCondition.h"
 
-#include "base/Dialogs.h"
-#include "data/Dbacc.h"
 #include "inventory/services/InvEtcDetail.h"
 #include "masters/windows/ConditionParts.h"
-#include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -27,11 +19,6 @@ constexpr int Left = 8;
 // Caption, edit and pick button of a range row.
 constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
-bool Pick(TItemRecord &picked)
-{
-    return RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); });
-}
-
 } // namespace
 
 TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(QWidget *parent)
@@ -40,28 +27,15 @@ TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(QWidget *parent)
 
 TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(const QString &kindCaption,
                                                            const QStringList &kinds, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
     , InoutType(kinds.first())
 {
     setObjectName(QStringLiteral("TfrmInvEtcSummaryCondition"));
-    setFixedSize(284, 320);
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, 276);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
-
+    auto *page = MakeConditionPage(this, PageControl1, 284, 320);
     lblDateFrom = Rows.Label(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
-    eDateFrom = new TDatePicker(DateFrom, page);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 20, 240, 20);
-    eDateTo = new TDatePicker(DateTo, page);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 44, 240, 20);
+    MakeConditionDates(page, eDateFrom, eDateTo, DateFrom, DateTo, QRect(Left, 20, 240, 20), 24);
 
     lblItem = Rows.Label(page, QStringLiteral("검색상품"), "lblItem", 68);
     eItemFrom = Rows.Edit(page, "eItemFrom", 84);
@@ -78,35 +52,18 @@ TfrmInvEtcInSummaryCondition::TfrmInvEtcInSummaryCondition(const QString &kindCa
     MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, 288);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
     connect(eInoutType, &QComboBox::currentTextChanged, this,
             [this](const QString &text) { InoutType = text; });
-    // Typing over a picked end opens it; the typed text stays and is not searched.
-    connect(eItemFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != ItemText(ItemFrom))
-            ItemFrom.PKId = 0;
-    });
-    connect(eItemTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != ItemText(ItemTo))
-            ItemTo.PKId = 0;
-    });
+    // The typed text stays and is not searched.
+    OpenEndOnTyping(eItemFrom, ItemFrom);
+    OpenEndOnTyping(eItemTo, ItemTo);
     connect(btnFindItemFrom, &QToolButton::clicked, this,
             &TfrmInvEtcInSummaryCondition::btnFindItemFromClick);
     connect(btnFindItemTo, &QToolButton::clicked, this, &TfrmInvEtcInSummaryCondition::btnFindItemToClick);
 
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{eDateFrom, eDateTo, eItemFrom, eItemTo, eInoutType}) {
-        control->installEventFilter(this);
-        if (auto *inner = control->findChild<QLineEdit *>())
-            inner->installEventFilter(this);
-    }
-    setTabOrder(eDateFrom, eDateTo);
-    setTabOrder(eDateTo, eItemFrom);
-    setTabOrder(eItemFrom, eItemTo);
-    setTabOrder(eItemTo, eInoutType);
-    setTabOrder(eInoutType, Button1);
-    setTabOrder(Button1, Button2);
+    WatchConditionKeys(this, {eDateFrom, eDateTo, eItemFrom, eItemTo, eInoutType});
+    ChainTabOrder({eDateFrom, eDateTo, eItemFrom, eItemTo, eInoutType, Button1, Button2});
 }
 
 QString TfrmInvEtcInSummaryCondition::ItemText(const TItemRecord &item)
@@ -116,24 +73,12 @@ QString TfrmInvEtcInSummaryCondition::ItemText(const TItemRecord &item)
 
 void TfrmInvEtcInSummaryCondition::btnFindItemFromClick()
 {
-    eItemFrom->setFocus();
-    TItemRecord picked = ItemFrom;
-    if (!Pick(picked))
-        return;
-    ItemFrom = picked;
-    eItemFrom->setText(ItemText(ItemFrom));
-    ItemTo = ItemFrom;
-    eItemTo->setText(ItemText(ItemTo));
+    PickItemEnd(eItemFrom, ItemFrom, eItemTo, &ItemTo);
 }
 
 void TfrmInvEtcInSummaryCondition::btnFindItemToClick()
 {
-    eItemTo->setFocus();
-    TItemRecord picked = ItemTo;
-    if (!Pick(picked))
-        return;
-    ItemTo = picked;
-    eItemTo->setText(ItemText(ItemTo));
+    PickItemEnd(eItemTo, ItemTo);
 }
 
 void TfrmInvEtcInSummaryCondition::showEvent(QShowEvent *event)
@@ -154,38 +99,16 @@ void TfrmInvEtcInSummaryCondition::showEvent(QShowEvent *event)
         eInoutType->setCurrentIndex(std::max(0, eInoutType->findText(InoutType)));
     }
     InoutType = eInoutType->currentText();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterConditionDialog(this);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }
 
 bool TfrmInvEtcInSummaryCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            focusNextChild();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        case Qt::Key_F12:
-            if (watched == eItemFrom) {
-                btnFindItemFrom->click();
-                return true;
-            }
-            if (watched == eItemTo) {
-                btnFindItemTo->click();
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eItemFrom, btnFindItemFrom}, {eItemTo, btnFindItemTo}}))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

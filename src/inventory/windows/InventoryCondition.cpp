@@ -1,20 +1,13 @@
 #include "inventory/windows/InventoryCondition.h"
 
-#include "base/Dialogs.h"
-#include "data/Dbacc.h"
 #include "masters/windows/ConditionParts.h"
-#include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -26,27 +19,14 @@ constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 } // namespace
 
 TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmInventoryCondition"));
-    setFixedSize(284, 360);
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, 316);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
-
+    auto *page = MakeConditionPage(this, PageControl1, 284, 360);
     lblDateFrom = Rows.Label(page, QStringLiteral("검색기간"), "lblDateFrom", 4);
-    eDateFrom = new TDatePicker(DateFrom, page);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 20, 240, 20);
-    eDateTo = new TDatePicker(DateTo, page);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 44, 240, 20);
+    MakeConditionDates(page, eDateFrom, eDateTo, DateFrom, DateTo, QRect(Left, 20, 240, 20), 24);
 
     lblItem = Rows.Label(page, QStringLiteral("검색상품"), "lblItem", 68);
     eItemFrom = Rows.Edit(page, "eItemFrom", 84);
@@ -80,34 +60,13 @@ TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
     MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, 328);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
-
-    // Typing over a picked end opens it; only a pick sets it again.
-    connect(eItemFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != ItemText(ItemFrom))
-            ItemFrom.PKId = 0;
-    });
-    connect(eItemTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != ItemText(ItemTo))
-            ItemTo.PKId = 0;
-    });
-    connect(eInChargeFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != InChargeFrom.FullName)
-            InChargeFrom.PKId = 0;
-    });
-    connect(eInChargeTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != InChargeTo.FullName)
-            InChargeTo.PKId = 0;
-    });
-    connect(eBpFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != BpFrom.ShortName)
-            BpFrom.PKId = 0;
-    });
-    connect(eBpTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != BpTo.ShortName)
-            BpTo.PKId = 0;
-    });
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
+    OpenEndOnTyping(eItemFrom, ItemFrom);
+    OpenEndOnTyping(eItemTo, ItemTo);
+    OpenEndOnTyping(eInChargeFrom, InChargeFrom);
+    OpenEndOnTyping(eInChargeTo, InChargeTo);
+    OpenEndOnTyping(eBpFrom, BpFrom);
+    OpenEndOnTyping(eBpTo, BpTo);
 
     connect(btnFindItemFrom, &QToolButton::clicked, this, &TfrmInventoryCondition::btnFindItemFromClick);
     connect(btnFindItemTo, &QToolButton::clicked, this, &TfrmInventoryCondition::btnFindItemToClick);
@@ -117,24 +76,10 @@ TfrmInventoryCondition::TfrmInventoryCondition(QWidget *parent)
     connect(btnFindBpFrom, &QToolButton::clicked, this, &TfrmInventoryCondition::btnFindBpFromClick);
     connect(btnFindBpTo, &QToolButton::clicked, this, &TfrmInventoryCondition::btnFindBpToClick);
 
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{eDateFrom, eDateTo, eItemFrom, eItemTo, eInChargeFrom, eInChargeTo,
-                                          eSummaryType, eBpFrom, eBpTo}) {
-        control->installEventFilter(this);
-        // The date edits type into an inner line edit, which sees the keys first.
-        if (auto *inner = control->findChild<QLineEdit *>())
-            inner->installEventFilter(this);
-    }
-    setTabOrder(eDateFrom, eDateTo);
-    setTabOrder(eDateTo, eItemFrom);
-    setTabOrder(eItemFrom, eItemTo);
-    setTabOrder(eItemTo, eInChargeFrom);
-    setTabOrder(eInChargeFrom, eInChargeTo);
-    setTabOrder(eInChargeTo, eSummaryType);
-    setTabOrder(eSummaryType, eBpFrom);
-    setTabOrder(eBpFrom, eBpTo);
-    setTabOrder(eBpTo, Button1);
-    setTabOrder(Button1, Button2);
+    WatchConditionKeys(this, {eDateFrom, eDateTo, eItemFrom, eItemTo, eInChargeFrom, eInChargeTo,
+                              eSummaryType, eBpFrom, eBpTo});
+    ChainTabOrder({eDateFrom, eDateTo, eItemFrom, eItemTo, eInChargeFrom, eInChargeTo, eSummaryType, eBpFrom,
+                   eBpTo, Button1, Button2});
 }
 
 QString TfrmInventoryCondition::ItemText(const TItemRecord &item)
@@ -181,19 +126,18 @@ void TfrmInventoryCondition::FormShow()
     // The edits show what the fields hold; open ends stay empty.
     eDateFrom->setDate(DateFrom);
     eDateTo->setDate(DateTo);
-    eItemFrom->setText(ItemFrom.PKId > 0 ? ItemText(ItemFrom) : QString());
-    eItemTo->setText(ItemTo.PKId > 0 ? ItemText(ItemTo) : QString());
-    eInChargeFrom->setText(InChargeFrom.PKId > 0 ? InChargeFrom.FullName : QString());
-    eInChargeTo->setText(InChargeTo.PKId > 0 ? InChargeTo.FullName : QString());
-    eBpFrom->setText(BpFrom.PKId > 0 ? BpFrom.ShortName : QString());
-    eBpTo->setText(BpTo.PKId > 0 ? BpTo.ShortName : QString());
+    eItemFrom->setText(ShownEndText(ItemFrom));
+    eItemTo->setText(ShownEndText(ItemTo));
+    eInChargeFrom->setText(ShownEndText(InChargeFrom));
+    eInChargeTo->setText(ShownEndText(InChargeTo));
+    eBpFrom->setText(ShownEndText(BpFrom));
+    eBpTo->setText(ShownEndText(BpTo));
 }
 
 void TfrmInventoryCondition::showEvent(QShowEvent *event)
 {
     FormShow();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterConditionDialog(this);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }
@@ -211,70 +155,32 @@ bool TfrmInventoryCondition::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmInventoryCondition::btnFindItemFromClick()
 {
-    eItemFrom->setFocus();
-    TItemRecord picked = ItemFrom;
-    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
-        return;
-    ItemFrom = picked;
-    eItemFrom->setText(ItemText(ItemFrom));
-    ItemTo = ItemFrom;
-    eItemTo->setText(ItemText(ItemTo));
+    PickItemEnd(eItemFrom, ItemFrom, eItemTo, &ItemTo);
 }
 
 void TfrmInventoryCondition::btnFindItemToClick()
 {
-    eItemTo->setFocus();
-    TItemRecord picked = ItemTo;
-    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
-        return;
-    ItemTo = picked;
-    eItemTo->setText(ItemText(ItemTo));
+    PickItemEnd(eItemTo, ItemTo);
 }
 
 void TfrmInventoryCondition::btnFindInChargeFromClick()
 {
-    eInChargeFrom->setFocus();
-    TEmployee picked = InChargeFrom;
-    if (!RunConditionPick(
-            [&picked] { return SelectEmployee(QString(), QString(), QString(), true, picked); }))
-        return;
-    InChargeFrom = picked;
-    eInChargeFrom->setText(InChargeFrom.FullName);
+    PickEmployeeEnd(eInChargeFrom, InChargeFrom, QString());
 }
 
 void TfrmInventoryCondition::btnFindInchargeToClick()
 {
-    eInChargeTo->setFocus();
-    TEmployee picked = InChargeTo;
-    if (!RunConditionPick(
-            [&picked] { return SelectEmployee(QString(), QString(), QString(), true, picked); }))
-        return;
-    InChargeTo = picked;
-    eInChargeTo->setText(InChargeTo.FullName);
+    PickEmployeeEnd(eInChargeTo, InChargeTo, QString());
 }
 
 void TfrmInventoryCondition::btnFindBpFromClick()
 {
-    eBpFrom->setFocus();
-    TBusiPartRecord picked = BpFrom;
-    if (!RunConditionPick(
-            [&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
-        return;
-    BpFrom = picked;
-    eBpFrom->setText(BpFrom.ShortName);
-    BpTo = BpFrom;
-    eBpTo->setText(BpTo.ShortName);
+    PickPartnerEnd(eBpFrom, BpFrom, QString(), eBpTo, &BpTo);
 }
 
 void TfrmInventoryCondition::btnFindBpToClick()
 {
-    eBpTo->setFocus();
-    TBusiPartRecord picked = BpTo;
-    if (!RunConditionPick(
-            [&picked] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
-        return;
-    BpTo = picked;
-    eBpTo->setText(BpTo.ShortName);
+    PickPartnerEnd(eBpTo, BpTo, QString());
 }
 
 bool EditInventoryConditions(const QString &caption, TReportConditions &conditions)

@@ -2,14 +2,13 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "ledgers/windows/RefConditionParts.h"
 #include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
-#include "vouchers/windows/SelectReceivePayEtcRef.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,26 +21,18 @@ constexpr int Width = 284;
 constexpr int Height = 372;
 constexpr int RefRowHeight = 74;
 
-const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
 constexpr TConditionRows Rows{Left, Width - 2 * Left, 18, Width - 2 * Left - 26, 22, Width - Left - 22, 22};
 
 } // namespace
 
 TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
-    : QDialog(parent, DialogFlags)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmInoutDetailCondition"));
     lblDate = Rows.Label(this, QStringLiteral("검색기간"), "lblDate", 8);
-    eDateFrom = new TDatePicker(DateFrom, this);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 28, 140, 22);
-    eDateTo = new TDatePicker(DateTo, this);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 54, 140, 22);
+    MakeConditionDates(this, eDateFrom, eDateTo, DateFrom, DateTo, QRect(Left, 28, 140, 22), 26);
 
     lblAcct = Rows.Label(this, QStringLiteral("항목구분"), "lblAcct", 84);
     eAcct = new QComboBox(this);
@@ -100,22 +91,11 @@ TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
     };
     itemRule(eInoutAccountFrom, Inout.InoutAccountFrom);
     itemRule(eInoutAccountTo, Inout.InoutAccountTo);
-    const auto refRule = [this](QLineEdit *edit, TReceivePayEtcRef &end) {
-        connect(edit, &QLineEdit::textChanged, this, [&end](const QString &text) {
-            if (text != end.RefName) {
-                end.RefId = 0;
-                end.RefAlias.clear();
-                end.RefName.clear();
-            }
-        });
-    };
-    refRule(eRefFrom, Inout.RefFrom);
-    refRule(eRefTo, Inout.RefTo);
+    OpenRefEndOnTyping(eRefFrom, Inout.RefFrom);
+    OpenRefEndOnTyping(eRefTo, Inout.RefTo);
 
-    for (QWidget *w : {static_cast<QWidget *>(eDateFrom), static_cast<QWidget *>(eDateTo),
-                       static_cast<QWidget *>(eAcct), static_cast<QWidget *>(eGroupName),
-                       static_cast<QWidget *>(eInoutAccountFrom), static_cast<QWidget *>(eInoutAccountTo),
-                       static_cast<QWidget *>(eRefFrom), static_cast<QWidget *>(eRefTo)})
+    for (QWidget *w : QList<QWidget *>{eDateFrom, eDateTo, eAcct, eGroupName, eInoutAccountFrom,
+                                       eInoutAccountTo, eRefFrom, eRefTo})
         w->installEventFilter(this);
 }
 
@@ -142,23 +122,16 @@ void TfrmInoutDetailCondition::showEvent(QShowEvent *event)
     // Setting a text equal to the end's name keeps the end.
     eInoutAccountFrom->setText(Inout.InoutAccountFrom.PKId > 0 ? Inout.InoutAccountFrom.Name : QString());
     eInoutAccountTo->setText(Inout.InoutAccountTo.PKId > 0 ? Inout.InoutAccountTo.Name : QString());
-    if (Inout.RefFrom.RefId > 0)
-        eRefFrom->setText(Inout.RefFrom.RefName);
-    if (Inout.RefTo.RefId > 0)
-        eRefTo->setText(Inout.RefTo.RefName);
+    ShowRefEnd(eRefFrom, Inout.RefFrom);
+    ShowRefEnd(eRefTo, Inout.RefTo);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }
 
 bool TfrmInoutDetailCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
+    if (ConditionEnterKey(event, [this] { focusNextChild(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -179,14 +152,9 @@ void TfrmInoutDetailCondition::eAcctChange(int index)
 void TfrmInoutDetailCondition::btnFindGroupNameClick()
 {
     QString group;
-    try {
-        if (!SelectInoutAccountGroup(QString(), QStringLiteral("Acct=%1").arg(Inout.Acct), QString(), true,
-                                     group))
-            return;
-    } catch (const EDatabaseError &e) {
-        ShowConditionError(e);
+    const QString filter = QStringLiteral("Acct=%1").arg(Inout.Acct);
+    if (!RunConditionPick([&] { return SelectInoutAccountGroup(QString(), filter, QString(), true, group); }))
         return;
-    }
     m_showing = true;
     eGroupName->setText(group);
     m_showing = false;
@@ -201,13 +169,8 @@ void TfrmInoutDetailCondition::PickInoutAccount(QLineEdit *edit, TInOutAccount &
     if (!eGroupName->text().isEmpty())
         filter += QStringLiteral(" and groupname = ") + TSQLStatement::QuotedString(eGroupName->text());
     TInOutAccount picked;
-    try {
-        if (!SelectInOutAccount(QString(), filter, QString(), true, picked))
-            return;
-    } catch (const EDatabaseError &e) {
-        ShowConditionError(e);
+    if (!RunConditionPick([&] { return SelectInOutAccount(QString(), filter, QString(), true, picked); }))
         return;
-    }
     end = picked;
     edit->setText(picked.Name);
 }
@@ -222,33 +185,14 @@ void TfrmInoutDetailCondition::btnFindInoutAccountToClick()
     PickInoutAccount(eInoutAccountTo, Inout.InoutAccountTo);
 }
 
-void TfrmInoutDetailCondition::PickRef(QLineEdit *edit, TReceivePayEtcRef &end)
-{
-    // A hidden row picks nothing.
-    if (!edit->isVisible() || !edit->isEnabled())
-        return;
-    edit->setFocus();
-    TReceivePayEtcRef picked;
-    try {
-        if (!SelectReceivePayEtcRef(QStringLiteral("관련된 항목을 선택하세요."), QString(), edit->text(),
-                                    true, picked))
-            return;
-    } catch (const EDatabaseError &e) {
-        ShowConditionError(e);
-        return;
-    }
-    end = picked;
-    edit->setText(picked.RefName);
-}
-
 void TfrmInoutDetailCondition::btnFindRefFromClick()
 {
-    PickRef(eRefFrom, Inout.RefFrom);
+    PickRefEnd(eRefFrom, Inout.RefFrom);
 }
 
 void TfrmInoutDetailCondition::btnFindRefToClick()
 {
-    PickRef(eRefTo, Inout.RefTo);
+    PickRefEnd(eRefTo, Inout.RefTo);
 }
 
 bool EditInoutConditions(const QString &caption, TReportConditions &conditions, TInoutConditions &inout,

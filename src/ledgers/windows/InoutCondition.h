@@ -61,7 +61,6 @@ protected:
 private:
     void OpenItemEnds();
     void PickInoutAccount(QLineEdit *edit, TInOutAccount &end);
-    void PickRef(QLineEdit *edit, TReceivePayEtcRef &end);
     bool m_showing = false;
 };
 

@@ -2,13 +2,12 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "ledgers/windows/RefConditionParts.h"
 #include "ledgers/windows/SelectReceivePayEtcAcc.h"
 #include "masters/windows/ConditionParts.h"
-#include "vouchers/windows/SelectReceivePayEtcRef.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,26 +19,18 @@ constexpr int Left = 8;
 constexpr int Width = 284;
 constexpr int Height = 320;
 
-const Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
 constexpr TConditionRows Rows{Left, Width - 2 * Left, 18, Width - 2 * Left - 26, 22, Width - Left - 22, 22};
 
 } // namespace
 
 TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
-    : QDialog(parent, DialogFlags)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmReceivePayEtcCondition"));
     lblDate = Rows.Label(this, QStringLiteral("검색기간"), "lblDate", 8);
-    eDateFrom = new TDatePicker(DateFrom, this);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 28, 140, 22);
-    eDateTo = new TDatePicker(DateTo, this);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 54, 140, 22);
+    MakeConditionDates(this, eDateFrom, eDateTo, DateFrom, DateTo, QRect(Left, 28, 140, 22), 26);
 
     lblAcc = Rows.Label(this, QStringLiteral("계정명"), "lblAcc", 84);
     eAccFrom = Rows.Edit(this, "eAccFrom", 104);
@@ -75,21 +66,10 @@ TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
         if (text.isEmpty())
             Etc.AccTo.clear();
     });
-    const auto refRule = [this](QLineEdit *edit, TReceivePayEtcRef &end) {
-        connect(edit, &QLineEdit::textChanged, this, [&end](const QString &text) {
-            if (text != end.RefName) {
-                end.RefId = 0;
-                end.RefAlias.clear();
-                end.RefName.clear();
-            }
-        });
-    };
-    refRule(eRefFrom, Etc.RefFrom);
-    refRule(eRefTo, Etc.RefTo);
+    OpenRefEndOnTyping(eRefFrom, Etc.RefFrom);
+    OpenRefEndOnTyping(eRefTo, Etc.RefTo);
 
-    for (QWidget *w : {static_cast<QWidget *>(eDateFrom), static_cast<QWidget *>(eDateTo),
-                       static_cast<QWidget *>(eAccFrom), static_cast<QWidget *>(eAccTo),
-                       static_cast<QWidget *>(eRefFrom), static_cast<QWidget *>(eRefTo)})
+    for (QWidget *w : QList<QWidget *>{eDateFrom, eDateTo, eAccFrom, eAccTo, eRefFrom, eRefTo})
         w->installEventFilter(this);
 }
 
@@ -101,23 +81,16 @@ void TfrmReceivePayEtcCondition::showEvent(QShowEvent *event)
     const QString to = Etc.AccTo;
     eAccFrom->setText(from);
     eAccTo->setText(to);
-    if (Etc.RefFrom.RefId > 0)
-        eRefFrom->setText(Etc.RefFrom.RefName);
-    if (Etc.RefTo.RefId > 0)
-        eRefTo->setText(Etc.RefTo.RefName);
+    ShowRefEnd(eRefFrom, Etc.RefFrom);
+    ShowRefEnd(eRefTo, Etc.RefTo);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }
 
 bool TfrmReceivePayEtcCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
+    if (ConditionEnterKey(event, [this] { focusNextChild(); }))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -136,13 +109,9 @@ void TfrmReceivePayEtcCondition::PickAcc(bool fromEnd)
     // A cancelled pick leaves the end at what the edit shows.
     (fromEnd ? Etc.AccFrom : Etc.AccTo) = edit->text();
     QString picked;
-    try {
-        if (!SelectReceivePayEtcAcc(QString(), QString(), QString(), true, picked))
-            return;
-    } catch (const EDatabaseError &e) {
-        ShowConditionError(e);
+    if (!RunConditionPick(
+            [&picked] { return SelectReceivePayEtcAcc(QString(), QString(), QString(), true, picked); }))
         return;
-    }
     Etc.AccTo = picked;
     eAccTo->setText(picked);
     if (fromEnd) {
@@ -162,32 +131,14 @@ void TfrmReceivePayEtcCondition::btnFindAccToClick()
     PickAcc(false);
 }
 
-void TfrmReceivePayEtcCondition::PickRef(QLineEdit *edit, TReceivePayEtcRef &end)
-{
-    if (!edit->isVisible() || !edit->isEnabled())
-        return;
-    edit->setFocus();
-    TReceivePayEtcRef picked;
-    try {
-        if (!SelectReceivePayEtcRef(QStringLiteral("관련된 항목을 선택하세요."), QString(), edit->text(),
-                                    true, picked))
-            return;
-    } catch (const EDatabaseError &e) {
-        ShowConditionError(e);
-        return;
-    }
-    end = picked;
-    edit->setText(picked.RefName);
-}
-
 void TfrmReceivePayEtcCondition::btnFindRefFromClick()
 {
-    PickRef(eRefFrom, Etc.RefFrom);
+    PickRefEnd(eRefFrom, Etc.RefFrom);
 }
 
 void TfrmReceivePayEtcCondition::btnFindRefToClick()
 {
-    PickRef(eRefTo, Etc.RefTo);
+    PickRefEnd(eRefTo, Etc.RefTo);
 }
 
 bool EditReceivePayEtcConditions(const QString &caption, TReportConditions &conditions,

@@ -49,7 +49,6 @@ protected:
 
 private:
     void PickAcc(bool fromEnd);
-    void PickRef(QLineEdit *edit, TReceivePayEtcRef &end);
     void OpenRefEnds();
 };
 

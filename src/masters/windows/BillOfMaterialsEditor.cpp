@@ -1,24 +1,18 @@
 #include "masters/windows/BillOfMaterialsEditor.h"
 
-#include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "masters/windows/ClickLabel.h"
 #include "masters/windows/PickDialogs.h"
 #include "masters/windows/RecordEditor.h"
 #include "services/Common.h"
-#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -30,37 +24,6 @@ const QString Caption = QStringLiteral("구성품목 등록정보");
 const QString LineCaption = QStringLiteral("조립에 추가할 상품");
 
 enum TColumn { ColHidden = 0, ColNo, ColName, ColSpec, ColUnit, ColQuantity };
-
-// The header band of the two dialogs: the picture and the bold text on the painted gradient.
-QLabel *AddHeader(QDialog *dialog, QVBoxLayout *layout, const QString &text)
-{
-    auto *header = new QWidget(dialog);
-    header->setFixedHeight(29);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(3);
-    auto *picture = new QLabel(header);
-    picture->setPixmap(dialog->style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
-    row->addWidget(picture);
-    auto *label = new QLabel(text, header);
-    label->setObjectName(QStringLiteral("lblHeader"));
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    row->addWidget(label, 1);
-    layout->addWidget(header);
-    return label;
-}
-
-QPushButton *AddButton(QDialog *dialog, QHBoxLayout *row, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, dialog);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    button->setMinimumWidth(88);
-    row->addWidget(button);
-    return button;
-}
 
 void SetLine(QTreeWidgetItem *item, const TBomLine &line)
 {
@@ -87,23 +50,12 @@ TBomLine LineOf(const QTreeWidgetItem *item)
     return line;
 }
 
-TClickLabel *AddCommand(QWidget *parent, QHBoxLayout *row, const char *name, const QString &text,
-                        const QString &tip)
-{
-    auto *label = new TClickLabel(QStringLiteral("<u>%1</u>").arg(text), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setToolTip(tip);
-    row->addWidget(label);
-    return label;
-}
-
 } // namespace
 
 // --- the bill ---
 
 TfrmItemAssemblyEditor::TfrmItemAssemblyEditor(const TBillOfMaterials &bill, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TItemListDialog(bill.Header, parent)
     , PickItem([](const QString &search, TItemRecord &item) {
         return SelectItem(QString(), QString(), search, true, item);
     })
@@ -111,68 +63,34 @@ TfrmItemAssemblyEditor::TfrmItemAssemblyEditor(const TBillOfMaterials &bill, QWi
 {
     setObjectName(QStringLiteral("frmItemAssemblyEditor"));
     setWindowTitle(Caption);
-    setFont(MakeFont(QStringLiteral("굴림"), 9));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 0, 8, 8);
-    layout->setSpacing(6);
-    lblHeader = AddHeader(this, layout, m_bill.Header);
+    HeaderRow->setStretchFactor(lblHeader, 1);
 
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget;
     auto *pageLayout = new QVBoxLayout(page);
-    auto *commands = new QHBoxLayout;
-    commands->addStretch(1);
-    lblAdd =
-        AddCommand(page, commands, "lblAdd", QStringLiteral("추가"), QStringLiteral("새 상품을 입력합니다."));
-    commands->addWidget(new QLabel(QStringLiteral("|"), page));
-    lblEdit = AddCommand(page, commands, "lblEdit", QStringLiteral("수정"),
-                         QStringLiteral("선택된 상품을 수정합니다."));
-    commands->addWidget(new QLabel(QStringLiteral("|"), page));
-    lblDelete = AddCommand(page, commands, "lblDelete", QStringLiteral("삭제"),
-                           QStringLiteral("선택된 상품을 삭제합니다."));
-    pageLayout->addLayout(commands);
-    ListView1 = new QTreeWidget(page);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setColumnCount(6);
-    ListView1->setHeaderLabels({QString(), QStringLiteral("No"), QStringLiteral("품목명"),
-                                QStringLiteral("규격"), QStringLiteral("단위"), QStringLiteral("수량")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AddLineCommands(page, pageLayout, QStringLiteral("새 상품을 입력합니다."),
+                    QStringLiteral("선택된 상품을 수정합니다."), QStringLiteral("선택된 상품을 삭제합니다."));
+    AddLineList(page, pageLayout,
+                {QString(), QStringLiteral("No"), QStringLiteral("품목명"), QStringLiteral("규격"),
+                 QStringLiteral("단위"), QStringLiteral("수량")},
+                {0, 40, 160, 120, 50, 70}, QSize(480, 220));
     ListView1->setColumnHidden(ColHidden, true);
-    ListView1->setColumnWidth(ColNo, 40);
-    ListView1->setColumnWidth(ColName, 160);
-    ListView1->setColumnWidth(ColSpec, 120);
-    ListView1->setColumnWidth(ColUnit, 50);
-    ListView1->setColumnWidth(ColQuantity, 70);
-    ListView1->header()->setStretchLastSection(true);
-    ListView1->setMinimumSize(480, 220);
-    pageLayout->addWidget(ListView1, 1);
     chkAutoAsm = new QCheckBox(QStringLiteral("출고시 자동으로 구성품목의 재고처리를 합니다."), page);
     chkAutoAsm->setObjectName(QStringLiteral("chkAutoAsm"));
     chkAutoAsm->setChecked(m_bill.AutoAsm);
     pageLayout->addWidget(chkAutoAsm);
     tabs->addTab(page, QStringLiteral("구성하는 품목"));
-    layout->addWidget(tabs, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = AddButton(this, buttons, "btnOK", QStringLiteral("저장"));
-    btnCancel = AddButton(this, buttons, "btnCancel", QStringLiteral("취소"));
-    layout->addLayout(buttons);
+    DialogLayout->addWidget(tabs, 1);
+    AddSaveButtons();
 
     for (const TBomLine &line : std::as_const(m_bill.Lines))
         SetLine(new QTreeWidgetItem(ListView1), line);
-    if (ListView1->topLevelItemCount() > 0)
-        ListView1->setCurrentItem(ListView1->topLevelItem(0));
+    SelectFirstLine();
 
     connect(lblAdd, &TClickLabel::clicked, this, &TfrmItemAssemblyEditor::lblAddClick);
     connect(lblEdit, &TClickLabel::clicked, this, &TfrmItemAssemblyEditor::lblEditClick);
     connect(lblDelete, &TClickLabel::clicked, this, &TfrmItemAssemblyEditor::lblDeleteClick);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { EditLine(item); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmItemAssemblyEditor::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QList<TBomLine> TfrmItemAssemblyEditor::Lines() const
@@ -197,29 +115,13 @@ void TfrmItemAssemblyEditor::EditLine(QTreeWidgetItem *line)
     editor.exec();
 }
 
-void TfrmItemAssemblyEditor::lblAddClick()
-{
-    EditLine(nullptr);
-}
-
-void TfrmItemAssemblyEditor::lblEditClick()
-{
-    if (QTreeWidgetItem *line = ListView1->currentItem(); line && line->isSelected())
-        EditLine(line);
-}
-
 void TfrmItemAssemblyEditor::lblDeleteClick()
 {
-    QTreeWidgetItem *line = ListView1->currentItem();
-    if (!line || !line->isSelected() || !ConfirmDelete())
+    const int at = DeleteSelectedLine();
+    if (at < 0)
         return;
-    const int at = ListView1->indexOfTopLevelItem(line);
-    delete ListView1->takeTopLevelItem(at);
     for (int i = at; i < ListView1->topLevelItemCount(); ++i)
         ListView1->topLevelItem(i)->setText(ColNo, QString::number(i + 1));
-    const int count = ListView1->topLevelItemCount();
-    if (count > 0)
-        ListView1->setCurrentItem(ListView1->topLevelItem(std::min(at, count - 1)));
 }
 
 void TfrmItemAssemblyEditor::btnOKClick()
@@ -227,10 +129,7 @@ void TfrmItemAssemblyEditor::btnOKClick()
     try {
         SaveBillOfMaterials(m_bill.ItemId, Lines(), AutoAsmToStore());
     } catch (const EBillRefused &e) {
-        TDialogs::MessageBox(e.Message(), Caption, TDialogs::Warning);
-        if (QTreeWidgetItem *line = ListView1->topLevelItem(e.Line()))
-            ListView1->setCurrentItem(line);
-        ListView1->setFocus();
+        ShowRefusedLine(e.Message(), Caption, e.Line());
         return;
     } catch (const EDatabaseError &e) {
         ShowRecordError(e.Message());
@@ -239,32 +138,15 @@ void TfrmItemAssemblyEditor::btnOKClick()
     accept();
 }
 
-void TfrmItemAssemblyEditor::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    QPainter painter(this);
-    PaintGradientHeader(this, painter);
-}
-
 // --- one line ---
 
-TfrmItemAssemblyItemEditor::TfrmItemAssemblyItemEditor(
-    QTreeWidget *lines, QTreeWidgetItem *line, std::function<bool(const QString &, TItemRecord &)> pickItem,
-    QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_lines(lines)
-    , m_line(line)
-    , m_pickItem(std::move(pickItem))
+TfrmItemAssemblyItemEditor::TfrmItemAssemblyItemEditor(QTreeWidget *lines, QTreeWidgetItem *line,
+                                                       TPickItem pickItem, QWidget *parent)
+    : TItemLineDialog(LineCaption, lines, line, std::move(pickItem), parent)
 {
     setObjectName(QStringLiteral("frmItemAssemblyItemEditor"));
     setWindowTitle(LineCaption);
-    setFont(MakeFont(QStringLiteral("굴림"), 9));
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(8, 0, 8, 8);
-    layout->setSpacing(6);
-    AddHeader(this, layout, LineCaption);
+    HeaderRow->setStretchFactor(lblHeader, 1);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(8, 8, 8, 8);
@@ -273,13 +155,7 @@ TfrmItemAssemblyItemEditor::TfrmItemAssemblyItemEditor(
     eItemName = new QLineEdit(this);
     eItemName->setObjectName(QStringLiteral("eItemName"));
     eItemName->setFixedWidth(180);
-    eItemName->installEventFilter(this);
-    btnFindItem = new QToolButton(this);
-    btnFindItem->setObjectName(QStringLiteral("btnFindItem"));
-    btnFindItem->setText(QStringLiteral("찾기"));
-    btnFindItem->setToolTip(QStringLiteral("상품 찾기 (F12)"));
-    btnFindItem->setFocusPolicy(Qt::NoFocus);
-    connect(btnFindItem, &QToolButton::clicked, this, &TfrmItemAssemblyItemEditor::btnFindItemClick);
+    AddFindButton(eItemName, QStringLiteral("찾기"));
     eSubItemName = new QLineEdit(this);
     eSubItemName->setObjectName(QStringLiteral("eSubItemName"));
     eSubItemName->setFixedWidth(120);
@@ -301,17 +177,8 @@ TfrmItemAssemblyItemEditor::TfrmItemAssemblyItemEditor(
     quantityRow->addWidget(lblUnit);
     quantityRow->addStretch(1);
     grid->addLayout(quantityRow, 1, 1);
-    layout->addLayout(grid);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSaveAndNew = AddButton(this, buttons, "btnSaveAndNew", QStringLiteral("저장후추가"));
-    btnSaveAndClose = AddButton(this, buttons, "btnSaveAndClose", QStringLiteral("저장후닫기"));
-    btnCancel = AddButton(this, buttons, "btnCancel", QStringLiteral("취소"));
-    layout->addLayout(buttons);
-    connect(btnSaveAndNew, &QPushButton::clicked, this, &TfrmItemAssemblyItemEditor::btnSaveAndNewClick);
-    connect(btnSaveAndClose, &QPushButton::clicked, this, &TfrmItemAssemblyItemEditor::btnSaveAndCloseClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogLayout->addLayout(grid);
+    AddSaveButtons();
 
     if (m_line) {
         const TBomLine current = LineOf(m_line);
@@ -319,17 +186,15 @@ TfrmItemAssemblyItemEditor::TfrmItemAssemblyItemEditor(
         eSubItemName->setText(current.SubItemName);
         lblUnit->setText(current.StockUnit);
         eQuantity->setText(QuantityText(current.Quantity));
-        m_componentId = current.ComponentId;
+        m_itemId = current.ComponentId;
     } else {
         StartNewLine();
     }
     eItemName->setFocus();
 }
 
-void TfrmItemAssemblyItemEditor::StartNewLine()
+void TfrmItemAssemblyItemEditor::ClearFields()
 {
-    m_line = nullptr;
-    m_componentId = 0;
     eItemName->clear();
     eSubItemName->clear();
     lblUnit->clear();
@@ -345,62 +210,24 @@ void TfrmItemAssemblyItemEditor::btnFindItemClick()
     eItemName->setText(item.ItemName);
     eSubItemName->setText(item.SubItemName);
     lblUnit->setText(item.StockUnit);
-    m_componentId = item.PKId;
+    m_itemId = item.PKId;
 }
 
-bool TfrmItemAssemblyItemEditor::WriteLine()
+bool TfrmItemAssemblyItemEditor::LineReady(Currency &quantity)
 {
-    Currency quantity;
-    if (!ReadQuantity(eQuantity->text(), quantity)) {
-        TDialogs::MessageBox(QStringLiteral("수량을 숫자로 입력하십시오."), LineCaption, TDialogs::Warning);
-        eQuantity->setFocus();
-        eQuantity->selectAll();
-        return false;
-    }
-    QTreeWidgetItem *item = m_line ? m_line : new QTreeWidgetItem(m_lines);
+    return ReadQuantityOf(eQuantity, quantity);
+}
+
+void TfrmItemAssemblyItemEditor::FillLine(QTreeWidgetItem *item, int no, const Currency &quantity)
+{
     TBomLine line;
-    line.No = m_lines->indexOfTopLevelItem(item) + 1;
-    line.ComponentId = m_componentId;
+    line.No = no;
+    line.ComponentId = m_itemId;
     line.ItemName = eItemName->text();
     line.SubItemName = eSubItemName->text();
     line.StockUnit = lblUnit->text();
     line.Quantity = quantity;
     SetLine(item, line);
-    m_lines->setCurrentItem(item);
-    return true;
-}
-
-bool TfrmItemAssemblyItemEditor::btnSaveAndNewClick()
-{
-    if (!WriteLine())
-        return false;
-    StartNewLine();
-    return true;
-}
-
-bool TfrmItemAssemblyItemEditor::btnSaveAndCloseClick()
-{
-    if (!WriteLine())
-        return false;
-    accept();
-    return true;
-}
-
-bool TfrmItemAssemblyItemEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == eItemName && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F12) {
-        btnFindItemClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmItemAssemblyItemEditor::paintEvent(QPaintEvent *event)
-{
-    QDialog::paintEvent(event);
-    QPainter painter(this);
-    PaintGradientHeader(this, painter);
 }
 
 void EditBillOfMaterials(int itemId)

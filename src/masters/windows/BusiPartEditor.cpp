@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/BusiParts.h"
 #include "masters/services/RecordSet.h"
+#include "masters/windows/EditorParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "masters/windows/ZipCodePanel.h"
 #include "services/BLL.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,15 +53,6 @@ bool IsNonNumericCharacter(const QKeyEvent *event)
     return !text.isEmpty() && text.at(0).isPrint() && !IsNumericKey(text.at(0));
 }
 
-QLineEdit *NewField(QWidget *parent, const char *name, int width)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    if (width > 0)
-        field->setFixedWidth(width);
-    return field;
-}
-
 QToolButton *NewFindButton(QWidget *parent, const char *name, const QString &tip)
 {
     auto *button = new QToolButton(parent);
@@ -70,18 +61,6 @@ QToolButton *NewFindButton(QWidget *parent, const char *name, const QString &tip
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-QWidget *Row(QWidget *parent, const QList<QWidget *> &controls)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    for (QWidget *control : controls)
-        layout->addWidget(control);
-    layout->addStretch(1);
-    return row;
 }
 
 } // namespace
@@ -95,25 +74,16 @@ TfrmBusinessPartnerEditor::TfrmBusinessPartnerEditor(TRecordSet &records, QWidge
     eAlias->setValidator(new TUpperCaseValidator(eAlias));
 
     // 일반
-    eShortName = NewField(GeneralPage(), "eShortName", 240);
+    eShortName = NewLineField(GeneralPage(), "eShortName", 240);
     AddGeneralRow(QStringLiteral("업체명"), eShortName);
-    ePartnerRoll = NewField(GeneralPage(), "ePartnerRoll", 120);
-    btnPartnerRoll = new QToolButton(GeneralPage());
-    btnPartnerRoll->setObjectName(QStringLiteral("btnPartnerRoll"));
-    btnPartnerRoll->setArrowType(Qt::DownArrow);
-    btnPartnerRoll->setFocusPolicy(Qt::NoFocus);
-    btnPartnerRoll->setFixedHeight(ePartnerRoll->sizeHint().height());
-    connect(btnPartnerRoll, &QToolButton::clicked, this, &TfrmBusinessPartnerEditor::btnPartnerRollClick);
-    AddGeneralRow(QStringLiteral("업체구분"), Row(GeneralPage(), {ePartnerRoll, btnPartnerRoll}));
+    ePartnerRoll = NewLineField(GeneralPage(), "ePartnerRoll", 120);
+    m_partnerRoll = new TFieldDropDown(ePartnerRoll, QStringLiteral("btnPartnerRoll"),
+                                       QStringLiteral("lstPartnerRoll"), this);
+    connect(m_partnerRoll, &TFieldDropDown::DropRequested, this,
+            &TfrmBusinessPartnerEditor::btnPartnerRollClick);
+    AddGeneralRow(QStringLiteral("업체구분"), m_partnerRoll->Row());
     GeneralGrid()->setRowStretch(GeneralGrid()->rowCount(), 1);
-    lstPartnerRoll = new QListWidget(GeneralPage());
-    lstPartnerRoll->setObjectName(QStringLiteral("lstPartnerRoll"));
-    lstPartnerRoll->addItems(PartnerRoles());
-    lstPartnerRoll->hide();
-    MakeDropDownList(lstPartnerRoll, this);
-    lstPartnerRoll->installEventFilter(this);
-    connect(lstPartnerRoll, &QListWidget::itemDoubleClicked, this,
-            &TfrmBusinessPartnerEditor::PartnerRollPick);
+    m_partnerRoll->List()->addItems(PartnerRoles());
     // The short name is the legal name too until the user says otherwise.
     connect(eShortName, &QLineEdit::textChanged, this,
             [this](const QString &text) { eLegalName->setText(text); });
@@ -121,50 +91,39 @@ TfrmBusinessPartnerEditor::TfrmBusinessPartnerEditor(TRecordSet &records, QWidge
     // 연락처
     QGridLayout *contact = AddPage(QStringLiteral("연락처"));
     QWidget *contactPage = contact->parentWidget();
-    ePhoneNumber = NewField(contactPage, "ePhoneNumber", 160);
-    AddPageRow(contact, QStringLiteral("전화번호"), ePhoneNumber);
-    eCellPhone = NewField(contactPage, "eCellPhone", 160);
-    AddPageRow(contact, QStringLiteral("핸드폰번호"), eCellPhone);
-    eFaxNumber = NewField(contactPage, "eFaxNumber", 160);
-    AddPageRow(contact, QStringLiteral("팩스번호"), eFaxNumber);
-    eHomepageAddress = NewField(contactPage, "eHomepageAddress", 0);
-    AddPageRow(contact, QStringLiteral("홈페이지주소"), eHomepageAddress);
-    eEMailAddress = NewField(contactPage, "eEMailAddress", 0);
-    AddPageRow(contact, QStringLiteral("E메일주소"), eEMailAddress);
+    ePhoneNumber = AddPageField(contact, QStringLiteral("전화번호"), "ePhoneNumber", 160);
+    eCellPhone = AddPageField(contact, QStringLiteral("핸드폰번호"), "eCellPhone", 160);
+    eFaxNumber = AddPageField(contact, QStringLiteral("팩스번호"), "eFaxNumber", 160);
+    eHomepageAddress = AddPageField(contact, QStringLiteral("홈페이지주소"), "eHomepageAddress", 0);
+    eEMailAddress = AddPageField(contact, QStringLiteral("E메일주소"), "eEMailAddress", 0);
     m_address = new TZipCodePanel(contactPage);
     AddPageRow(contact, QStringLiteral("주소"), m_address);
     connect(m_address->btnFindZipCode, &QToolButton::clicked, this,
             &TfrmBusinessPartnerEditor::btnFindZipCodeClick);
     connect(m_address, &TZipCodePanel::ZipCodeChanged, this, &TfrmBusinessPartnerEditor::MarkModified);
-    eAddress2 = NewField(contactPage, "eAddress2", 0);
-    AddPageRow(contact, QStringLiteral("번지"), eAddress2);
+    eAddress2 = AddPageField(contact, QStringLiteral("번지"), "eAddress2", 0);
     contact->setRowStretch(contact->rowCount(), 1);
 
     // 증빙
     QGridLayout *proof = AddPage(QStringLiteral("증빙"));
-    QWidget *proofPage = proof->parentWidget();
-    eLegalName = NewField(proofPage, "eLegalName", 240);
-    AddPageRow(proof, QStringLiteral("상호(사업장명)"), eLegalName);
-    eOwnerName = NewField(proofPage, "eOwnerName", 160);
-    AddPageRow(proof, QStringLiteral("성명(대표자)"), eOwnerName);
-    eORN = NewField(proofPage, "eORN", 160);
-    AddPageRow(proof, QStringLiteral("사업자등록번호"), eORN);
-    eBusinessType = NewField(proofPage, "eBusinessType", 240);
-    AddPageRow(proof, QStringLiteral("업태"), eBusinessType);
-    eBusinessItem = NewField(proofPage, "eBusinessItem", 240);
-    AddPageRow(proof, QStringLiteral("종목"), eBusinessItem);
+    eLegalName = AddPageField(proof, QStringLiteral("상호(사업장명)"), "eLegalName", 240);
+    eOwnerName = AddPageField(proof, QStringLiteral("성명(대표자)"), "eOwnerName", 160);
+    eORN = AddPageField(proof, QStringLiteral("사업자등록번호"), "eORN", 160);
+    eBusinessType = AddPageField(proof, QStringLiteral("업태"), "eBusinessType", 240);
+    eBusinessItem = AddPageField(proof, QStringLiteral("종목"), "eBusinessItem", 240);
     proof->setRowStretch(proof->rowCount(), 1);
 
     // 기타
     QGridLayout *other = AddPage(QStringLiteral("기타"));
     QWidget *otherPage = other->parentWidget();
-    eCreditLimit = NewField(otherPage, "eCreditLimit", 140);
+    eCreditLimit = NewLineField(otherPage, "eCreditLimit", 140);
     eCreditLimit->setAlignment(Qt::AlignRight);
     AddPageRow(other, QStringLiteral("신용한도액"), eCreditLimit);
-    eIncharge = NewField(otherPage, "eIncharge", 140);
+    eIncharge = NewLineField(otherPage, "eIncharge", 140);
     btnFindIncharge = NewFindButton(otherPage, "btnFindIncharge", QStringLiteral("사원 찾기 (F12)"));
     connect(btnFindIncharge, &QToolButton::clicked, this, &TfrmBusinessPartnerEditor::btnFindInchargeClick);
-    AddPageRow(other, QStringLiteral("담당자(영업사원)"), Row(otherPage, {eIncharge, btnFindIncharge}));
+    AddPageRow(other, QStringLiteral("담당자(영업사원)"),
+               NewControlRow(otherPage, {eIncharge, btnFindIncharge}));
     other->setRowStretch(other->rowCount(), 1);
     connect(eIncharge, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty())
@@ -271,13 +230,13 @@ void TfrmBusinessPartnerEditor::PresetRole(int role)
 
 void TfrmBusinessPartnerEditor::HideDropDowns()
 {
-    lstPartnerRoll->hide();
+    m_partnerRoll->Hide();
 }
 
 void TfrmBusinessPartnerEditor::FieldEntered(QWidget *field)
 {
     if (field != ePartnerRoll)
-        lstPartnerRoll->hide();
+        m_partnerRoll->Hide();
 }
 
 void TfrmBusinessPartnerEditor::btnPartnerRollClick()
@@ -285,22 +244,7 @@ void TfrmBusinessPartnerEditor::btnPartnerRollClick()
     if (!CheckCodeIfNeeded())
         return;
     ePartnerRoll->setFocus();
-    if (lstPartnerRoll->isHidden()) {
-        const int count = lstPartnerRoll->count();
-        lstPartnerRoll->setFixedSize(ePartnerRoll->width(), count < 6 ? count * 13 + 7 : 72);
-        lstPartnerRoll->move(ePartnerRoll->mapTo(GeneralPage(), QPoint(0, ePartnerRoll->height() + 1)));
-        lstPartnerRoll->raise();
-    }
-    lstPartnerRoll->setVisible(lstPartnerRoll->isHidden());
-}
-
-void TfrmBusinessPartnerEditor::PartnerRollPick()
-{
-    const QList<QListWidgetItem *> selected = lstPartnerRoll->selectedItems();
-    if (!selected.isEmpty())
-        ePartnerRoll->setText(selected.first()->text());
-    lstPartnerRoll->hide();
-    ePartnerRoll->setFocus();
+    m_partnerRoll->Toggle();
 }
 
 void TfrmBusinessPartnerEditor::btnFindInchargeClick()
@@ -319,42 +263,14 @@ void TfrmBusinessPartnerEditor::btnFindZipCodeClick()
 
 bool TfrmBusinessPartnerEditor::FieldKeyPress(QWidget *field, QKeyEvent *event)
 {
-    if (field != ePartnerRoll || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Down:
-        if (lstPartnerRoll->isHidden())
-            return false;
-        EnterDropDownList(lstPartnerRoll);
-        return true;
-    case Qt::Key_Escape:
-        if (lstPartnerRoll->isHidden())
-            return false;
-        lstPartnerRoll->hide();
-        return true;
-    case Qt::Key_F12:
-        btnPartnerRollClick();
-        return true;
-    default:
-        return false;
-    }
+    return field == ePartnerRoll && m_partnerRoll->FieldKeyPress(event);
 }
 
 bool TfrmBusinessPartnerEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == lstPartnerRoll) {
-            if (IsEnter(key)) {
-                PartnerRollPick();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                lstPartnerRoll->hide();
-                ePartnerRoll->setFocus();
-                return true;
-            }
-        } else if (watched == eAlias && key->key() == Qt::Key_Up) {
+        if (watched == eAlias && key->key() == Qt::Key_Up) {
             focusPreviousChild();
             return true;
         } else if (auto *field = qobject_cast<QWidget *>(watched); field && m_pageFields.contains(field)) {

@@ -3,8 +3,8 @@
 #include "masters/windows/RecordEditor.h"
 
 class QLineEdit;
-class QListWidget;
 class QToolButton;
+class TFieldDropDown;
 class TZipCodePanel;
 
 // Business partners ("거래처 등록정보"), on the record editor frame.
@@ -35,14 +35,12 @@ protected:
 
 private:
     void btnPartnerRollClick();
-    void PartnerRollPick();
     void btnFindInchargeClick();
     void btnFindZipCodeClick();
 
     QLineEdit *eShortName = nullptr;
     QLineEdit *ePartnerRoll = nullptr;
-    QToolButton *btnPartnerRoll = nullptr;
-    QListWidget *lstPartnerRoll = nullptr;
+    TFieldDropDown *m_partnerRoll = nullptr;
     QLineEdit *ePhoneNumber = nullptr;
     QLineEdit *eCellPhone = nullptr;
     QLineEdit *eFaxNumber = nullptr;

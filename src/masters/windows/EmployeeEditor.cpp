@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/Employees.h"
 #include "masters/services/RecordSet.h"
+#include "masters/windows/EditorParts.h"
 #include "masters/windows/OptionalDatePicker.h"
 #include "masters/windows/ZipCodePanel.h"
 #include "services/Common.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,15 +33,6 @@ bool IsEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-QLineEdit *NewField(QWidget *parent, const char *name, int width)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    if (width > 0)
-        field->setFixedWidth(width);
-    return field;
-}
-
 } // namespace
 
 TfrmEmployeeEditor::TfrmEmployeeEditor(TRecordSet &records, QWidget *parent)
@@ -56,52 +47,32 @@ TfrmEmployeeEditor::TfrmEmployeeEditor(TRecordSet &records, QWidget *parent)
     actSaveAndClose->setShortcuts({});
 
     // 일반
-    eFullName = NewField(GeneralPage(), "eFullName", 160);
+    eFullName = NewLineField(GeneralPage(), "eFullName", 160);
     AddGeneralRow(QStringLiteral("성명"), eFullName);
-    eDivisionName = NewField(GeneralPage(), "eDivisionName", 160);
-    btnDivisionName = new QToolButton(GeneralPage());
-    btnDivisionName->setObjectName(QStringLiteral("btnDivisionName"));
-    btnDivisionName->setArrowType(Qt::DownArrow);
-    btnDivisionName->setFocusPolicy(Qt::NoFocus);
-    btnDivisionName->setFixedHeight(eDivisionName->sizeHint().height());
-    connect(btnDivisionName, &QToolButton::clicked, this, &TfrmEmployeeEditor::btnDivisionNameClick);
-    auto *divisionRow = new QWidget(GeneralPage());
-    auto *divisionLayout = new QHBoxLayout(divisionRow);
-    divisionLayout->setContentsMargins(0, 0, 0, 0);
-    divisionLayout->setSpacing(1);
-    divisionLayout->addWidget(eDivisionName);
-    divisionLayout->addWidget(btnDivisionName);
-    divisionLayout->addStretch(1);
-    AddGeneralRow(QStringLiteral("소속부서명"), divisionRow);
+    eDivisionName = NewLineField(GeneralPage(), "eDivisionName", 160);
+    m_divisionName = new TFieldDropDown(eDivisionName, QStringLiteral("btnDivisionName"),
+                                        QStringLiteral("lstDivisionName"), this);
+    connect(m_divisionName, &TFieldDropDown::DropRequested, this, &TfrmEmployeeEditor::btnDivisionNameClick);
+    AddGeneralRow(QStringLiteral("소속부서명"), m_divisionName->Row());
     GeneralGrid()->setRowStretch(GeneralGrid()->rowCount(), 1);
-    lstDivisionName = new QListWidget(GeneralPage());
-    lstDivisionName->setObjectName(QStringLiteral("lstDivisionName"));
-    lstDivisionName->hide();
-    MakeDropDownList(lstDivisionName, this);
-    lstDivisionName->installEventFilter(this);
-    connect(lstDivisionName, &QListWidget::itemDoubleClicked, this, &TfrmEmployeeEditor::DivisionNamePick);
 
     // 연락처
     QGridLayout *contact = AddPage(QStringLiteral("연락처"));
     QWidget *contactPage = contact->parentWidget();
-    eHomePhone = NewField(contactPage, "eHomePhone", 160);
-    AddPageRow(contact, QStringLiteral("자택전화번호"), eHomePhone);
-    eCellPhone = NewField(contactPage, "eCellPhone", 160);
-    AddPageRow(contact, QStringLiteral("휴대전화번호"), eCellPhone);
+    eHomePhone = AddPageField(contact, QStringLiteral("자택전화번호"), "eHomePhone", 160);
+    eCellPhone = AddPageField(contact, QStringLiteral("휴대전화번호"), "eCellPhone", 160);
     m_address = new TZipCodePanel(contactPage);
     AddPageRow(contact, QStringLiteral("주소"), m_address);
     connect(m_address->btnFindZipCode, &QToolButton::clicked, this,
             [this] { m_address->Find(m_address->eAddress1->text()); });
     connect(m_address, &TZipCodePanel::ZipCodeChanged, this, &TfrmEmployeeEditor::MarkModified);
-    eAddress2 = NewField(contactPage, "eAddress2", 0);
-    AddPageRow(contact, QStringLiteral("번지"), eAddress2);
+    eAddress2 = AddPageField(contact, QStringLiteral("번지"), "eAddress2", 0);
     contact->setRowStretch(contact->rowCount(), 1);
 
     // 기타
     QGridLayout *other = AddPage(QStringLiteral("기타"));
     QWidget *otherPage = other->parentWidget();
-    eSSN = NewField(otherPage, "eSSN", 160);
-    AddPageRow(other, QStringLiteral("주민등록번호"), eSSN);
+    eSSN = AddPageField(other, QStringLiteral("주민등록번호"), "eSSN", 160);
     // Empty for an employee whose stored hire date is none.
     eHireDate = new TOptionalDatePicker(otherPage);
     eHireDate->setObjectName(QStringLiteral("eHireDate"));
@@ -116,8 +87,8 @@ TfrmEmployeeEditor::TfrmEmployeeEditor(TRecordSet &records, QWidget *parent)
     CheckListBox1 = new QListWidget(rightsPage);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setFixedSize(220, 220);
-    Edit1 = NewField(rightsPage, "Edit1", 140);
-    Edit2 = NewField(rightsPage, "Edit2", 140);
+    Edit1 = NewLineField(rightsPage, "Edit1", 140);
+    Edit2 = NewLineField(rightsPage, "Edit2", 140);
     Edit2->setEchoMode(QLineEdit::Password);
     CheckBox1 =
         new QCheckBox(QStringLiteral("관리자 계정(모든 업무 사용 가능, 권한설정 사용가능)"), rightsPage);
@@ -233,7 +204,7 @@ void TfrmEmployeeEditor::ClearFields()
     m_keepStoredHireDate = false;
     eHireDate->SetValue(QDate::currentDate());
     m_shownHireDate = eHireDate->Value();
-    lstDivisionName->hide();
+    m_divisionName->Hide();
     m_divisionNames = DivisionNameList(Records());
     m_rightsRead = true;
     if (m_rightsShown)
@@ -317,13 +288,13 @@ void TfrmEmployeeEditor::AdjustButtons()
 
 void TfrmEmployeeEditor::HideDropDowns()
 {
-    lstDivisionName->hide();
+    m_divisionName->Hide();
 }
 
 void TfrmEmployeeEditor::FieldEntered(QWidget *field)
 {
     if (field != eDivisionName)
-        lstDivisionName->hide();
+        m_divisionName->Hide();
 }
 
 void TfrmEmployeeEditor::btnDivisionNameClick()
@@ -331,47 +302,16 @@ void TfrmEmployeeEditor::btnDivisionNameClick()
     if (!CheckCodeIfNeeded())
         return;
     eDivisionName->setFocus();
-    if (lstDivisionName->isHidden()) {
-        lstDivisionName->clear();
-        lstDivisionName->addItems(m_divisionNames);
-        const int names = int(m_divisionNames.size());
-        lstDivisionName->setFixedSize(eDivisionName->width(), names < 6 ? names * 13 + 7 : 72);
-        lstDivisionName->move(eDivisionName->mapTo(GeneralPage(), QPoint(0, eDivisionName->height() + 1)));
-        lstDivisionName->raise();
+    if (m_divisionName->List()->isHidden()) {
+        m_divisionName->List()->clear();
+        m_divisionName->List()->addItems(m_divisionNames);
     }
-    lstDivisionName->setVisible(lstDivisionName->isHidden());
-}
-
-void TfrmEmployeeEditor::DivisionNamePick()
-{
-    const QList<QListWidgetItem *> selected = lstDivisionName->selectedItems();
-    if (!selected.isEmpty())
-        eDivisionName->setText(selected.first()->text());
-    lstDivisionName->hide();
-    eDivisionName->setFocus();
+    m_divisionName->Toggle();
 }
 
 bool TfrmEmployeeEditor::FieldKeyPress(QWidget *field, QKeyEvent *event)
 {
-    if (field != eDivisionName || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Down:
-        if (lstDivisionName->isHidden())
-            return false;
-        EnterDropDownList(lstDivisionName);
-        return true;
-    case Qt::Key_Escape:
-        if (lstDivisionName->isHidden())
-            return false;
-        lstDivisionName->hide();
-        return true;
-    case Qt::Key_F12:
-        btnDivisionNameClick();
-        return true;
-    default:
-        return false;
-    }
+    return field == eDivisionName && m_divisionName->FieldKeyPress(event);
 }
 
 bool TfrmEmployeeEditor::PageFieldKeyPress(QWidget *field, QKeyEvent *event)
@@ -400,17 +340,7 @@ bool TfrmEmployeeEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == lstDivisionName) {
-            if (IsEnter(key)) {
-                DivisionNamePick();
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                lstDivisionName->hide();
-                eDivisionName->setFocus();
-                return true;
-            }
-        } else if (auto *field = qobject_cast<QWidget *>(watched); field && m_enterOrder.contains(field)) {
+        if (auto *field = qobject_cast<QWidget *>(watched); field && m_enterOrder.contains(field)) {
             if (PageFieldKeyPress(field, key))
                 return true;
         }

@@ -9,7 +9,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
-class QToolButton;
+class TFieldDropDown;
 class TOptionalDatePicker;
 class TZipCodePanel;
 
@@ -43,14 +43,12 @@ private:
     void ResetRights();
     void ReadRights();
     void btnDivisionNameClick();
-    void DivisionNamePick();
     bool PageFieldKeyPress(QWidget *field, QKeyEvent *event);
     QString HireDateToStore() const;
 
     QLineEdit *eFullName = nullptr;
     QLineEdit *eDivisionName = nullptr;
-    QToolButton *btnDivisionName = nullptr;
-    QListWidget *lstDivisionName = nullptr;
+    TFieldDropDown *m_divisionName = nullptr;
     QLineEdit *eHomePhone = nullptr;
     QLineEdit *eCellPhone = nullptr;
     TZipCodePanel *m_address = nullptr;

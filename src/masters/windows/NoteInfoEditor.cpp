@@ -11,23 +11,19 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmNoteInfoEditor::TfrmNoteInfoEditor(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TfrmFieldsDialog(parent)
 {
     setObjectName(QStringLiteral("frmNoteInfoEditor"));
     setWindowTitle(QStringLiteral("추가 어음 정보 입력"));
-    setFont(MakeFont(QStringLiteral("굴림"), 9));
     HelpShortcut(this, 7003);
 
     const auto edit = [this](const char *name, int width) {
@@ -80,18 +76,8 @@ TfrmNoteInfoEditor::TfrmNoteInfoEditor(QWidget *parent)
     row(QStringLiteral("지급일"), ePayDate);
     row(QStringLiteral("관리계좌"), eBankbook, btnFindBankbook);
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setMinimumWidth(80);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setMinimumWidth(80);
+    QHBoxLayout *buttons = NewButtonRow();
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -168,28 +154,22 @@ void TfrmNoteInfoEditor::eBankbookChange(const QString &text)
         m_bankbook.PKId = 0;
 }
 
+bool TfrmNoteInfoEditor::FieldLookup(QWidget *field)
+{
+    if (field != eBankbook)
+        return false;
+    btnFindBankbookClick();
+    return true;
+}
+
 bool TfrmNoteInfoEditor::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QWidget *>(watched);
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            break;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+    case QEvent::KeyPress:
+        if (FieldKeyPress(field, static_cast<QKeyEvent *>(event)))
             return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (key->key() == Qt::Key_F12 && field == eBankbook) {
-            btnFindBankbookClick();
-            return true;
-        }
         break;
-    }
     case QEvent::MouseButtonDblClick:
         if (field == eBankbook) {
             btnFindBankbookClick();
@@ -219,10 +199,7 @@ bool EditNoteInfo(TNoteRecord &note)
 {
     TfrmNoteInfoEditor dialog(QApplication::activeWindow());
     dialog.LoadNote(note);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        dialog.adjustSize();
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
-    }
+    dialog.CenterOnScreen();
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.StoreNote(note);

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "data/Records.h"
-
-#include <QDialog>
+#include "masters/windows/EditorParts.h"
 
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class TOptionalDatePicker;
 
 // "추가 어음 정보 입력": who issued a promissory note and when, who pays it and when, and the own bank
 // account it is linked to. Works on the caller's note in memory; the caller saves it.
-class TfrmNoteInfoEditor : public QDialog
+class TfrmNoteInfoEditor : public TfrmFieldsDialog
 {
     Q_OBJECT
 public:
@@ -32,10 +30,9 @@ public:
     TOptionalDatePicker *ePayDate = nullptr;
     QLineEdit *eBankbook = nullptr;
     QToolButton *btnFindBankbook = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
 
 protected:
+    bool FieldLookup(QWidget *field) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

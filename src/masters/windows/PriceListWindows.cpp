@@ -5,26 +5,23 @@
 #include "masters/windows/PriceConditions.h"
 #include "masters/windows/PriceGridModel.h"
 #include "print/FormLayout.h"
-#include "print/GridExport.h"
 #include "print/PrinterSetup.h"
 #include "print/PrtReport.h"
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "services/Permission.h"
+#include "windows/ReportWindowParts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScopeGuard>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -39,28 +36,15 @@ constexpr int DateWidth = 76;
 const QString BuildingText = QStringLiteral("보고서 작성 중...");
 const QString DoneText = QStringLiteral("완료");
 
-template<typename F> QStringList Collect(const QList<TPriceColumn> &columns, F field)
+// The condition dialog round trip of one window; true when the user confirmed new conditions.
+template<typename Dialog, typename Conditions> bool EditWithDialog(QWidget *parent, Conditions &conditions)
 {
-    QStringList list;
-    for (const TPriceColumn &column : columns)
-        list.append(column.*field);
-    return list;
-}
-
-QList<int> Widths(const QList<TPriceColumn> &columns)
-{
-    QList<int> list;
-    for (const TPriceColumn &column : columns)
-        list.append(column.Width);
-    return list;
-}
-
-QList<bool> Visibles(const QList<TPriceColumn> &columns)
-{
-    QList<bool> list;
-    for (const TPriceColumn &column : columns)
-        list.append(column.Visible);
-    return list;
+    Dialog dialog(parent);
+    dialog.SetConditions(conditions);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    conditions = dialog.Conditions();
+    return true;
 }
 
 // The loaders of the shared data module, or of one of our own before it exists (tests).
@@ -72,10 +56,27 @@ template<typename Load> bool LoadRecord(const Load &load)
     return load(standalone);
 }
 
+// Presets the required record of a window opened for it; a record that cannot be read leaves the
+// condition unset, so the window asks for it.
+template<typename Record, typename Load>
+void PresetRecord(Record &record, int id, const QString &title, const Load &load)
+{
+    if (id <= 0)
+        return;
+    record.PKId = id;
+    try {
+        if (!LoadRecord([&record, &load](const TdmBLL &bll) { return load(bll, record); }))
+            record.PKId = 0;
+    } catch (const EDatabaseError &e) {
+        record.PKId = 0;
+        TDialogs::MessageBox(e.Message(), title, TDialogs::Critical);
+    }
+}
+
 } // namespace
 
 TfrmPriceReport::TfrmPriceReport(const QString &formClass, const QString &title, const QString &printTitle,
-                                 int helpContext, const QList<TPriceColumn> &columns, QWidget *parent)
+                                 int helpContext, const QList<TReportColumn> &columns, QWidget *parent)
     : QMainWindow(parent)
     , m_printTitle(printTitle)
     , m_columns(columns)
@@ -91,13 +92,7 @@ TfrmPriceReport::TfrmPriceReport(const QString &formClass, const QString &title,
     layout->setSpacing(0);
     setCentralWidget(central);
 
-    Panel2 = new QFrame(central);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setAutoFillBackground(true);
-    QPalette palette = Panel2->palette();
-    palette.setColor(QPalette::Window, DarkenColor(palette.color(QPalette::Button), 90));
-    Panel2->setPalette(palette);
+    Panel2 = MakeConditionPanel(QStringLiteral("Panel2"), central);
     auto *panel = new QGridLayout(Panel2);
     panel->setContentsMargins(8, 4, 8, 4);
     panel->setHorizontalSpacing(6);
@@ -108,21 +103,8 @@ TfrmPriceReport::TfrmPriceReport(const QString &formClass, const QString &title,
     Data = new TPriceGridModel(this);
     Data->setObjectName(QStringLiteral("Data"));
     // The grid's columns are those the layout names, whether or not a query has run yet.
-    Data->SetColumns(LayoutFieldNames(m_printTitle, Collect(columns, &TPriceColumn::FieldName)),
-                     Collect(columns, &TPriceColumn::Caption));
-    DataView = new QTableView(central);
-    DataView->setObjectName(QStringLiteral("DataView"));
-    DataView->setModel(Data);
-    DataView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DataView->setSelectionMode(QAbstractItemView::SingleSelection);
-    DataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataView->setWordWrap(false);
-    DataView->verticalHeader()->hide();
-    DataView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DataView->verticalHeader()->setDefaultSectionSize(std::max(16, DataView->fontMetrics().height() + 2));
-    DataView->horizontalHeader()->setSectionsMovable(true);
-    DataView->horizontalHeader()->setSectionsClickable(true);
-    DataView->horizontalHeader()->setHighlightSections(false);
+    Data->SetColumns(LayoutFieldNames(m_printTitle, ColumnFieldNames(columns)), ColumnCaptions(columns));
+    DataView = MakeReportGrid(Data, central);
     ApplyGridFormats(DataView);
     layout->addWidget(DataView, 1);
     connect(DataView->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -149,11 +131,8 @@ QLabel *TfrmPriceReport::AddConditionLabel(const QString &caption, const QString
 {
     auto *grid = static_cast<QGridLayout *>(Panel2->layout());
     const int row = int(m_labels.size());
-    auto *captionLabel = new QLabel(caption, Panel2);
-    captionLabel->setStyleSheet(QStringLiteral("color: #800000;"));
-    auto *value = new QLabel(Panel2);
-    value->setObjectName(objectName);
-    value->setStyleSheet(QStringLiteral("color: black;"));
+    QLabel *captionLabel = MakeConditionCaption(caption, Panel2);
+    QLabel *value = MakeConditionValue(objectName, Panel2);
     grid->addWidget(captionLabel, row, 0);
     grid->addWidget(value, row, 1);
     m_captions.append(captionLabel);
@@ -163,92 +142,25 @@ QLabel *TfrmPriceReport::AddConditionLabel(const QString &caption, const QString
 
 void TfrmPriceReport::BuildActions()
 {
-    const auto make = [this](const QString &name, const QString &caption, QStyle::StandardPixmap icon,
-                             const QString &hint) {
-        auto *action = new QAction(style()->standardIcon(icon), caption, this);
-        action->setObjectName(name);
-        action->setToolTip(hint.isEmpty() ? caption : hint);
-        action->setStatusTip(hint);
-        return action;
-    };
-    actChangeCondition = make(QStringLiteral("actChangeCondition"), QStringLiteral("검색조건입력"),
-                              QStyle::SP_FileDialogContentsView, QStringLiteral("검색조건을 입력합니다."));
-    actPreview = make(QStringLiteral("actPreview"), QStringLiteral("미리보기"),
-                      QStyle::SP_FileDialogDetailedView, QStringLiteral("인쇄물을 미리보실 수 있습니다."));
-    actRefresh = make(QStringLiteral("actRefresh"), QStringLiteral("새로고침"), QStyle::SP_BrowserReload,
-                      QStringLiteral("최신자료로 갱신합니다."));
-    actPrint =
-        make(QStringLiteral("actPrint"), QStringLiteral("인쇄(&P)"), QStyle::SP_DialogSaveButton, QString());
-    actPrinterSetup = make(QStringLiteral("actPrinterSetup"), QStringLiteral("인쇄설정"),
-                           QStyle::SP_FileDialogListView, QString());
-    actWindowClose = make(QStringLiteral("actWindowClose"), QStringLiteral("닫기(&C)"),
-                          QStyle::SP_DialogCloseButton, QString());
+    MakeReportActions(
+        this, {actChangeCondition, actPreview, actRefresh, actPrint, actPrinterSetup, actWindowClose});
     connect(actChangeCondition, &QAction::triggered, this, &TfrmPriceReport::actChangeConditionExecute);
     connect(actPreview, &QAction::triggered, this, &TfrmPriceReport::actPreviewExecute);
     connect(actRefresh, &QAction::triggered, this, &TfrmPriceReport::actRefreshExecute);
     connect(actPrint, &QAction::triggered, this, &TfrmPriceReport::actPrintExecute);
     connect(actPrinterSetup, &QAction::triggered, this, [] { PrinterSetup(); });
     connect(actWindowClose, &QAction::triggered, this, &QWidget::close);
-
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->addAction(actChangeCondition);
-    ToolBar1->addAction(actPreview);
-    ToolBar1->addAction(actRefresh);
-    for (QAction *action : ToolBar1->actions()) {
-        if (QWidget *button = ToolBar1->widgetForAction(action))
-            button->setCursor(Qt::PointingHandCursor);
-    }
+    ToolBar1 = AddReportToolBar(this, {actChangeCondition, actPreview, actRefresh});
 }
 
 void TfrmPriceReport::BuildMenus(int helpContext)
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("파일"));
-    QMenu *save = file->addMenu(QStringLiteral("파일로 저장..."));
-    txt1 = save->addAction(QStringLiteral("텍스트 문서(*.txt)"));
-    txt1->setObjectName(QStringLiteral("txt1"));
-    N5 = save->addAction(QString::fromUtf8(ExcelFileFilter));
-    N5->setObjectName(QStringLiteral("N5"));
-    connect(save, &QMenu::aboutToShow, this, [this] { N5->setEnabled(ExcelAvailable); });
-    connect(txt1, &QAction::triggered, this, [this] { ExportGridToText(DataView); });
-    connect(N5, &QAction::triggered, this, [this] { ExportGridToExcel(DataView); });
-    file->addSeparator();
-    file->addAction(actPrint);
-    file->addAction(actPreview);
-    file->addAction(actPrinterSetup);
-    file->addSeparator();
-    file->addAction(actWindowClose);
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("편집"));
-    edit->addAction(actChangeCondition);
-    edit->addSeparator();
-    edit->addAction(actRefresh);
-
-    QMenu *view = menuBar()->addMenu(QStringLiteral("보기"));
-    view->setObjectName(QStringLiteral("N2"));
-    mnuFields = view->addMenu(QStringLiteral("표시할 내용"));
-    mnuFields->setObjectName(QStringLiteral("mnuFields"));
-    connect(view, &QMenu::aboutToShow, this, &TfrmPriceReport::FillFieldsMenu);
-
-    QAction *help = menuBar()->addAction(QStringLiteral("도움말"));
-    help->setObjectName(QStringLiteral("N3"));
-    connect(help, &QAction::triggered, this, [helpContext] { ShowHelp(helpContext); });
-}
-
-void TfrmPriceReport::FillFieldsMenu()
-{
-    mnuFields->clear();
-    QHeaderView *header = DataView->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int section = header->logicalIndex(visual);
-        QAction *item = mnuFields->addAction(Data->headerData(section, Qt::Horizontal).toString());
-        item->setCheckable(true);
-        item->setChecked(!header->isSectionHidden(section));
-        connect(item, &QAction::triggered, this,
-                [header, section] { header->setSectionHidden(section, !header->isSectionHidden(section)); });
-    }
+    const TReportMenus menus = AddReportMenus(
+        this, {actChangeCondition, actPreview, actRefresh, actPrint, actPrinterSetup, actWindowClose},
+        DataView, helpContext);
+    txt1 = menus.txt1;
+    N5 = menus.N5;
+    mnuFields = menus.mnuFields;
 }
 
 bool TfrmPriceReport::Build()
@@ -281,13 +193,7 @@ bool TfrmPriceReport::Build()
         } catch (const EDatabaseError &e) {
             failure = e.Message();
         }
-        if (Data->rowCount() > 0) {
-            int column = 0;
-            while (column < Data->columnCount() - 1 && DataView->isColumnHidden(column))
-                ++column;
-            DataView->setCurrentIndex(Data->index(0, column));
-            DataView->scrollToTop();
-        }
+        GoFirstRow(DataView);
     }
     if (!failure.isEmpty()) {
         TDialogs::MessageBox(failure, m_printTitle, TDialogs::Critical);
@@ -336,8 +242,8 @@ void TfrmPriceReport::showEvent(QShowEvent *event)
 {
     if (!m_layoutRestored) {
         m_layoutRestored = true;
-        LoadFormLayout(m_printTitle, this, 480, 350, DataView, Collect(m_columns, &TPriceColumn::FieldName),
-                       Collect(m_columns, &TPriceColumn::Caption), Widths(m_columns), Visibles(m_columns));
+        LoadFormLayout(m_printTitle, this, 480, 350, DataView, ColumnFieldNames(m_columns),
+                       ColumnCaptions(m_columns), ColumnWidths(m_columns), ColumnVisibles(m_columns));
     }
     QMainWindow::showEvent(event);
     PlaceMessagePanel();
@@ -395,12 +301,7 @@ void TfrmPriceTable::ShowConditionLabels()
 
 bool TfrmPriceTable::EditConditions()
 {
-    TfrmPriceCondition1 dialog(this);
-    dialog.SetConditions(Conditions);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    Conditions = dialog.Conditions();
-    return true;
+    return EditWithDialog<TfrmPriceCondition1>(this, Conditions);
 }
 
 // --- 업체별상품단가표 ---
@@ -439,12 +340,7 @@ void TfrmPriceListForBusiPart::ShowConditionLabels()
 
 bool TfrmPriceListForBusiPart::EditConditions()
 {
-    TfrmPriceCondition2 dialog(this);
-    dialog.SetConditions(Conditions);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    Conditions = dialog.Conditions();
-    return true;
+    return EditWithDialog<TfrmPriceCondition2>(this, Conditions);
 }
 
 // --- 상품별업체단가표 ---
@@ -481,12 +377,7 @@ void TfrmPriceListForItem::ShowConditionLabels()
 
 bool TfrmPriceListForItem::EditConditions()
 {
-    TfrmPriceListForItemCondition dialog(this);
-    dialog.SetConditions(Conditions);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    Conditions = dialog.Conditions();
-    return true;
+    return EditWithDialog<TfrmPriceListForItemCondition>(this, Conditions);
 }
 
 // --- openers ---
@@ -518,17 +409,8 @@ void ShowPriceListForBusiPartOf(int busiPartId)
     if (PermissionDenied(70201, false))
         return;
     auto *window = new TfrmPriceListForBusiPart;
-    if (busiPartId > 0) {
-        window->Conditions.BusiPart.PKId = busiPartId;
-        try {
-            if (!LoadRecord(
-                    [window](const TdmBLL &bll) { return bll.LoadBusiPart(window->Conditions.BusiPart); }))
-                window->Conditions.BusiPart.PKId = 0;
-        } catch (const EDatabaseError &e) {
-            window->Conditions.BusiPart.PKId = 0;
-            TDialogs::MessageBox(e.Message(), window->PrintTitle(), TDialogs::Critical);
-        }
-    }
+    PresetRecord(window->Conditions.BusiPart, busiPartId, window->PrintTitle(),
+                 [](const TdmBLL &bll, auto &busiPart) { return bll.LoadBusiPart(busiPart); });
     Open(window);
 }
 
@@ -542,15 +424,7 @@ void ShowPriceListForItemOf(int itemId)
     if (PermissionDenied(70301, false))
         return;
     auto *window = new TfrmPriceListForItem;
-    if (itemId > 0) {
-        window->Conditions.Item.PKId = itemId;
-        try {
-            if (!LoadRecord([window](const TdmBLL &bll) { return bll.LoadItem(window->Conditions.Item); }))
-                window->Conditions.Item.PKId = 0;
-        } catch (const EDatabaseError &e) {
-            window->Conditions.Item.PKId = 0;
-            TDialogs::MessageBox(e.Message(), window->PrintTitle(), TDialogs::Critical);
-        }
-    }
+    PresetRecord(window->Conditions.Item, itemId, window->PrintTitle(),
+                 [](const TdmBLL &bll, auto &item) { return bll.LoadItem(item); });
     Open(window);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masters/services/PriceLists.h"
+#include "services/ReportDescriptor.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -22,14 +23,6 @@ void ShowPriceListForBusiPart();
 void ShowPriceListForBusiPartOf(int busiPartId);
 void ShowPriceListForItem();
 void ShowPriceListForItemOf(int itemId);
-
-struct TPriceColumn
-{
-    QString FieldName;
-    QString Caption;
-    int Width = 64;
-    bool Visible = true;
-};
 
 // What the three windows share: the header panel with the condition labels, the grid over the query
 // (no copy in memory, no subtotals, no sorting), the tool bar and menus, print, preview, export, the
@@ -71,7 +64,7 @@ public slots:
 
 protected:
     TfrmPriceReport(const QString &formClass, const QString &title, const QString &printTitle,
-                    int helpContext, const QList<TPriceColumn> &columns, QWidget *parent);
+                    int helpContext, const QList<TReportColumn> &columns, QWidget *parent);
 
     // One header label: its caption (also the header line's) and object name; returns the value label.
     QLabel *AddConditionLabel(const QString &caption, const QString &objectName);
@@ -91,11 +84,10 @@ protected:
 private:
     void BuildActions();
     void BuildMenus(int helpContext);
-    void FillFieldsMenu();
     void PlaceMessagePanel();
 
     QString m_printTitle;
-    QList<TPriceColumn> m_columns;
+    QList<TReportColumn> m_columns;
     QList<QLabel *> m_captions;
     QList<QLabel *> m_labels;
     bool m_layoutRestored = false;

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "masters/services/RecordSet.h"
+#include "masters/windows/EditorParts.h"
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "windows/FormRoutines.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -131,21 +131,10 @@ TfrmRecordEditor::TfrmRecordEditor(TRecordSet &records, QWidget *parent)
     main->setSpacing(6);
 
     // The header band is painted by the window; its labels stand on it.
-    auto *header = new QWidget(this);
-    header->setFixedHeight(29);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(3);
-    auto *picture = new QLabel(header);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
-    headerRow->addWidget(picture);
-    lblHeader = new QLabel(header);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont bold = lblHeader->font();
-    bold.setBold(true);
-    lblHeader->setFont(bold);
-    headerRow->addWidget(lblHeader);
-    headerRow->addStretch(1);
+    const THeaderBand band = NewHeaderBand(this);
+    QWidget *header = band.Band;
+    QHBoxLayout *headerRow = band.Row;
+    lblHeader = band.Title;
     const auto separator = [header, headerRow](const QString &text) {
         headerRow->addWidget(new QLabel(text, header));
     };
@@ -259,6 +248,14 @@ void TfrmRecordEditor::AddPageRow(QGridLayout *grid, const QString &caption, QWi
     const int row = grid->itemAtPosition(0, 0) ? grid->rowCount() : 0;
     grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
     grid->addWidget(field, row, 1);
+}
+
+QLineEdit *TfrmRecordEditor::AddPageField(QGridLayout *grid, const QString &caption, const char *name,
+                                          int width)
+{
+    QLineEdit *field = NewLineField(grid->parentWidget(), name, width);
+    AddPageRow(grid, caption, field);
+    return field;
 }
 
 void TfrmRecordEditor::SetFields(const QList<QWidget *> &fields)

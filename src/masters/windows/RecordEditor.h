@@ -95,6 +95,8 @@ protected:
     QGridLayout *AddPage(const QString &caption);
     // A caption and a field (or a row of controls) as the next row of a page's grid.
     static void AddPageRow(QGridLayout *grid, const QString &caption, QWidget *field);
+    // A line field with its object name (fixed width when width > 0) as the next row of a page's grid.
+    static QLineEdit *AddPageField(QGridLayout *grid, const QString &caption, const char *name, int width);
 
     // --- for the derived editors' handlers ---
     TRecordSet &Records() const { return m_records; }

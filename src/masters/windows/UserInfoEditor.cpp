@@ -12,14 +12,12 @@
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,31 +31,17 @@ constexpr int FieldWidth = 260;
 } // namespace
 
 TfrmUserInfoEditor::TfrmUserInfoEditor(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TfrmFieldsDialog(parent)
     , ZipLookup(SelectZipCode)
 {
     setObjectName(QStringLiteral("frmUserInfoEditor"));
     setWindowTitle(QStringLiteral("사용자 등록정보"));
-    setFont(MakeFont(QStringLiteral("굴림"), 9));
     HelpShortcut(this, 5001);
 
     // The header band is painted by the window; its labels stand on it.
-    auto *header = new QWidget(this);
-    header->setFixedHeight(29);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(3);
-    auto *picture = new QLabel(header);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
-    headerRow->addWidget(picture);
-    lblHeader = new QLabel(QStringLiteral("사용자 정보"), header);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont bold = lblHeader->font();
-    bold.setBold(true);
-    lblHeader->setFont(bold);
-    headerRow->addWidget(lblHeader);
-    headerRow->addStretch(1);
+    const THeaderBand header = NewHeaderBand(this);
+    lblHeader = header.Title;
+    lblHeader->setText(QStringLiteral("사용자 정보"));
 
     const auto edit = [this](const char *name, int width = FieldWidth) {
         auto *e = new QLineEdit(this);
@@ -127,24 +111,14 @@ TfrmUserInfoEditor::TfrmUserInfoEditor(QWidget *parent)
     proofForm->addRow(QStringLiteral("종목"), eBusinessItem);
     PageControl1->addTab(proof, QStringLiteral("증빙"));
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setMinimumWidth(80);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setMinimumWidth(80);
+    QHBoxLayout *buttons = NewButtonRow();
     connect(btnOk, &QPushButton::clicked, this, &TfrmUserInfoEditor::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(8, 0, 8, 8);
     layout->setSpacing(6);
-    layout->addWidget(header);
+    layout->addWidget(header.Band);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
 
@@ -230,6 +204,14 @@ void TfrmUserInfoEditor::btnFindZipCodeClick()
     eAddress1->setFocus();
 }
 
+bool TfrmUserInfoEditor::FieldLookup(QWidget *field)
+{
+    if (field != eAddress1)
+        return false;
+    btnFindZipCodeClick();
+    return true;
+}
+
 bool TfrmUserInfoEditor::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
@@ -239,24 +221,10 @@ bool TfrmUserInfoEditor::eventFilter(QObject *watched, QEvent *event)
     const bool latin = field == ePhoneNumber || field == eFaxNumber || field == eHomepageAddress ||
                        field == eEMailAddress || field == eORN;
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            break;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+    case QEvent::KeyPress:
+        if (FieldKeyPress(field, static_cast<QKeyEvent *>(event)))
             return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (key->key() == Qt::Key_F12 && field == eAddress1) {
-            btnFindZipCodeClick();
-            return true;
-        }
         break;
-    }
     case QEvent::MouseButtonPress:
         if (field == eZipCode) {
             eAddress1->setFocus();
@@ -297,8 +265,6 @@ void EditUserInfo()
     }
     dialog.PageControl1->setCurrentIndex(1);
     dialog.eLegalName->setFocus();
-    dialog.adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    dialog.CenterOnScreen();
     dialog.exec();
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "masters/windows/EditorParts.h"
 
 #include <functional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
 class QToolButton;
 
 // "사용자 등록정보": the own company's registration data (the one row of userinfo). A new legal name
 // retitles every open window at once.
-class TfrmUserInfoEditor : public QDialog
+class TfrmUserInfoEditor : public TfrmFieldsDialog
 {
     Q_OBJECT
 public:
@@ -47,10 +46,9 @@ public:
     QLineEdit *eORN = nullptr;
     QLineEdit *eBusinessType = nullptr;
     QLineEdit *eBusinessItem = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
 
 protected:
+    bool FieldLookup(QWidget *field) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

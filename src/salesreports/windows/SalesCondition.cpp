@@ -1,94 +1,55 @@
 #include "salesreports/windows/SalesCondition.h"
 
-#include "base/Dialogs.h"
-#include "data/Dbacc.h"
 #include "masters/windows/ConditionParts.h"
-#include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
 
 constexpr int Left = 8;
+// Caption, edit and pick button of a range row.
+constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
 } // namespace
 
 TfrmSalesCondition::TfrmSalesCondition(const TSalesConditionLayout &layout, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
     , m_layout(layout)
 {
     setObjectName(layout.FormClass);
-    setFixedSize(284, layout.Height);
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, layout.Height - 44);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
-
-    auto *dateLabel = new QLabel(QStringLiteral("검색기간"), page);
-    dateLabel->setObjectName(QStringLiteral("lblDate"));
-    dateLabel->setGeometry(Left, 4, 240, 16);
-    eDateFrom = new TDatePicker(DateFrom, page);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 20, 240, 20);
-    eDateTo = new TDatePicker(DateTo, page);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 44, 240, 20);
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateFrom = date; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &date) { DateTo = date; });
+    auto *page = MakeConditionPage(this, PageControl1, 284, layout.Height);
+    Rows.Label(page, QStringLiteral("검색기간"), QStringLiteral("lblDate"), 4);
+    MakeConditionDates(page, eDateFrom, eDateTo, DateFrom, DateTo, QRect(Left, 20, 240, 20), 24);
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
 
     int top = 68;
     ePartnerFrom =
         AddRange(page, QStringLiteral("검색업체"), layout.PartnerEdits, top, ePartnerTo,
                  &TfrmSalesCondition::btnFindPartnerFromClick, &TfrmSalesCondition::btnFindPartnerToClick);
     if (layout.PartnerChangeRule) {
-        connect(ePartnerFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (text != BpFrom.ShortName)
-                BpFrom.PKId = 0;
-        });
-        connect(ePartnerTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (text != BpTo.ShortName)
-                BpTo.PKId = 0;
-        });
+        OpenEndOnTyping(ePartnerFrom, BpFrom);
+        OpenEndOnTyping(ePartnerTo, BpTo);
     }
     if (layout.Items) {
         eItemFrom =
             AddRange(page, QStringLiteral("검색상품"), QStringLiteral("Item"), top, eItemTo,
                      &TfrmSalesCondition::btnFindItemFromClick, &TfrmSalesCondition::btnFindItemToClick);
-        connect(eItemFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (text != ItemText(ItemFrom))
-                ItemFrom.PKId = 0;
-        });
-        connect(eItemTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (text != ItemText(ItemTo))
-                ItemTo.PKId = 0;
-        });
+        OpenEndOnTyping(eItemFrom, ItemFrom);
+        OpenEndOnTyping(eItemTo, ItemTo);
     }
     if (layout.Employees) {
         eInchargeFrom = AddRange(page, QStringLiteral("담당사원"), QStringLiteral("Incharge"), top,
                                  eInchargeTo, &TfrmSalesCondition::btnFindInchargeFromClick,
                                  &TfrmSalesCondition::btnFindInchargeToClick);
-        connect(eInchargeFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (text != InChargeFrom.FullName)
-                InChargeFrom.PKId = 0;
-        });
-        connect(eInchargeTo, &QLineEdit::textChanged, this, [this](const QString &text) {
-            if (text != InChargeTo.FullName)
-                InChargeTo.PKId = 0;
-        });
+        OpenEndOnTyping(eInchargeFrom, InChargeFrom);
+        OpenEndOnTyping(eInchargeTo, InChargeTo);
     }
 
     MakeConditionButtons(this, Button1, Button2, "Button1", "Button2", 284 - 8, layout.Height - 32);
@@ -98,38 +59,22 @@ TfrmSalesCondition::TfrmSalesCondition(const TSalesConditionLayout &layout, QWid
     for (const auto &[edit, button] : std::as_const(m_pickers))
         order << edit;
     order << Button1 << Button2;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
-    for (QWidget *control : std::as_const(order)) {
-        if (control == Button1 || control == Button2)
-            continue;
-        control->installEventFilter(this);
-        // The date edits type into an inner line edit, which sees the keys first.
-        if (auto *inner = control->findChild<QLineEdit *>())
-            inner->installEventFilter(this);
-    }
+    ChainTabOrder(order);
+    WatchConditionKeys(this, order.mid(0, order.size() - 2));
 }
 
 QLineEdit *TfrmSalesCondition::AddRange(QWidget *page, const QString &caption, const QString &name, int &top,
                                         QLineEdit *&to, void (TfrmSalesCondition::*fromPick)(),
                                         void (TfrmSalesCondition::*toPick)())
 {
-    auto *label = new QLabel(caption, page);
-    label->setObjectName(QStringLiteral("lbl") + name);
-    label->setGeometry(Left, top, 240, 16);
+    Rows.Label(page, caption, QStringLiteral("lbl") + name, top);
     top += 16;
     QLineEdit *edits[2] = {nullptr, nullptr};
     const QString ends[2] = {QStringLiteral("From"), QStringLiteral("To")};
     void (TfrmSalesCondition::*picks[2])() = {fromPick, toPick};
     for (int i = 0; i < 2; ++i) {
-        auto *edit = new QLineEdit(page);
-        edit->setObjectName(QStringLiteral("e") + name + ends[i]);
-        edit->setGeometry(Left, top, 220, 20);
-        auto *button = new QToolButton(page);
-        button->setObjectName(QStringLiteral("btnFind") + name + ends[i]);
-        button->setText(QStringLiteral("..."));
-        button->setGeometry(Left + 220, top, 20, 20);
-        button->setFocusPolicy(Qt::NoFocus);
+        auto *edit = Rows.Edit(page, QStringLiteral("e") + name + ends[i], top);
+        auto *button = Rows.PickButton(page, QStringLiteral("btnFind") + name + ends[i], top);
         connect(button, &QToolButton::clicked, this, picks[i]);
         m_pickers.append({edit, button});
         edits[i] = edit;
@@ -179,18 +124,17 @@ void TfrmSalesCondition::showEvent(QShowEvent *event)
     // The edits show what the fields hold; open ends stay empty.
     eDateFrom->setDate(DateFrom);
     eDateTo->setDate(DateTo);
-    ePartnerFrom->setText(BpFrom.PKId > 0 ? BpFrom.ShortName : QString());
-    ePartnerTo->setText(BpTo.PKId > 0 ? BpTo.ShortName : QString());
+    ePartnerFrom->setText(ShownEndText(BpFrom));
+    ePartnerTo->setText(ShownEndText(BpTo));
     if (eItemFrom) {
-        eItemFrom->setText(ItemFrom.PKId > 0 ? ItemText(ItemFrom) : QString());
-        eItemTo->setText(ItemTo.PKId > 0 ? ItemText(ItemTo) : QString());
+        eItemFrom->setText(ShownEndText(ItemFrom));
+        eItemTo->setText(ShownEndText(ItemTo));
     }
     if (eInchargeFrom) {
-        eInchargeFrom->setText(InChargeFrom.PKId > 0 ? InChargeFrom.FullName : QString());
-        eInchargeTo->setText(InChargeTo.PKId > 0 ? InChargeTo.FullName : QString());
+        eInchargeFrom->setText(ShownEndText(InChargeFrom));
+        eInchargeTo->setText(ShownEndText(InChargeTo));
     }
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterConditionDialog(this);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }
@@ -208,72 +152,32 @@ bool TfrmSalesCondition::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmSalesCondition::btnFindPartnerFromClick()
 {
-    ePartnerFrom->setFocus();
-    TBusiPartRecord picked = BpFrom;
-    const QString filter = m_layout.PartnerFilter;
-    if (!RunConditionPick([&] { return SelectBusiPart(QString(), filter, QString(), true, picked); }))
-        return;
-    BpFrom = picked;
-    ePartnerFrom->setText(BpFrom.ShortName);
-    BpTo = BpFrom;
-    ePartnerTo->setText(BpTo.ShortName);
+    PickPartnerEnd(ePartnerFrom, BpFrom, m_layout.PartnerFilter, ePartnerTo, &BpTo);
 }
 
 void TfrmSalesCondition::btnFindPartnerToClick()
 {
-    ePartnerTo->setFocus();
-    TBusiPartRecord picked = BpTo;
-    const QString filter = m_layout.PartnerFilter;
-    if (!RunConditionPick([&] { return SelectBusiPart(QString(), filter, QString(), true, picked); }))
-        return;
-    BpTo = picked;
-    ePartnerTo->setText(BpTo.ShortName);
+    PickPartnerEnd(ePartnerTo, BpTo, m_layout.PartnerFilter);
 }
 
 void TfrmSalesCondition::btnFindItemFromClick()
 {
-    eItemFrom->setFocus();
-    TItemRecord picked = ItemFrom;
-    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
-        return;
-    ItemFrom = picked;
-    eItemFrom->setText(ItemText(ItemFrom));
-    ItemTo = ItemFrom;
-    eItemTo->setText(ItemText(ItemTo));
+    PickItemEnd(eItemFrom, ItemFrom, eItemTo, &ItemTo);
 }
 
 void TfrmSalesCondition::btnFindItemToClick()
 {
-    eItemTo->setFocus();
-    TItemRecord picked = ItemTo;
-    if (!RunConditionPick([&picked] { return SelectItem(QString(), QString(), QString(), true, picked); }))
-        return;
-    ItemTo = picked;
-    eItemTo->setText(ItemText(ItemTo));
+    PickItemEnd(eItemTo, ItemTo);
 }
 
 void TfrmSalesCondition::btnFindInchargeFromClick()
 {
-    eInchargeFrom->setFocus();
-    TEmployee picked = InChargeFrom;
-    const QString search = eInchargeFrom->text();
-    if (!RunConditionPick([&] { return SelectEmployee(QString(), QString(), search, true, picked); }))
-        return;
-    InChargeFrom = picked;
-    eInchargeFrom->setText(InChargeFrom.FullName);
-    InChargeTo = InChargeFrom;
-    eInchargeTo->setText(InChargeTo.FullName);
+    PickEmployeeEnd(eInchargeFrom, InChargeFrom, eInchargeFrom->text(), eInchargeTo, &InChargeTo);
 }
 
 void TfrmSalesCondition::btnFindInchargeToClick()
 {
-    eInchargeTo->setFocus();
-    TEmployee picked = InChargeTo;
-    const QString search = eInchargeTo->text();
-    if (!RunConditionPick([&] { return SelectEmployee(QString(), QString(), search, true, picked); }))
-        return;
-    InChargeTo = picked;
-    eInchargeTo->setText(InChargeTo.FullName);
+    PickEmployeeEnd(eInchargeTo, InChargeTo, eInchargeTo->text());
 }
 
 bool EditSalesConditions(const TSalesConditionLayout &layout, const QString &caption,

@@ -1,76 +1,48 @@
 #include "salesreports/windows/SalesRangeCondition.h"
 
-#include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
 
 constexpr int Left = 8;
+// Caption, edit and pick button of a range row.
+constexpr TConditionRows Rows{Left, 240, 16, 220, 20, Left + 220, 20};
 
 } // namespace
 
 TfrmSalesRangeCondition::TfrmSalesRangeCondition(const TSalesRangeLayout &layout, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , m_layout(layout)
     , m_conditions(TodayConditions())
 {
     setObjectName(layout.FormClass);
-    setFixedSize(284, layout.Height);
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, layout.Height - 44);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
-
-    auto *dateLabel = new QLabel(QStringLiteral("검색기간"), page);
-    dateLabel->setObjectName(QStringLiteral("lblDate"));
-    dateLabel->setGeometry(Left, 4, 240, 16);
-    eDateFrom = new TDatePicker(m_conditions.DateFrom, page);
-    eDateFrom->setObjectName(QStringLiteral("eDateFrom"));
-    eDateFrom->setGeometry(Left, 20, 240, 20);
-    eDateTo = new TDatePicker(m_conditions.DateTo, page);
-    eDateTo->setObjectName(QStringLiteral("eDateTo"));
-    eDateTo->setGeometry(Left, 44, 240, 20);
-    connect(eDateFrom, &QDateEdit::dateChanged, this,
-            [this](const QDate &date) { m_conditions.DateFrom = date; });
-    connect(eDateTo, &QDateEdit::dateChanged, this,
-            [this](const QDate &date) { m_conditions.DateTo = date; });
+    auto *page = MakeConditionPage(this, PageControl1, 284, layout.Height);
+    Rows.Label(page, QStringLiteral("검색기간"), QStringLiteral("lblDate"), 4);
+    MakeConditionDates(page, eDateFrom, eDateTo, m_conditions.DateFrom, m_conditions.DateTo,
+                       QRect(Left, 20, 240, 20), 24);
+    FollowConditionDates(eDateFrom, eDateTo, m_conditions.DateFrom, m_conditions.DateTo);
 
     int top = 70;
     for (int r = 0; r < layout.Ranges.size(); ++r) {
         const TSalesRange &range = layout.Ranges.at(r);
-        auto *label = new QLabel(range.Caption, page);
-        label->setObjectName(QStringLiteral("lbl") + range.Name);
-        label->setGeometry(Left, top, 240, 16);
+        Rows.Label(page, range.Caption, QStringLiteral("lbl") + range.Name, top);
         top += 16;
         for (const bool from : {true, false}) {
             const QString end = from ? QStringLiteral("From") : QStringLiteral("To");
             TEnd e;
             e.Range = r;
             e.From = from;
-            e.Edit = new QLineEdit(page);
-            e.Edit->setObjectName(QStringLiteral("e") + range.Name + end);
-            e.Edit->setGeometry(Left, top, 220, 20);
-            e.Button = new QToolButton(page);
-            e.Button->setObjectName(QStringLiteral("btn") + range.Name + end);
-            e.Button->setText(QStringLiteral("..."));
-            e.Button->setGeometry(Left + 220, top, 20, 20);
-            e.Button->setFocusPolicy(Qt::NoFocus);
+            e.Edit = Rows.Edit(page, QStringLiteral("e") + range.Name + end, top);
+            e.Button = Rows.PickButton(page, QStringLiteral("btn") + range.Name + end, top);
             const int index = int(m_ends.size());
             connect(e.Button, &QToolButton::clicked, this, [this, index] { Pick(index); });
             connect(e.Edit, &QLineEdit::textEdited, this, [this, index](const QString &text) {
@@ -94,16 +66,8 @@ TfrmSalesRangeCondition::TfrmSalesRangeCondition(const TSalesRangeLayout &layout
     for (const TEnd &e : std::as_const(m_ends))
         order << e.Edit;
     order << Button1 << Button2;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
-    for (QWidget *control : std::as_const(order)) {
-        if (control == Button1 || control == Button2)
-            continue;
-        control->installEventFilter(this);
-        // The date edits type into an inner line edit, which sees the keys first.
-        if (auto *inner = control->findChild<QLineEdit *>())
-            inner->installEventFilter(this);
-    }
+    ChainTabOrder(order);
+    WatchConditionKeys(this, order.mid(0, order.size() - 2));
 }
 
 QLineEdit *TfrmSalesRangeCondition::FromEdit(const QString &name) const
@@ -132,18 +96,12 @@ QString TfrmSalesRangeCondition::EndText(const TEnd &end) const
 {
     const TReportConditions &c = m_conditions;
     switch (m_layout.Ranges.at(end.Range).Kind) {
-    case TSalesRangeKind::Partner: {
-        const TBusiPartRecord &bp = end.From ? c.BpFrom : c.BpTo;
-        return bp.PKId > 0 ? bp.ShortName : QString();
-    }
-    case TSalesRangeKind::Item: {
-        const TItemRecord &item = end.From ? c.ItemFrom : c.ItemTo;
-        return item.PKId > 0 ? ConditionItemText(item) : QString();
-    }
-    case TSalesRangeKind::Employee: {
-        const TEmployee &employee = end.From ? c.InChargeFrom : c.InChargeTo;
-        return employee.PKId > 0 ? employee.FullName : QString();
-    }
+    case TSalesRangeKind::Partner:
+        return ShownEndText(end.From ? c.BpFrom : c.BpTo);
+    case TSalesRangeKind::Item:
+        return ShownEndText(end.From ? c.ItemFrom : c.ItemTo);
+    case TSalesRangeKind::Employee:
+        return ShownEndText(end.From ? c.InChargeFrom : c.InChargeTo);
     }
     return QString();
 }
@@ -221,8 +179,7 @@ void TfrmSalesRangeCondition::Pick(int endIndex)
 void TfrmSalesRangeCondition::showEvent(QShowEvent *event)
 {
     ShowEnds();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterConditionDialog(this);
     QDialog::showEvent(event);
     eDateFrom->setFocus();
 }

@@ -12,19 +12,9 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
-QString Text(const QSqlQuery &q, const char *column)
-{
-    return q.value(QLatin1String(column)).toString();
-}
-
 Currency Money(const QSqlQuery &q, const char *column)
 {
     return Currency::fromVariant(q.value(QLatin1String(column)));
-}
-
-int Integer(const QSqlQuery &q, const char *column)
-{
-    return q.value(QLatin1String(column)).toInt();
 }
 
 // quantity x price x num / den from the exact ten-thousandths, as the cost recalculation forms it, so
@@ -104,11 +94,10 @@ void AddMissingPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, const TPur
 
 void LoadPurchaseItemInfo(TPurchaseItemInfo &info)
 {
-    const TdmBLL bll;
     if (info.InfoFlags & TPurchaseItemInfo::LoadPrice) {
         QDate date;
         Currency price;
-        if (bll.LastPurchasePrice(info.BusiPartId, info.ItemId, date, price)) {
+        if (TdmBLL().LastPurchasePrice(info.BusiPartId, info.ItemId, date, price)) {
             info.LastPurchaseDate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
             info.LastPrice = price;
         } else {
@@ -117,16 +106,7 @@ void LoadPurchaseItemInfo(TPurchaseItemInfo &info)
         }
         info.InfoFlags &= ~TPurchaseItemInfo::LoadPrice;
     }
-    if (info.InfoFlags & TPurchaseItemInfo::LoadItem) {
-        TItemRecord item;
-        item.PKId = info.ItemId;
-        if (bll.LoadItem(item)) {
-            info.OnHand = Currency::fromDouble(item.OnHand);
-            info.AverageCost = item.AverageCost;
-            info.OptimalStock = Currency::fromDouble(item.OptimalStock);
-        }
-        info.InfoFlags &= ~TPurchaseItemInfo::LoadItem;
-    }
+    LoadVoucherItemStock(info);
 }
 
 // --- arithmetic ---
@@ -163,33 +143,11 @@ TPurchaseStockValue PurchaseStockValue(Currency quantityIn, Currency unitPrice, 
 
 bool LoadPurchaseHeader(int id, TPurchaseHeader &header)
 {
-    TSQLStatement st;
-    for (const char *line :
-         {"select", "  t.pkid, t.entered, t.transacttype, t.busipartid, t.inchargeid, t.remark,",
-          "  p.itemprice, p.tax, p.purchasecost, p.discount, p.cardfee,", "  p.taxtype, p.taxrate,",
-          "  b.shortname as busipartname, e.fullname as inchargename", "from", "  ((transactlog t",
-          "inner join", "  purchase p on p.transactid = t.pkid)", "left join",
-          "  busipart b on b.pkid = t.busipartid)", "left join", "  employee e on e.pkid = t.inchargeid",
-          "where", "  t.pkid=:trsid:"})
-        st.AddLine(QString::fromUtf8(line));
-    st.SetInt64(QStringLiteral(":trsid:"), id);
-    const auto q = OpenDataSet(st.GetText());
-    if (!NextRow(*q))
+    const auto q = OpenItemVoucherHeader(id, "purchase", "v.purchasecost", header, header.SupplierId,
+                                         header.SupplierName, header.InChargeId, header.InChargeName);
+    if (!q)
         return false;
-    header.Id = Integer(*q, "pkid");
-    header.Date = QDate::fromString(Text(*q, "entered"), QStringLiteral("yyyy-MM-dd"));
-    header.SupplierId = Integer(*q, "busipartid");
-    header.SupplierName = Text(*q, "busipartname");
-    header.InChargeId = Integer(*q, "inchargeid");
-    header.InChargeName = Text(*q, "inchargename");
-    header.Remark = Text(*q, "remark");
-    header.ItemPrice = Money(*q, "itemprice");
-    header.Tax = Money(*q, "tax");
     header.PurchaseCost = Money(*q, "purchasecost");
-    header.Discount = Money(*q, "discount");
-    header.CardFee = Money(*q, "cardfee");
-    header.TaxType = Integer(*q, "taxtype");
-    header.TaxRate = Money(*q, "taxrate");
     return true;
 }
 

@@ -16,30 +16,13 @@
 // states, the per-item facts of the item panels, and what differs from the sales voucher's arithmetic.
 // The line set, the VAT split, the totals and the discount and cost boxes are the sales voucher's.
 
-// One item line (an inventorytrack row of the voucher).
-struct TPurchaseLine
+// One item line of a purchase voucher; QuantityIn is StockFactor x Quantity.
+struct TPurchaseLine : TItemVoucherLine
 {
-    int SeqNo = 0;
+    TPurchaseLine()
+        : TItemVoucherLine(QStringLiteral("매입단가"), 1)
+    {}
     QString PurchaseType = QStringLiteral("매입");
-    QString ItemName;
-    QString SubItemName;
-    QString ShortName;
-    QString StockUnit;
-    Currency Quantity; // as the user sees it
-    Currency UnitPrice;
-    Currency SupplyPrice;
-    Currency Tax;
-    int PKId = 0; // 0 until saved
-    int ItemNo = 0;
-    int ItemId = 0;
-    QString PriceType = QStringLiteral("매입단가");
-    Currency StockValue; // as loaded, or as the last save valued it
-    QString SKey;
-    int StockFactor = 1;
-    int PriceFactor = 1;
-    int State = lsUnchanged;
-    Currency QuantityIn; // StockFactor x Quantity
-    Currency QuantityOut;
 };
 
 using TPurchaseLineSet = TVoucherLineSet<TPurchaseLine>;
@@ -67,17 +50,9 @@ private:
 QString PurchaseTypeField(const QString &text);
 
 // Per-item facts shown while the voucher is entered; one per item that occurs on it.
-struct TPurchaseItemInfo
+struct TPurchaseItemInfo : TVoucherItemInfo
 {
-    enum Flags { LoadPrice = 1, LoadItem = 2, NewFlags = 7 };
-    int ItemId = 0;
-    int BusiPartId = 0;       // the supplier whose latest purchase price is shown
     QString LastPurchaseDate; // "yyyy-mm-dd", empty when there is none
-    Currency LastPrice;
-    Currency OptimalStock;
-    Currency OnHand;
-    int InfoFlags = NewFlags;
-    Currency AverageCost;
 };
 
 TPurchaseItemInfo *FindPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, int itemId);
@@ -89,22 +64,13 @@ void AddMissingPurchaseItemInfo(std::vector<TPurchaseItemInfo> &list, const TPur
 void LoadPurchaseItemInfo(TPurchaseItemInfo &info);
 
 // The header of the voucher.
-struct TPurchaseHeader
+struct TPurchaseHeader : TItemVoucherHeader
 {
-    int Id = 0; // transactlog.pkid; 0 until the first save
-    QDate Date;
     int SupplierId = 0;
     QString SupplierName; // the supplier box's text, also the postings' description
     int InChargeId = 0;
     QString InChargeName;
-    int TaxType = 1;
-    Currency TaxRate;
-    Currency ItemPrice;
-    Currency Tax;
-    Currency Discount;
     Currency PurchaseCost; // purchase.purchasecost, "제비용(+):"
-    Currency CardFee;
-    QString Remark; // transactlog.remark
 
     Currency Total() const { return ItemPrice + Tax - Discount + PurchaseCost + CardFee; }
 };

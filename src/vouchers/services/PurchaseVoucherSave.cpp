@@ -15,21 +15,9 @@ constexpr int PurchaseType = 20;
 TInventoryLine Movement(const TPurchaseHeader &h, const TPurchaseLine &line, const QString &skey,
                         const TPurchaseStockValue &value)
 {
-    TInventoryLine m;
-    m.TransactDate = DateToYmd(h.Date);
-    m.TransactId = h.Id;
-    m.ItemNo = line.ItemNo;
-    m.ItemId = line.ItemId;
-    m.InvType = QStringLiteral("매입");
-    m.InvType2 = line.PurchaseType;
-    m.PriceType = line.PriceType;
+    TInventoryLine m = LineMovement(h, line, QStringLiteral("매입"), line.PurchaseType, skey);
     m.QuantityIn = line.QuantityIn;
-    m.QuantityOut = Currency();
-    m.UnitPrice = line.UnitPrice;
-    m.SupplyPrice = line.SupplyPrice;
-    m.Tax = line.Tax;
     m.StockValue = value.Value;
-    m.SKey = skey;
     m.StockValueState = value.Queued ? 1 : 0;
     return m;
 }
@@ -39,62 +27,52 @@ TInventoryLine Movement(const TPurchaseHeader &h, const TPurchaseLine &line, con
 void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaymentLines &payments,
                          const std::function<void(int, int)> &progress)
 {
-    // Everything is done on copies, taken over only once the transaction has committed.
-    TPurchaseHeader h = header;
-    TPurchaseLineSet l = lines;
-    TPaymentLines p = payments;
-    std::vector<TCalcStockValueJob> jobs;
-    const TdmBLL bll;
-    const QString date = DateToYmd(h.Date);
-    const bool isNew = h.Id == 0;
-    const Currency total = h.Total();
-    const Currency paymentTotal = Currency::fromDouble(RoundAmountByOption(p.TotalAmount().toDouble()));
+    SaveItemVoucher<TPurchaseHeader, TPurchaseLine>(
+        header, lines, payments,
+        [&](TPurchaseHeader &h, TPurchaseLineSet &l, TPaymentLines &p,
+            std::vector<TCalcStockValueJob> &jobs) {
+            const QString date = DateToYmd(h.Date);
+            const bool isNew = h.Id == 0;
+            const Currency total = h.Total();
+            int formerSupplier = 0;
+            if (!isNew) {
+                formerSupplier =
+                    OpenSavedVoucher(
+                        QStringLiteral(
+                            "select busipartid from transactlog where pkid=:id: and transacttype=20"),
+                        h.Id)
+                        ->value(0)
+                        .toInt();
+                TTransactLogController::Update(h.Id, date, PurchaseType, total, h.SupplierId, h.InChargeId,
+                                               h.Remark);
+                TPurchaseController::Update(h.Id, VoucherAmounts(h, h.PurchaseCost));
+            } else {
+                h.Id = TTransactLogController::Insert(date, PurchaseType, total, h.SupplierId, h.InChargeId,
+                                                      h.Remark);
+                TPurchaseController::Insert(h.Id, VoucherAmounts(h, h.PurchaseCost));
+            }
+            const bool supplierChanged = !isNew && formerSupplier != h.SupplierId;
 
-    TTransaction transaction;
-    int formerSupplier = 0;
-    if (!isNew) {
-        {
-            const auto q = OpenDataSet(SqlWithId(
-                QStringLiteral("select busipartid from transactlog where pkid=:id: and transacttype=20"),
-                h.Id));
-            if (!NextRow(*q))
-                throw EDatabaseError(
-                    QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(h.Id));
-            formerSupplier = q->value(0).toInt();
-        }
-        TTransactLogController::Update(h.Id, date, PurchaseType, total, h.SupplierId, h.InChargeId, h.Remark);
-        TPurchaseController::Update(h.Id, VoucherAmounts(h, h.PurchaseCost));
-    } else {
-        h.Id =
-            TTransactLogController::Insert(date, PurchaseType, total, h.SupplierId, h.InChargeId, h.Remark);
-        TPurchaseController::Insert(h.Id, VoucherAmounts(h, h.PurchaseCost));
-    }
-    const bool supplierChanged = !isNew && formerSupplier != h.SupplierId;
+            TdmBLL().UpsertReceivePay(h.Id, date, h.SupplierId, Currency(), Currency(),
+                                      VoucherPaymentTotal(p), total);
 
-    bll.UpsertReceivePay(h.Id, date, h.SupplierId, Currency(), Currency(), paymentTotal, total);
+            SaveVoucherLines<TPurchaseLine>(
+                h.Id, h.Date, h.SupplierId, l, jobs,
+                [&](const TPurchaseLine &line, const QString &skey) {
+                    return Movement(h, line, skey,
+                                    PurchaseStockValue(line.QuantityIn, line.UnitPrice, line.PriceFactor,
+                                                       h.TaxType, StockValueIncludeTax));
+                },
+                [&](TPurchaseLine &line) {
+                    // The line's latest price belongs to the voucher's supplier: it moves with the voucher,
+                    // and the former supplier's price falls back to its newest remaining line.
+                    if (supplierChanged)
+                        TPrcTableController::Upsert(line.ItemId, h.SupplierId, line.PriceType, line.UnitPrice,
+                                                    h.Id, line.ItemNo, line.SKey);
+                },
+                progress);
 
-    SaveVoucherLines<TPurchaseLine>(
-        h.Id, h.Date, h.SupplierId, l, jobs,
-        [&](const TPurchaseLine &line, const QString &skey) {
-            return Movement(h, line, skey,
-                            PurchaseStockValue(line.QuantityIn, line.UnitPrice, line.PriceFactor, h.TaxType,
-                                               StockValueIncludeTax));
-        },
-        [&](TPurchaseLine &line) {
-            // The line's latest price belongs to the voucher's supplier: it moves with the voucher, and the
-            // former supplier's price falls back to its newest remaining line.
-            if (supplierChanged)
-                TPrcTableController::Upsert(line.ItemId, h.SupplierId, line.PriceType, line.UnitPrice, h.Id,
-                                            line.ItemNo, line.SKey);
-        },
-        progress);
-
-    PostVoucherPayments(p, h.Id, isNew, h.Date, h.SupplierId, h.SupplierName, supplierChanged,
-                        formerSupplier);
-    transaction.Commit();
-
-    header = h;
-    lines = l;
-    payments = p;
-    QueueStockValueJobs(jobs);
+            PostVoucherPayments(p, h.Id, isNew, h.Date, h.SupplierId, h.SupplierName, supplierChanged,
+                                formerSupplier);
+        });
 }

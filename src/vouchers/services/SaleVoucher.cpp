@@ -46,14 +46,27 @@ void AddMissingItemInfo(std::vector<TItemInfo> &list, const TSaleLineSet &lines,
     AddMissingVoucherItemInfo(list, lines, customerId);
 }
 
+void LoadVoucherItemStock(TVoucherItemInfo &info)
+{
+    if (info.InfoFlags & TVoucherItemInfo::LoadItem) {
+        TItemRecord item;
+        item.PKId = info.ItemId;
+        if (TdmBLL().LoadItem(item)) {
+            info.OnHand = Currency::fromDouble(item.OnHand);
+            info.AverageCost = item.AverageCost;
+            info.OptimalStock = Currency::fromDouble(item.OptimalStock);
+        }
+        info.InfoFlags &= ~TVoucherItemInfo::LoadItem;
+    }
+}
+
 void LoadItemInfo(TItemInfo &info)
 {
-    const TdmBLL bll;
     if (info.InfoFlags & TItemInfo::LoadPrice) {
         QDate date;
         Currency price;
         QString priceType;
-        if (bll.LastPrice(info.BusiPartId, info.ItemId, date, price, priceType)) {
+        if (TdmBLL().LastPrice(info.BusiPartId, info.ItemId, date, price, priceType)) {
             info.LastSaleDate = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
             info.LastPriceType = priceType;
             info.LastPrice = price;
@@ -64,16 +77,7 @@ void LoadItemInfo(TItemInfo &info)
         }
         info.InfoFlags &= ~TItemInfo::LoadPrice;
     }
-    if (info.InfoFlags & TItemInfo::LoadItem) {
-        TItemRecord item;
-        item.PKId = info.ItemId;
-        if (bll.LoadItem(item)) {
-            info.OnHand = Currency::fromDouble(item.OnHand);
-            info.AverageCost = item.AverageCost;
-            info.OptimalStock = Currency::fromDouble(item.OptimalStock);
-        }
-        info.InfoFlags &= ~TItemInfo::LoadItem;
-    }
+    LoadVoucherItemStock(info);
 }
 
 // --- VAT and kinds ---
@@ -182,36 +186,52 @@ Currency OtherCostFromText(const QString &text)
 
 // --- loading ---
 
-bool LoadSaleHeader(int id, TSaleHeader &header)
+std::unique_ptr<QSqlQuery> OpenItemVoucherHeader(int id, const char *table, const char *columns,
+                                                 TItemVoucherHeader &header, int &partnerId,
+                                                 QString &partnerName, int &inChargeId, QString &inChargeName)
 {
     TSQLStatement st;
-    for (const char *line :
-         {"select", "  t.pkid, t.entered, t.transacttype, t.busipartid, t.inchargeid, t.remark,",
-          "  s.itemprice, s.tax, s.salecost, s.discount, s.cardfee,", "  s.taxtype, s.taxrate,",
-          "  s.taxbillno, s.invoiceno, s.remark as remarksale,",
-          "  b.shortname as busipartname, e.fullname as inchargename", "from", "  ((transactlog t",
-          "inner join", "  sale s on s.transactid = t.pkid)", "left join",
-          "  busipart b on b.pkid = t.busipartid)", "left join", "  employee e on e.pkid = t.inchargeid",
-          "where", "  t.pkid=:trsid:"})
+    st.AddLine(QStringLiteral("select"));
+    st.AddLine(QStringLiteral("  t.pkid, t.entered, t.transacttype, t.busipartid, t.inchargeid, t.remark,"));
+    st.AddLine(QStringLiteral("  v.itemprice, v.tax, v.discount, v.cardfee, v.taxtype, v.taxrate,"));
+    st.AddLine(QStringLiteral("  ") + QString::fromUtf8(columns) + QLatin1Char(','));
+    st.AddLine(QStringLiteral("  b.shortname as busipartname, e.fullname as inchargename"));
+    st.AddLine(QStringLiteral("from"));
+    st.AddLine(QStringLiteral("  ((transactlog t"));
+    st.AddLine(QStringLiteral("inner join"));
+    st.AddLine(QStringLiteral("  ") + QString::fromUtf8(table) +
+               QStringLiteral(" v on v.transactid = t.pkid)"));
+    for (const char *line : {"left join", "  busipart b on b.pkid = t.busipartid)", "left join",
+                             "  employee e on e.pkid = t.inchargeid", "where", "  t.pkid=:trsid:"})
         st.AddLine(QString::fromUtf8(line));
     st.SetInt64(QStringLiteral(":trsid:"), id);
-    const auto q = OpenDataSet(st.GetText());
+    auto q = OpenDataSet(st.GetText());
     if (!NextRow(*q))
-        return false;
+        return nullptr;
     header.Id = Integer(*q, "pkid");
     header.Date = QDate::fromString(Text(*q, "entered"), QStringLiteral("yyyy-MM-dd"));
-    header.CustomerId = Integer(*q, "busipartid");
-    header.CustomerName = Text(*q, "busipartname");
-    header.SalesmanId = Integer(*q, "inchargeid");
-    header.SalesmanName = Text(*q, "inchargename");
+    partnerId = Integer(*q, "busipartid");
+    partnerName = Text(*q, "busipartname");
+    inChargeId = Integer(*q, "inchargeid");
+    inChargeName = Text(*q, "inchargename");
     header.Remark = Text(*q, "remark");
     header.ItemPrice = Money(*q, "itemprice");
     header.Tax = Money(*q, "tax");
-    header.OtherCost = Money(*q, "salecost");
     header.Discount = Money(*q, "discount");
     header.CardFee = Money(*q, "cardfee");
     header.TaxType = Integer(*q, "taxtype");
     header.TaxRate = Money(*q, "taxrate");
+    return q;
+}
+
+bool LoadSaleHeader(int id, TSaleHeader &header)
+{
+    const auto q = OpenItemVoucherHeader(
+        id, "sale", "v.salecost, v.taxbillno, v.invoiceno, v.remark as remarksale", header, header.CustomerId,
+        header.CustomerName, header.SalesmanId, header.SalesmanName);
+    if (!q)
+        return false;
+    header.OtherCost = Money(*q, "salecost");
     header.TaxBillNo = Integer(*q, "taxbillno");
     header.InvoiceNo = Integer(*q, "invoiceno");
     header.StatementRemark = Text(*q, "remarksale");

@@ -7,7 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QSqlQuery;
 
 // A sales voucher as its window holds it until the save: the header, the item lines with their states,
 // the per-item facts of the item panels, and the arithmetic of lines and totals.
@@ -99,11 +102,10 @@ public:
     }
 };
 
-// One item line (an inventorytrack row of the voucher).
-struct TSaleLine
+// What the item lines (inventorytrack rows) of the sales and purchase vouchers share.
+struct TItemVoucherLine
 {
     int SeqNo = 0;
-    QString SaleType = QStringLiteral("매출");
     QString ItemName;
     QString SubItemName;
     QString ShortName;
@@ -115,31 +117,53 @@ struct TSaleLine
     int PKId = 0; // 0 until saved
     int ItemNo = 0;
     int ItemId = 0;
-    QString PriceType = QStringLiteral("최종단가");
-    Currency StockValue;
+    QString PriceType;
+    Currency StockValue; // as loaded, or as the last save valued it
     QString SKey;
-    int StockFactor = -1;
+    int StockFactor = 0;
     int PriceFactor = 1;
     int State = lsUnchanged;
     Currency QuantityIn;
-    Currency QuantityOut; // -StockFactor x Quantity
+    Currency QuantityOut;
+
+protected:
+    TItemVoucherLine(const QString &priceType, int stockFactor)
+        : PriceType(priceType)
+        , StockFactor(stockFactor)
+    {}
+};
+
+// One item line of a sales voucher; QuantityOut is -StockFactor x Quantity.
+struct TSaleLine : TItemVoucherLine
+{
+    TSaleLine()
+        : TItemVoucherLine(QStringLiteral("최종단가"), -1)
+    {}
+    QString SaleType = QStringLiteral("매출");
 };
 
 using TSaleLineSet = TVoucherLineSet<TSaleLine>;
 
-// Per-item facts shown while the voucher is entered; one per item that occurs on it.
-struct TItemInfo
+// Per-item facts shown while a sales or purchase voucher is entered; one per item that occurs on it.
+struct TVoucherItemInfo
 {
     enum Flags { LoadPrice = 1, LoadItem = 2, NewFlags = 7 };
     int ItemId = 0;
-    int BusiPartId = 0;
-    QString LastSaleDate; // "yyyy-mm-dd", empty when none
-    QString LastPriceType = QStringLiteral("최종단가");
+    int BusiPartId = 0; // the partner whose latest price is shown
     Currency LastPrice;
     Currency OptimalStock;
     Currency OnHand;
     Currency AverageCost;
     int InfoFlags = NewFlags;
+};
+// Loads the item's stock and cost when the flags ask for it and clears that flag. Throws EDatabaseError.
+void LoadVoucherItemStock(TVoucherItemInfo &info);
+
+// The sales voucher's item facts: the customer's latest sale of the item and its price type.
+struct TItemInfo : TVoucherItemInfo
+{
+    QString LastSaleDate; // "yyyy-mm-dd", empty when none
+    QString LastPriceType = QStringLiteral("최종단가");
 };
 
 // The record of the item in the list, or nullptr; TInfo is the sales or purchase voucher's record.
@@ -172,23 +196,28 @@ void AddMissingItemInfo(std::vector<TItemInfo> &list, const TSaleLineSet &lines,
 // Loads what the flags ask for (the customer's latest price, the item's stock and cost) and clears them.
 void LoadItemInfo(TItemInfo &info);
 
-// The header of the voucher.
-struct TSaleHeader
+// What the headers of the sales and purchase vouchers share.
+struct TItemVoucherHeader
 {
     int Id = 0; // transactlog.pkid; 0 until the first save
     QDate Date;
-    int CustomerId = 0;
-    QString CustomerName; // the customer box's text, also the postings' description
-    int SalesmanId = 0;
-    QString SalesmanName;
     int TaxType = 1;
     Currency TaxRate;
     Currency ItemPrice;
     Currency Tax;
     Currency Discount;
-    Currency OtherCost; // sale.salecost
     Currency CardFee;
-    QString Remark;          // transactlog.remark
+    QString Remark; // transactlog.remark
+};
+
+// The header of the voucher.
+struct TSaleHeader : TItemVoucherHeader
+{
+    int CustomerId = 0;
+    QString CustomerName; // the customer box's text, also the postings' description
+    int SalesmanId = 0;
+    QString SalesmanName;
+    Currency OtherCost;      // sale.salecost
     QString StatementRemark; // sale.remark
     int TaxBillNo = 0;
     int InvoiceNo = 0;
@@ -267,6 +296,14 @@ Currency DiscountFromText(const QString &text, Currency itemPriceAndTax);
 // The other-cost box: whole units, 0 for what is not a number.
 Currency OtherCostFromText(const QString &text);
 
+// Reads the header row the sales and purchase vouchers share: transactlog t with the voucher's table
+// (alias v, its further columns named in columns) and the names of the partner and the person in charge.
+// Sets the shared part of header and the party; null (all untouched) when there is no such voucher.
+// Throws EDatabaseError.
+std::unique_ptr<QSqlQuery> OpenItemVoucherHeader(int id, const char *table, const char *columns,
+                                                 TItemVoucherHeader &header, int &partnerId,
+                                                 QString &partnerName, int &inChargeId,
+                                                 QString &inChargeName);
 // Reads the voucher's header; false (header untouched) when there is no such sales voucher.
 // Throws EDatabaseError.
 bool LoadSaleHeader(int id, TSaleHeader &header);

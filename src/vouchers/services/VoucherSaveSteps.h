@@ -1,16 +1,56 @@
 #pragma once
 
 #include "data/Controllers.h"
+#include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
+#include "services/Common.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
 
+#include <QSqlQuery>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The steps the sales and purchase voucher saves share; all but QueueStockValueJobs run inside the save's
 // transaction.
+
+// The voucher's row as saved before, read by sql (":id:" standing for the voucher); the save cannot go on
+// without it.
+inline std::unique_ptr<QSqlQuery> OpenSavedVoucher(const QString &sql, int id)
+{
+    auto q = OpenDataSet(SqlWithId(sql, id));
+    if (!NextRow(*q))
+        throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(id));
+    return q;
+}
+
+// The payments' total as the voucher's receivable or payable row takes it, rounded by the options.
+inline Currency VoucherPaymentTotal(const TPaymentLines &p)
+{
+    return Currency::fromDouble(RoundAmountByOption(p.TotalAmount().toDouble()));
+}
+
+// The movement of a line as the save writes it; the quantities and the stock value are left to the voucher.
+inline TInventoryLine LineMovement(const TItemVoucherHeader &h, const TItemVoucherLine &line,
+                                   const QString &invType, const QString &invType2, const QString &skey)
+{
+    TInventoryLine m;
+    m.TransactDate = DateToYmd(h.Date);
+    m.TransactId = h.Id;
+    m.ItemNo = line.ItemNo;
+    m.ItemId = line.ItemId;
+    m.InvType = invType;
+    m.InvType2 = invType2;
+    m.PriceType = line.PriceType;
+    m.UnitPrice = line.UnitPrice;
+    m.SupplyPrice = line.SupplyPrice;
+    m.Tax = line.Tax;
+    m.SKey = skey;
+    return m;
+}
 
 // The amounts of the voucher's header row; extraCost is the sale's other cost or the purchase cost.
 template<class THeader> TVoucherAmounts VoucherAmounts(const THeader &h, Currency extraCost)
@@ -95,4 +135,24 @@ inline void QueueStockValueJobs(const std::vector<TCalcStockValueJob> &jobs)
     for (const TCalcStockValueJob &job : jobs)
         CalcStockValue().AddJob(job.PKId, job.ItemId, job.Date, job.TransactId, job.ItemNo, job.QuantityIn,
                                 job.QuantityOut, job.SKey);
+}
+
+// Runs the save's steps on copies of the voucher inside one transaction: the voucher takes the copies over
+// only once it has committed, and the lines waiting for their stock value then go to the costing queue.
+template<class THeader, class TLine>
+void SaveItemVoucher(THeader &header, TVoucherLineSet<TLine> &lines, TPaymentLines &payments,
+                     const std::function<void(THeader &, TVoucherLineSet<TLine> &, TPaymentLines &,
+                                              std::vector<TCalcStockValueJob> &)> &steps)
+{
+    THeader h = header;
+    TVoucherLineSet<TLine> l = lines;
+    TPaymentLines p = payments;
+    std::vector<TCalcStockValueJob> jobs;
+    TTransaction transaction;
+    steps(h, l, p, jobs);
+    transaction.Commit();
+    header = h;
+    lines = l;
+    payments = p;
+    QueueStockValueJobs(jobs);
 }

@@ -1,3 +1,4 @@
+#include "EditorTestRoutines.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -17,37 +18,11 @@
 
 namespace {
 
-template<typename T> T *Control(const QWidget &window, const QString &name)
-{
-    T *control = window.findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-QLineEdit *Edit(const QWidget &window, const char *name)
-{
-    return Control<QLineEdit>(window, QLatin1String(name));
-}
-
-QStringList Lines(const QListWidget *list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
+using TShownEditor = TShownRecordEditor<TfrmBankbookEditor>;
 
 QStringList Hints(const QWidget &window)
 {
     return Lines(Control<QListWidget>(window, QStringLiteral("ListBox1")));
-}
-
-void Click(const QWidget &window, const QString &name)
-{
-    QWidget *control = Control<QWidget>(window, name);
-    QVERIFY2(control->isEnabled(), qPrintable(name));
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
 }
 
 QStringList StoredAccounts()
@@ -75,35 +50,6 @@ struct TAccounts
     TTestCompany company;
     TRecordSet records{QStringLiteral("bankbook")};
 };
-
-// The editor shown (not modal) the way its entry procedures set it up.
-struct TShownEditor
-{
-    TShownEditor(TRecordSet &records, bool edit)
-        : editor(records)
-    {
-        if (edit)
-            editor.StartEdit();
-        else
-            editor.StartNew();
-        editor.show();
-        editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
-            qWarning("the editor did not become active");
-    }
-    TfrmBankbookEditor editor;
-};
-
-// Key by key, as typed; QTest's own typing knows only ASCII.
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
+#include "EditorTestRoutines.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
+#include "masters/services/BusiParts.h"
 #include "masters/services/MastersOpeners.h"
 #include "masters/services/PickLists.h"
 #include "masters/services/RecordEditors.h"
@@ -12,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -19,37 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-template<typename T> T *Control(const QWidget &window, const QString &name)
-{
-    T *control = window.findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-QLineEdit *Edit(const QWidget &window, const char *name)
-{
-    return Control<QLineEdit>(window, QLatin1String(name));
-}
-
-void Click(const QWidget &window, const QString &name)
-{
-    QWidget *control = Control<QWidget>(window, name);
-    QVERIFY2(control->isEnabled(), qPrintable(name));
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
-
-// Key by key, as typed; QTest's own typing knows only ASCII.
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 // The editor shown (not modal) the way its entry procedures set it up.
 struct TShownEditor
@@ -63,10 +35,7 @@ struct TShownEditor
             editor.StartNew();
             editor.PresetRole(role);
         }
-        editor.show();
-        editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
-            qWarning("the editor did not become active");
+        ShowActive(editor);
     }
     TfrmBusinessPartnerEditor editor;
 };
@@ -99,6 +68,42 @@ private slots:
     {
         SecureMode = 0;
         PermissionList.clear();
+    }
+
+    void theRoleListDropsBelowTheRole()
+    {
+        TTestCompany company;
+        TRecordSet records(QStringLiteral("busipart"));
+        records.Open();
+        TScriptedResponder responder;
+        TShownEditor shown(records, false);
+        TfrmBusinessPartnerEditor &editor = shown.editor;
+        auto *list = Control<QListWidget>(editor, QStringLiteral("lstPartnerRoll"));
+        QLineEdit *role = Edit(editor, "ePartnerRoll");
+
+        Type(Edit(editor, "eAlias"), QStringLiteral("c02"));
+        Click(editor, QStringLiteral("btnPartnerRoll"));
+        QVERIFY(list->isVisible());
+        QCOMPARE(QApplication::focusWidget(), role);
+        QCOMPARE(Lines(list), PartnerRoles());
+
+        QTest::keyClick(role, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(role->text(), QStringLiteral("매입매출처"));
+        QVERIFY(list->isHidden());
+
+        // F12 drops it again; Esc closes the list, not the window; the code field closes it too.
+        QTest::keyClick(role, Qt::Key_F12);
+        QVERIFY(list->isVisible());
+        QTest::keyClick(role, Qt::Key_Escape);
+        QVERIFY(list->isHidden());
+        QVERIFY(editor.isVisible());
+        QTest::keyClick(role, Qt::Key_F12);
+        Edit(editor, "eAlias")->setFocus();
+        QVERIFY(list->isHidden());
     }
 
     void aNewPartnerWithItsPostalCode()

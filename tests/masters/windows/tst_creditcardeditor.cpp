@@ -1,3 +1,4 @@
+#include "EditorTestRoutines.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -16,25 +17,7 @@
 
 namespace {
 
-template<typename T> T *Control(const QWidget &window, const QString &name)
-{
-    T *control = window.findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-QLineEdit *Edit(const QWidget &window, const char *name)
-{
-    return Control<QLineEdit>(window, QLatin1String(name));
-}
-
-void Click(const QWidget &window, const QString &name)
-{
-    QWidget *control = Control<QWidget>(window, name);
-    QVERIFY2(control->isEnabled(), qPrintable(name));
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
+using TShownEditor = TShownRecordEditor<TfrmCreditCardEditor>;
 
 QStringList StoredCards()
 {
@@ -48,17 +31,6 @@ QStringList StoredCards()
     return rows;
 }
 
-// Key by key, as typed; QTest's own typing knows only ASCII.
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 struct TCards
 {
     TCards()
@@ -69,23 +41,6 @@ struct TCards
     }
     TTestCompany company;
     TRecordSet records{QStringLiteral("creditcard")};
-};
-
-struct TShownEditor
-{
-    TShownEditor(TRecordSet &records, bool edit)
-        : editor(records)
-    {
-        if (edit)
-            editor.StartEdit();
-        else
-            editor.StartNew();
-        editor.show();
-        editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
-            qWarning("the editor did not become active");
-    }
-    TfrmCreditCardEditor editor;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "EditorTestRoutines.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -21,35 +22,7 @@
 
 namespace {
 
-template<typename T> T *Control(const QWidget &window, const QString &name)
-{
-    T *control = window.findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-QLineEdit *Edit(const QWidget &window, const char *name)
-{
-    return Control<QLineEdit>(window, QLatin1String(name));
-}
-
-void Click(const QWidget &window, const QString &name)
-{
-    QWidget *control = Control<QWidget>(window, name);
-    QVERIFY2(control->isEnabled(), qPrintable(name));
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
-
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using TShownEditor = TShownRecordEditor<TfrmEmployeeEditor>;
 
 QStringList TabCaptions(const QWidget &window)
 {
@@ -79,23 +52,6 @@ void Tick(const QWidget &window, const QString &caption)
     QCOMPARE(found.first()->checkState(), Qt::Checked);
 }
 
-struct TShownEditor
-{
-    TShownEditor(TRecordSet &records, bool edit)
-        : editor(records)
-    {
-        if (edit)
-            editor.StartEdit();
-        else
-            editor.StartNew();
-        editor.show();
-        editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
-            qWarning("the editor did not become active");
-    }
-    TfrmEmployeeEditor editor;
-};
-
 QString ChmodValue(qint64 employeeId, const QString &column)
 {
     return QueryString(
@@ -112,6 +68,46 @@ private slots:
     {
         SecureMode = 0;
         PermissionList.clear();
+    }
+
+    void theDivisionListOffersTheDivisionsOfTheSet()
+    {
+        TTestCompany company;
+        const QList<std::pair<QString, QString>> divisions = {
+            {QStringLiteral("E01"), QStringLiteral("총무부")},
+            {QStringLiteral("E02"), QStringLiteral("영업부")},
+            {QStringLiteral("E03"), QStringLiteral("총무부")},
+            {QStringLiteral("E04"), QString()}};
+        for (const auto &[code, division] : divisions) {
+            const int id = Fixture::AddEmployee(code, QStringLiteral("사원") + code);
+            ExecQuery(QStringLiteral("update employee set divisionname = '%1' where pkid = %2")
+                          .arg(division)
+                          .arg(id));
+        }
+        TRecordSet records(QStringLiteral("employee"));
+        records.Open();
+        TScriptedResponder responder;
+        TShownEditor shown(records, false);
+        TfrmEmployeeEditor &editor = shown.editor;
+        auto *list = Control<QListWidget>(editor, QStringLiteral("lstDivisionName"));
+        QLineEdit *division = Edit(editor, "eDivisionName");
+        Type(Edit(editor, "eAlias"), QStringLiteral("E05"));
+
+        for (int drop = 0; drop < 2; ++drop) {
+            QTest::keyClick(division, Qt::Key_F12);
+            QVERIFY(list->isVisible());
+            QCOMPARE(Lines(list), (QStringList{QStringLiteral("영업부"), QStringLiteral("총무부")}));
+            QTest::keyClick(division, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QCOMPARE(division->text(), QStringLiteral("총무부"));
+            QVERIFY(list->isHidden());
+            QCOMPARE(QApplication::focusWidget(), division);
+        }
+        Click(editor, QStringLiteral("btnDivisionName"));
+        QVERIFY(list->isVisible());
+        Click(editor, QStringLiteral("btnDivisionName"));
+        QVERIFY(list->isHidden());
     }
 
     void theRightsTabIsForAdministratorsOnly_data()

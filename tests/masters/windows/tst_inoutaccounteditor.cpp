@@ -1,3 +1,4 @@
+#include "EditorTestRoutines.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/services/MastersOpeners.h"
@@ -19,47 +20,11 @@
 
 namespace {
 
-template<typename T> T *Control(const QWidget &window, const QString &name)
-{
-    T *control = window.findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-QLineEdit *Edit(const QWidget &window, const char *name)
-{
-    return Control<QLineEdit>(window, QLatin1String(name));
-}
+using TShownEditor = TShownRecordEditor<TfrmInOutAccountEditor>;
 
 QComboBox *Combo(const QWidget &window, const char *name)
 {
     return Control<QComboBox>(window, QLatin1String(name));
-}
-
-QStringList Lines(const QListWidget *list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
-void Click(const QWidget &window, const QString &name)
-{
-    QWidget *control = Control<QWidget>(window, name);
-    QVERIFY2(control->isEnabled(), qPrintable(name));
-    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
-
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 int AddAccount(const QString &alias, const QString &group, const QString &name)
@@ -103,24 +68,6 @@ int SystemRowId(const QString &alias = QStringLiteral("SYS1001"))
     st.SetString(QStringLiteral(":a:"), alias);
     return QueryInteger(st.GetText());
 }
-
-// The editor shown (not modal) the way its entry procedures set it up.
-struct TShownEditor
-{
-    TShownEditor(TRecordSet &records, bool edit)
-        : editor(records)
-    {
-        if (edit)
-            editor.StartEdit();
-        else
-            editor.StartNew();
-        editor.show();
-        editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
-            qWarning("the editor did not become active");
-    }
-    TfrmInOutAccountEditor editor;
-};
 
 // Runs the act on the modal window once it is shown, and notes whether there was one; a window the act
 // left open is closed, so that a failed check never leaves the test waiting.

@@ -1,5 +1,7 @@
 #include "Fixtures.h"
+#include "ItemVoucherFixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "masters/windows/PriceGridModel.h"
@@ -10,30 +12,11 @@
 #include "vouchers/services/LastPurchasePrices.h"
 #include "vouchers/services/PurchaseVoucherSave.h"
 
+#include <memory>
+
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-Currency Money(const QString &sql)
-{
-    return Currency::fromVariant(Value(sql));
-}
-
-int Count(const QString &sql)
-{
-    return Value(QStringLiteral("select count(*) from ") + sql).toInt();
-}
 
 TPurchaseLine NewLine(int itemId, int itemNo, const QString &type, double quantity, double unitPrice,
                       int taxType = 1)
@@ -84,17 +67,8 @@ double Price(int itemId, int partnerId)
     return v.isNull() ? -1 : v.toDouble();
 }
 
-struct TVoucher
+struct TVoucher : TItemVoucherInMemory<TPurchaseHeader, TPurchaseLine, TPaymentWindow::Purchase>
 {
-    TPurchaseHeader header;
-    TPurchaseLineSet lines;
-    TPaymentLines payments{TPaymentWindow::Purchase};
-
-    void Totals()
-    {
-        RecalcItemTotals(header, lines);
-        header.CardFee = payments.CardFee();
-    }
     void Save()
     {
         Totals();
@@ -115,6 +89,7 @@ class TestPurchaseVoucherSave : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TTestCompany> m_company;
     int m_supplier = 0;
     int m_supplier2 = 0;
     int m_employee = 0;
@@ -125,13 +100,10 @@ class TestPurchaseVoucherSave : public QObject
 
     TVoucher Voucher(const QString &date = QStringLiteral("2024-03-05"))
     {
-        TVoucher v;
-        v.header.Date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        TVoucher v = VoucherDated<TVoucher>(date);
         v.header.SupplierId = m_supplier;
         v.header.SupplierName = QStringLiteral("공급상사");
         v.header.InChargeId = m_employee;
-        v.header.TaxType = 1;
-        v.header.TaxRate = C(10);
         return v;
     }
 
@@ -154,13 +126,15 @@ private slots:
         AmountFPDigit = 0;
         StockValueIncludeTax = 1;
         StockValuation = 0;
+        m_company = std::make_unique<TTestCompany>();
+        Fixtures();
     }
+
+    void cleanup() { m_company.reset(); }
 
     // A purchase, a return, a gift line, a card and a cash payment: every table the save writes.
     void newVoucherWritesEveryTable()
     {
-        TTestCompany company;
-        Fixtures();
         // Stock to return from.
         const int earlier = AddVoucher(20, QStringLiteral("2024-01-02"), m_supplier, C(0));
         AddLine(earlier, QStringLiteral("2024-01-02"), 1, m_item2, QStringLiteral("매입"),
@@ -283,8 +257,6 @@ private slots:
 
     void stockValueWithoutTax()
     {
-        TTestCompany company;
-        Fixtures();
         StockValueIncludeTax = 0;
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매입"), 3, 1000));
@@ -303,8 +275,6 @@ private slots:
     // price of a deleted line falls back to its newest remaining line.
     void secondSaveUpdatesAndDeletes()
     {
-        TTestCompany company;
-        Fixtures();
         const int older = AddVoucher(20, QStringLiteral("2024-02-01"), m_supplier, C(0));
         AddLine(older, QStringLiteral("2024-02-01"), 1, m_item2, QStringLiteral("매입"),
                 QStringLiteral("매입단가"), C(1), C(700));
@@ -357,8 +327,6 @@ private slots:
     // to the new supplier, the former supplier's fall back to its older line, both totals follow.
     void supplierChangeMovesPrices()
     {
-        TTestCompany company;
-        Fixtures();
         const int older = AddVoucher(20, QStringLiteral("2024-02-01"), m_supplier, C(0));
         AddLine(older, QStringLiteral("2024-02-01"), 1, m_item, QStringLiteral("매입"),
                 QStringLiteral("매입단가"), C(1), C(1000));
@@ -396,8 +364,6 @@ private slots:
     // A statement that fails rolls everything back; the voucher in memory stays as it was.
     void failureWritesNothing()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매입"), 3, 1000));
         CashRow(v.payments, 202, 3300);
@@ -430,21 +396,11 @@ private slots:
     // A note issued to the supplier is stored with the supplier as the party it went to.
     void issuedNote()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매입"), 3, 1000));
-        TNoteRecord note;
-        note.PKId = v.payments.NewNoteId();
-        note.NoteNumber = QStringLiteral("가1234");
-        note.Amount = 3300;
+        TNoteRecord note = Note(QStringLiteral("가1234"), 3300);
         note.SelfPublished = true;
-        v.payments.StoreNote(note);
-        TPaymentRow row = v.payments.NewRow(0, v.header.Date, m_supplier);
-        row.TransactType = 222;
-        row.RefId = note.PKId;
-        row.Amount = C(3300);
-        v.payments.Append(row);
+        AppendNotePayment(v.payments, v.header.Date, m_supplier, 222, note);
         v.Save();
         const QString where = QStringLiteral(" where transactid = %1").arg(v.header.Id);
         QCOMPARE(Value(QStringLiteral("select accname from receivepay2") + where).toString(),
@@ -460,8 +416,6 @@ private slots:
     // The latest purchase-side line of every item bought from the supplier.
     void lastPurchaseOfItems()
     {
-        TTestCompany company;
-        Fixtures();
         const auto voucher = [](int supplier, const QString &date, int item, const QString &type,
                                 double quantity, double price) {
             const int id = AddVoucher(20, date, supplier, C(0));

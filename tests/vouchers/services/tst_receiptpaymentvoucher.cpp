@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
@@ -7,50 +8,9 @@
 #include "services/Permission.h"
 #include "vouchers/services/ReceiptPaymentVoucher.h"
 
-#include <QSqlRecord>
-
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-Currency Money(const QString &sql)
-{
-    return Currency::fromVariant(Value(sql));
-}
-
-// Every row of every table.
-QString DatabaseSnapshot()
-{
-    QString snapshot;
-    QStringList tables;
-    {
-        const auto q = OpenDataSet(QStringLiteral("select name from sqlite_master where type = 'table' and "
-                                                  "name not like 'sqlite_%' order by name"));
-        while (NextRow(*q))
-            tables << q->value(0).toString();
-    }
-    for (const QString &table : std::as_const(tables)) {
-        const auto q = OpenDataSet(QStringLiteral("select * from [%1]").arg(table));
-        while (NextRow(*q)) {
-            snapshot += table;
-            for (int c = 0; c < q->record().count(); ++c)
-                snapshot += QLatin1Char('|') + q->value(c).toString();
-            snapshot += QLatin1Char('\n');
-        }
-    }
-    return snapshot;
-}
 
 void AddOpeningBalance(int partner, double receivable, double payable)
 {

@@ -1,5 +1,7 @@
 #include "Fixtures.h"
+#include "ItemVoucherFixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
@@ -8,16 +10,11 @@
 #include "vouchers/services/SaleFromQuote.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
-#include <QSqlRecord>
+#include <memory>
 
 using namespace Fixture;
 
 namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
 
 TSaleLine NewLine(int itemId, int itemNo, const QString &kind, double quantity, double unitPrice)
 {
@@ -53,22 +50,6 @@ TPaymentRow CardRow(TPaymentLines &payments, int cardId, double base, double rat
     return row;
 }
 
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-Currency Money(const QString &sql)
-{
-    return Currency::fromVariant(Value(sql));
-}
-
-int Count(const QString &sql)
-{
-    return Value(QStringLiteral("select count(*) from ") + sql).toInt();
-}
-
 // Rows anywhere that carry the voucher's id.
 int RowsOfVoucher(int id)
 {
@@ -78,40 +59,8 @@ int RowsOfVoucher(int id)
     return rows;
 }
 
-// Every row of every table.
-QString DatabaseSnapshot()
+struct TVoucher : TItemVoucherInMemory<TSaleHeader, TSaleLine, TPaymentWindow::Sale>
 {
-    QString snapshot;
-    QStringList tables;
-    {
-        const auto q = OpenDataSet(QStringLiteral("select name from sqlite_master where type = 'table' and "
-                                                  "name not like 'sqlite_%' order by name"));
-        while (NextRow(*q))
-            tables << q->value(0).toString();
-    }
-    for (const QString &table : std::as_const(tables)) {
-        const auto q = OpenDataSet(QStringLiteral("select * from [%1]").arg(table));
-        while (NextRow(*q)) {
-            snapshot += table;
-            for (int c = 0; c < q->record().count(); ++c)
-                snapshot += QLatin1Char('|') + q->value(c).toString();
-            snapshot += QLatin1Char('\n');
-        }
-    }
-    return snapshot;
-}
-
-struct TVoucher
-{
-    TSaleHeader header;
-    TSaleLineSet lines;
-    TPaymentLines payments{TPaymentWindow::Sale};
-
-    void Totals()
-    {
-        RecalcItemTotals(header, lines);
-        header.CardFee = payments.CardFee();
-    }
     void Save() { SaveSaleVoucher(header, lines, payments); }
 };
 
@@ -121,6 +70,7 @@ class TestSaleVoucherSave : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TTestCompany> m_company;
     int m_customer = 0;
     int m_salesman = 0;
     int m_item = 0;
@@ -129,13 +79,10 @@ class TestSaleVoucherSave : public QObject
 
     TVoucher Voucher(const QString &date = QStringLiteral("2024-03-05"))
     {
-        TVoucher v;
-        v.header.Date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        TVoucher v = VoucherDated<TVoucher>(date);
         v.header.CustomerId = m_customer;
         v.header.CustomerName = QStringLiteral("가나상사");
         v.header.SalesmanId = m_salesman;
-        v.header.TaxType = 1;
-        v.header.TaxRate = C(10);
         return v;
     }
 
@@ -153,13 +100,15 @@ private slots:
     {
         AmountFraction = 0;
         AmountFPDigit = 0;
+        m_company = std::make_unique<TTestCompany>();
+        Fixtures();
     }
+
+    void cleanup() { m_company.reset(); }
 
     // One sale, one return and a card receipt of 10,000 with the rate 2.5.
     void newVoucherWritesEveryTable()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.header.Remark = QStringLiteral("메모");
         v.header.StatementRemark = QStringLiteral("명세서 메모");
@@ -237,8 +186,6 @@ private slots:
 
     void secondSaveUpdates()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 3, 1000));
         CardRow(v.payments, m_card, 1000, 0, 0);
@@ -275,8 +222,6 @@ private slots:
     {
         QFETCH(QString, newDate);
         QFETCH(int, invoiceNo);
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher(QStringLiteral("2024-03-31"));
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 1, 1000));
         v.lines.Append(NewLine(m_item2, 2, QStringLiteral("매출"), 0, 1000));
@@ -321,8 +266,6 @@ private slots:
 
     void zeroQuantityAndReturnMovements()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 0, 1000));
         v.lines.Append(NewLine(m_item2, 2, QStringLiteral("환입"), 2, 5000));
@@ -351,21 +294,10 @@ private slots:
     // typed is kept, so that the same save succeeds once the cause is gone.
     void failureLeavesNothingBehind()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 3, 1000));
         CardRow(v.payments, m_card, 10000, 2.5, 2.5);
-        TNoteRecord note;
-        note.PKId = v.payments.NewNoteId();
-        note.NoteNumber = QStringLiteral("가00001");
-        note.Amount = 5000;
-        v.payments.StoreNote(note);
-        TPaymentRow noteRow = v.payments.NewRow(0, v.header.Date, m_customer);
-        noteRow.TransactType = 221;
-        noteRow.RefId = note.PKId;
-        noteRow.Amount = C(5000);
-        v.payments.Append(noteRow);
+        AppendNotePayment(v.payments, v.header.Date, m_customer, 221, Note(QStringLiteral("가00001"), 5000));
         v.Totals();
         ExecQuery(QStringLiteral("create trigger fail_busipart before update on busipart begin select "
                                  "raise(abort, 'disk says no'); end"));
@@ -402,8 +334,6 @@ private slots:
     // The same for a saved voucher: its rows stay as they were.
     void failedUpdateKeepsTheStoredVoucher()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 3, 1000));
         v.Totals();
@@ -423,8 +353,6 @@ private slots:
     // Each card line keeps its own posting, also with the same card twice.
     void sameCardTwiceKeepsTwoPostings()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         CardRow(v.payments, m_card, 10000, 0, 2.5);
         CardRow(v.payments, m_card, 4000, 0, 2.5);
@@ -447,22 +375,11 @@ private slots:
 
     void notesReceivedIssuedAndDeleted()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         const auto addNote = [&v, this](int type, const QString &number, double amount) {
-            TNoteRecord note;
-            note.PKId = v.payments.NewNoteId();
-            note.NoteNumber = number;
-            note.Amount = amount;
+            TNoteRecord note = Note(number, amount);
             note.PayDate = QStringLiteral("2024-06-30");
-            v.payments.StoreNote(note);
-            TPaymentRow row = v.payments.NewRow(0, v.header.Date, m_customer);
-            row.TransactType = type;
-            row.RefId = note.PKId;
-            row.Amount = C(amount);
-            v.payments.Append(row);
-            return row;
+            return AppendNotePayment(v.payments, v.header.Date, m_customer, type, note);
         };
         const TPaymentRow received = addNote(221, QStringLiteral("자'00001"), 500000);
         const TPaymentRow issued = addNote(222, QStringLiteral("자00002"), 200000);
@@ -518,8 +435,6 @@ private slots:
 
     void textsWithQuotesAreStoredExactly()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.header.CustomerName = QStringLiteral("O'Neil's \"가게\"");
         v.header.Remark = QStringLiteral("it's ':pkid:' -- ok");
@@ -538,8 +453,6 @@ private slots:
 
     void customerChangeRefreshesBothCustomers()
     {
-        TTestCompany company;
-        Fixtures();
         const int other = AddPartner(QStringLiteral("C002"), QStringLiteral("다라상사"));
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 2, 1000));
@@ -560,21 +473,10 @@ private slots:
 
     void deletingTheVoucherRemovesEveryRow()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 3, 1000));
         CardRow(v.payments, m_card, 10000, 2.5, 2.5);
-        TNoteRecord note;
-        note.PKId = v.payments.NewNoteId();
-        note.NoteNumber = QStringLiteral("가1");
-        note.Amount = 1000;
-        v.payments.StoreNote(note);
-        TPaymentRow row = v.payments.NewRow(0, v.header.Date, m_customer);
-        row.TransactType = 221;
-        row.RefId = note.PKId;
-        row.Amount = C(1000);
-        v.payments.Append(row);
+        AppendNotePayment(v.payments, v.header.Date, m_customer, 221, Note(QStringLiteral("가1"), 1000));
         v.Totals();
         v.Save();
         const int id = v.header.Id;
@@ -588,8 +490,6 @@ private slots:
 
     void voucherWithoutCustomer()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.header.CustomerId = 0;
         v.header.CustomerName.clear();
@@ -604,8 +504,6 @@ private slots:
 
     void renumberedLinesAreRewritten()
     {
-        TTestCompany company;
-        Fixtures();
         const int id = AddVoucher(10, QStringLiteral("2024-03-05"), m_customer, C(0));
         ExecQuery(
             QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
@@ -634,8 +532,6 @@ private slots:
     // A kind typed by hand is not in saletype: the quantity comes back all the same.
     void typedKindKeepsItsQuantity()
     {
-        TTestCompany company;
-        Fixtures();
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("기타"), 4, 100));
         v.Save();
@@ -650,8 +546,6 @@ private slots:
 
     void quoteHandOver()
     {
-        TTestCompany company;
-        Fixtures();
         ExecQuery(QStringLiteral("update busipart set inchargeid=%1 where pkid=%2")
                       .arg(m_salesman)
                       .arg(m_customer));

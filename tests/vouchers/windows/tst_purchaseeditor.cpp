@@ -1,6 +1,8 @@
-#include "DialogDriver.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
+#include "TestWindows.h"
+#include "VoucherWindowDriver.h"
 #include "base/IniFile.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -25,53 +27,6 @@
 #include <QTableWidget>
 
 using namespace Fixture;
-
-namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-TfrmPurchaseEditor *OpenWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<TfrmPurchaseEditor *>(widget); editor && editor->isVisible())
-            return editor;
-    }
-    return nullptr;
-}
-
-TfrmLastPurchaseOfItems *OpenLastPurchases()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<TfrmLastPurchaseOfItems *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-QString LabelText(const QWidget &window, const char *name)
-{
-    return Control<QLabel>(window, QLatin1String(name))->text();
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-void CloseQuietly(TfrmPurchaseEditor *window)
-{
-    if (!window)
-        return;
-    window->SkipCloseQuestion = true;
-    window->close();
-    QApplication::processEvents();
-}
-
-} // namespace
 
 class TestPurchaseEditor : public QObject
 {
@@ -104,14 +59,7 @@ class TestPurchaseEditor : public QObject
         QTest::mouseClick(Control<QPushButton>(dialog, QLatin1String(button)), Qt::LeftButton);
     }
 
-    TfrmPurchaseEditor *NewWindow()
-    {
-        const TVoucherOpener *opener = VoucherOpener(20);
-        if (!opener)
-            return nullptr;
-        opener->NewVoucher(0, QDate(2024, 3, 5));
-        return OpenWindow();
-    }
+    TfrmPurchaseEditor *NewWindow() { return NewVoucherWindow<TfrmPurchaseEditor>(20); }
 
     void PickSupplier(TfrmPurchaseEditor *window, const QString &search)
     {
@@ -174,9 +122,9 @@ private slots:
     void cleanup()
     {
         ConfirmPaymentCashOnSaving = 0;
-        while (TfrmPurchaseEditor *window = OpenWindow())
+        while (TfrmPurchaseEditor *window = ShownWindow<TfrmPurchaseEditor>())
             CloseQuietly(window);
-        while (TfrmLastPurchaseOfItems *window = OpenLastPurchases()) {
+        while (TfrmLastPurchaseOfItems *window = ShownWindow<TfrmLastPurchaseOfItems>()) {
             window->close();
             QApplication::processEvents();
         }
@@ -201,13 +149,13 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
         QCOMPARE(responder.Asked.front().caption, QStringLiteral("매입전표"));
-        QVERIFY(!OpenWindow());
+        QVERIFY(!ShownWindow<TfrmPurchaseEditor>());
 
         window = NewWindow();
         QVERIFY(window);
         QTest::mouseClick(window->btnCancel, Qt::LeftButton);
         QApplication::processEvents();
-        QVERIFY(!OpenWindow());
+        QVERIFY(!ShownWindow<TfrmPurchaseEditor>());
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=20")).toInt(), 1);
     }
@@ -256,13 +204,7 @@ private slots:
         QCOMPARE(LabelText(*window, "lblTotal"), QStringLiteral("2,200"));
         QCOMPARE(LabelText(*window, "lblPayable"), QStringLiteral("52,200"));
 
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        WhenShown(this, [](QDialog &dialog) {
-            Control<QLineEdit>(dialog, QStringLiteral("eAmount"))->setText(QStringLiteral("1,000"));
-            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
-        });
-        QTest::keyClick(window->ePayment, Qt::Key_1, Qt::ControlModifier);
+        AddCashLine(this, window, QStringLiteral("1,000"));
         QCOMPARE(window->ePayment->count(), 1);
         QVERIFY(window->ePayment->item(0)->text().startsWith(QStringLiteral("현금출금:")));
         QCOMPARE(window->Payments().Rows().front().TransactType, 202);
@@ -271,10 +213,7 @@ private slots:
         QCOMPARE(LabelText(*window, "lblPayable"), QStringLiteral("51,200"));
 
         QPointer<TfrmPurchaseEditor> closing = window;
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window->ePayment, Qt::Key_S, Qt::ControlModifier);
-        QApplication::processEvents();
+        SaveWithKeys(window);
         QVERIFY(!closing || !closing->isVisible());
         QVERIFY(responder.Asked.isEmpty());
         const int id =
@@ -288,7 +227,7 @@ private slots:
         QCOMPARE(TdmBLL().ItemOnHand(m_item), 13.0);
 
         OpenPurchaseVoucher(id);
-        TfrmPurchaseEditor *again = OpenWindow();
+        TfrmPurchaseEditor *again = ShownWindow<TfrmPurchaseEditor>();
         QVERIFY(again);
         QCOMPARE(LabelText(*again, "lblTransactNo"), QStringLiteral("(전표번호: %1)").arg(id));
         QCOMPARE(again->Lines().VisibleCount(), 2);
@@ -375,7 +314,7 @@ private slots:
         const int pencil = AddItem(QStringLiteral("I003"), QStringLiteral("연필"));
         const int id = AddPurchase(m_supplier, QStringLiteral("2024-02-10"), pencil, 4, 800);
         OpenPurchaseVoucher(id);
-        TfrmPurchaseEditor *window = OpenWindow();
+        TfrmPurchaseEditor *window = ShownWindow<TfrmPurchaseEditor>();
         QVERIFY(window);
         QCOMPARE(window->Lines().Lines[0].State, int(lsUnchanged));
         PickSupplier(window, QStringLiteral("둘째"));
@@ -406,7 +345,7 @@ private slots:
         AddLine(id, QStringLiteral("2024-02-11"), 2, m_item2, QStringLiteral("매입"),
                 QStringLiteral("매입단가"), C(2), C(200));
         OpenPurchaseVoucher(id);
-        TfrmPurchaseEditor *window = OpenWindow();
+        TfrmPurchaseEditor *window = ShownWindow<TfrmPurchaseEditor>();
         QVERIFY(window);
         QCOMPARE(window->Lines().VisibleCount(), 2);
 
@@ -556,7 +495,7 @@ private slots:
         entry->trigger();
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text, QStringLiteral("매입처가 지정되지 않았습니다"));
-        QVERIFY(!OpenLastPurchases());
+        QVERIFY(!ShownWindow<TfrmLastPurchaseOfItems>());
 
         {
             TIniFile ini(CustomIniFile());
@@ -564,7 +503,7 @@ private slots:
         }
         PickSupplier(window, QStringLiteral("공급"));
         entry->trigger();
-        TfrmLastPurchaseOfItems *list = OpenLastPurchases();
+        TfrmLastPurchaseOfItems *list = ShownWindow<TfrmLastPurchaseOfItems>();
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("상품별 최종매입 내역"));
         QCOMPARE(list->lblSupplier->text(), QStringLiteral("공급상사"));
@@ -599,7 +538,7 @@ private slots:
             layout.WriteInteger(QStringLiteral("상품별최종매입내역"), QStringLiteral("ColCount"), 3);
         }
         entry->trigger();
-        list = OpenLastPurchases();
+        list = ShownWindow<TfrmLastPurchaseOfItems>();
         QVERIFY(list);
         QCOMPARE(list->DataView->model()->columnCount(), 3);
         QCOMPARE(list->DataView->model()->headerData(2, Qt::Horizontal).toString(),

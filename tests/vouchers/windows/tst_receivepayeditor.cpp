@@ -1,6 +1,8 @@
-#include "DialogDriver.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
+#include "TestWindows.h"
+#include "VoucherWindowDriver.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
@@ -23,49 +25,6 @@
 
 using namespace Fixture;
 
-namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-template<typename T> T *OpenWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<T *>(widget); editor && editor->isVisible())
-            return editor;
-    }
-    return nullptr;
-}
-
-QString LabelText(const QWidget &window, const char *name)
-{
-    return Control<QLabel>(window, QLatin1String(name))->text();
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-Currency Money(const QString &sql)
-{
-    return Currency::fromVariant(Value(sql));
-}
-
-void CloseQuietly(TfrmVoucherEditor *window)
-{
-    if (!window)
-        return;
-    window->SkipCloseQuestion = true;
-    window->close();
-    QApplication::processEvents();
-}
-
-} // namespace
-
 class TestReceivePayEditor : public QObject
 {
     Q_OBJECT
@@ -76,26 +35,7 @@ class TestReceivePayEditor : public QObject
     int m_employee = 0;
     int m_customer2 = 0;
 
-    template<typename T> T *NewWindow(int type)
-    {
-        const TVoucherOpener *opener = VoucherOpener(type);
-        if (!opener)
-            return nullptr;
-        opener->NewVoucher(0, QDate(2024, 3, 5));
-        return OpenWindow<T>();
-    }
-
-    // A cash line of the amount through the cash dialog (Ctrl+1).
-    void AddCash(TfrmVoucherEditor *window, const QString &amount)
-    {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        WhenShown(this, [amount](QDialog &dialog) {
-            Control<QLineEdit>(dialog, QStringLiteral("eAmount"))->setText(amount);
-            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
-        });
-        QTest::keyClick(window->ePayment, Qt::Key_1, Qt::ControlModifier);
-    }
+    template<typename T> T *NewWindow(int type) { return NewVoucherWindow<T>(type); }
 
     // The partner typed and picked with F12 (the first row of the list).
     void PickPartner(TPickBox *box, const QString &text)
@@ -139,7 +79,7 @@ private slots:
 
     void cleanup()
     {
-        while (auto *window = OpenWindow<TfrmReceivePayEditor>())
+        while (auto *window = ShownWindow<TfrmReceivePayEditor>())
             CloseQuietly(window);
     }
 
@@ -187,7 +127,7 @@ private slots:
         QCOMPARE(LabelText(*window, "lblCustomerInfoPhone"), QStringLiteral("02-123"));
         QCOMPARE(LabelText(*window, "lblCustomerInfoLastTransact"), QStringLiteral("(거래없음)"));
 
-        AddCash(window, QStringLiteral("50000"));
+        AddCashLine(this, window, QStringLiteral("50000"));
         QCOMPARE(window->ePayment->count(), 1);
         QVERIFY(window->ePayment->item(0)->text().startsWith(QStringLiteral("현금입금: \t")));
         QCOMPARE(LabelText(*window, "lblPayment"), QStringLiteral("50,000"));
@@ -195,10 +135,7 @@ private slots:
         window->eDiscount->setText(QStringLiteral("1,000"));
 
         QPointer<TfrmReceiveEditor> closing = window;
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window->ePayment, Qt::Key_S, Qt::ControlModifier);
-        QApplication::processEvents();
+        SaveWithKeys(window);
         QVERIFY(!closing || !closing->isVisible());
         QVERIFY(responder.Asked.isEmpty());
         const int id =
@@ -216,7 +153,7 @@ private slots:
 
         // Reopened: the discount comes back and the balance is the customer's current receivable.
         OpenReceiptVoucher(id);
-        TfrmReceiveEditor *again = OpenWindow<TfrmReceiveEditor>();
+        TfrmReceiveEditor *again = ShownWindow<TfrmReceiveEditor>();
         QVERIFY(again);
         QCOMPARE(LabelText(*again, "lblTransactNo"), QStringLiteral("(전표번호: %1)").arg(id));
         QCOMPARE(again->eDiscount->text(), QStringLiteral("1000"));
@@ -228,11 +165,11 @@ private slots:
         again->close();
         QApplication::processEvents();
         QVERIFY(responder.Asked.isEmpty());
-        QVERIFY(!OpenWindow<TfrmReceiveEditor>());
+        QVERIFY(!ShownWindow<TfrmReceiveEditor>());
 
         // Only the discount changed: it asks, for the change would otherwise be lost.
         OpenReceiptVoucher(id);
-        again = OpenWindow<TfrmReceiveEditor>();
+        again = ShownWindow<TfrmReceiveEditor>();
         QVERIFY(again);
         again->eDiscount->setText(QStringLiteral("2000"));
         responder.Queue(TDialogs::Cancel);
@@ -243,13 +180,13 @@ private slots:
         responder.Queue(TDialogs::Yes);
         again->close();
         QApplication::processEvents();
-        QVERIFY(!OpenWindow<TfrmReceiveEditor>());
+        QVERIFY(!ShownWindow<TfrmReceiveEditor>());
         QCOMPARE(Money(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(m_customer)),
                  C(148000));
 
         // A new customer on the stored voucher: its own balance, without the voucher's old effect.
         OpenReceiptVoucher(id);
-        again = OpenWindow<TfrmReceiveEditor>();
+        again = ShownWindow<TfrmReceiveEditor>();
         QVERIFY(again);
         PickPartner(again->eCustomer, QStringLiteral("가나마트"));
         QCOMPARE(again->eCustomer->Id(), m_customer2);
@@ -269,7 +206,7 @@ private slots:
         TfrmReceiveEditor *window = NewWindow<TfrmReceiveEditor>(30);
         QVERIFY(window);
         PickPartner(window->eCustomer, QStringLiteral("가나상사"));
-        AddCash(window, QStringLiteral("3000"));
+        AddCashLine(this, window, QStringLiteral("3000"));
         window->eDiscount->setText(QStringLiteral("100"));
         ExecQuery(QStringLiteral("create trigger fail_payment before insert on payment begin select "
                                  "raise(abort, 'payment refused'); end"));
@@ -309,7 +246,7 @@ private slots:
         PickPartner(window->eSupplier, QStringLiteral("가나"));
         QCOMPARE(window->eSupplier->Id(), m_supplier);
         QCOMPARE(LabelText(*window, "lblSupplierInfoTotalCredit"), QStringLiteral("300,000"));
-        AddCash(window, QStringLiteral("30000"));
+        AddCashLine(this, window, QStringLiteral("30000"));
         QVERIFY(window->ePayment->item(0)->text().startsWith(QStringLiteral("현금출금: \t")));
         QCOMPARE(LabelText(*window, "lblPayment"), QStringLiteral("30,000"));
         QCOMPARE(LabelText(*window, "lblSupplierInfoTotalCredit"), QStringLiteral("270,000"));
@@ -334,13 +271,13 @@ private slots:
         QCOMPARE(LabelText(*window, "lblTransactNo"), QStringLiteral("(새 전표)"));
 
         // What is entered after save-and-add is not dropped unasked.
-        AddCash(window, QStringLiteral("1000"));
+        AddCashLine(this, window, QStringLiteral("1000"));
         responder.Queue(TDialogs::No);
         window->close();
         QApplication::processEvents();
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().caption, QStringLiteral("지급전표"));
-        QVERIFY(!OpenWindow<TfrmPayEditor>());
+        QVERIFY(!ShownWindow<TfrmPayEditor>());
         QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=40")).toInt(), 1);
     }
 
@@ -385,7 +322,7 @@ private slots:
         TScriptedResponder responder;
         const int sale = AddVoucher(10, QStringLiteral("2024-03-01"), m_customer, C(1000));
         OpenReceiptVoucher(sale);
-        QVERIFY(!OpenWindow<TfrmReceiveEditor>());
+        QVERIFY(!ShownWindow<TfrmReceiveEditor>());
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text,
                  QStringLiteral("전표(전표번호: %1)를 찾을 수 없습니다.").arg(sale));

@@ -1,6 +1,8 @@
-#include "DialogDriver.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
+#include "TestWindows.h"
+#include "VoucherWindowDriver.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
@@ -21,44 +23,6 @@
 #include <QTableWidget>
 
 using namespace Fixture;
-
-namespace {
-
-Currency C(double value)
-{
-    return Currency::fromDouble(value);
-}
-
-TfrmSaleEditor *OpenWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *editor = qobject_cast<TfrmSaleEditor *>(widget); editor && editor->isVisible())
-            return editor;
-    }
-    return nullptr;
-}
-
-QString LabelText(const QWidget &window, const char *name)
-{
-    return Control<QLabel>(window, QLatin1String(name))->text();
-}
-
-QVariant Value(const QString &sql)
-{
-    const auto q = OpenDataSet(sql);
-    return NextRow(*q) ? q->value(0) : QVariant();
-}
-
-void CloseQuietly(TfrmSaleEditor *window)
-{
-    if (!window)
-        return;
-    window->SkipCloseQuestion = true;
-    window->close();
-    QApplication::processEvents();
-}
-
-} // namespace
 
 class TestSaleEditor : public QObject
 {
@@ -86,14 +50,7 @@ class TestSaleEditor : public QObject
         QTest::mouseClick(Control<QPushButton>(dialog, QLatin1String(button)), Qt::LeftButton);
     }
 
-    TfrmSaleEditor *NewWindow()
-    {
-        const TVoucherOpener *opener = VoucherOpener(10);
-        if (!opener)
-            return nullptr;
-        opener->NewVoucher(0, QDate(2024, 3, 5));
-        return OpenWindow();
-    }
+    TfrmSaleEditor *NewWindow() { return NewVoucherWindow<TfrmSaleEditor>(10); }
 
 private slots:
     void initTestCase()
@@ -129,7 +86,7 @@ private slots:
 
     void cleanup()
     {
-        while (TfrmSaleEditor *window = OpenWindow())
+        while (TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>())
             CloseQuietly(window);
     }
 
@@ -152,7 +109,7 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
         QCOMPARE(responder.Asked.front().caption, QStringLiteral("매출전표"));
-        QVERIFY(!OpenWindow());
+        QVERIFY(!ShownWindow<TfrmSaleEditor>());
         QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=10")).toInt(), 0);
     }
 
@@ -163,7 +120,7 @@ private slots:
         QVERIFY(window);
         QTest::mouseClick(window->btnCancel, Qt::LeftButton);
         QApplication::processEvents();
-        QVERIFY(!OpenWindow());
+        QVERIFY(!ShownWindow<TfrmSaleEditor>());
         QVERIFY(responder.Asked.isEmpty());
     }
 
@@ -215,10 +172,7 @@ private slots:
         QCOMPARE(LabelText(*window, "lblReceivable"), QStringLiteral("42,200"));
 
         QPointer<TfrmSaleEditor> closing = window;
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(window->ePayment, Qt::Key_S, Qt::ControlModifier);
-        QApplication::processEvents();
+        SaveWithKeys(window);
         QVERIFY(!closing || !closing->isVisible());
         QVERIFY(responder.Asked.isEmpty());
         const int id =
@@ -231,7 +185,7 @@ private slots:
         QCOMPARE(TdmBLL().ItemOnHand(m_item2), 1.0);
 
         OpenSaleVoucher(id);
-        TfrmSaleEditor *again = OpenWindow();
+        TfrmSaleEditor *again = ShownWindow<TfrmSaleEditor>();
         QVERIFY(again);
         QCOMPARE(LabelText(*again, "lblTransactNo"), QStringLiteral("(전표번호: %1)").arg(id));
         QCOMPARE(again->Lines().VisibleCount(), 2);
@@ -300,7 +254,7 @@ private slots:
             AddLine(id, QStringLiteral("2024-02-01"), itemNo, m_item, QStringLiteral("매출"),
                     QStringLiteral("최종단가"), C(1), C(100));
         OpenSaleVoucher(id);
-        TfrmSaleEditor *window = OpenWindow();
+        TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
         QVERIFY(window);
         QVERIFY(window->Modified);
         QVERIFY(window->LinesRenumbered());
@@ -319,7 +273,7 @@ private slots:
         const int movement = AddLine(id, QStringLiteral("2024-02-02"), 1, m_item, QStringLiteral("매출"),
                                      QStringLiteral("최종단가"), C(1), C(100));
         OpenSaleVoucher(id);
-        TfrmSaleEditor *window = OpenWindow();
+        TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
         QVERIFY(window);
         responder.Queue(TDialogs::Yes);
         window->actDeleteSaleItemExecute();
@@ -373,7 +327,7 @@ private slots:
                                  "'한줄')")
                       .arg(id));
         OpenSaleVoucher(id);
-        TfrmSaleEditor *window = OpenWindow();
+        TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
         QVERIFY(window);
         QVERIFY(!window->Modified);
         WhenShown(this, [](QDialog &dialog) {
@@ -408,7 +362,7 @@ private slots:
             AddLine(id, QStringLiteral("2024-02-04"), itemNo, m_item, QStringLiteral("매출"),
                     QStringLiteral("최종단가"), C(3), C(1000));
         OpenSaleVoucher(id);
-        TfrmSaleEditor *window = OpenWindow();
+        TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
         QVERIFY(window);
         QTableView *grid = window->SaleItemView;
         grid->selectionModel()->select(grid->model()->index(1, 0),
