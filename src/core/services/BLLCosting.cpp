@@ -5,7 +5,6 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
-#include "services/StockRun.h"
 
 #include <QSqlQuery>
 

@@ -48,7 +48,7 @@ const char *const Sql[] = {
     // DirtyKey
     "select dirtykey from stockrunitem where itemid = :item",
     // DeleteFrom
-    nullptr,
+    "delete from stockrun where itemid = :item and skey >= :key",
     // DeleteAll
     "delete from stockrun where itemid = :item",
     // InsertFrom, InsertAll: built below
@@ -140,14 +140,10 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         return *query;
     QString sql;
     switch (statement) {
-    case DeleteFrom:
-        sql = QStringLiteral("delete from stockrun where itemid = :item and skey >= :key");
-        break;
     case InsertFrom:
+        // On top of the totals before the key, as Before reads them.
         sql = InsertSql(QStringLiteral("itemid = :item and skey >= :key"), QString(),
-                        QStringLiteral("select crcv, ciss, cnet, cval, cneg, lastrkey from stockrun\n"
-                                       "where itemid = :item and skey < :key order by skey desc, pkid desc "
-                                       "limit 1"));
+                        QString::fromUtf8(Sql[Totals]));
         break;
     case InsertAll:
         sql = InsertSql(QStringLiteral("itemid = :item"), QString(), QString());

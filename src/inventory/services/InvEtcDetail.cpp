@@ -70,26 +70,18 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcKinds> &kinds
     report.Subtotals.Levels = {DayTotalLevel(QStringLiteral("TransactDate")),
                                MonthTotalLevel(QStringLiteral("TransactDate")), RunningTotalLevel()};
 
-    const auto label = [](const QString &caption, const QString &name, const QString &initial,
-                          std::function<QString(const TReportConditions &)> text) {
-        TReportLabel pair;
-        pair.Caption = caption;
-        pair.ObjectName = name;
-        pair.InitialText = initial;
-        pair.Text = std::move(text);
-        return pair;
-    };
     const QString allPartners = QStringLiteral("(전체업체)");
     const QString allItems = QStringLiteral("(전체상품)");
     report.Labels = {
-        label(in + QStringLiteral("기간:"), QStringLiteral("lblDate"), QStringLiteral("(전체기간)"),
-              &PeriodLabel),
-        label(in + QStringLiteral("구분:"), QStringLiteral("lblInoutType"), InvEtcKindsText(issues, *kinds),
-              [issues, kinds](const TReportConditions &) { return InvEtcKindsText(issues, *kinds); }),
-        label(QStringLiteral("거래처:"), QStringLiteral("lblBp"), allPartners,
-              [allPartners](const TReportConditions &c) { return PartnerLabel(c, allPartners); }),
-        label(QStringLiteral("상품:"), QStringLiteral("lblItem"), allItems,
-              [allItems](const TReportConditions &c) { return ItemDetailLabel(c, allItems); }),
+        TReportLabel{in + QStringLiteral("기간:"), QStringLiteral("lblDate"), QStringLiteral("(전체기간)"),
+                     &PeriodLabel},
+        TReportLabel{in + QStringLiteral("구분:"), QStringLiteral("lblInoutType"),
+                     InvEtcKindsText(issues, *kinds),
+                     [issues, kinds](const TReportConditions &) { return InvEtcKindsText(issues, *kinds); }},
+        TReportLabel{QStringLiteral("거래처:"), QStringLiteral("lblBp"), allPartners,
+                     [allPartners](const TReportConditions &c) { return PartnerLabel(c, allPartners); }},
+        TReportLabel{QStringLiteral("상품:"), QStringLiteral("lblItem"), allItems,
+                     [allItems](const TReportConditions &c) { return ItemDetailLabel(c, allItems); }},
     };
     report.PrintLines = {{in + QStringLiteral("기간: "), 0}, {in + QStringLiteral("구분: "), 1}};
     report.PreviewLines = report.PrintLines;

@@ -45,23 +45,14 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcSummaryState>
     report.Subtotals.MarkerField = QStringLiteral("SubItemName");
     report.Subtotals.Levels = {RunningTotalLevel()};
 
-    const auto label = [](const QString &caption, const QString &name, const QString &initial,
-                          std::function<QString(const TReportConditions &)> text) {
-        TReportLabel pair;
-        pair.Caption = caption;
-        pair.ObjectName = name;
-        pair.InitialText = initial;
-        pair.Text = std::move(text);
-        return pair;
-    };
     const QString allItems = QStringLiteral("(전체상품)");
     report.Labels = {
-        label(in + QStringLiteral("기간:"), QStringLiteral("lblDate"), QStringLiteral("(전체기간)"),
-              &PeriodLabel),
-        label(in + QStringLiteral("구분:"), QStringLiteral("lblInoutType"), state->InoutType,
-              [state](const TReportConditions &) { return state->InoutType; }),
-        label(in + QStringLiteral("상품:"), QStringLiteral("lblItem"), allItems,
-              [allItems](const TReportConditions &c) { return ItemDetailLabel(c, allItems); }),
+        TReportLabel{in + QStringLiteral("기간:"), QStringLiteral("lblDate"), QStringLiteral("(전체기간)"),
+                     &PeriodLabel},
+        TReportLabel{in + QStringLiteral("구분:"), QStringLiteral("lblInoutType"), state->InoutType,
+                     [state](const TReportConditions &) { return state->InoutType; }},
+        TReportLabel{in + QStringLiteral("상품:"), QStringLiteral("lblItem"), allItems,
+                     [allItems](const TReportConditions &c) { return ItemDetailLabel(c, allItems); }},
     };
     report.PrintLines = {{in + QStringLiteral("기간: "), 0},
                          {in + QStringLiteral("상품: "), 2},

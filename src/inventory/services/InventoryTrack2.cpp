@@ -5,6 +5,7 @@
 #include "inventory/services/StockReports.h"
 #include "services/Common.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -18,21 +19,26 @@ struct TCarried
     qint64 Pending = 0;
 };
 
-TCarried CarriedForward(qint64 itemId, const QDate &from)
+// The stock before the period of the items of the report, read at once.
+QHash<qint64, TCarried> CarriedForward(const TReportConditions &conditions)
 {
     TSQLStatement st;
-    st.AddLine(QStringLiteral(
-        "select sum(quantityin-quantityout), sum(stockvalue), sum(stockvaluestate) from inventorytrack"));
-    st.AddLine(QStringLiteral("where itemid=:itemid:"));
-    st.AddLine(QStringLiteral("and (transactdate < :from:) "));
-    st.SetInt64(QStringLiteral(":itemid:"), itemId);
-    st.SetString(QStringLiteral(":from:"), DateToYmd(from));
-    TCarried carried;
-    const auto query = OpenDataSet(st.GetText());
-    if (NextRow(*query)) {
-        carried.Quantity = Currency::fromDouble(query->value(0).toDouble());
-        carried.Value = Currency::fromDouble(query->value(1).toDouble());
-        carried.Pending = query->value(2).toLongLong();
+    st.AddLine(QStringLiteral("select itemid, sum(quantityin-quantityout), sum(stockvalue), "
+                              "sum(stockvaluestate) from inventorytrack"));
+    st.AddLine(QStringLiteral("where (transactdate < :from:) "));
+    st.AddLine(QStringLiteral("and itemid in (select c.pkid from item c where (1=1) "));
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    // The item clauses come quoted already; they join after the date is set.
+    const QString sql = st.GetText() +
+                        MakeConditionSql(conditions, {QString(), QStringLiteral("c"), QString(), QString()}) +
+                        QStringLiteral(") group by itemid");
+    QHash<qint64, TCarried> carried;
+    const auto query = OpenDataSet(sql);
+    while (NextRow(*query)) {
+        TCarried &item = carried[query->value(0).toLongLong()];
+        item.Quantity = Currency::fromDouble(query->value(1).toDouble());
+        item.Value = Currency::fromDouble(query->value(2).toDouble());
+        item.Pending = query->value(3).toLongLong();
     }
     return carried;
 }
@@ -92,10 +98,11 @@ void FillInventoryTrack2(TReportTable &table, const TReportConditions &condition
     Currency value;
     qint64 pending = 0;
     try {
+        const QHash<qint64, TCarried> carriedOf = CarriedForward(conditions);
         for (int row = 0; row < moves.RowCount(); ++row) {
             const qint64 item = moves.Integer(row, itemId);
             if (first || item != previousItem) {
-                const TCarried carried = CarriedForward(item, conditions.DateFrom);
+                const TCarried carried = carriedOf.value(item);
                 quantity = carried.Quantity;
                 value = carried.Value;
                 pending = carried.Pending;

@@ -50,28 +50,19 @@ TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
     eInoutAccountTo = Rows.Edit(this, "eInoutAccountTo", 230);
     btnFindInoutAccountTo = Rows.PickButton(this, "btnFindInoutAccountTo", 230);
 
-    lblRef = Rows.Label(this, QStringLiteral("관련항목"), "lblRef", 260);
-    eRefFrom = Rows.Edit(this, "eRefFrom", 280);
-    btnFindRefFrom = Rows.PickButton(this, "btnFindRefFrom", 280);
-    eRefTo = Rows.Edit(this, "eRefTo", 306);
-    btnFindRefTo = Rows.PickButton(this, "btnFindRefTo", 306);
+    MakeRefRow(this, Rows, 260, lblRef, eRefFrom, btnFindRefFrom, eRefTo, btnFindRefTo, Inout.RefFrom,
+               Inout.RefTo);
 
-    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", Width - Left, Height - 33);
+    MakeDatedConditionButtons(this, btnOk, btnCancel, Width - Left, Height - 33, eDateFrom, eDateTo, DateFrom,
+                              DateTo);
     setFixedSize(Width, Height);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        DateFrom = eDateFrom->date();
-        DateTo = eDateTo->date();
-        accept();
-    });
     connect(eAcct, &QComboBox::activated, this, &TfrmInoutDetailCondition::eAcctChange);
     connect(btnFindGroupName, &QToolButton::clicked, this, &TfrmInoutDetailCondition::btnFindGroupNameClick);
     connect(btnFindInoutAccountFrom, &QToolButton::clicked, this,
             &TfrmInoutDetailCondition::btnFindInoutAccountFromClick);
     connect(btnFindInoutAccountTo, &QToolButton::clicked, this,
             &TfrmInoutDetailCondition::btnFindInoutAccountToClick);
-    connect(btnFindRefFrom, &QToolButton::clicked, this, &TfrmInoutDetailCondition::btnFindRefFromClick);
-    connect(btnFindRefTo, &QToolButton::clicked, this, &TfrmInoutDetailCondition::btnFindRefToClick);
 
     connect(eGroupName, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_showing)
@@ -91,8 +82,6 @@ TfrmInoutDetailCondition::TfrmInoutDetailCondition(QWidget *parent)
     };
     itemRule(eInoutAccountFrom, Inout.InoutAccountFrom);
     itemRule(eInoutAccountTo, Inout.InoutAccountTo);
-    OpenRefEndOnTyping(eRefFrom, Inout.RefFrom);
-    OpenRefEndOnTyping(eRefTo, Inout.RefTo);
 
     for (QWidget *w : QList<QWidget *>{eDateFrom, eDateTo, eAcct, eGroupName, eInoutAccountFrom,
                                        eInoutAccountTo, eRefFrom, eRefTo})

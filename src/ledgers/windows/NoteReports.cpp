@@ -2,13 +2,13 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/BLL.h"
 #include "services/Permission.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,25 +27,12 @@ bool LoadPartner(TBusiPartRecord &partner)
     return TdmBLL().LoadBusiPart(partner);
 }
 
-bool IsKey(QEvent *event, std::initializer_list<int> keys)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
 // A pick that fails on the database tells the user and picks nothing.
 bool PickPartner(const QString &filter, const QString &search, TBusiPartRecord &partner)
 {
     TBusiPartRecord picked;
-    try {
-        if (!SelectBusiPart(QString(), filter, search, true, picked))
-            return false;
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), filter, search, true, picked); }))
         return false;
-    }
     partner = picked;
     return true;
 }
@@ -65,51 +52,19 @@ TRangeControls BuildRangeControls(QDialog *dialog, const char *bpCaption, const 
                                   const char *findFrom, const char *bpTo, const char *findTo, int height)
 {
     TRangeControls c{};
-    const auto label = [dialog](const QString &text, const char *name, int top) {
-        auto *l = new QLabel(text, dialog);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(Left, top, 240, 18);
-        return l;
-    };
-    const auto date = [dialog](const char *name, int top) {
-        auto *e = new TDatePicker(QDate::currentDate(), dialog);
-        e->setObjectName(QLatin1String(name));
-        e->setGeometry(Left, top, 240, 22);
-        return e;
-    };
-    const auto edit = [dialog](const char *name, int top) {
-        auto *e = new QLineEdit(dialog);
-        e->setObjectName(QLatin1String(name));
-        e->setGeometry(Left, top, 244, 22);
-        return e;
-    };
-    const auto button = [dialog](const char *name, int top) {
-        auto *b = new QToolButton(dialog);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QStringLiteral("..."));
-        b->setGeometry(Left + 246, top, 22, 22);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    c.DateCaption = label(QStringLiteral("검색기간"), "lblDateFrom", 8);
-    c.From = date("eDateFrom", 28);
-    c.DateTilde = label(QStringLiteral("~"), "lblDateTo", 54);
+    constexpr TConditionRows rows{Left, 240, 18, 244, 22, Left + 246, 22};
+    c.DateCaption = rows.Label(dialog, QStringLiteral("검색기간"), QStringLiteral("lblDateFrom"), 8);
+    MakeConditionDates(dialog, c.From, c.To, QDate::currentDate(), QDate::currentDate(),
+                       QRect(Left, 28, 240, 22), 26);
+    c.DateTilde = rows.Label(dialog, QStringLiteral("~"), QStringLiteral("lblDateTo"), 54);
     c.DateTilde->hide();
-    c.To = date("eDateTo", 54);
-    c.BpCaption = label(QString::fromUtf8(bpCaption), "lblBp", 86);
-    c.BpFrom = edit(bpFrom, 106);
-    c.FindFrom = button(findFrom, 106);
-    c.BpTo = edit(bpTo, 132);
-    c.FindTo = button(findTo, 132);
-    c.Ok = new QPushButton(QStringLiteral("확인"), dialog);
-    c.Ok->setObjectName(QStringLiteral("btnOk"));
-    c.Ok->setDefault(true);
-    c.Ok->setGeometry(Width - Left - 2 * 75 - 6, height - 33, 75, 25);
-    c.Cancel = new QPushButton(QStringLiteral("취소"), dialog);
-    c.Cancel->setObjectName(QStringLiteral("btnCancel"));
-    c.Cancel->setGeometry(Width - Left - 75, height - 33, 75, 25);
+    c.BpCaption = rows.Label(dialog, QString::fromUtf8(bpCaption), QStringLiteral("lblBp"), 86);
+    c.BpFrom = rows.Edit(dialog, QLatin1String(bpFrom), 106);
+    c.FindFrom = rows.PickButton(dialog, QLatin1String(findFrom), 106);
+    c.BpTo = rows.Edit(dialog, QLatin1String(bpTo), 132);
+    c.FindTo = rows.PickButton(dialog, QLatin1String(findTo), 132);
+    MakeConditionButtons(dialog, c.Ok, c.Cancel, "btnOk", "btnCancel", Width - Left, height - 33);
     QObject::connect(c.Ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(c.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     dialog->setFixedSize(Width, height);
     for (QWidget *w : {static_cast<QWidget *>(c.From), static_cast<QWidget *>(c.To),
                        static_cast<QWidget *>(c.BpFrom), static_cast<QWidget *>(c.BpTo)})
@@ -238,8 +193,7 @@ TfrmNotePayable::TfrmNotePayable(QWidget *parent)
 {}
 
 TfrmNoteDetailCondition::TfrmNoteDetailCondition(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
 {
@@ -274,8 +228,7 @@ TfrmNoteDetailCondition::TfrmNoteDetailCondition(QWidget *parent)
     setTabOrder(eBpFrom, eBpTo);
     setTabOrder(eBpTo, eNotSelfPublished);
 
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &d) { DateFrom = d; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &d) { DateTo = d; });
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
     connect(eSelfPublished, &QRadioButton::toggled, this, [this](bool on) { SelfPublished = on; });
     connect(btnBpFrom, &QToolButton::clicked, this, &TfrmNoteDetailCondition::btnBpFromClick);
     connect(btnBpTo, &QToolButton::clicked, this, &TfrmNoteDetailCondition::btnBpToClick);
@@ -302,7 +255,7 @@ void LookUpEnd(int id, TBusiPartRecord &end, QLineEdit *edit)
         try {
             found = LoadPartner(partner);
         } catch (const EDatabaseError &e) {
-            TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+            ShowConditionError(e);
         }
     }
     end = found ? partner : TBusiPartRecord();
@@ -359,23 +312,16 @@ void TfrmNoteDetailCondition::showEvent(QShowEvent *event)
 
 bool TfrmNoteDetailCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (IsKey(event, {Qt::Key_F12})) {
-        if (watched == eBpFrom) {
-            btnBpFromClick();
-            return true;
-        }
-        if (watched == eBpTo) {
-            btnBpToClick();
-            return true;
-        }
-    }
-    if (IsKey(event, {Qt::Key_Return, Qt::Key_Enter})) {
-        if (watched == eNotSelfPublished || watched == eSelfPublished)
+    // Enter on the note kind goes to OK, not round the dialog again.
+    const bool onKind = watched == eNotSelfPublished || watched == eSelfPublished;
+    const auto next = [this, onKind] {
+        if (onKind)
             btnOk->setFocus();
         else
             focusNextChild();
+    };
+    if (ConditionKey(this, watched, event, next, {{eBpFrom, btnBpFrom}, {eBpTo, btnBpTo}}))
         return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -384,8 +330,7 @@ TfrmNoteReceivableCondition::TfrmNoteReceivableCondition(QWidget *parent)
 {}
 
 TfrmNoteReceivableCondition::TfrmNoteReceivableCondition(const QString &pickFilter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
     , m_pickFilter(pickFilter)
@@ -405,8 +350,7 @@ TfrmNoteReceivableCondition::TfrmNoteReceivableCondition(const QString &pickFilt
     btnFindBusipartTo = c.FindTo;
     btnOk = c.Ok;
     btnCancel = c.Cancel;
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &d) { DateFrom = d; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &d) { DateTo = d; });
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
     connect(btnFindBusipartFrom, &QToolButton::clicked, this,
             &TfrmNoteReceivableCondition::btnFindBusipartFromClick);
     connect(btnFindBusipartTo, &QToolButton::clicked, this,
@@ -446,20 +390,9 @@ void TfrmNoteReceivableCondition::showEvent(QShowEvent *event)
 
 bool TfrmNoteReceivableCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (IsKey(event, {Qt::Key_F12})) {
-        if (watched == eBusiPartFrom) {
-            btnFindBusipartFromClick();
-            return true;
-        }
-        if (watched == eBusipartTo) {
-            btnFindBusipartToClick();
-            return true;
-        }
-    }
-    if (IsKey(event, {Qt::Key_Return, Qt::Key_Enter})) {
-        focusNextChild();
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eBusiPartFrom, btnFindBusipartFrom}, {eBusipartTo, btnFindBusipartTo}}))
         return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 

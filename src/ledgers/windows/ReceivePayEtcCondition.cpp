@@ -38,24 +38,15 @@ TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
     eAccTo = Rows.Edit(this, "eAccTo", 130);
     btnFindAccTo = Rows.PickButton(this, "btnFindAccTo", 130);
 
-    lblRef = Rows.Label(this, QStringLiteral("관련항목"), "lblRef", 160);
-    eRefFrom = Rows.Edit(this, "eRefFrom", 180);
-    btnFindRefFrom = Rows.PickButton(this, "btnFindRefFrom", 180);
-    eRefTo = Rows.Edit(this, "eRefTo", 206);
-    btnFindRefTo = Rows.PickButton(this, "btnFindRefTo", 206);
+    MakeRefRow(this, Rows, 160, lblRef, eRefFrom, btnFindRefFrom, eRefTo, btnFindRefTo, Etc.RefFrom,
+               Etc.RefTo);
 
-    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", Width - Left, Height - 33);
+    MakeDatedConditionButtons(this, btnOk, btnCancel, Width - Left, Height - 33, eDateFrom, eDateTo, DateFrom,
+                              DateTo);
     setFixedSize(Width, Height);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        DateFrom = eDateFrom->date();
-        DateTo = eDateTo->date();
-        accept();
-    });
     connect(btnFindAccFrom, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindAccFromClick);
     connect(btnFindAccTo, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindAccToClick);
-    connect(btnFindRefFrom, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindRefFromClick);
-    connect(btnFindRefTo, &QToolButton::clicked, this, &TfrmReceivePayEtcCondition::btnFindRefToClick);
 
     // Only emptying an edit changes its end; other typing waits for a pick.
     connect(eAccFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -66,8 +57,6 @@ TfrmReceivePayEtcCondition::TfrmReceivePayEtcCondition(QWidget *parent)
         if (text.isEmpty())
             Etc.AccTo.clear();
     });
-    OpenRefEndOnTyping(eRefFrom, Etc.RefFrom);
-    OpenRefEndOnTyping(eRefTo, Etc.RefTo);
 
     for (QWidget *w : QList<QWidget *>{eDateFrom, eDateTo, eAccFrom, eAccTo, eRefFrom, eRefTo})
         w->installEventFilter(this);

@@ -3,7 +3,12 @@
 #include "masters/windows/ConditionParts.h"
 #include "vouchers/windows/SelectReceivePayEtcRef.h"
 
+#include "windows/DatePicker.h"
+
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 void OpenRefEndOnTyping(QLineEdit *edit, TReceivePayEtcRef &end)
 {
@@ -36,4 +41,31 @@ void PickRefEnd(QLineEdit *edit, TReceivePayEtcRef &end)
         return;
     end = picked;
     edit->setText(picked.RefName);
+}
+
+void MakeRefRow(QWidget *parent, const TConditionRows &rows, int top, QLabel *&label, QLineEdit *&from,
+                QToolButton *&findFrom, QLineEdit *&to, QToolButton *&findTo, TReceivePayEtcRef &fromEnd,
+                TReceivePayEtcRef &toEnd)
+{
+    label = rows.Label(parent, QStringLiteral("관련항목"), QStringLiteral("lblRef"), top);
+    from = rows.Edit(parent, QStringLiteral("eRefFrom"), top + 20);
+    findFrom = rows.PickButton(parent, QStringLiteral("btnFindRefFrom"), top + 20);
+    to = rows.Edit(parent, QStringLiteral("eRefTo"), top + 46);
+    findTo = rows.PickButton(parent, QStringLiteral("btnFindRefTo"), top + 46);
+    OpenRefEndOnTyping(from, fromEnd);
+    OpenRefEndOnTyping(to, toEnd);
+    QObject::connect(findFrom, &QToolButton::clicked, from, [from, &fromEnd] { PickRefEnd(from, fromEnd); });
+    QObject::connect(findTo, &QToolButton::clicked, to, [to, &toEnd] { PickRefEnd(to, toEnd); });
+}
+
+void MakeDatedConditionButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel, int right, int top,
+                               const TDatePicker *dateFrom, const TDatePicker *dateTo, QDate &fromDate,
+                               QDate &toDate)
+{
+    MakeConditionButtons(dialog, ok, cancel, "btnOk", "btnCancel", right, top);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [=, &fromDate, &toDate] {
+        fromDate = dateFrom->date();
+        toDate = dateTo->date();
+        dialog->accept();
+    });
 }

@@ -2,13 +2,13 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/Permission.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,13 +51,8 @@ TReportDescriptor Report(const std::shared_ptr<int> &trsType)
 bool PickPartner(QLineEdit *edit, TBusiPartRecord &partner)
 {
     TBusiPartRecord picked;
-    try {
-        if (!SelectBusiPart(QString(), QString(), QString(), true, picked))
-            return false;
-    } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(e.Message(), QApplication::applicationName(), TDialogs::Critical);
+    if (!RunConditionPick([&] { return SelectBusiPart(QString(), QString(), QString(), true, picked); }))
         return false;
-    }
     partner = picked;
     edit->setText(partner.ShortName);
     return true;
@@ -75,53 +70,22 @@ TfrmTrsDetail::TfrmTrsDetail(std::shared_ptr<int> trsType, QWidget *parent)
 {}
 
 TfrmTrsDetailCondition::TfrmTrsDetailCondition(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ConditionDialogFlags)
     , DateFrom(QDate::currentDate())
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmTrsDetailCondition"));
-    setFixedSize(284, 320);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, 276);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
-    const auto label = [page](const QString &text, const char *name, int top) {
-        auto *l = new QLabel(text, page);
-        l->setObjectName(QLatin1String(name));
-        l->setGeometry(Left, top, 240, 18);
-        return l;
-    };
-    const auto date = [page](const char *name, int top) {
-        auto *e = new TDatePicker(QDate::currentDate(), page);
-        e->setObjectName(QLatin1String(name));
-        e->setGeometry(Left, top, 240, 22);
-        return e;
-    };
-    const auto edit = [page](const char *name, int top) {
-        auto *e = new QLineEdit(page);
-        e->setObjectName(QLatin1String(name));
-        e->setGeometry(Left, top, 220, 22);
-        return e;
-    };
-    const auto button = [page](const char *name, int top) {
-        auto *b = new QToolButton(page);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QStringLiteral("..."));
-        b->setGeometry(Left + 222, top, 22, 22);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    lblDateFrom = label(QStringLiteral("검색기간"), "lblDateFrom", 6);
-    eDateFrom = date("eDateFrom", 26);
-    eDateTo = date("eDateTo", 52);
-    lblBp = label(QStringLiteral("검색업체"), "lblBp", 84);
-    eBpFrom = edit("eBpFrom", 104);
-    btnFindBpFrom = button("btnFindBpFrom", 104);
-    eBpTo = edit("eBpTo", 130);
-    btnFindBpTo = button("btnFindBpTo", 130);
-    lblTrsType = label(QStringLiteral("거래구분"), "lblTrsType", 162);
+    auto *page = MakeConditionPage(this, PageControl1, 284, 320);
+    constexpr TConditionRows rows{Left, 240, 18, 220, 22, Left + 222, 22};
+    lblDateFrom = rows.Label(page, QStringLiteral("검색기간"), QStringLiteral("lblDateFrom"), 6);
+    MakeConditionDates(page, eDateFrom, eDateTo, QDate::currentDate(), QDate::currentDate(),
+                       QRect(Left, 26, 240, 22), 26);
+    lblBp = rows.Label(page, QStringLiteral("검색업체"), QStringLiteral("lblBp"), 84);
+    eBpFrom = rows.Edit(page, QStringLiteral("eBpFrom"), 104);
+    btnFindBpFrom = rows.PickButton(page, QStringLiteral("btnFindBpFrom"), 104);
+    eBpTo = rows.Edit(page, QStringLiteral("eBpTo"), 130);
+    btnFindBpTo = rows.PickButton(page, QStringLiteral("btnFindBpTo"), 130);
+    lblTrsType = rows.Label(page, QStringLiteral("거래구분"), QStringLiteral("lblTrsType"), 162);
     eTrsType = new QComboBox(page);
     eTrsType->setObjectName(QStringLiteral("eTrsType"));
     eTrsType->setGeometry(Left, 182, 240, 22);
@@ -129,17 +93,9 @@ TfrmTrsDetailCondition::TfrmTrsDetailCondition(QWidget *parent)
         eTrsType->addItem(QString::fromUtf8(entry.Caption), entry.Type);
     eTrsType->setCurrentIndex(0);
 
-    btnOk = new QPushButton(QStringLiteral("확인"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnOk->setGeometry(284 - Left - 2 * 75 - 6, 288, 75, 25);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(284 - Left - 75, 288, 75, 25);
+    MakeConditionButtons(this, btnOk, btnCancel, "btnOk", "btnCancel", 284 - Left, 288);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(eDateFrom, &QDateEdit::dateChanged, this, [this](const QDate &d) { DateFrom = d; });
-    connect(eDateTo, &QDateEdit::dateChanged, this, [this](const QDate &d) { DateTo = d; });
+    FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
     connect(btnFindBpFrom, &QToolButton::clicked, this, &TfrmTrsDetailCondition::btnFindBpFromClick);
     connect(btnFindBpTo, &QToolButton::clicked, this, &TfrmTrsDetailCondition::btnFindBpToClick);
     connect(eBpFrom, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -195,21 +151,9 @@ void TfrmTrsDetailCondition::showEvent(QShowEvent *event)
 
 bool TfrmTrsDetailCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_F12 && watched == eBpFrom) {
-            btnFindBpFromClick();
-            return true;
-        }
-        if (key == Qt::Key_F12 && watched == eBpTo) {
-            btnFindBpToClick();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eBpFrom, btnFindBpFrom}, {eBpTo, btnFindBpTo}}))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

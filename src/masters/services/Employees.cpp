@@ -183,10 +183,21 @@ qint64 SaveEmployee(TRecordSet &records, bool append, const TEmployeeFields &fie
 
 void DeleteEmployeeRecord(TRecordSet &records)
 {
-    if (!LoggedInAsAdministrator() && EmployeeHasLogin(records.Key()))
-        throw EEmployeeRefused(QStringLiteral("로그인 계정이 있는 사원은 관리자만 삭제할 수 있습니다."),
-                               EEmployeeRefused::None);
+    const QString refusal = EmployeeDeleteRefusal({records.Key()});
+    if (!refusal.isEmpty())
+        throw EEmployeeRefused(refusal, EEmployeeRefused::None);
     records.Delete(DeleteEmployeeLogin);
+}
+
+QString EmployeeDeleteRefusal(const QList<qint64> &employeeIds)
+{
+    if (LoggedInAsAdministrator())
+        return QString();
+    for (const qint64 id : employeeIds) {
+        if (EmployeeHasLogin(id))
+            return QStringLiteral("로그인 계정이 있는 사원은 관리자만 삭제할 수 있습니다.");
+    }
+    return QString();
 }
 
 void DeleteEmployeeLogin(qint64 employeeId)

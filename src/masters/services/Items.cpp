@@ -153,5 +153,10 @@ QString ItemDeleteMessage(const QString &alias, const QString &itemName, const Q
 
 void DeleteItemRecord(TRecordSet &records)
 {
-    records.Delete([](qint64 key) { TdmBLL().DeleteOpeningStock(int(key)); });
+    records.Delete(DeleteItemOpeningStock);
+}
+
+void DeleteItemOpeningStock(qint64 itemId)
+{
+    TdmBLL().DeleteOpeningStock(int(itemId));
 }

@@ -62,6 +62,8 @@ bool ListHolds(const QStringList &list, const QString &text);
 // The warning before an item is deleted, naming the current row.
 QString ItemDeleteMessage(const QString &alias, const QString &itemName, const QString &subItemName,
                           const QString &shortName);
+// Removes the item's opening stock; part of every deletion of an item.
+void DeleteItemOpeningStock(qint64 itemId);
 // Deletes the current item with its opening stock, in one transaction. Voucher movements, prices and
 // bills of materials keep its id.
 void DeleteItemRecord(TRecordSet &records);

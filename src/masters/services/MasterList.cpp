@@ -2,30 +2,13 @@
 
 #include "masters/services/Bankbooks.h"
 #include "masters/services/Employees.h"
+#include "masters/services/Items.h"
 #include "masters/services/RecordSet.h"
-#include "services/BLL.h"
 
 #include <QAbstractItemModel>
 #include <QSet>
 
 #include <stdexcept>
-
-namespace {
-
-const QString EmployeeLoginRefusal = QStringLiteral("로그인 계정이 있는 사원은 관리자만 삭제할 수 있습니다.");
-
-bool RefusesEmployees(const QList<qint64> &keys)
-{
-    if (LoggedInAsAdministrator())
-        return false;
-    for (const qint64 key : keys) {
-        if (EmployeeHasLogin(key))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 QString MasterListTable(TMasterKind kind)
 {
@@ -164,8 +147,8 @@ TDeleteAllPlan PlanDeleteAll(const TRecordSet &records, TMasterKind kind)
     } else {
         plan.Keys = shown;
     }
-    if (kind == TMasterKind::Employee && RefusesEmployees(plan.Keys))
-        plan.Refusal = EmployeeLoginRefusal;
+    if (kind == TMasterKind::Employee)
+        plan.Refusal = EmployeeDeleteRefusal(plan.Keys);
     return plan;
 }
 
@@ -182,14 +165,14 @@ void DeleteAllShown(TRecordSet &records, TMasterKind kind, const TDeleteAllPlan 
     TRecordSet::TCompanion companions;
     switch (kind) {
     case TMasterKind::Item:
-        companions = [](qint64 key) { TdmBLL().DeleteOpeningStock(int(key)); };
+        companions = DeleteItemOpeningStock;
         break;
     case TMasterKind::Bankbook:
         companions = DeleteBankbookOpening;
         break;
     case TMasterKind::Employee:
-        if (RefusesEmployees(plan.Keys))
-            throw EEmployeeRefused(EmployeeLoginRefusal, EEmployeeRefused::None);
+        if (const QString refusal = EmployeeDeleteRefusal(plan.Keys); !refusal.isEmpty())
+            throw EEmployeeRefused(refusal, EEmployeeRefused::None);
         companions = DeleteEmployeeLogin;
         break;
     case TMasterKind::InOutAccount: {

@@ -23,7 +23,7 @@ bool IsEnter(const QKeyEvent *event)
 
 } // namespace
 
-THeaderBand NewHeaderBand(QWidget *window)
+THeaderBand NewHeaderBand(QWidget *window, bool stretch)
 {
     THeaderBand header;
     header.Band = new QWidget(window);
@@ -40,7 +40,8 @@ THeaderBand NewHeaderBand(QWidget *window)
     bold.setBold(true);
     header.Title->setFont(bold);
     header.Row->addWidget(header.Title);
-    header.Row->addStretch(1);
+    if (stretch)
+        header.Row->addStretch(1);
     return header;
 }
 

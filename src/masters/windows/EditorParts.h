@@ -13,15 +13,15 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 
-// The band a window paints its gradient header behind: the icon and the bold title, then a stretch;
-// a window adds what stands right of it to the row.
+// The band a window paints its gradient header behind: the icon and the bold title, then (unless the
+// window lays out the rest of the row itself) a stretch; a window adds what stands right of it to the row.
 struct THeaderBand
 {
     QWidget *Band = nullptr;
     QHBoxLayout *Row = nullptr;
     QLabel *Title = nullptr;
 };
-THeaderBand NewHeaderBand(QWidget *window);
+THeaderBand NewHeaderBand(QWidget *window, bool stretch = true);
 
 // A line field with its object name and, when width > 0, a fixed width.
 QLineEdit *NewLineField(QWidget *parent, const char *name, int width);

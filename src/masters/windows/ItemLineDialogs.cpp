@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "masters/services/BillOfMaterials.h"
 #include "masters/windows/ClickLabel.h"
+#include "masters/windows/EditorParts.h"
 #include "services/Common.h"
 #include "windows/FormRoutines.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,21 +42,11 @@ THeaderBandDialog::THeaderBandDialog(const QString &header, QWidget *parent)
     DialogLayout = new QVBoxLayout(this);
     DialogLayout->setContentsMargins(8, 0, 8, 8);
     DialogLayout->setSpacing(6);
-    auto *band = new QWidget(this);
-    band->setFixedHeight(29);
-    HeaderRow = new QHBoxLayout(band);
-    HeaderRow->setContentsMargins(0, 0, 0, 0);
-    HeaderRow->setSpacing(3);
-    auto *picture = new QLabel(band);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
-    HeaderRow->addWidget(picture);
-    lblHeader = new QLabel(header, band);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont bold = lblHeader->font();
-    bold.setBold(true);
-    lblHeader->setFont(bold);
-    HeaderRow->addWidget(lblHeader);
-    DialogLayout->addWidget(band);
+    const THeaderBand band = NewHeaderBand(this, false);
+    HeaderRow = band.Row;
+    lblHeader = band.Title;
+    lblHeader->setText(header);
+    DialogLayout->addWidget(band.Band);
 }
 
 QPushButton *THeaderBandDialog::AddButton(QHBoxLayout *row, const char *name, const QString &text)

@@ -67,8 +67,7 @@ void TfrmLastPricesOfItems::Open(int partnerId)
     } catch (const EDatabaseError &e) {
         TDialogs::MessageBox(e.Message(), m_caption, TDialogs::Critical);
     }
-    if (Data->rowCount() > 0)
-        DataView->setCurrentIndex(Data->index(0, 0));
+    GoFirstRow(DataView);
 }
 
 void TfrmLastPricesOfItems::SaveLayout()

@@ -437,7 +437,6 @@ bool TfrmMasterList::OpenData()
             }
             m_records.First();
             SyncGridToRecords();
-            UpdateSortMarks();
             UpdateStatus();
         } catch (const EDatabaseError &e) {
             failure = e.Message();

@@ -62,21 +62,18 @@ TOpenRequest LastMonth(int code, int recordId)
 
 } // namespace
 
-TfrmSelectList::TfrmSelectList(TPickList &list, const QString &title, QWidget *parent)
-    : QDialog(parent)
-    , m_list(list)
+int TfrmPickDialog::BuildFrame(const QString &prompt, const QString &search,
+                               const std::vector<TPickDialogColumn> &columns, const QString &relatedLabel,
+                               const QString &showAllName, bool f3Searches)
 {
-    const TPickMemberInfo &info = m_list.Info();
-    setObjectName(ObjectNameOf(info.FormClass));
-    setWindowTitle(info.Caption);
     setFont(MakeFont(QStringLiteral("굴림"), 9));
 
-    lblPrompt = new QLabel(title.isEmpty() ? info.Prompt : title, this);
+    lblPrompt = new QLabel(prompt, this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setWordWrap(true);
 
     auto *findLabel = new QLabel(QStringLiteral("검색:"), this);
-    eFind = new QLineEdit(m_list.SearchText(), this);
+    eFind = new QLineEdit(search, this);
     eFind->setObjectName(QStringLiteral("eFind"));
     eFind->installEventFilter(this);
     findLabel->setBuddy(eFind);
@@ -84,14 +81,12 @@ TfrmSelectList::TfrmSelectList(TPickList &list, const QString &title, QWidget *p
     btnFind->setObjectName(QStringLiteral("btnFind"));
     btnFind->setText(QStringLiteral("찾기"));
     btnFind->setFocusPolicy(Qt::NoFocus);
-    connect(btnFind, &QToolButton::clicked, this, &TfrmSelectList::actFindExecute);
-    Label35 = new TClickLabel(QStringLiteral("<u>전체보기</u>"), this);
-    Label35->setObjectName(QStringLiteral("Label35"));
-    connect(Label35, &TClickLabel::clicked, this, &TfrmSelectList::Label35Click);
+    lblShowAll = new TClickLabel(QStringLiteral("<u>전체보기</u>"), this);
+    lblShowAll->setObjectName(showAllName);
 
     m_model = new QStandardItemModel(this);
     QStringList captions;
-    for (const TPickColumn &column : info.Columns)
+    for (const TPickDialogColumn &column : columns)
         captions << column.Caption;
     m_model->setHorizontalHeaderLabels(captions);
     DataView = new QTableView(this);
@@ -106,48 +101,38 @@ TfrmSelectList::TfrmSelectList(TPickList &list, const QString &title, QWidget *p
     DataView->horizontalHeader()->setStretchLastSection(true);
     DataView->horizontalHeader()->setHighlightSections(false);
     int gridWidth = 0;
-    for (int c = 0; c < int(info.Columns.size()); ++c) {
-        const int width = ColumnWidth(info.Columns.at(c).Field);
-        DataView->setColumnWidth(c, width);
-        gridWidth += width;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        DataView->setColumnWidth(c, columns.at(size_t(c)).Width);
+        gridWidth += columns.at(size_t(c)).Width;
     }
     DataView->installEventFilter(this);
-    connect(DataView, &QTableView::doubleClicked, this, &TfrmSelectList::DataViewDblClick);
-    connect(DataView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                m_list.SetCurrent(current.row());
-                UpdateDataStatus();
-            });
 
-    lblRelated = new TClickLabel(QStringLiteral("<u>%1</u>").arg(info.RelatedLabel), this);
+    lblRelated = new TClickLabel(QStringLiteral("<u>%1</u>").arg(relatedLabel), this);
     lblRelated->setObjectName(QStringLiteral("lblRelated"));
-    lblRelated->setVisible(!info.RelatedLabel.isEmpty());
-    connect(lblRelated, &TClickLabel::clicked, this, &TfrmSelectList::lblRelatedClick);
-    m_related = new QMenu(this);
-    m_related->setObjectName(QStringLiteral("RelatedMenu"));
-    // Editors and reports register at start-up; the states are taken afresh whenever the menu opens.
-    connect(m_related, &QMenu::aboutToShow, this, &TfrmSelectList::UpdateDataStatus);
-
     btnSelect = new QPushButton(QStringLiteral("선택"), this);
     btnSelect->setObjectName(QStringLiteral("btnSelect"));
     btnSelect->setAutoDefault(false);
-    connect(btnSelect, &QPushButton::clicked, this, &TfrmSelectList::btnSelectClick);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
+    connect(btnFind, &QToolButton::clicked, this, [this] { actFindExecute(); });
+    connect(lblShowAll, &TClickLabel::clicked, this, &TfrmPickDialog::lblShowAllClick);
+    if (f3Searches)
+        connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
+                [this] { actFindExecute(); });
+    connect(DataView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            btnSelectClick();
+    });
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    if (info.F3Searches) {
-        auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-        connect(f3, &QShortcut::activated, this, &TfrmSelectList::actFindExecute);
-    }
 
     auto *findRow = new QHBoxLayout;
     findRow->addWidget(findLabel);
     findRow->addWidget(eFind, 1);
     findRow->addWidget(btnFind);
     findRow->addSpacing(8);
-    findRow->addWidget(Label35);
+    findRow->addWidget(lblShowAll);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblRelated);
     bottom->addStretch();
@@ -159,10 +144,92 @@ TfrmSelectList::TfrmSelectList(TPickList &list, const QString &title, QWidget *p
     layout->addWidget(DataView, 1);
     layout->addLayout(bottom);
 
-    const int frame = 2 * DataView->frameWidth() + DataView->verticalScrollBar()->sizeHint().width();
-    resize(
-        qMax(420, gridWidth + frame + layout->contentsMargins().left() + layout->contentsMargins().right()),
-        400);
+    const QMargins margins = layout->contentsMargins();
+    return gridWidth + 2 * DataView->frameWidth() + DataView->verticalScrollBar()->sizeHint().width() +
+           margins.left() + margins.right();
+}
+
+void TfrmPickDialog::lblShowAllClick()
+{
+    eFind->clear();
+    actFindExecute();
+}
+
+bool TfrmPickDialog::DataViewKeyDown(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        btnSelectClick();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmPickDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == DataView)
+            return DataViewKeyDown(key->key(), key->modifiers());
+        if (watched == eFind) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                actFindExecute();
+                return true;
+            case Qt::Key_Escape:
+                reject();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowNothingSelected()
+{
+    TDialogs::MessageBox(NothingSelected, QString(), TDialogs::NoIcon, TDialogs::Ok);
+}
+
+void ShowPickReadError(const QString &message, const QString &caption)
+{
+    TDialogs::MessageBox(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(message),
+                         caption, TDialogs::Critical);
+}
+
+TfrmSelectList::TfrmSelectList(TPickList &list, const QString &title, QWidget *parent)
+    : TfrmPickDialog(parent)
+    , m_list(list)
+{
+    const TPickMemberInfo &info = m_list.Info();
+    setObjectName(ObjectNameOf(info.FormClass));
+    setWindowTitle(info.Caption);
+
+    std::vector<TPickDialogColumn> columns;
+    for (const TPickColumn &column : info.Columns)
+        columns.push_back({column.Caption, ColumnWidth(column.Field)});
+    const int width = BuildFrame(title.isEmpty() ? info.Prompt : title, m_list.SearchText(), columns,
+                                 info.RelatedLabel, QStringLiteral("Label35"), info.F3Searches);
+    connect(DataView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                m_list.SetCurrent(current.row());
+                UpdateDataStatus();
+            });
+    lblRelated->setVisible(!info.RelatedLabel.isEmpty());
+    connect(lblRelated, &TClickLabel::clicked, this, &TfrmSelectList::lblRelatedClick);
+    m_related = new QMenu(this);
+    m_related->setObjectName(QStringLiteral("RelatedMenu"));
+    // Editors and reports register at start-up; the states are taken afresh whenever the menu opens.
+    connect(m_related, &QMenu::aboutToShow, this, &TfrmSelectList::UpdateDataStatus);
+
+    resize(qMax(420, width), 400);
 
     FillGrid();
     UpdateDataStatus();
@@ -203,7 +270,7 @@ void TfrmSelectList::UpdateDataStatus()
 void TfrmSelectList::btnSelectClick()
 {
     if (m_list.Count() == 0) {
-        TDialogs::MessageBox(NothingSelected, QString(), TDialogs::NoIcon, TDialogs::Ok);
+        ShowNothingSelected();
         return;
     }
     const QModelIndex current = DataView->currentIndex();
@@ -211,30 +278,17 @@ void TfrmSelectList::btnSelectClick()
     accept();
 }
 
-void TfrmSelectList::DataViewDblClick(const QModelIndex &index)
-{
-    if (index.isValid())
-        btnSelectClick();
-}
-
 void TfrmSelectList::actFindExecute()
 {
     try {
         m_list.Search(eFind->text());
     } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(e.Message()),
-                             windowTitle(), TDialogs::Critical);
+        ShowPickReadError(e.Message(), windowTitle());
     }
     FillGrid();
     UpdateDataStatus();
     if (m_list.Count() > 0)
         DataView->setFocus();
-}
-
-void TfrmSelectList::Label35Click()
-{
-    eFind->clear();
-    actFindExecute();
 }
 
 void TfrmSelectList::lblRelatedClick()
@@ -251,8 +305,7 @@ void TfrmSelectList::RunEditor(const std::function<void()> &run)
     try {
         m_list.Reopen();
     } catch (const EDatabaseError &e) {
-        TDialogs::MessageBox(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(e.Message()),
-                             windowTitle(), TDialogs::Critical);
+        ShowPickReadError(e.Message(), windowTitle());
     }
     FillGrid();
     UpdateDataStatus();
@@ -358,33 +411,6 @@ bool TfrmSelectList::DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers)
     default:
         return false;
     }
-}
-
-bool TfrmSelectList::eFindKeyDown(int key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        actFindExecute();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfrmSelectList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == DataView)
-            return DataViewKeyDown(key->key(), key->modifiers());
-        if (watched == eFind)
-            return eFindKeyDown(key->key());
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // --- the members ---

@@ -20,10 +20,54 @@ class QTableView;
 class QToolButton;
 class TClickLabel;
 
+struct TPickDialogColumn
+{
+    QString Caption;
+    int Width;
+};
+
+// The frame every pick dialog shares: a prompt, the search row with "찾기" and "전체보기", the list, the
+// related link, "선택" and "취소". Enter in the search box searches, a double click or Enter in the list
+// picks, Escape closes.
+class TfrmPickDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // The search box's text becomes the current search.
+    virtual void actFindExecute() = 0;
+    // "선택", a double click or Enter in the list: an empty list cannot be picked.
+    virtual void btnSelectClick() = 0;
+    // "전체보기": the search emptied.
+    void lblShowAllClick();
+
+    QLabel *lblPrompt = nullptr;
+    QLineEdit *eFind = nullptr;
+    QToolButton *btnFind = nullptr;
+    TClickLabel *lblShowAll = nullptr;
+    QTableView *DataView = nullptr;
+    TClickLabel *lblRelated = nullptr;
+    QPushButton *btnSelect = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    using QDialog::QDialog;
+    // Returns the width that shows every column without a horizontal scroll bar.
+    int BuildFrame(const QString &prompt, const QString &search,
+                   const std::vector<TPickDialogColumn> &columns, const QString &relatedLabel,
+                   const QString &showAllName, bool f3Searches = true);
+    virtual bool DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QStandardItemModel *m_model = nullptr;
+};
+
+void ShowNothingSelected();
+void ShowPickReadError(const QString &message, const QString &caption);
+
 // The modal list of the pick dialogs: a prompt, a search box, the rows of the member's list, "선택" and
 // "취소", and for most members a related menu to register or edit a record or open a report about it.
 // The members differ in their list and their related menu only.
-class TfrmSelectList : public QDialog
+class TfrmSelectList : public TfrmPickDialog
 {
     Q_OBJECT
 public:
@@ -33,13 +77,8 @@ public:
 
     TPickList &List() { return m_list; }
 
-    // "선택", a double click or Enter in the list: an empty list cannot be picked.
-    void btnSelectClick();
-    void DataViewDblClick(const QModelIndex &index);
-    // The search box's text becomes the current search.
-    void actFindExecute();
-    // "전체보기": every row the caller's filter allows.
-    void Label35Click();
+    void btnSelectClick() override;
+    void actFindExecute() override;
     void lblRelatedClick();
     void UpdateDataStatus();
 
@@ -56,8 +95,7 @@ protected:
     void SetRelatedHint(const QString &hint);
     // The current row's value of a field; invalid on an empty list.
     QVariant CurrentValue(const QString &field) const;
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
 private:
     struct TCommand
@@ -66,22 +104,11 @@ private:
         std::function<bool()> enabled;
     };
 
-    bool DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    bool eFindKeyDown(int key);
     void FillGrid();
     void RunEditor(const std::function<void()> &run);
     void TriggerIfEnabled(QAction *action);
 
     TPickList &m_list;
-    QLabel *lblPrompt = nullptr;
-    QLineEdit *eFind = nullptr;
-    QToolButton *btnFind = nullptr;
-    TClickLabel *Label35 = nullptr;
-    TClickLabel *lblRelated = nullptr;
-    QTableView *DataView = nullptr;
-    QStandardItemModel *m_model = nullptr;
-    QPushButton *btnSelect = nullptr;
-    QPushButton *btnCancel = nullptr;
     QMenu *m_related = nullptr;
     QAction *actNew = nullptr;
     QAction *actEdit = nullptr;

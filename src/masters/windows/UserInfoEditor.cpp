@@ -44,9 +44,7 @@ TfrmUserInfoEditor::TfrmUserInfoEditor(QWidget *parent)
     lblHeader->setText(QStringLiteral("사용자 정보"));
 
     const auto edit = [this](const char *name, int width = FieldWidth) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setFixedWidth(width);
+        QLineEdit *e = NewLineField(this, name, width);
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this] {
             if (!m_loading)

@@ -3,6 +3,8 @@
 #include "salesreports/services/SalesLabels.h"
 #include "services/Common.h"
 
+#include <QHash>
+
 namespace {
 
 struct TSide
@@ -14,6 +16,34 @@ struct TSide
 
 const TSide ReceiveSide{QStringLiteral("ReceivableD"), true, QString()};
 const TSide PaySide{QStringLiteral("DebtC"), false, QStringLiteral("에서 인출")};
+
+// From and where of the amount rows of the period.
+QString AmountFrom(const TReportConditions &conditions, const TSide &side)
+{
+    const bool receive = side.WithInCharge;
+    QString sql = QStringLiteral("from receivepay a left join busipart b on a.busipartid = b.pkid "
+                                 "left join transactlog c on a.transactid = c.pkid ");
+    if (receive)
+        sql += QStringLiteral("left join employee d on d.pkid = c.inchargeid where (a.receivabled<>0) ");
+    else
+        sql += QStringLiteral("where (a.debtc<>0) ");
+    return sql + MakeConditionSql(conditions, {QStringLiteral("a.transactdate"), QString(),
+                                               receive ? QStringLiteral("d.alias") : QString(),
+                                               QStringLiteral("b.alias")});
+}
+
+QString AmountStatement(const TReportConditions &conditions, const TSide &side)
+{
+    QString sql =
+        QStringLiteral("select a.transactdate, a.transactid, a.busipartid, b.alias as busipartalias, "
+                       "b.shortname as busipartname, ");
+    if (side.WithInCharge)
+        sql += QStringLiteral("d.fullname as inchargename, a.receivabled, ");
+    else
+        sql += QStringLiteral("a.debtc, ");
+    return sql + QStringLiteral("c.remark ") + AmountFrom(conditions, side) +
+           QStringLiteral("order by a.transactdate, a.transactid ");
+}
 
 QString RefText(const TReportTable &lines, int row, const TSide &side, const QString &current)
 {
@@ -32,10 +62,17 @@ QString RefText(const TReportTable &lines, int row, const TSide &side, const QSt
     return current;
 }
 
-void FillDetail(TReportTable &table, const QString &sql, const TSide &side)
+void FillDetail(TReportTable &table, const TReportConditions &conditions, const TSide &side)
 {
     TReportTable amounts;
-    amounts.Load(sql);
+    amounts.Load(AmountStatement(conditions, side));
+    // The payment lines of all those vouchers in one read, by voucher in line order.
+    TReportTable lines;
+    lines.Load(PaymentLinesStatement(QStringLiteral("select a.transactid ") + AmountFrom(conditions, side)));
+    const int lineVoucher = lines.FieldIndex(QStringLiteral("transactid"));
+    QHash<qint64, QList<int>> linesOf;
+    for (int l = 0; l < lines.RowCount(); ++l)
+        linesOf[lines.Integer(l, lineVoucher)].append(l);
 
     QStringList names = {QStringLiteral("TransactDate"), QStringLiteral("TransactId"),
                          QStringLiteral("BusipartId"), QStringLiteral("BusipartAlias"),
@@ -79,11 +116,11 @@ void FillDetail(TReportTable &table, const QString &sql, const TSide &side)
         const qint64 transactId = amounts.Integer(r, sourceId);
         if (transactId <= 0)
             continue;
-        TReportTable lines;
-        lines.Load(PaymentLinesStatement(int(transactId)));
-        for (int l = 0; l < lines.RowCount(); ++l) {
-            if (l > 0)
+        bool first = true;
+        for (const int l : linesOf.value(transactId)) {
+            if (!first)
                 row = table.AppendRow();
+            first = false;
             const int lineType = int(lines.Integer(l, lines.FieldIndex(QStringLiteral("transacttype"))));
             QString name;
             PaymentTypeName(lineType, name);
@@ -123,41 +160,9 @@ void DetailDescriptor(TReportDescriptor &report, const TSide &side)
     report.TrackField = QStringLiteral("TransactId");
 }
 
-QString AmountStatement(const TReportConditions &conditions, const TSide &side)
-{
-    const bool receive = side.WithInCharge;
-    QString sql =
-        QStringLiteral("select a.transactdate, a.transactid, a.busipartid, b.alias as busipartalias, "
-                       "b.shortname as busipartname, ");
-    if (receive)
-        sql += QStringLiteral("d.fullname as inchargename, a.receivabled, ");
-    else
-        sql += QStringLiteral("a.debtc, ");
-    sql += QStringLiteral("c.remark from receivepay a left join busipart b on a.busipartid = b.pkid "
-                          "left join transactlog c on a.transactid = c.pkid ");
-    if (receive)
-        sql += QStringLiteral("left join employee d on d.pkid = c.inchargeid where (a.receivabled<>0) ");
-    else
-        sql += QStringLiteral("where (a.debtc<>0) ");
-    sql += MakeConditionSql(conditions,
-                            {QStringLiteral("a.transactdate"), QString(),
-                             receive ? QStringLiteral("d.alias") : QString(), QStringLiteral("b.alias")});
-    return sql + QStringLiteral("order by a.transactdate, a.transactid ");
-}
-
 } // namespace
 
-QString ReceiveDetailStatement(const TReportConditions &conditions)
-{
-    return AmountStatement(conditions, ReceiveSide);
-}
-
-QString PayDetailStatement(const TReportConditions &conditions)
-{
-    return AmountStatement(conditions, PaySide);
-}
-
-QString PaymentLinesStatement(int transactId)
+QString PaymentLinesStatement(const QString &voucherIds)
 {
     return QStringLiteral(
                "select a.transactid, a.transactdate, a.transacttype, a.amount, a.refid, "
@@ -169,18 +174,18 @@ QString PaymentLinesStatement(int transactId)
                "case when a.transacttype in (231, 232) then d.name else '' end as name "
                "from payment a left join bankbook b on a.refid = b.pkid "
                "left join [note] c on a.refid = c.pkid left join creditcard d on a.refid = d.pkid "
-               "where a.transactid = %1 and a.transactid > 0 order by a.pkid ")
-        .arg(transactId);
+               "where a.transactid in (") +
+           voucherIds + QStringLiteral(") and a.transactid > 0 order by a.transactid, a.pkid ");
 }
 
 void FillReceiveDetail(TReportTable &table, const TReportConditions &conditions)
 {
-    FillDetail(table, ReceiveDetailStatement(conditions), ReceiveSide);
+    FillDetail(table, conditions, ReceiveSide);
 }
 
 void FillPayDetail(TReportTable &table, const TReportConditions &conditions)
 {
-    FillDetail(table, PayDetailStatement(conditions), PaySide);
+    FillDetail(table, conditions, PaySide);
 }
 
 TReportDescriptor ReceiveDetailReport()

@@ -9,11 +9,8 @@
 inline constexpr int ReceiveDetailCode = 40101;
 inline constexpr int PayDetailCode = 50101;
 
-// The amount rows of the period (receivepay rows with an amount on the side).
-QString ReceiveDetailStatement(const TReportConditions &conditions);
-QString PayDetailStatement(const TReportConditions &conditions);
-// The payment lines of one voucher.
-QString PaymentLinesStatement(int transactId);
+// The payment lines of the vouchers the select of ids lists, by voucher in line order.
+QString PaymentLinesStatement(const QString &voucherIds);
 
 // Each amount row, replaced by its first payment line, and the further lines after it.
 void FillReceiveDetail(TReportTable &table, const TReportConditions &conditions);

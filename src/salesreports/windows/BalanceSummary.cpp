@@ -23,32 +23,23 @@ const TSalesConditionLayout DebtLayout{QStringLiteral("TfrmDebtSummaryCondition"
                                        false,
                                        false};
 
-TReportDescriptor WithDialog(TReportDescriptor report, const TSalesConditionLayout &layout)
-{
-    const QString caption = report.Title;
-    report.EditConditions = [layout, caption](TReportConditions &conditions) {
-        return EditSalesConditions(layout, caption, conditions);
-    };
-    return report;
-}
-
 // Tracking opens the detail for the summary's own period, read from the window when it runs.
 TReportDescriptor Receivable(const std::shared_ptr<TfrmReport *> &self)
 {
-    return WithDialog(ReceivableSummaryReport([self](int partnerId) {
-                          const TReportConditions &c = (*self)->Conditions();
-                          ShowReceiveDetailForPartnerPeriod(partnerId, c.DateFrom, c.DateTo);
-                      }),
-                      ReceivableLayout);
+    return WithSalesDialog(ReceivableSummaryReport([self](int partnerId) {
+                               const TReportConditions &c = (*self)->Conditions();
+                               ShowReceiveDetailForPartnerPeriod(partnerId, c.DateFrom, c.DateTo);
+                           }),
+                           ReceivableLayout);
 }
 
 TReportDescriptor Debt(const std::shared_ptr<TfrmReport *> &self)
 {
-    return WithDialog(DebtSummaryReport([self](int partnerId) {
-                          const TReportConditions &c = (*self)->Conditions();
-                          ShowPayDetailForPartnerPeriod(partnerId, c.DateFrom, c.DateTo);
-                      }),
-                      DebtLayout);
+    return WithSalesDialog(DebtSummaryReport([self](int partnerId) {
+                               const TReportConditions &c = (*self)->Conditions();
+                               ShowPayDetailForPartnerPeriod(partnerId, c.DateFrom, c.DateTo);
+                           }),
+                           DebtLayout);
 }
 
 } // namespace

@@ -6,15 +6,6 @@
 
 namespace {
 
-TReportDescriptor WithDialog(TReportDescriptor report, const TSalesConditionLayout &layout)
-{
-    const QString caption = report.Title;
-    report.EditConditions = [layout, caption](TReportConditions &conditions) {
-        return EditSalesConditions(layout, caption, conditions);
-    };
-    return report;
-}
-
 const TSalesConditionLayout ReceiveLayout{QStringLiteral("TfrmReceiveDetailCondition"),
                                           320,
                                           QStringLiteral("Customer"),
@@ -33,11 +24,11 @@ const TSalesConditionLayout PayLayout{QStringLiteral("TfrmPayDetailCondition"),
 } // namespace
 
 TfrmReceiveDetail::TfrmReceiveDetail(QWidget *parent)
-    : TfrmReport(WithDialog(ReceiveDetailReport(), ReceiveLayout), parent)
+    : TfrmReport(WithSalesDialog(ReceiveDetailReport(), ReceiveLayout), parent)
 {}
 
 TfrmPayDetail::TfrmPayDetail(QWidget *parent)
-    : TfrmReport(WithDialog(PayDetailReport(), PayLayout), parent)
+    : TfrmReport(WithSalesDialog(PayDetailReport(), PayLayout), parent)
 {}
 
 TfrmReceiveDetail *ShowReceiveDetail()

@@ -7,15 +7,6 @@
 
 namespace {
 
-TReportDescriptor WithDialog(TReportDescriptor report, const TSalesConditionLayout &layout)
-{
-    const QString caption = report.Title;
-    report.EditConditions = [layout, caption](TReportConditions &conditions) {
-        return EditSalesConditions(layout, caption, conditions);
-    };
-    return report;
-}
-
 const TSalesConditionLayout SaleLayout{QStringLiteral("TfrmSaleDetailCondition"),
                                        360,
                                        QStringLiteral("Customer"),
@@ -45,11 +36,11 @@ template<typename Form> Form *OpenDetail(int code, const QString &title, const T
 } // namespace
 
 TfrmSaleDetail::TfrmSaleDetail(QWidget *parent)
-    : TfrmReport(WithDialog(SaleDetailReport(), SaleLayout), parent)
+    : TfrmReport(WithSalesDialog(SaleDetailReport(), SaleLayout), parent)
 {}
 
 TfrmPurchaseDetail::TfrmPurchaseDetail(QWidget *parent)
-    : TfrmReport(WithDialog(PurchaseDetailReport(), PurchaseLayout), parent)
+    : TfrmReport(WithSalesDialog(PurchaseDetailReport(), PurchaseLayout), parent)
 {}
 
 TfrmSaleDetail *ShowSaleDetail()

@@ -1,5 +1,6 @@
 #include "salesreports/windows/SalesReportWindows.h"
 
+#include "salesreports/windows/SalesCondition.h"
 #include "services/BLL.h"
 
 TReportConditions PartnerConditions(int partnerId, const QDate &from, const QDate &to)
@@ -23,4 +24,13 @@ TReportConditions PartnerConditions(int partnerId, const QDate &from, const QDat
 QDate MonthAgo()
 {
     return QDate::currentDate().addMonths(-1);
+}
+
+TReportDescriptor WithSalesDialog(TReportDescriptor report, const TSalesConditionLayout &layout)
+{
+    const QString caption = report.Title;
+    report.EditConditions = [layout, caption](TReportConditions &conditions) {
+        return EditSalesConditions(layout, caption, conditions);
+    };
+    return report;
 }

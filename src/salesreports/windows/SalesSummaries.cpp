@@ -2,13 +2,11 @@
 
 #include "inventory/windows/InventoryCondition.h"
 #include "salesreports/services/SalesSummaries.h"
+#include "salesreports/windows/SalesCondition.h"
 #include "salesreports/windows/SalesRangeCondition.h"
 #include "services/Permission.h"
 
 namespace {
-
-const QString CustomerFilter = QStringLiteral("PartnerRoll <> '매입처'");
-const QString SupplierFilter = QStringLiteral("(PartnerRoll <> '매출처') and (PartnerRoll <> '고객')");
 
 TSalesRangeLayout ConditionLayout(bool sales, TSummaryKind kind)
 {

@@ -39,8 +39,6 @@ TReportDescriptor Summary(const std::shared_ptr<TTaxBillChoice> &choice)
 
 TReportDescriptor Register()
 {
-    TReportDescriptor report = TaxBillDetailReport();
-    const QString caption = report.Title;
     const TSalesConditionLayout layout{QStringLiteral("TfrmTaxbillDetailCondition"),
                                        320,
                                        QStringLiteral("Customer"),
@@ -48,10 +46,7 @@ TReportDescriptor Register()
                                        true,
                                        false,
                                        false};
-    report.EditConditions = [layout, caption](TReportConditions &conditions) {
-        return EditSalesConditions(layout, caption, conditions);
-    };
-    return report;
+    return WithSalesDialog(TaxBillDetailReport(), layout);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "masters/services/UserInfo.h"
 #include "services/Common.h"
 #include "services/Options.h"
 
@@ -40,11 +41,6 @@ QRect Inset(const QRect &box)
 {
     return PageBox(box.left() + DataInset, box.top() - DataInset, box.left() + box.width() - DataInset,
                    box.top() + box.height() - DataInset);
-}
-
-QString Field(const QSqlQuery &query, const char *name)
-{
-    return query.value(QLatin1String(name)).toString();
 }
 
 // --- the ruled form ---
@@ -470,16 +466,16 @@ QPoint TTaxBillPrintSettings::Origin() const
 TTaxBillSupplier LoadTaxBillSupplier()
 {
     TTaxBillSupplier supplier;
-    const auto company = OpenDataSet(QStringLiteral("select * from userinfo"));
-    if (!NextRow(*company))
+    TUserInfo company;
+    if (!LoadUserInfo(company))
         return supplier;
-    supplier.ORN = Field(*company, "orn");
-    supplier.LegalName = Field(*company, "legalname");
-    supplier.OwnerName = Field(*company, "ownername");
-    supplier.Address1 = Field(*company, "address1");
-    supplier.Address2 = Field(*company, "address2");
-    supplier.BusinessType = Field(*company, "businesstype");
-    supplier.BusinessItem = Field(*company, "businessitem");
+    supplier.ORN = company.ORN;
+    supplier.LegalName = company.LegalName;
+    supplier.OwnerName = company.OwnerName;
+    supplier.Address1 = company.Address1;
+    supplier.Address2 = company.Address2;
+    supplier.BusinessType = company.BusinessType;
+    supplier.BusinessItem = company.BusinessItem;
     return supplier;
 }
 

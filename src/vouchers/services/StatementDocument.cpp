@@ -1,6 +1,7 @@
 #include "vouchers/services/StatementDocument.h"
 
 #include "data/Dbacc.h"
+#include "masters/services/UserInfo.h"
 #include "services/Options.h"
 
 #include <QSqlQuery>
@@ -95,16 +96,16 @@ void ReadSeller(TStatementDocument &document)
 {
     if (UserPrint != 1)
         return;
-    const auto company = OpenDataSet(QStringLiteral("select * from userinfo"));
-    if (!NextRow(*company))
+    TUserInfo company;
+    if (!LoadUserInfo(company))
         return;
     TStatementParty &seller = document.Seller;
-    seller.ORN = Text(*company, "orn");
-    seller.PhoneNumber = Text(*company, "phonenumber");
-    seller.LegalName = Text(*company, "legalname");
-    seller.OwnerName = Text(*company, "ownername");
-    seller.Address1 = Text(*company, "address1");
-    seller.Address2 = Text(*company, "address2");
+    seller.ORN = company.ORN;
+    seller.PhoneNumber = company.PhoneNumber;
+    seller.LegalName = company.LegalName;
+    seller.OwnerName = company.OwnerName;
+    seller.Address1 = company.Address1;
+    seller.Address2 = company.Address2;
 }
 
 } // namespace

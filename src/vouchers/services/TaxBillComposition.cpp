@@ -4,6 +4,7 @@
 #include "services/Common.h"
 #include "vouchers/services/QuoteDocument.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <cmath>
@@ -55,26 +56,16 @@ TTaxBillLine SaleLine(const TSaleListItem &entry, bool taxable)
     return line;
 }
 
-QString ItemTextOfSale(int transactId)
+// "item 규격 short name" of the sale's first item line, " 외" added when it has more; empty with none.
+QString ItemTextOfSale(const QSqlQuery &q)
 {
-    const auto counted = OpenDataSet(SqlWithId(
-        QStringLiteral("select min(itemno), count(pkid) from inventorytrack where transactid = :id:"),
-        transactId));
-    if (!NextRow(*counted) || counted->value(1).toInt() <= 0)
+    const int lines = q.value(QStringLiteral("itemlines")).toInt();
+    if (lines <= 0)
         return QString();
-    const int firstItemNo = counted->value(0).toInt();
-    const int lines = counted->value(1).toInt();
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select b.itemname, b.subitemname, b.shortname from inventorytrack a"));
-    st.AddLine(QStringLiteral("left join item b on a.itemid = b.pkid"));
-    st.AddLine(QStringLiteral("where a.transactid = :transactid: and a.itemno = :itemno:"));
-    st.SetInt64(QStringLiteral(":transactid:"), transactId);
-    st.SetInt64(QStringLiteral(":itemno:"), firstItemNo);
-    const auto q = OpenDataSet(st.GetText());
-    QString text;
-    if (NextRow(*q))
-        text = QStringLiteral("%1 %2 %3")
-                   .arg(q->value(0).toString(), q->value(1).toString(), q->value(2).toString());
+    QString text = QStringLiteral("%1 %2 %3")
+                       .arg(q.value(QStringLiteral("itemname")).toString(),
+                            q.value(QStringLiteral("subitemname")).toString(),
+                            q.value(QStringLiteral("shortname")).toString());
     if (lines > 1)
         text += Others;
     return text;
@@ -116,8 +107,15 @@ QList<TSaleListItem> LoadOfferedSales(int customerId, const QDate &from, const Q
 {
     TSQLStatement st;
     st.AddLine(QStringLiteral("select trs.entered as transactdate, a.transactid, a.itemprice, a.tax, "
-                              "a.taxtype, a.taxbillno, a.taxrate"));
+                              "a.taxtype, a.taxbillno, a.taxrate,"));
+    // The first item line and the count of lines come with each sale rather than by a read per sale.
+    st.AddLine(QStringLiteral("  (select count(t.pkid) from inventorytrack t where t.transactid = "
+                              "a.transactid) as itemlines,"));
+    st.AddLine(QStringLiteral("  b.itemname, b.subitemname, b.shortname"));
     st.AddLine(QStringLiteral("from sale a inner join transactlog trs on trs.pkid = a.transactid"));
+    st.AddLine(QStringLiteral("left join inventorytrack f on f.pkid = (select t.pkid from inventorytrack t"));
+    st.AddLine(QStringLiteral("  where t.transactid = a.transactid order by t.itemno, t.pkid limit 1)"));
+    st.AddLine(QStringLiteral("left join item b on b.pkid = f.itemid"));
     st.AddLine(QStringLiteral("where trs.busipartid = :customer:"));
     st.AddLine(QStringLiteral("  and trs.entered >= :from: and trs.entered <= :to:"));
     st.AddLine(QStringLiteral("  and a.taxtype >= :taxtype1: and a.taxtype <= :taxtype2:"));
@@ -130,22 +128,19 @@ QList<TSaleListItem> LoadOfferedSales(int customerId, const QDate &from, const Q
     st.SetInt64(QStringLiteral(":taxtype2:"), taxType2 + 1);
     st.SetInt64(QStringLiteral(":taxbillno:"), taxBillId);
     QList<TSaleListItem> entries;
-    {
-        const auto q = OpenDataSet(st.GetText());
-        while (NextRow(*q)) {
-            TSaleListItem entry;
-            entry.VoucherDate = QDate::fromString(q->value(0).toString(), QStringLiteral("yyyy-MM-dd"));
-            entry.TransactId = q->value(1).toInt();
-            entry.ItemPrice = Currency::fromVariant(q->value(2));
-            entry.Tax = Currency::fromVariant(q->value(3));
-            entry.TaxType = q->value(4).toInt();
-            entry.Ticked = taxBillId > 0 && !q->isNull(5) && q->value(5).toInt() == taxBillId;
-            entry.TaxRate = Currency::fromVariant(q->value(6));
-            entries << entry;
-        }
+    const auto q = OpenDataSet(st.GetText());
+    while (NextRow(*q)) {
+        TSaleListItem entry;
+        entry.VoucherDate = QDate::fromString(q->value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+        entry.TransactId = q->value(1).toInt();
+        entry.ItemPrice = Currency::fromVariant(q->value(2));
+        entry.Tax = Currency::fromVariant(q->value(3));
+        entry.TaxType = q->value(4).toInt();
+        entry.Ticked = taxBillId > 0 && !q->isNull(5) && q->value(5).toInt() == taxBillId;
+        entry.TaxRate = Currency::fromVariant(q->value(6));
+        entry.ItemText = ItemTextOfSale(*q);
+        entries << entry;
     }
-    for (TSaleListItem &entry : entries)
-        entry.ItemText = ItemTextOfSale(entry.TransactId);
     return entries;
 }
 

@@ -2,25 +2,11 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "vouchers/services/QuoteDocument.h"
 
 #include <algorithm>
 
 namespace {
-
-// The list keeps its texts in fixed fields of the old program's double-byte code page: a character
-// outside ASCII takes two bytes there. Whole characters only, so a cut never leaves half a syllable.
-QString CutToBytes(const QString &text, int bytes)
-{
-    int used = 0;
-    int length = 0;
-    for (const QChar c : text) {
-        used += c.unicode() < 0x80 ? 1 : 2;
-        if (used > bytes)
-            break;
-        ++length;
-    }
-    return text.left(length);
-}
 
 bool Is(const QString &field, const char *name)
 {

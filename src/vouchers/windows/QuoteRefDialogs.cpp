@@ -3,29 +3,21 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "masters/windows/ClickLabel.h"
+#include "masters/windows/SelectList.h"
 #include "services/Common.h"
 #include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-const QString NothingSelected =
-    QStringLiteral("선택된 항목이 없습니다.\n\n찾는 항목이 목록에 없다면, '관련항목'에서 "
-                   "신규 항목을\n등록할 수 있습니다.");
 
 void ShowWriteError(const QString &caption, const EDatabaseError &e)
 {
@@ -72,7 +64,7 @@ bool RunPhraseEditor(const QString &caption, const QString &header, QString &tex
 
 TfrmSelectQuoteRef::TfrmSelectQuoteRef(const QString &title, const QString &editTitle, const QString &refCode,
                                        const QString &search, QWidget *parent)
-    : QDialog(parent)
+    : TfrmPickDialog(parent)
     , m_editTitle(editTitle)
     , m_refCode(refCode)
     , m_search(search)
@@ -80,48 +72,8 @@ TfrmSelectQuoteRef::TfrmSelectQuoteRef(const QString &title, const QString &edit
     setObjectName(QStringLiteral("frmSelectQuoteRef"));
     setWindowTitle(QStringLiteral("항목 찾기"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFont(MakeFont(QStringLiteral("굴림"), 9));
-
-    lblPrompt = new QLabel(title.isEmpty() ? QStringLiteral("항목을 선택하세요.") : title, this);
-    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    auto *findLabel = new QLabel(QStringLiteral("검색:"), this);
-    eFind = new QLineEdit(search, this);
-    eFind->setObjectName(QStringLiteral("eFind"));
-    eFind->installEventFilter(this);
-    findLabel->setBuddy(eFind);
-    btnFind = new QToolButton(this);
-    btnFind->setObjectName(QStringLiteral("btnFind"));
-    btnFind->setText(QStringLiteral("찾기"));
-    btnFind->setFocusPolicy(Qt::NoFocus);
-    connect(btnFind, &QToolButton::clicked, this, &TfrmSelectQuoteRef::actFindExecute);
-    lblShowAll = new TClickLabel(QStringLiteral("<u>전체보기</u>"), this);
-    lblShowAll->setObjectName(QStringLiteral("lblShowAll"));
-    connect(lblShowAll, &TClickLabel::clicked, this, &TfrmSelectQuoteRef::lblShowAllClick);
-    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(f3, &QShortcut::activated, this, &TfrmSelectQuoteRef::actFindExecute);
-
-    m_model = new QStandardItemModel(this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("항목")});
-    DataView = new QTableView(this);
-    DataView->setObjectName(QStringLiteral("DataView"));
-    DataView->setModel(m_model);
-    DataView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DataView->setSelectionMode(QAbstractItemView::SingleSelection);
-    DataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataView->setTabKeyNavigation(false);
-    DataView->verticalHeader()->hide();
-    DataView->verticalHeader()->setDefaultSectionSize(20);
-    DataView->horizontalHeader()->setStretchLastSection(true);
-    DataView->horizontalHeader()->setHighlightSections(false);
-    DataView->setColumnWidth(0, 250);
-    DataView->installEventFilter(this);
-    connect(DataView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            btnSelectClick();
-    });
-
-    lblRelated = new TClickLabel(QStringLiteral("<u>관련항목</u>"), this);
-    lblRelated->setObjectName(QStringLiteral("lblRelated"));
+    BuildFrame(title.isEmpty() ? QStringLiteral("항목을 선택하세요.") : title, search,
+               {{QStringLiteral("항목"), 250}}, QStringLiteral("관련항목"), QStringLiteral("lblShowAll"));
     connect(lblRelated, &TClickLabel::clicked, this, &TfrmSelectQuoteRef::lblRelatedClick);
     mnuRelated = new QMenu(this);
     mnuRelated->setObjectName(QStringLiteral("mnuRelated"));
@@ -135,39 +87,8 @@ TfrmSelectQuoteRef::TfrmSelectQuoteRef(const QString &title, const QString &edit
     connect(actEdit, &QAction::triggered, this, &TfrmSelectQuoteRef::actEditExecute);
     connect(actDelete, &QAction::triggered, this, &TfrmSelectQuoteRef::actDeleteExecute);
 
-    btnSelect = new QPushButton(QStringLiteral("선택"), this);
-    btnSelect->setObjectName(QStringLiteral("btnSelect"));
-    btnSelect->setAutoDefault(false);
-    connect(btnSelect, &QPushButton::clicked, this, &TfrmSelectQuoteRef::btnSelectClick);
-    btnCancel = new QPushButton(QStringLiteral("취소"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *findRow = new QHBoxLayout;
-    findRow->addWidget(findLabel);
-    findRow->addWidget(eFind, 1);
-    findRow->addWidget(btnFind);
-    findRow->addSpacing(8);
-    findRow->addWidget(lblShowAll);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblRelated);
-    bottom->addStretch();
-    bottom->addWidget(btnSelect);
-    bottom->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblPrompt);
-    layout->addLayout(findRow);
-    layout->addWidget(DataView, 1);
-    layout->addLayout(bottom);
     setFixedSize(360, 360);
     eFind->setFocus();
-}
-
-void TfrmSelectQuoteRef::ShowReadError(const QString &message)
-{
-    TDialogs::MessageBox(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(message),
-                         windowTitle(), TDialogs::Critical);
 }
 
 void TfrmSelectQuoteRef::Search(const QString &text)
@@ -177,7 +98,7 @@ void TfrmSelectQuoteRef::Search(const QString &text)
         m_rows = ReadQuoteRefs(m_refCode, text);
     } catch (const EDatabaseError &e) {
         m_rows.clear();
-        ShowReadError(e.Message());
+        ShowPickReadError(e.Message(), windowTitle());
     }
     FillGrid();
 }
@@ -220,7 +141,7 @@ void TfrmSelectQuoteRef::btnSelectClick()
 {
     const int current = Current();
     if (current < 0) {
-        TDialogs::MessageBox(NothingSelected, QString(), TDialogs::NoIcon, TDialogs::Ok);
+        ShowNothingSelected();
         return;
     }
     m_picked = m_rows.at(size_t(current)).RefText;
@@ -232,12 +153,6 @@ void TfrmSelectQuoteRef::actFindExecute()
     Search(eFind->text());
     if (!m_rows.empty())
         DataView->setFocus();
-}
-
-void TfrmSelectQuoteRef::lblShowAllClick()
-{
-    eFind->clear();
-    actFindExecute();
 }
 
 void TfrmSelectQuoteRef::lblRelatedClick()
@@ -271,25 +186,11 @@ void TfrmSelectQuoteRef::actDeleteExecute()
     Reopen();
 }
 
-bool TfrmSelectQuoteRef::eventFilter(QObject *watched, QEvent *event)
+bool TfrmSelectQuoteRef::DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (key->key() == Qt::Key_Escape) {
-        reject();
-        return true;
-    }
-    if (watched == eFind && enter) {
-        actFindExecute();
-        return true;
-    }
-    if (watched == DataView && enter && !(key->modifiers() & Qt::AltModifier)) {
-        btnSelectClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (modifiers & Qt::AltModifier))
+        return false;
+    return TfrmPickDialog::DataViewKeyDown(key, modifiers);
 }
 
 bool SelectQuoteRef(const QString &title, const QString &refCode, const QString &search, bool force,
@@ -301,9 +202,7 @@ bool SelectQuoteRef(const QString &title, const QString &refCode, const QString 
         try {
             rows = ReadQuoteRefs(refCode, search);
         } catch (const EDatabaseError &e) {
-            TDialogs::MessageBox(
-                QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(e.Message()), title,
-                TDialogs::Critical);
+            ShowPickReadError(e.Message(), title);
             return false;
         }
         if (rows.size() == 1) {

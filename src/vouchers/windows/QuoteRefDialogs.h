@@ -1,24 +1,16 @@
 #pragma once
 
+#include "masters/windows/SelectList.h"
 #include "vouchers/services/QuoteRefs.h"
-
-#include <QDialog>
 
 #include <vector>
 
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
-class TClickLabel;
 
 // The phrases of one quote condition to pick from ("항목 찾기"): a search box, the phrases of the
 // condition that contain the text, "선택" and "취소", and under "관련항목" the phrase editor's
 // register, change and delete.
-class TfrmSelectQuoteRef : public QDialog
+class TfrmSelectQuoteRef : public TfrmPickDialog
 {
     Q_OBJECT
 public:
@@ -35,40 +27,30 @@ public:
     // The phrase taken with "선택".
     QString Picked() const { return m_picked; }
 
-    void btnSelectClick();
-    void actFindExecute();
-    void lblShowAllClick();
+    void btnSelectClick() override;
+    void actFindExecute() override;
     void lblRelatedClick();
     void actAddExecute();
     void actEditExecute();
     void actDeleteExecute();
 
-    QLabel *lblPrompt = nullptr;
-    QLineEdit *eFind = nullptr;
-    QToolButton *btnFind = nullptr;
-    TClickLabel *lblShowAll = nullptr;
-    QTableView *DataView = nullptr;
-    TClickLabel *lblRelated = nullptr;
     QMenu *mnuRelated = nullptr;
     QAction *actAdd = nullptr;
     QAction *actEdit = nullptr;
     QAction *actDelete = nullptr;
-    QPushButton *btnSelect = nullptr;
-    QPushButton *btnCancel = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Alt+Enter in the list picks nothing.
+    bool DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void FillGrid(int current = 0);
     void UpdateStatus();
-    void ShowReadError(const QString &message);
 
     QString m_editTitle;
     QString m_refCode;
     QString m_search;
     std::vector<TQuoteRef> m_rows;
-    QStandardItemModel *m_model = nullptr;
     QString m_picked;
 };
 

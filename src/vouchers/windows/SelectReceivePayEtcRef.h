@@ -1,18 +1,9 @@
 #pragma once
 
 #include "data/Records.h"
-
-#include <QDialog>
+#include "masters/windows/SelectList.h"
 
 #include <vector>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
-class TClickLabel;
 
 // Picks one related party (partner, employee, card or note) among those that appear in the other
 // receivables and payables; the report filters use it for their related-party ranges.
@@ -26,7 +17,7 @@ bool SelectReceivePayEtcRef(const QString &title, const QString &extraFilter, co
                             bool force, TReceivePayEtcRef &ref);
 
 // The dialog "관련항목 찾기" over the parties found for the search.
-class TfrmSelectReceivePayEtcRef : public QDialog
+class TfrmSelectReceivePayEtcRef : public TfrmPickDialog
 {
     Q_OBJECT
 public:
@@ -37,24 +28,8 @@ public:
     TReceivePayEtcRef Picked() const { return m_picked; }
     const std::vector<TReceivePayEtcRef> &Rows() const { return m_rows; }
 
-    // The search field's text becomes the search.
-    void actFindExecute();
-    // "전체보기": the search emptied.
-    void lblShowAllClick();
-    // "선택", a double click or Enter in the grid: an empty list cannot be taken.
-    void btnSelectClick();
-
-    QLabel *lblPrompt = nullptr;
-    QLineEdit *eFind = nullptr;
-    QToolButton *btnFind = nullptr;
-    TClickLabel *lblShowAll = nullptr;
-    QTableView *DataView = nullptr;
-    TClickLabel *lblRelated = nullptr;
-    QPushButton *btnSelect = nullptr;
-    QPushButton *btnCancel = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void actFindExecute() override;
+    void btnSelectClick() override;
 
 private:
     void FillGrid();
@@ -62,5 +37,4 @@ private:
     QString m_extraFilter;
     std::vector<TReceivePayEtcRef> m_rows;
     TReceivePayEtcRef m_picked;
-    QStandardItemModel *m_model = nullptr;
 };

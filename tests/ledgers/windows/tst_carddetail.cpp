@@ -25,18 +25,11 @@ namespace {
 void Posting(int transactId, const QString &date, int card, double dr, double cr, const QString &text,
              const QString &account = QStringLiteral("카드채권"))
 {
-    TSQLStatement st;
-    st.AddLine(
+    InsertRow(
         QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, "
-                       "cr, description) values (:t:, :d:, :a:, 3, :r:, :dr:, :cr:, :x:)"));
-    st.SetInt64(QStringLiteral(":t:"), transactId);
-    st.SetString(QStringLiteral(":d:"), date);
-    st.SetString(QStringLiteral(":a:"), account);
-    st.SetInt64(QStringLiteral(":r:"), card);
-    st.SetFloat(QStringLiteral(":dr:"), dr);
-    st.SetFloat(QStringLiteral(":cr:"), cr);
-    st.SetString(QStringLiteral(":x:"), text);
-    ExecInsert(st.GetText());
+                       "cr, description) values (:0:, :1:, :2:, 3, :3:, :4:, :5:, :6:)"),
+        {QString::number(transactId), date, account, QString::number(card), QString::number(dr),
+         QString::number(cr), text});
 }
 
 struct TBooks

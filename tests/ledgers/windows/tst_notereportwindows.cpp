@@ -226,6 +226,20 @@ private slots:
         QCOMPARE(payable.BpFrom.PKId, 0);
     }
 
+    // F12 in a partner edit picks that end as its button does.
+    void f12PicksThePartner()
+    {
+        MakeNoteBooks();
+        int offered = -1;
+        TfrmNoteReceivableCondition receivable;
+        receivable.show();
+        AnswerPick(&receivable, 0, &offered);
+        QTest::keyClick(receivable.eBusipartTo, Qt::Key_F12);
+        QCOMPARE(offered, 2);
+        QVERIFY(receivable.BpTo.PKId > 0);
+        QCOMPARE(receivable.BpFrom.PKId, 0);
+    }
+
     void openersTakeTheRequest()
     {
         const TNoteBooks b = MakeNoteBooks();

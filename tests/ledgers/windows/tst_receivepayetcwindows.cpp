@@ -10,6 +10,7 @@
 #include "print/GridColumns.h"
 #include "services/FunctionOpeners.h"
 #include "services/Options.h"
+#include "windows/DatePicker.h"
 
 #include <QAction>
 #include <QDir>
@@ -227,6 +228,25 @@ private slots:
         QCOMPARE(dialog.Etc.AccTo, QStringLiteral("가지급금"));
         dialog.eAccTo->clear();
         QVERIFY(dialog.Etc.AccTo.isEmpty());
+    }
+
+    // OK takes the period as set; typing over a picked party opens that end only.
+    void dialogOkAndPartyTyping()
+    {
+        TfrmReceivePayEtcCondition dialog;
+        dialog.Etc.RefFrom.RefId = 5;
+        dialog.Etc.RefFrom.RefName = QStringLiteral("김영수");
+        dialog.Etc.RefTo = dialog.Etc.RefFrom;
+        dialog.show();
+        dialog.eRefTo->setText(QStringLiteral("김영"));
+        QCOMPARE(dialog.Etc.RefTo.RefId, 0);
+        QCOMPARE(dialog.Etc.RefFrom.RefId, 5);
+        dialog.eDateFrom->setDate(QDate(2024, 2, 3));
+        dialog.eDateTo->setDate(QDate(2024, 2, 9));
+        dialog.btnOk->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.DateFrom, QDate(2024, 2, 3));
+        QCOMPARE(dialog.DateTo, QDate(2024, 2, 9));
     }
 };
 

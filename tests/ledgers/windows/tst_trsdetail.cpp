@@ -25,17 +25,11 @@ namespace {
 
 void InoutLine(int voucher, const QString &date, const QString &account)
 {
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("insert into inoutaccount (alias, name) values ('X', :name:)"));
-    st.SetString(QStringLiteral(":name:"), account);
-    const qint64 accountId = ExecInsert(st.GetText());
-    TSQLStatement line;
-    line.AddLine(QStringLiteral(
-        "insert into inout (transactid, transactdate, inoutaccountid) values (:t:, :d:, :a:)"));
-    line.SetInt64(QStringLiteral(":t:"), voucher);
-    line.SetString(QStringLiteral(":d:"), date);
-    line.SetInt64(QStringLiteral(":a:"), accountId);
-    ExecInsert(line.GetText());
+    const qint64 accountId =
+        InsertRow(QStringLiteral("insert into inoutaccount (alias, name) values ('X', :0:)"), {account});
+    InsertRow(
+        QStringLiteral("insert into inout (transactid, transactdate, inoutaccountid) values (:0:, :1:, :2:)"),
+        {QString::number(voucher), date, QString::number(accountId)});
 }
 
 struct TBooks
