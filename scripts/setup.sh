@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n
   libssl3 ca-certificates
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

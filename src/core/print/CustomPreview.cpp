@@ -183,14 +183,13 @@ void TfrmCustomPreview::actPrintExecute()
 {
     if (!m_printer || m_printer->Generating())
         return;
-    if (!PrinterInstalled()) {
-        ShowNoPrinterMessage();
-        return;
-    }
     int from = 1;
     int to = m_printer->PageCount();
-    if (AskPrintRange(QStringLiteral("인쇄"), m_printer->PageCount(), from, to))
-        m_printer->Print(ProgramPrinter(), from, to);
+    if (!AskPrintRange(QStringLiteral("인쇄"), m_printer->PageCount(), from, to))
+        return;
+    PrintOnProgramPrinterTold(m_printer->Title(), [this, from, to](QPrinter &printer) {
+        return m_printer->Print(printer, from, to);
+    });
 }
 
 void TfrmCustomPreview::actFirstPageExecute()

@@ -186,7 +186,7 @@ void TfrmCustomPreview2::ShowPageStatus()
 
 void TfrmCustomPreview2::UpdatePrintButton()
 {
-    btnPrint->setEnabled(PrinterInstalled() && PrintPreview->TotalPages() > 0);
+    btnPrint->setEnabled(PrintPreview->TotalPages() > 0);
 }
 
 void TfrmCustomPreview2::btnPrinterSetupClick()
@@ -231,14 +231,10 @@ void TfrmCustomPreview2::btnPrintClick()
 {
     if (PrintPreview->Building() || PrintPreview->Printing())
         return;
-    if (!PrinterInstalled()) {
-        ShowNoPrinterMessage();
-        return;
-    }
     int from = 1;
     int to = PrintPreview->TotalPages();
     if (!AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), from, to))
         return;
-    if (!PrintPreview->Print(ProgramPrinter(), from, to))
-        TDialogs::ShowMessage(QStringLiteral("인쇄를 시작할 수 없습니다."));
+    PrintOnProgramPrinterTold(
+        m_title, [this, from, to](QPrinter &printer) { return PrintPreview->Print(printer, from, to); });
 }

@@ -64,6 +64,11 @@ void TPreviewPages::StartPage()
     page->setBoundingRect(QRect(QPoint(0, 0), m_paper));
     m_pages.push_back(std::move(page));
     m_painter.begin(m_pages.back().get());
+    // A page starts clipped to its paper. Without a clip to go back to, a picture records a clip set
+    // between save and restore but not its end, and the replay then clips away everything drawn after
+    // it (the quote's column heads and lines under its remark) wherever a paint covers only part of
+    // the view.
+    m_painter.setClipRect(QRect(QPoint(0, 0), m_paper));
 }
 
 void TPreviewPages::BeginDoc()
@@ -136,11 +141,16 @@ bool TPreviewPages::Print(QPrinter &printer, int from, int to,
         return false;
     const double scaleX = printer.logicalDpiX() / double(PageUnitsPerInch);
     const double scaleY = printer.logicalDpiY() / double(PageUnitsPerInch);
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
+    // A queue makes the copies itself; a PDF file gets every copy written out, collated or not.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const int pages = to - from + 1;
+    const int sheets = pages * copies;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        const int page = from + (printer.collateCopies() ? sheet % pages : sheet / copies);
+        if (sheet > 0)
             printer.newPage();
         if (progress)
-            progress(page - from + 1, to - from + 1);
+            progress(sheet + 1, sheets);
         painter.save();
         painter.scale(scaleX, scaleY);
         PlayPage(painter, Page(page));

@@ -6,9 +6,10 @@
 #include "services/Options.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -24,57 +25,58 @@ void SetOrientation(QPrinter &printer, int orientation)
     printer.setPageOrientation(orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-} // namespace
-
-bool PrinterInstalled()
+// The title as a file name: characters that cannot stand in one become "_".
+QString SuggestedPdfName(const QString &title)
 {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
-
-void ShowNoPrinterMessage()
-{
-    TDialogs::ShowMessage(QStringLiteral("설치된 프린터가 없습니다.\n프린터를 설치한 후 다시 실행하세요."));
-}
-
-int ValidPrinterIndex(int index, int printerCount)
-{
-    return index < -1 || index >= printerCount ? -1 : index;
-}
-
-void SelectReportPrinter()
-{
-    QPrinter &printer = ProgramPrinter();
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    SelectedPrinter = ValidPrinterIndex(SelectedPrinter, int(printers.size()));
-    if (!printers.isEmpty()) {
-        const QPrinterInfo chosen =
-            SelectedPrinter >= 0 ? printers.at(SelectedPrinter) : QPrinterInfo::defaultPrinter();
-        printer.setPrinterName(chosen.isNull() ? printers.first().printerName() : chosen.printerName());
+    QString name = title.trimmed();
+    for (QChar &c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
     }
-    SetOrientation(printer, PaperOrientationValue);
+    if (name.isEmpty())
+        name = QStringLiteral("인쇄");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QStringLiteral(".pdf"));
 }
+
+// The file of the PDF file printer: kept when the print dialog named one, otherwise asked for.
+bool ChoosePdfFile(QPrinter &printer, const QString &title)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return true;
+    QString file = TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfName(title),
+                                          QStringLiteral("PDF 파일 (*.pdf)"));
+    if (file.isEmpty())
+        return false;
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    printer.setOutputFileName(file);
+    return true;
+}
+
+} // namespace
 
 bool PrinterSetup()
 {
-    if (!PrinterInstalled()) {
-        ShowNoPrinterMessage();
-        return false;
-    }
     SelectReportPrinter();
     QPrinter &printer = ProgramPrinter();
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("인쇄설정"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     TDialogRequest request;
     request.kind = TDialogRequest::Input;
     request.caption = dialog.windowTitle();
-    request.value = printer.printerName();
+    request.value = PrinterChoiceName(printer);
     const TDialogAnswer answer =
-        TDialogs::RunInput(request, dialog, [&printer] { return printer.printerName(); });
+        TDialogs::RunInput(request, dialog, [&printer] { return PrinterChoiceName(printer); });
     if (answer.button != TDialogs::Ok)
         return false;
     if (!answer.value.isEmpty())
-        printer.setPrinterName(answer.value);
-    SelectedPrinter = int(QPrinterInfo::availablePrinterNames().indexOf(printer.printerName()));
+        UsePrinterNamed(printer, answer.value);
+    // The setup chooses a printer; a file is chosen for each print.
+    printer.setOutputFileName(QString());
+    SelectedPrinter = int(ReportPrinterNames().indexOf(PrinterChoiceName(printer)));
     PaperOrientationValue = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
     TPreference pref(PrinterKey());
     pref.WriteInteger(QStringLiteral("DefaultPrinter"), SelectedPrinter);
@@ -111,8 +113,11 @@ bool PageSetup()
 bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to)
 {
     QPrinter &printer = ProgramPrinter();
+    // A file named by an earlier print is not overwritten unasked.
+    printer.setOutputFileName(QString());
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(caption);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, pageCount));
     dialog.setFromTo(1, std::max(1, pageCount));
@@ -145,4 +150,23 @@ bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to)
         to = range.at(1).toInt(&toOk);
     }
     return fromOk && toOk && from <= to;
+}
+
+TPrintOutcome PrintOnProgramPrinter(const QString &title, const std::function<bool(QPrinter &)> &print)
+{
+    QPrinter &printer = ProgramPrinter();
+    if (!ChoosePdfFile(printer, title))
+        return TPrintOutcome::Cancelled;
+    const bool printed = print(printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(QString());
+    return printed ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+}
+
+bool PrintOnProgramPrinterTold(const QString &title, const std::function<bool(QPrinter &)> &print)
+{
+    const TPrintOutcome outcome = PrintOnProgramPrinter(title, print);
+    if (outcome == TPrintOutcome::Failed)
+        TDialogs::MessageBox(QStringLiteral("인쇄를 시작할 수 없습니다."), title, TDialogs::Warning);
+    return outcome == TPrintOutcome::Printed;
 }

@@ -2,24 +2,29 @@
 
 #include <QString>
 
+#include <functional>
+
+class QPrinter;
+
 // The printer, orientation, report font and margins of grid printing, kept per user under
-// Option\Printer. Both setups answer true when the user confirmed.
+// Option\Printer. Both setups answer true when the user confirmed. The printers are the installed
+// queues and the PDF file printer (Options.h), so there is always one to print on.
 
-bool PrinterInstalled();
-// "설치된 프린터가 없습니다." and its second line.
-void ShowNoPrinterMessage();
-// A stored index that no longer names an installed printer means the system default (-1).
-int ValidPrinterIndex(int index, int printerCount);
-// Puts SelectedPrinter (checked) and PaperOrientationValue on the program printer. Without an installed
-// printer only the orientation is set, for the preview and PDF output.
-void SelectReportPrinter();
-
-// The system printer dialog; needs an installed printer.
+// The system printer dialog over the program printer. A scripted answer names the printer chosen
+// (a queue or PdfPrinterName); empty keeps the one selected.
 bool PrinterSetup();
-// Font, margins and orientation (TfrmCustomPrinterSetup). Works without a printer: it shapes the preview.
+// Font, margins and orientation (TfrmCustomPrinterSetup).
 bool PageSetup();
 
 // The print dialog over the program printer with page numbers 1..pageCount allowed. True with the pages
 // to print when the user chose all pages or a range; a selection prints nothing. A scripted answer
 // gives "" for all pages or "from-to".
 bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to);
+
+enum class TPrintOutcome { Printed, Cancelled, Failed };
+// Runs print on the program printer. The PDF file printer first needs its file: the one the print
+// dialog named, or else asked for ("PDF 파일로 저장", suggested from the title); the file is forgotten
+// afterwards, so that the next print asks again. print answers false when the printer could not start.
+TPrintOutcome PrintOnProgramPrinter(const QString &title, const std::function<bool(QPrinter &)> &print);
+// The same, telling the user "인쇄를 시작할 수 없습니다." on failure; true when printed.
+bool PrintOnProgramPrinterTold(const QString &title, const std::function<bool(QPrinter &)> &print);

@@ -116,9 +116,31 @@ void TSimpleReport::DrawPageNumberAbove(QPainter &canvas, int pageNumber) const
                      PageNumberText(pageNumber));
 }
 
+double TSimpleReport::TablePoints() const
+{
+    return ReportFontSize * m_tableScale;
+}
+
+void TSimpleReport::FitColumns(QList<int> &widths)
+{
+    m_tableScale = 1.0;
+    int needed = ColumnGap * std::max(0, int(widths.size()) - 1);
+    for (const int width : std::as_const(widths))
+        needed += width;
+    const int available = m_rightEdge - m_leftMargin;
+    if (needed <= available || needed <= 0)
+        return;
+    // A printed report carries every column: rather than drop those past the right margin, the table
+    // shrinks, widths and font alike, as the widths already follow the font size.
+    m_tableScale = double(available) / needed;
+    for (int &width : widths)
+        width = int(width * m_tableScale);
+}
+
 void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
                               const QList<Qt::Alignment> &alignments) const
 {
+    const int gap = int(ColumnGap * m_tableScale);
     int x = m_leftMargin;
     for (int i = 0; i < texts.size(); ++i) {
         const int width = widths.at(i);
@@ -137,7 +159,7 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
                 canvas.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
             canvas.restore();
         }
-        x += width + ColumnGap;
+        x += width + gap;
         // Columns that would start beyond the right margin are dropped.
         if (x > m_rightEdge)
             break;
@@ -149,7 +171,8 @@ void TSimpleReport::DrawTitleBlock(QPainter &canvas, const QStringList &titles, 
 {
     canvas.drawLine(m_leftMargin, m_currentY, m_rightEdge, m_currentY);
     m_currentY += 100;
-    m_lineHeight = RoundInt(1.4 * PageFontHeight(ReportFontSize));
+    m_lineHeight = RoundInt(1.4 * PageFontHeight(TablePoints()));
+    canvas.setFont(PageFont(ReportFontName, TablePoints()));
     DrawCells(canvas, titles, widths, alignments);
     canvas.setPen(QPen(Qt::black, 20)); // 0.2 mm
     canvas.drawLine(m_leftMargin, m_currentY + m_lineHeight, m_rightEdge, m_currentY + m_lineHeight);
@@ -175,7 +198,7 @@ bool TSimpleReport::RowFits(const TPrintPreview &page) const
 
 bool TSimpleReport::FreshPageHoldsRow(const TPrintPreview &page) const
 {
-    const int lineHeight = RoundInt(1.4 * PageFontHeight(ReportFontSize));
+    const int lineHeight = RoundInt(1.4 * PageFontHeight(TablePoints()));
     // A new page: the rule, 100, the titles, 100, then the first row.
     const int firstRowBottom = m_topMargin + 100 + lineHeight + 100 + lineHeight;
     if (firstRowBottom < page.PaperSize().height() - m_bottomMargin)
@@ -268,6 +291,7 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
         }
     }
     const int markerSection = m_markerFieldName.isEmpty() ? -1 : GridFieldIndex(model, m_markerFieldName);
+    FitColumns(widths);
     const int rows = model ? model->rowCount() : 0;
 
     TRowSource source{titles,
@@ -356,6 +380,7 @@ void TSimpleReport2::Draw(TPrintPreview &page, const TProgressProc &progress)
 {
     progress(QStringLiteral("미리보기 작성중"), 0);
     ReadMargins(page);
+    m_tableScale = 1.0; // the shares of the page width always fit
     m_currentY = m_topMargin;
     m_rowCounter = 0;
     QPainter &canvas = page.Canvas();

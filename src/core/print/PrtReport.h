@@ -69,6 +69,11 @@ protected:
     void DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
                    const QList<Qt::Alignment> &alignments) const;
     void DrawDottedLine(QPainter &canvas, int y) const;
+    // Shrinks the printed widths, and with them the table's font, to the width between the margins
+    // when the columns would run past the right one.
+    void FitColumns(QList<int> &widths);
+    // The table's font size in points: the report font's, shrunk with the widths.
+    double TablePoints() const;
     // Whether a fresh page (title block only) has room for a row; says so when it has not.
     bool FreshPageHoldsRow(const TPrintPreview &page) const;
     bool RowFits(const TPrintPreview &page) const;
@@ -100,6 +105,7 @@ protected:
     int m_currentY = 0;
     int m_lineHeight = 0;
     int m_rowCounter = 0;
+    double m_tableScale = 1.0;
     QString m_marker;
 
 private:

@@ -162,10 +162,8 @@ QString StringOr(const TPreference &pref, const char *name, const QString &fallb
 void LoadPrinterOptions()
 {
     TPreference pref(OptionKey + QStringLiteral("\\Printer"));
-    const int printers = int(QPrinterInfo::availablePrinterNames().size());
-    SelectedPrinter = pref.ReadInteger(QStringLiteral("DefaultPrinter"));
-    if (SelectedPrinter < -1 || SelectedPrinter >= printers)
-        SelectedPrinter = -1;
+    SelectedPrinter = ValidPrinterIndex(pref.ReadInteger(QStringLiteral("DefaultPrinter")),
+                                        int(ReportPrinterNames().size()));
     PrintInColor = IntegerOr(pref, "UseColor", 1);
     ReportFontName = StringOr(pref, "FontName", QStringLiteral("굴림"));
     ReportFontSize = IntegerOr(pref, "FontSize", 9);
@@ -175,21 +173,6 @@ void LoadPrinterOptions()
     ReportMargins.Bottom = FloatOr(pref, "BottomMargin", 20.0);
     PaperSizeCode = IntegerOr(pref, "PaperSize", 9);
     PaperOrientationValue = IntegerOr(pref, "PaperOrientation", 0);
-}
-
-void SelectProgramPrinter()
-{
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    if (printers.isEmpty())
-        return;
-    QPrinter &printer = ProgramPrinter();
-    const QPrinterInfo chosen = SelectedPrinter >= 0 && SelectedPrinter < printers.size()
-                                    ? printers.at(SelectedPrinter)
-                                    : QPrinterInfo::defaultPrinter();
-    printer.setPrinterName(chosen.printerName());
-    if (!printer.isValid())
-        printer.setPrinterName(QPrinterInfo::defaultPrinterName());
-    printer.setPageOrientation(PaperOrientationValue == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void LoadDocumentOptions()
@@ -245,7 +228,7 @@ void LoadOptions()
     }
 
     LoadPrinterOptions();
-    SelectProgramPrinter();
+    SelectReportPrinter();
     LoadDocumentOptions();
 
     SealImageFile = TPreference(OptionKey + QStringLiteral("\\Seal")).ReadString(DataFolder);
@@ -268,4 +251,52 @@ QPrinter &ProgramPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
     return printer;
+}
+
+const QString PdfPrinterName = QStringLiteral("PDF 파일");
+
+QStringList ReportPrinterNames()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names.append(PdfPrinterName);
+    return names;
+}
+
+int ValidPrinterIndex(int index, int printerCount)
+{
+    return index < -1 || index >= printerCount ? -1 : index;
+}
+
+QString PrinterChoiceName(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? PdfPrinterName : printer.printerName();
+}
+
+void UsePrinterNamed(QPrinter &printer, const QString &name)
+{
+    const QPageLayout kept = printer.pageLayout();
+    if (name == PdfPrinterName || !QPrinterInfo::availablePrinterNames().contains(name)) {
+        if (printer.outputFormat() != QPrinter::PdfFormat) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            // The queue's paper and orientation carry over to the file.
+            printer.setPageLayout(kept);
+        }
+        return;
+    }
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
+}
+
+void SelectReportPrinter()
+{
+    const QStringList names = ReportPrinterNames();
+    SelectedPrinter = ValidPrinterIndex(SelectedPrinter, int(names.size()));
+    QString name = SelectedPrinter >= 0 ? names.at(SelectedPrinter) : QPrinterInfo::defaultPrinterName();
+    // Without a default queue the first one is used; without any queue, the PDF file printer.
+    if (name.isEmpty())
+        name = names.first();
+    QPrinter &printer = ProgramPrinter();
+    UsePrinterNamed(printer, name);
+    printer.setPageOrientation(PaperOrientationValue != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -34,7 +35,7 @@ extern int ConfirmPaymentCashOnSaving;
 
 // Per-user options from the settings file.
 extern QString InstallFolder;
-extern int SelectedPrinter; // index into the installed printers, -1 the system default
+extern int SelectedPrinter; // index into ReportPrinterNames(), -1 the system default
 extern int PrintInColor;
 extern QString ReportFontName;
 extern int ReportFontSize;
@@ -81,3 +82,17 @@ void LoadOptions();
 
 // The printer every print and preview starts from.
 QPrinter &ProgramPrinter();
+
+// The PDF file printer, offered after the installed printer queues; the system default where no queue
+// is installed.
+extern const QString PdfPrinterName;
+// The printers to choose from: the installed queues, then the PDF file printer.
+QStringList ReportPrinterNames();
+// A stored index that no longer names a printer means the system default (-1).
+int ValidPrinterIndex(int index, int printerCount);
+// The queue's name, or PdfPrinterName when the printer writes a PDF file.
+QString PrinterChoiceName(const QPrinter &printer);
+// Makes the printer the named queue, or the PDF file printer for PdfPrinterName or a queue that is gone.
+void UsePrinterNamed(QPrinter &printer, const QString &name);
+// Puts SelectedPrinter (checked) and PaperOrientationValue on the program printer.
+void SelectReportPrinter();

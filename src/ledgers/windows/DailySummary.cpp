@@ -261,10 +261,6 @@ void TfrmDailySummaryBase::actConditionExecute()
 
 void TfrmDailySummaryBase::actPrintExecute()
 {
-    if (!PrinterInstalled()) {
-        TDialogs::ShowMessage(QStringLiteral("설치된 프린터가 없습니다"));
-        return;
-    }
     Print(false);
 }
 

@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -615,13 +614,10 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         printer.PreviewModal();
         return;
     }
-    // Without a printer there is nothing to print on; say so instead of failing silently.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        TDialogs::ShowMessage(QStringLiteral("설치된 프린터가 없습니다"));
-        return;
-    }
-    QPrinter device;
-    printer.Print(device, 1, printer.PageCount());
+    SelectReportPrinter();
+    PrintOnProgramPrinterTold(printer.Title(), [&printer](QPrinter &device) {
+        return printer.Print(device, 1, printer.PageCount());
+    });
 }
 
 TfrmOverallSummary *ShowOverallSummary()

@@ -122,28 +122,31 @@ bool TfrmDocumentPreview::PrintRange(int from, int to)
     if (m_printing || PrintPreview->Building())
         return false;
     m_printing = true;
-    bool printed = false;
+    TPrintOutcome outcome = TPrintOutcome::Failed;
     {
-        const TWaitCursor wait;
         TPreviewPages pages;
         pages.BeginDoc();
-        const bool drawn = Draw(pages, true);
+        const bool drawn = [this, &pages] {
+            const TWaitCursor wait;
+            return Draw(pages, true);
+        }();
         pages.EndDoc();
-        if (drawn)
-            printed = PrintDocumentPages(pages, ProgramPrinter(), from, to, PrintJobTitle());
+        if (drawn) {
+            outcome = PrintOnProgramPrinter(PrintJobTitle(), [&pages, from, to, this](QPrinter &printer) {
+                const TWaitCursor wait;
+                return PrintDocumentPages(pages, printer, from, to, PrintJobTitle());
+            });
+        }
     }
     m_printing = false;
-    if (!printed)
+    if (outcome == TPrintOutcome::Failed)
         TDialogs::MessageBox(QStringLiteral("인쇄를 시작할 수 없습니다."), windowTitle(), TDialogs::Warning);
-    return printed;
+    return outcome == TPrintOutcome::Printed;
 }
 
 bool TfrmDocumentPreview::PrintAll()
 {
-    if (!PrinterInstalled()) {
-        ShowNoPrinterMessage();
-        return false;
-    }
+    SelectReportPrinter();
     return PrintRange(1, std::numeric_limits<int>::max());
 }
 
@@ -183,10 +186,7 @@ void TfrmDocumentPreview::btnPrintClick()
 {
     if (m_printing || PrintPreview->Building())
         return;
-    if (!PrinterInstalled()) {
-        ShowNoPrinterMessage();
-        return;
-    }
+    SelectReportPrinter();
     const int pages = PrintPreview->TotalPages();
     int from = 1;
     int to = pages;

@@ -237,17 +237,29 @@ private slots:
         QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("PaperOrientation")));
     }
 
-    void printerSetupWithoutPrinter()
+    void printerSetupOffersThePdfPrinter()
     {
-        if (PrinterInstalled())
-            QSKIP("a printer is installed here");
+        // Without a queue the PDF file printer is the default and the dialog opens on it; with queues
+        // it is the entry after them.
+        const QStringList names = ReportPrinterNames();
+        QCOMPARE(names.last(), PdfPrinterName);
         TScriptedResponder responder;
-        SelectedPrinter = 4;
+        responder.Queue(TDialogs::Ok, PdfPrinterName);
+        SelectedPrinter = 40; // a printer that was removed
+        QVERIFY(PrinterSetup());
+        QCOMPARE(responder.Asked.size(), 1); // no "설치된 프린터가 없습니다."
+        QCOMPARE(responder.Asked.first().caption, QStringLiteral("인쇄설정"));
+        if (names.size() == 1)
+            QCOMPARE(responder.Asked.first().value, PdfPrinterName);
+        QCOMPARE(SelectedPrinter, int(names.size()) - 1);
+        QCOMPARE(TPreference(PrinterKey).ReadInteger(QStringLiteral("DefaultPrinter")), SelectedPrinter);
+        QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
+        QVERIFY(ProgramPrinter().outputFileName().isEmpty());
+
+        // A cancelled setup keeps what was chosen.
+        TScriptedResponder cancel;
         QVERIFY(!PrinterSetup());
-        QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text,
-                 QStringLiteral("설치된 프린터가 없습니다.\n프린터를 설치한 후 다시 실행하세요."));
-        QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("DefaultPrinter")));
+        QCOMPARE(SelectedPrinter, int(names.size()) - 1);
     }
 
     void reportPrinterSelection()
@@ -257,6 +269,8 @@ private slots:
         SelectReportPrinter();
         QCOMPARE(SelectedPrinter, -1);
         QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        if (ReportPrinterNames().size() == 1)
+            QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat); // the default without a queue
         PaperOrientationValue = 0;
         SelectReportPrinter();
         QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);

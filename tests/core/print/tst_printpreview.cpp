@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -36,6 +38,22 @@ TDrawProc PagesDrawer(int pages, int *calls = nullptr)
             progress(QStringLiteral("%1 페이지 작성").arg(p), p * 100 / pages);
         }
     };
+}
+
+// How often "PAGEMARK" stands on each page of the PDF file (pdftotext of poppler-utils).
+QList<int> PdfPageMarks(const QString &file)
+{
+    QList<int> marks;
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0)
+        return {-1};
+    const QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+    for (const QString &page : pages) {
+        if (!page.trimmed().isEmpty())
+            marks.append(int(page.count(QStringLiteral("PAGEMARK"))));
+    }
+    return marks;
 }
 
 int DarkPixels(const QImage &image)
@@ -102,7 +120,7 @@ private slots:
         for (QPushButton *b : {form.btnPriorPage, form.btnNextPage, form.btnZoomIn, form.btnZoomOut,
                                form.btnPrinterSetup, form.btnPageSetup, form.btnClose})
             QVERIFY(b->isEnabled());
-        QCOMPARE(form.btnPrint->isEnabled(), PrinterInstalled());
+        QVERIFY(form.btnPrint->isEnabled()); // a queue or the PDF file printer
 
         form.btnNextPage->click();
         QCOMPARE(form.StatusText->text(), QStringLiteral("2 / 3 페이지"));
@@ -196,21 +214,68 @@ private slots:
         QCOMPARE(calls, 2);
     }
 
-    void printWithoutPrinter()
+    void printToAPdfFile_data()
     {
-        if (PrinterInstalled())
-            QSKIP("a printer is installed here");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QString>("file"); // the answer to "PDF 파일로 저장"; empty cancels
+        QTest::addColumn<QList<int>>("printed");
+        QTest::newRow("all pages") << QString() << 1 << true << QStringLiteral("all.pdf")
+                                   << QList<int>{1, 2, 3};
+        QTest::newRow("a range, .pdf added")
+            << QStringLiteral("2-3") << 1 << true << QStringLiteral("range") << QList<int>{2, 3};
+        QTest::newRow("two copies collated")
+            << QStringLiteral("1-2") << 2 << true << QStringLiteral("c.pdf") << QList<int>{1, 2, 1, 2};
+        QTest::newRow("two copies uncollated")
+            << QStringLiteral("1-2") << 2 << false << QStringLiteral("u.pdf") << QList<int>{1, 1, 2, 2};
+        QTest::newRow("file cancelled") << QString() << 1 << true << QString() << QList<int>{};
+    }
+
+    void printToAPdfFile()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QString, file);
+        QFETCH(QList<int>, printed);
         TfrmCustomPreview2 form;
-        form.SetDrawProc(PagesDrawer(1));
+        form.SetTitle(QStringLiteral("품목/목록"));
+        // Each page carries as many boxes as its number, to tell the pages apart in the file.
+        form.SetDrawProc([](TPrintPreview &page, const TProgressProc &) {
+            for (int p = 1; p <= 3; ++p) {
+                if (p > 1)
+                    page.NewPage();
+                for (int box = 0; box < p; ++box)
+                    page.Canvas().drawText(QRect(2000, 2000 + box * 1000, 8000, 800), Qt::AlignLeft,
+                                           QStringLiteral("PAGEMARK"));
+            }
+        });
+        SelectedPrinter = int(ReportPrinterNames().size()) - 1; // the PDF file printer
         form.Rebuild();
-        QVERIFY(!form.btnPrint->isEnabled());
+        QTemporaryDir dir;
+        ProgramPrinter().setCopyCount(copies);
+        ProgramPrinter().setCollateCopies(collate);
         TScriptedResponder responder;
-        form.btnPrintClick();
-        form.btnPrinterSetup->click();
-        QCOMPARE(responder.Asked.size(), 2);
-        for (const TDialogRequest &asked : responder.Asked)
-            QCOMPARE(asked.text,
-                     QStringLiteral("설치된 프린터가 없습니다.\n프린터를 설치한 후 다시 실행하세요."));
+        responder.Queue(TDialogs::Ok, range);
+        if (file.isEmpty())
+            responder.Queue(TDialogs::Cancel);
+        else
+            responder.Queue(TDialogs::Ok, dir.filePath(file));
+        form.btnPrint->click();
+        ProgramPrinter().setCopyCount(1);
+        QCOMPARE(responder.Asked.size(), 2); // no message: neither "no printer" nor a failure
+        QCOMPARE(responder.Asked.at(0).caption, QStringLiteral("인쇄"));
+        QCOMPARE(responder.Asked.at(1).kind, TDialogRequest::SaveFile);
+        QVERIFY(responder.Asked.at(1).text.endsWith(QStringLiteral("품목_목록.pdf")));
+        QVERIFY(ProgramPrinter().outputFileName().isEmpty()); // the next print asks again
+        if (file.isEmpty()) {
+            QVERIFY(QDir(dir.path()).isEmpty());
+            return;
+        }
+        const QString written =
+            dir.filePath(file.endsWith(QStringLiteral(".pdf")) ? file : file + QStringLiteral(".pdf"));
+        QCOMPARE(PdfPageMarks(written), printed);
     }
 
     void printCaptions()

@@ -388,7 +388,7 @@ private slots:
         QVERIFY(dark > (R - L) / 10 * 9 / 10); // the 0.5 mm rule runs across
     }
 
-    void wideColumnsAreDropped()
+    void wideColumnsShrinkToThePage()
     {
         TTestGrid grid(3);
         for (int c = 0; c < 4; ++c)
@@ -396,15 +396,23 @@ private slots:
         TSimpleReport report;
         report.SetGrid(&grid.View);
         const TPageRecorder page = Draw(report).Record(1);
-        // 600 px is wider than half the page: the second column starts inside the margin and runs past
-        // it, the third would start beyond it.
+        // Four columns of 600 px and their gaps run far past the right margin: every column is printed,
+        // widths, gaps and font shrunk alike to the width between the margins.
         const double width = 600 * 2540.0 / grid.View.logicalDpiX();
-        QVERIFY(L + width + 300 < R && L + 2 * (width + 300) > R);
-        QVERIFY(page.HasText(QStringLiteral("코드")));
-        QVERIFY(page.HasText(QStringLiteral("품명")));
-        QVERIFY(!page.HasText(QStringLiteral("금액 ")));
-        QVERIFY(!page.HasText(QStringLiteral("비고")));
+        const double scale = (R - L) / (4 * width + 3 * 300);
+        QVERIFY(scale < 0.6);
+        for (const QString &title : {QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("비고")})
+            QVERIFY2(page.HasText(title), qPrintable(title));
+        const QList<TRecordedText> amount = page.TextsMatching(QStringLiteral("금액 "));
+        QCOMPARE(amount.size(), 1);
+        // The amount column is right-aligned in the third cell.
+        const double amountRight = L + 3 * int(width * scale) + 2 * int(300 * scale);
+        QVERIFY(Near(amount.first().Baseline.x() + amount.first().Width, amountRight, 3));
+        QVERIFY(amountRight < R);
+        QVERIFY(Near(amount.first().Font.pixelSize(), PageFontHeight(9 * scale), 1));
         QVERIFY(page.HasText(QStringLiteral("품목 1")));
+        // The title block keeps the report font.
+        QCOMPARE(page.TextsMatching(QStringLiteral("1 페이지 ")).value(0).Font.pixelSize(), FontHeight);
     }
 
     void hiddenColumnsAndScaledWidths()
@@ -431,6 +439,8 @@ private slots:
     {
         TScriptedResponder responder;
         TTestGrid grid(20);
+        for (int c = 0; c < 4; ++c)
+            grid.View.setColumnWidth(c, 5); // narrow enough to need no shrinking at 72 points
         ReportFontSize = 72;
         ReportMargins.Top = 100.0;
         ReportMargins.Bottom = 150.0;

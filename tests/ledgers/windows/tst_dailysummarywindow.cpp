@@ -10,6 +10,7 @@
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
+#include "services/Options.h"
 #include "services/Permission.h"
 #include "vouchers/windows/DocumentPreview.h"
 #include "windows/DatePicker.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -177,16 +179,26 @@ private slots:
         QCOMPARE(preview->PrintPreview->CurrentPage(), 2);
     }
 
-    void printWithoutPrinterSaysSo()
+    void printGoesToAPdfFileWithoutAQueue()
     {
-        if (PrinterInstalled())
-            QSKIP("a printer is installed here");
+        if (ReportPrinterNames().size() > 1)
+            QSKIP("a printer queue is installed here");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("일계표"));
         TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok);       // the print dialog: all pages
+        responder.Queue(TDialogs::Ok, file); // the PDF's file; ".pdf" is added
         TfrmDailySummary2 *form = ShowDailySummary2();
         QVERIFY(form);
         form->actPrintExecute();
-        QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("설치된 프린터가 없습니다"));
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked.at(1).kind, TDialogRequest::SaveFile);
+        QCOMPARE(responder.Asked.at(1).caption, QStringLiteral("PDF 파일로 저장"));
+        QVERIFY(responder.Asked.at(1).text.endsWith(QStringLiteral(".pdf")));
+        QFile pdf(file + QStringLiteral(".pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll().count("/Type /Page\n"), 1);
+        form->close();
     }
 
     void refusedRightOpensNothing()

@@ -130,14 +130,10 @@ private slots:
         TShownPreview shown;
         shown.WatchWhile([id] { PrintTaxBill(id); });
         QVERIFY(shown.Name.isEmpty());
+        // The print dialog, cancelled by the script; with or without a printer queue.
         QCOMPARE(responder.Asked.size(), 1);
-        // The print dialog (cancelled by the script), or, on a machine without printers, the word of it.
-        if (PrinterInstalled()) {
-            QCOMPARE(responder.Asked.first().kind, TDialogRequest::Input);
-            QCOMPARE(responder.Asked.first().value, QStringLiteral("1-1"));
-        } else {
-            QVERIFY(responder.Asked.first().text.startsWith(QStringLiteral("설치된 프린터가 없습니다.")));
-        }
+        QCOMPARE(responder.Asked.first().kind, TDialogRequest::Input);
+        QCOMPARE(responder.Asked.first().value, QStringLiteral("1-1"));
     }
 
     void printModeDrawsForThePrinter()
