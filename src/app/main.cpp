@@ -6,12 +6,13 @@
 #include "ledgers/services/LedgersOpeners.h"
 #include "masters/services/MastersOpeners.h"
 #include "salesreports/services/SalesReportsOpeners.h"
-#include "vouchers/services/VouchersOpeners.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
 #include "services/FunctionCodes.h"
 #include "services/FunctionOpeners.h"
 #include "services/Permission.h"
+#include "vouchers/services/VouchersOpeners.h"
+#include "windows/Application.h"
 #include "windows/CompanyFavoriteManager.h"
 #include "windows/CompanySwitch.h"
 #include "windows/DownloadUpdate.h"
@@ -52,7 +53,7 @@ void RegisterOpeners()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbrook"));
     QApplication::setOrganizationName(QStringLiteral("Quillbrook"));
     QApplication::setApplicationVersion(FileVersionText());

@@ -4,6 +4,8 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
+#include "services/SaveChecks.h"
 
 #include <QStringList>
 
@@ -122,6 +124,22 @@ void DeleteStockAdjustment(const QDate &date)
     transaction.Commit();
 }
 
+void CheckStockAdjustmentFigures(const QList<TInvAdjustRow> &rows)
+{
+    Currency total;
+    for (const TInvAdjustRow &row : rows) {
+        if (row.Quantity.isZero())
+            continue;
+        const TFigure value = LineAmount(row.Quantity, row.Price);
+        if (!value.Ok)
+            throw EDatabaseError(QStringLiteral("(%1)%2 %3: ").arg(row.Alias, row.ItemName, row.SubItemName) +
+                                 value.Error);
+        CheckItemExists(row.ItemId, row.ItemName);
+        total = AddWithin(QStringLiteral("재고조정 금액 합계"), total, value.Value).Value;
+        CheckAmountInRange(QStringLiteral("재고조정 금액 합계"), total);
+    }
+}
+
 int SaveStockAdjustment(const QDate &openedFor, const QDate &date, const QString &remark,
                         const QList<TInvAdjustRow> &rows,
                         const std::function<void(const TInvAdjustRow &)> &progress)
@@ -129,6 +147,8 @@ int SaveStockAdjustment(const QDate &openedFor, const QDate &date, const QString
     const int count = CountAdjustedRows(rows);
     if (count == 0)
         return 0;
+    CheckSaveDate(date, QStringLiteral("조정일자"));
+    CheckStockAdjustmentFigures(rows);
     const QString ymd = DateToYmd(date);
     Currency amount;
     TTransaction transaction;

@@ -48,11 +48,16 @@ QString StockAdjustmentSummary(const QList<TInvAdjustRow> &rows);
 // Removes the adjustment of the date, lines and header, in one transaction. Throws EDatabaseError.
 void DeleteStockAdjustment(const QDate &date);
 
+// Throws EDatabaseError naming the row whose amount (quantity times price) is beyond the limit of amounts,
+// or whose item is gone, or when the amounts' total is beyond it.
+void CheckStockAdjustmentFigures(const QList<TInvAdjustRow> &rows);
+
 // Writes the adjustment of the date from the rows (a line per adjusted row, numbered by its place in the
 // rows) in one transaction, replacing the adjustment the editor was opened for (an invalid date for a new
 // one) and any other of the date; the caller asks before the latter. Returns the number of adjusted
-// items. With none adjusted nothing is written and 0 returned. On failure nothing is written and
-// EDatabaseError is thrown. progress is told each row as it is visited.
+// items. With none adjusted nothing is written and 0 returned. A date that is no real date and the faults
+// CheckStockAdjustmentFigures finds are refused first. On failure nothing is written and EDatabaseError
+// is thrown. progress is told each row as it is visited.
 int SaveStockAdjustment(const QDate &openedFor, const QDate &date, const QString &remark,
                         const QList<TInvAdjustRow> &rows,
                         const std::function<void(const TInvAdjustRow &row)> &progress = {});

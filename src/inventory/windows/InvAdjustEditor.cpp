@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "masters/windows/ClickLabel.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/ModallessDlg.h"
 #include "windows/DatePicker.h"
 #include "windows/FormRoutines.h"
@@ -37,16 +38,6 @@ const QStringList Titles{QString(),
                          QStringLiteral("단가"),
                          QStringLiteral("조정후수량")};
 const int Widths[] = {0, 66, 136, 136, 64, 64, 64, 64, 64};
-
-// A number as typed: separators removed, 0 when it is none, rounded as amounts are.
-Currency TypedNumber(const QString &text)
-{
-    try {
-        return Currency::fromDouble(RoundAmountByOption(ParseAmount(text)));
-    } catch (const std::overflow_error &) {
-        return {};
-    }
-}
 
 // The cell editors take quantities and prices: digits, not Hangul composition.
 class TNumberDelegate : public QStyledItemDelegate
@@ -230,9 +221,16 @@ void TfrmInvAdjustEditor::ItemViewCellChanged(QTableWidgetItem *item)
 {
     if (m_updating || !item || (item->column() != ColQuantity && item->column() != ColPrice))
         return;
+    const TFigure typed = ParseFigure(item->text());
+    if (!typed.Ok) {
+        // The typed text stays in the cell, and the save refuses it until it is corrected.
+        TDialogs::MessageBox(typed.Error, Caption, TDialogs::Warning);
+        ItemView->setCurrentItem(item);
+        return;
+    }
     m_updating = true;
     const int row = item->row();
-    const Currency value = TypedNumber(item->text());
+    const Currency value = typed.Value;
     SetNumber(row, item->column(), value);
     if (item->column() == ColQuantity)
         SetNumber(row, ColAfter, CellValue(ItemView->item(row, ColBefore)) + value);
@@ -268,8 +266,27 @@ std::unique_ptr<QStandardItemModel> TfrmInvAdjustEditor::StringGrid() const
     return grid;
 }
 
+bool TfrmInvAdjustEditor::FiguresReadable()
+{
+    for (int r = 0; r < ItemView->rowCount(); ++r) {
+        for (const int column : {ColQuantity, ColPrice}) {
+            QTableWidgetItem *item = ItemView->item(r, column);
+            const TFigure typed = ParseFigure(item ? item->text() : QString(), TFigureRule::Optional());
+            if (!typed.Ok) {
+                TDialogs::MessageBox(typed.Error, Caption, TDialogs::Warning);
+                ItemView->setFocus();
+                ItemView->setCurrentItem(item);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool TfrmInvAdjustEditor::SaveStockAdjustment()
 {
+    if (!FiguresReadable())
+        return false;
     const QList<TInvAdjustRow> rows = Rows();
     const QDate date = Entered->date();
     if (CountAdjustedRows(rows) == 0) {

@@ -45,6 +45,8 @@ public:
     bool LoadStockAdjustmentGrid();
     // "확인": writes the adjustment and closes. Stays open when nothing is adjusted or the save failed;
     // closes without writing when the user will not overwrite another adjustment of the date.
+    // Every quantity and price cell holds a figure; otherwise the user is told and the cell made current.
+    bool FiguresReadable();
     bool SaveStockAdjustment();
     // The grid's rows in their current order.
     QList<TInvAdjustRow> Rows() const;

@@ -1,6 +1,7 @@
 #include "masters/services/BillOfMaterials.h"
 
 #include "data/Dbacc.h"
+#include "services/FigureInput.h"
 
 #include <cmath>
 
@@ -96,18 +97,12 @@ void SaveBillOfMaterials(int itemId, const QList<TBomLine> &lines, std::optional
 
 bool ReadQuantity(const QString &text, Currency &quantity)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return false;
-    try {
-        quantity = Currency::fromDouble(value);
-    } catch (const std::overflow_error &) {
-        return false;
-    }
-    return true;
+    TFigureRule rule;
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(text, rule);
+    if (figure.Ok)
+        quantity = figure.Value;
+    return figure.Ok;
 }
 
 QString QuantityText(Currency quantity)

@@ -4,6 +4,7 @@
 #include "masters/services/RecordSet.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 #include <cmath>
 
@@ -44,12 +45,11 @@ QString IncludeTaxName(int code)
 
 bool ReadNumber(const QString &text, double &value)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double read = plain.toDouble(&ok);
-    value = ok && std::isfinite(read) ? read : 0.0;
-    return ok && std::isfinite(read);
+    TFigureRule rule;
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(text, rule);
+    value = figure.Ok ? figure.Value.toDouble() : 0.0;
+    return figure.Ok;
 }
 
 bool ItemNameTaken(const QString &itemName, const QString &subItemName, const QString &shortName,

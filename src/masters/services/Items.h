@@ -19,7 +19,8 @@ QString IncludeTaxName(int code);
 // A new article has none.
 inline constexpr int DefaultIncludeTax = 2;
 
-// A number field's text: thousands separators allowed; false (value 0) for anything else, empty included.
+// A number field's text read by ParseFigure as typed; false (value 0) for anything else, empty and a
+// number beyond the limit of figures included.
 bool ReadNumber(const QString &text, double &value);
 
 // What the item editor writes: the texts as typed, the numbers as their fields' texts, the VAT code kept

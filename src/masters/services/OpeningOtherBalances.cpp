@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/OpeningBalances.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 #include <QSqlQuery>
 
@@ -93,7 +94,10 @@ void NormalizeOtherBalance(TOtherBalanceRow &row)
 
 Currency OtherBalanceAmount(const QString &text)
 {
-    return RoundOpeningAmount(Currency::fromDouble(ParseAmount(text)));
+    TFigureRule rule = TFigureRule::Optional();
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(text, rule);
+    return figure.Ok ? RoundOpeningAmount(figure.Value) : Currency();
 }
 
 void InsertOtherBalance(int accType, TOtherBalanceRow &row)

@@ -32,7 +32,8 @@ QList<TOtherBalanceRow> ReadOtherBalances(int accType);
 int FindOtherBalanceDuplicate(const QList<TOtherBalanceRow> &rows, const TOtherBalanceRow &row, int except);
 // A group without related kind stores no party: id 0, no code and the caption "(관련항목 없음)".
 void NormalizeOtherBalance(TOtherBalanceRow &row);
-// The amount as the user typed it, read as money (0 when it is no number) and rounded by the options.
+// The amount as the user typed it, read by ParseFigure (0 when it is no number or beyond the limit; the
+// editor refuses those first) and rounded by the options.
 Currency OtherBalanceAmount(const QString &text);
 
 // Each write is one statement; the row is normalized first. Throw EOpeningRefused for a bad date and

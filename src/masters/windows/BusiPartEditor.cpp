@@ -10,6 +10,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QApplication>
@@ -195,6 +196,9 @@ void TfrmBusinessPartnerEditor::LoadFields()
 
 qint64 TfrmBusinessPartnerEditor::WriteRecord(bool append)
 {
+    if (!CheckFigureBox(eCreditLimit, TFigureRule::Optional(),
+                        QStringLiteral("신용한도액을 숫자로 입력하십시오.")))
+        return 0;
     const qint64 own = append ? 0 : Records().Key();
     if (PartnerNameTaken(eShortName->text(), own) &&
         TDialogs::MessageBox(QStringLiteral("이미 같은 이름의 거래처가 등록되어 있습니다. 저장하시겠습니까?"),

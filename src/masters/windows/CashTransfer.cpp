@@ -7,6 +7,7 @@
 #include "services/Common.h"
 #include "services/Permission.h"
 #include "windows/DatePicker.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QApplication>
@@ -20,13 +21,11 @@ namespace {
 
 const QString Caption = QStringLiteral("현금이월처리");
 
-bool IsNumberText(const QString &text)
+// No number at all, which the box shows as 0; a number beyond the limit stays for the save to refuse.
+bool IsNoNumber(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    plain.trimmed().toDouble(&ok);
-    return ok;
+    const TFigure::TFault fault = ParseFigure(text).Fault;
+    return fault == TFigure::NotNumber || fault == TFigure::Empty;
 }
 
 } // namespace
@@ -74,11 +73,13 @@ bool TfrmCashTransfer::LoadCash()
 
 void TfrmCashTransfer::accept()
 {
-    if (!IsNumberText(eAmount->text()))
+    if (IsNoNumber(eAmount->text()))
         eAmount->setText(QStringLiteral("0"));
+    Currency amount;
+    if (!ReadFigureBox(eAmount, amount))
+        return;
     try {
-        SaveOpeningCash(eDate->date().toString(QStringLiteral("yyyy-MM-dd")),
-                        Currency::fromDouble(ParseAmount(eAmount->text())));
+        SaveOpeningCash(eDate->date().toString(QStringLiteral("yyyy-MM-dd")), amount);
     } catch (const EOpeningRefused &e) {
         TDialogs::MessageBox(e.Message(), Caption, TDialogs::Warning);
         return;
@@ -99,7 +100,7 @@ bool TfrmCashTransfer::eventFilter(QObject *watched, QEvent *event)
             ImeOff(eAmount);
         } else if (event->type() == QEvent::FocusOut) {
             ImeRestore(eAmount);
-            if (!IsNumberText(eAmount->text()))
+            if (IsNoNumber(eAmount->text()))
                 eAmount->setText(QStringLiteral("0"));
         }
     }

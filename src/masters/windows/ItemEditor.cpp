@@ -6,6 +6,7 @@
 #include "masters/windows/ClickLabel.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QAction>
@@ -248,6 +249,10 @@ void TfrmItemEditor::LoadFields()
 
 qint64 TfrmItemEditor::WriteRecord(bool append)
 {
+    for (QLineEdit *field : std::as_const(m_numberFields)) {
+        if (!field->isReadOnly() && !CheckFigureBox(field, TFigureRule::Optional()))
+            return 0;
+    }
     const qint64 own = append ? 0 : Records().Key();
     if (ItemNameTaken(eItemName->text(), eSubItemName->text(), eShortName->text(), own) &&
         TDialogs::MessageBox(QStringLiteral("이미 같은 이름의 상품이 등록되어 있습니다. 저장하시겠습니까?"),
@@ -471,8 +476,9 @@ bool TfrmItemEditor::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (field && m_numberFields.contains(field)) {
             ImeRestore(field);
-            double value = 0;
-            if (!field->isReadOnly() && !ReadNumber(field->text(), value))
+            // What is no number becomes 0; a number too large stays for the save to refuse.
+            const TFigure::TFault fault = ParseFigure(field->text()).Fault;
+            if (!field->isReadOnly() && (fault == TFigure::NotNumber || fault == TFigure::Empty))
                 field->setText(QStringLiteral("0"));
         } else if ((field == eItemName || field == eSubItemName) && reason != Qt::ActiveWindowFocusReason &&
                    reason != Qt::PopupFocusReason) {

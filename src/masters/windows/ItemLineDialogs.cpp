@@ -5,6 +5,7 @@
 #include "masters/windows/ClickLabel.h"
 #include "masters/windows/EditorParts.h"
 #include "services/Common.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QHBoxLayout>
@@ -194,12 +195,9 @@ void TItemLineDialog::StartNewLine()
 
 bool TItemLineDialog::ReadQuantityOf(QLineEdit *edit, Currency &quantity)
 {
-    if (ReadQuantity(edit->text(), quantity))
-        return true;
-    TDialogs::MessageBox(QStringLiteral("수량을 숫자로 입력하십시오."), windowTitle(), TDialogs::Warning);
-    edit->setFocus();
-    edit->selectAll();
-    return false;
+    TFigureRule rule;
+    rule.RoundByOption = false;
+    return ReadFigureBox(edit, quantity, rule, QStringLiteral("수량을 숫자로 입력하십시오."));
 }
 
 bool TItemLineDialog::WriteLine()

@@ -11,6 +11,7 @@
 #include "services/Companion.h"
 #include "services/FunctionOpeners.h"
 #include "windows/DatePicker.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QAction>
@@ -241,11 +242,8 @@ TOpeningNote TfrmNoteTransferEditor::Entered() const
     note.Issued = rbIssued->isChecked();
     note.OpeningDate = eDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     note.NoteNumber = eNoteNumber->text();
-    try {
-        note.Amount = Currency::fromDouble(ParseAmount(eAmount->text()));
-    } catch (const std::exception &) {
-        note.Amount = Currency();
-    }
+    const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Optional());
+    note.Amount = amount.Ok ? amount.Value : Currency();
     note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     note.BusiPartId = m_partnerId;
     note.BusiPartName = m_partner.ShortName;
@@ -255,6 +253,8 @@ TOpeningNote TfrmNoteTransferEditor::Entered() const
 
 void TfrmNoteTransferEditor::accept()
 {
+    if (!CheckFigureBox(eAmount, TFigureRule::Optional()))
+        return;
     TOpeningNote note = Entered();
     try {
         SaveOpeningNote(note);
@@ -314,7 +314,8 @@ void TfrmNoteTransferEditor::lblRelatedClick()
 void TfrmNoteTransferEditor::mnuNoteInfoClick()
 {
     m_note.NoteNumber = eNoteNumber->text();
-    m_note.Amount = ParseAmount(eAmount->text());
+    const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Optional());
+    m_note.Amount = amount.Ok ? amount.Value.toDouble() : 0;
     // The details dialog shows the due date too; what it sets there comes back into the field.
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (!EditNoteInfo(m_note))

@@ -9,6 +9,7 @@
 #include "print/PrtReport.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 
 #include <QAction>
@@ -47,29 +48,24 @@ QString GroupedNumber(const QVariant &value)
     return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
 }
 
-// A typed number: commas left out, empty for 0; false when the text is no number.
+// A typed number read by the shared parser, empty for 0; false (the user told) when the text is no number
+// or one beyond the limit of amounts.
 bool ReadNumber(const QVariant &value, Currency &number)
 {
     if (value.userType() == qMetaTypeId<Currency>()) {
         number = value.value<Currency>();
         return true;
     }
-    QString text = value.toString();
-    text.remove(QLatin1Char(','));
-    text = text.trimmed();
-    if (text.isEmpty()) {
-        number = Currency();
-        return true;
-    }
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    if (!ok || !std::isfinite(parsed))
-        return false;
-    try {
-        number = Currency::fromDouble(parsed);
-    } catch (const std::exception &) {
+    TFigureRule rule = TFigureRule::Optional();
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(value.toString(), rule);
+    if (!figure.Ok) {
+        const QWidget *window = QApplication::activeWindow();
+        TDialogs::MessageBox(figure.Error, window ? window->windowTitle() : QApplication::applicationName(),
+                             TDialogs::Warning);
         return false;
     }
+    number = figure.Value;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
 #include "windows/DatePicker.h"
+#include "windows/FigureBox.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -84,7 +85,14 @@ TfrmReceivePayEtcTransferEditor::TfrmReceivePayEtcTransferEditor(int accType, QW
 
     connect(btnFindGroup, &QToolButton::clicked, this, &TfrmReceivePayEtcTransferEditor::btnFindGroupClick);
     connect(btnFindRef, &QToolButton::clicked, this, &TfrmReceivePayEtcTransferEditor::btnFindRefClick);
+    GuardFigureBox(eAmount, TFigureRule::Optional());
     setFixedSize(sizeHint());
+}
+
+void TfrmReceivePayEtcTransferEditor::accept()
+{
+    if (CheckFigureBox(eAmount, TFigureRule::Optional()))
+        QDialog::accept();
 }
 
 void TfrmReceivePayEtcTransferEditor::SetupNew()

@@ -24,6 +24,8 @@ public:
     // The row as entered (its key is the caller's).
     TOtherBalanceRow Entered() const;
     QString AmountText() const;
+    // Closes with OK only when the amount box holds a figure in range.
+    void accept() override;
 
     void btnFindGroupClick();
     void btnFindRefClick();

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 
 namespace {
 
@@ -107,6 +108,13 @@ void SaveInOutVoucher(TInOutVoucher &voucher, TPaymentLines &payments)
     TInOutVoucher v = voucher;
     TPaymentLines p = payments;
     const Currency total = InOutTotal(p);
+    CheckSaveDate(v.Date);
+    if (v.RefKind() == rkBusiPart)
+        CheckPartnerExists(v.RefId);
+    else if (v.RefKind() == rkCard)
+        CheckCreditCardExists(v.RefId);
+    p.CheckBeforeSave();
+    CheckAmountInRange(QStringLiteral("전표 합계"), total);
 
     TTransaction transaction;
     const TInOutStored stored = ReadInOutStored(v.Id);

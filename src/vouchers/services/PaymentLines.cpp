@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -306,6 +307,24 @@ Currency TPaymentLines::TotalAmount() const
     for (const TPaymentRow &row : m_rows)
         total += MeasuredAmount(row);
     return total;
+}
+
+void TPaymentLines::CheckBeforeSave() const
+{
+    Currency total;
+    for (const TPaymentRow &row : m_rows) {
+        const int type = row.TransactType;
+        if (type >= 211 && type <= 215) {
+            CheckBankAccountExists(row.RefId);
+            if (type == 215)
+                CheckBankAccountExists(row.RefId2);
+        } else if (type == 231 || type == 232) {
+            CheckCreditCardExists(row.RefId);
+        }
+        CheckAmountInRange(QStringLiteral("입출금 금액"), row.Amount);
+        total += MeasuredAmount(row);
+    }
+    CheckAmountInRange(QStringLiteral("입출금 합계"), total);
 }
 
 Currency TPaymentLines::CardFee() const

@@ -111,6 +111,10 @@ public:
     // Throws EDatabaseError.
     void Load(int transactId);
 
+    // Before a save writes anything: throws EDatabaseError when a line's bank account or card is gone or
+    // a line's amount or the lines' total is beyond the limit of amounts.
+    void CheckBeforeSave() const;
+
     // --- the save steps; they throw EDatabaseError and run inside the save's transaction ---
     // Posts the card and note lines to receivepay2 (each line a row of its own) and stores the notes;
     // a new note's key replaces the line's temporary id. beforeLines, when given, runs after the

@@ -34,6 +34,7 @@ void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaym
             const QString date = DateToYmd(h.Date);
             const bool isNew = h.Id == 0;
             const Currency total = h.Total();
+            CheckItemVoucher(h, h.SupplierId, TPartnerBalance::Payable, l, p, total);
             int formerSupplier = 0;
             if (!isNew) {
                 formerSupplier =

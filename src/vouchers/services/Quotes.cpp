@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 
 #include <algorithm>
 
@@ -153,6 +154,13 @@ bool ReadQuote(const QString &quoteNo, TQuote &quote)
 
 void SaveQuote(TQuote &quote)
 {
+    CheckSaveDate(quote.Entered, QStringLiteral("견적일자"));
+    CheckPartnerExists(quote.CustomerId);
+    for (const TQuoteLine &line : quote.Lines) {
+        CheckItemExists(line.ItemId, line.ItemName);
+        CheckAmountInRange(QStringLiteral("금액(수량×단가)"), line.SupplyPrice + line.Tax);
+    }
+    CheckAmountInRange(QStringLiteral("견적 합계"), quote.Amount);
     TTransaction transaction;
     QString number = quote.QuoteNo;
     if (number.isEmpty()) {

@@ -59,7 +59,9 @@ bool ReadQuote(const QString &quoteNo, TQuote &quote);
 // Stores the quote with its lines in one transaction, replacing what was stored under its number. A quote
 // without a number is numbered inside that transaction (so two saves never share a number) and keeps the
 // number in QuoteNo. The number never changes afterwards, even when the date moves to another month.
-// Throws EDatabaseError; then nothing is written and an unnumbered quote stays unnumbered.
+// A date that is no real date, a customer or picked item deleted meanwhile, and amounts beyond the limit
+// are refused before anything is written. Throws EDatabaseError; then nothing is written and an
+// unnumbered quote stays unnumbered.
 void SaveQuote(TQuote &quote);
 
 // Removes the quote and its lines in one transaction. Throws EDatabaseError.

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 
 namespace {
 
@@ -146,6 +147,13 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
     const QString date = DateToYmd(h.Date);
     const Currency paymentTotal = ReceivePayPaymentTotal(p);
     const Currency net = paymentTotal - p.CardFee();
+    CheckSaveDate(h.Date);
+    CheckPartnerExists(h.PartnerId);
+    p.CheckBeforeSave();
+    CheckAmountInRange(QStringLiteral("할인 금액"), discount);
+    CheckPartnerBalance(h.TransactType == PaymentVoucherType ? TPartnerBalance::Payable
+                                                             : TPartnerBalance::Receivable,
+                        h.PartnerId, h.Id, -discount - net);
 
     TTransaction transaction;
     int formerPartner = 0;

@@ -30,6 +30,7 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
             const QString date = DateToYmd(h.Date);
             const bool isNew = h.Id == 0;
             const Currency total = h.Total();
+            CheckItemVoucher(h, h.CustomerId, TPartnerBalance::Receivable, l, p, total);
             int formerCustomer = 0;
             if (!isNew) {
                 QString oldDate;

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "vouchers/services/QuoteDocument.h"
 
 #include <QSqlQuery>
@@ -199,20 +200,12 @@ TTaxBillLines ComposeTaxBillLines(const QList<TSaleListItem> &entries, int itemT
 
 bool ReadLineAmount(const QString &text, Currency &value)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-    if (plain.isEmpty())
-        return false;
-    bool ok = false;
-    const double number = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return false;
-    try {
-        value = Currency::fromDouble(number);
-    } catch (const std::overflow_error &) {
-        return false;
-    }
-    return true;
+    TFigureRule rule;
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(QString(text).remove(QLatin1Char(' ')), rule);
+    if (figure.Ok)
+        value = figure.Value;
+    return figure.Ok;
 }
 
 Currency WholePart(const Currency &value)
@@ -237,6 +230,9 @@ void RecomputeTypedLines(TTaxBillLines &bill, int column, int taxType)
             Currency quantity;
             Currency price;
             if (!ReadLineAmount(line.Quantity, quantity) || !ReadLineAmount(line.UnitPrice, price))
+                continue;
+            const TFigure product = LineAmount(quantity, price);
+            if (!product.Ok)
                 continue;
             const Currency amount = WholePart(quantity * price);
             if (taxType == 0) {

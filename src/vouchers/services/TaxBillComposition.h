@@ -79,7 +79,8 @@ enum TTaxBillColumn {
 // counted; the bill's totals become the sums. Other columns change nothing.
 void RecomputeTypedLines(TTaxBillLines &bill, int column, int taxType);
 
-// A cell as a number: commas are ignored; false for empty or other text.
+// A cell as a number read by ParseFigure (grouping commas, spaces ignored); false for empty or other text
+// and for a number beyond the limit of figures.
 bool ReadLineAmount(const QString &text, Currency &value);
 
 // Whole units, cut toward zero; and the whole part of (x + 0.5).

@@ -5,6 +5,7 @@
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
 
@@ -31,6 +32,26 @@ inline std::unique_ptr<QSqlQuery> OpenSavedVoucher(const QString &sql, int id)
 inline Currency VoucherPaymentTotal(const TPaymentLines &p)
 {
     return Currency::fromDouble(RoundAmountByOption(p.TotalAmount().toDouble()));
+}
+
+// Before the save writes anything (throws EDatabaseError naming what is wrong): a real date, the partner
+// and the items of the lines still there, every line's amount, the voucher's total and the payments within
+// the limit of amounts, and the partner's balance after the save within its own.
+template<class TLine>
+void CheckItemVoucher(const TItemVoucherHeader &h, int partnerId, TPartnerBalance balance,
+                      const TVoucherLineSet<TLine> &l, const TPaymentLines &p, Currency total)
+{
+    CheckSaveDate(h.Date);
+    CheckPartnerExists(partnerId);
+    for (const TLine &line : l.Lines) {
+        if (line.State >= lsDeleted)
+            continue;
+        CheckItemExists(line.ItemId, line.ItemName);
+        CheckAmountInRange(QStringLiteral("금액(수량×단가)"), line.SupplyPrice + line.Tax);
+    }
+    CheckAmountInRange(QStringLiteral("전표 합계"), total);
+    p.CheckBeforeSave();
+    CheckPartnerBalance(balance, partnerId, h.Id, total - VoucherPaymentTotal(p));
 }
 
 // The movement of a line as the save writes it; the quantities and the stock value are left to the voucher.

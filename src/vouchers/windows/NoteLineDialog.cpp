@@ -4,6 +4,7 @@
 #include "masters/windows/NoteInfoEditor.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/FunctionOpeners.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "windows/DatePicker.h"
@@ -182,9 +183,8 @@ void TfrmNoteEditor::btnFindNoteClick()
 
 void TfrmNoteEditor::EditExtraNoteInfo()
 {
-    double amount = 0;
-    if (!ReadAmountText(eAmount->text(), amount))
-        amount = 0;
+    const TFigure typed = ParseFigure(eAmount->text(), TFigureRule::Optional());
+    const double amount = typed.Ok ? typed.Value.toDouble() : 0;
     m_note.NoteNumber = eNote->text();
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     const int code = TypeCode();

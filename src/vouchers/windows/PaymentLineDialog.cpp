@@ -4,6 +4,7 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "vouchers/services/SaleVoucher.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QGridLayout>
@@ -200,13 +201,15 @@ void TfrmPaymentLineDialog::WatchField(QWidget *field, bool numeric, bool limitK
 
 bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
 {
-    if (field->text().trimmed().isEmpty()) {
-        value = 0;
+    TFigureRule rule = TFigureRule::Optional();
+    rule.RoundByOption = false; // the line's amount is cut to whole won where it is stored
+    const TFigure figure = ParseFigure(field->text(), rule);
+    if (figure.Ok) {
+        value = figure.Value.toDouble();
         return true;
     }
-    if (ReadAmountText(field->text(), value))
-        return true;
-    TDialogs::MessageBox(QStringLiteral("금액을 숫자로 입력하세요."), DialogCaption, TDialogs::Warning);
+    TDialogs::MessageBox(FigureMessage(figure, QStringLiteral("금액을 숫자로 입력하세요.")), DialogCaption,
+                         TDialogs::Warning);
     field->setFocus();
     field->selectAll();
     return false;

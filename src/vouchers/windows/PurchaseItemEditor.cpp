@@ -215,6 +215,8 @@ bool TfrmPurchaseItemEditor::WriteLine()
     }
     if (!m_modified)
         return true;
+    if (!FiguresReadable())
+        return false;
     TPurchaseLine *line = PutLine(m_lines);
     if (!line)
         return false;

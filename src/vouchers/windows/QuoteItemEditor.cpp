@@ -7,6 +7,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "vouchers/windows/EditorParts.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QApplication>
@@ -21,6 +22,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QString NotNumber(const QString &what)
+{
+    return QStringLiteral("%1은(는) 숫자로 입력하세요.").arg(what);
+}
 
 const QString Caption = QStringLiteral("견적");
 
@@ -116,6 +122,8 @@ TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vecto
     for (QWidget *field : {static_cast<QWidget *>(eItem), static_cast<QWidget *>(eQuantity),
                            static_cast<QWidget *>(eUnitPrice)})
         field->installEventFilter(this);
+    GuardFigureBox(eQuantity, {}, NotNumber(QStringLiteral("견적수량")));
+    GuardFigureBox(eUnitPrice, {}, NotNumber(QStringLiteral("견적단가")));
     resize(420, 220);
 }
 
@@ -182,27 +190,16 @@ void TfrmQuoteItemEditor::PickUnitPrice()
         eUnitPrice->setText(FormatAmount(price.toDouble()));
 }
 
-bool TfrmQuoteItemEditor::ReadNumber(QLineEdit *field, const QString &what, Currency &value)
-{
-    bool ok = false;
-    const double number = QString(field->text()).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-    if (!ok) {
-        TDialogs::MessageBox(QStringLiteral("%1은(는) 숫자로 입력하세요.").arg(what), Caption,
-                             TDialogs::Warning);
-        field->setFocus();
-        field->selectAll();
-        return false;
-    }
-    value = Currency::fromDouble(RoundAmountByOption(number));
-    return true;
-}
-
 bool TfrmQuoteItemEditor::SaveLine()
 {
     TQuoteLine line;
-    if (!ReadNumber(eQuantity, QStringLiteral("견적수량"), line.Quantity) ||
-        !ReadNumber(eUnitPrice, QStringLiteral("견적단가"), line.UnitPrice))
+    if (!ReadFigureBox(eQuantity, line.Quantity, {}, NotNumber(QStringLiteral("견적수량"))) ||
+        !ReadFigureBox(eUnitPrice, line.UnitPrice, {}, NotNumber(QStringLiteral("견적단가"))))
         return false;
+    if (const TFigure amount = LineAmount(line.Quantity, line.UnitPrice); !amount.Ok) {
+        RefuseFigureBox(eQuantity, amount.Error);
+        return false;
+    }
     ComputeQuoteLine(line, m_taxType);
     const bool editing = !m_adding && m_current >= 0 && m_current < int(m_lines.size());
     if (editing) {

@@ -54,8 +54,6 @@ protected:
 private:
     void btnSaveAndNewClick();
     void btnSaveAndCloseClick();
-    // The number in the field ("," removed); false (the user told, the field focused) when it is none.
-    bool ReadNumber(QLineEdit *field, const QString &what, Currency &value);
 
     int m_customerId = 0;
     int m_taxType = 1;

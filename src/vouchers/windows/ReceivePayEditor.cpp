@@ -9,6 +9,7 @@
 #include "vouchers/windows/PaymentListBox.h"
 #include "vouchers/windows/RemarkDialogs.h"
 #include "windows/DatePicker.h"
+#include "windows/FigureBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,17 +34,6 @@ QLabel *BoldLabel(const QString &text, QWidget *parent)
     bold.setBold(true);
     label->setFont(bold);
     return label;
-}
-
-// A number box read as the window reads it: commas allowed, 0 for anything else.
-bool DiscountOf(const QString &text, Currency &discount)
-{
-    try {
-        discount = Currency::fromDouble(ParseAmount(text));
-    } catch (const std::overflow_error &) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -439,13 +429,8 @@ bool TfrmReceivePayEditor::HoldsChanges() const
 
 bool TfrmReceivePayEditor::ReadDiscount(Currency &discount)
 {
-    if (DiscountOf(eDiscount->text(), discount))
-        return true;
-    TDialogs::MessageBox(QStringLiteral("%1 금액이 너무 큽니다.").arg(m_texts.DiscountCaption), Title(),
-                         TDialogs::Warning);
-    eDiscount->setFocus();
-    eDiscount->selectAll();
-    return false;
+    return ReadFigureBox(eDiscount, discount, TFigureRule::Optional(),
+                         QStringLiteral("%1 금액을 숫자로 입력하세요.").arg(m_texts.DiscountCaption));
 }
 
 bool TfrmReceivePayEditor::SaveVoucher()

@@ -233,6 +233,8 @@ bool TfrmSaleItemEditor::WriteLine()
     }
     if (!m_modified)
         return true;
+    if (!FiguresReadable())
+        return false;
     Currency supply;
     Currency tax;
     LineAmounts(m_quantity, m_unitPrice, m_taxType, m_taxRate, supply, tax);

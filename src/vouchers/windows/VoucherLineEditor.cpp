@@ -6,6 +6,7 @@
 #include "services/FunctionOpeners.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/windows/EditorParts.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QAction>
@@ -29,16 +30,6 @@ constexpr int HeaderWidth = 140;
 bool IsEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// The number typed into a quantity or price box, rounded by the options; false when it is none.
-bool ReadFigure(const QString &text, Currency &value)
-{
-    double number = 0;
-    if (!ReadAmountText(text, number))
-        return false;
-    value = Currency::fromDouble(RoundAmountByOption(number));
-    return true;
 }
 
 } // namespace
@@ -188,15 +179,16 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
     connect(eQuantity, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_showing)
             return;
-        if (!ReadFigure(text, m_quantity))
-            m_quantity = Currency();
+        const TFigure figure = ParseFigure(text);
+        m_quantity = figure.Ok ? figure.Value : Currency();
         m_modified = true;
         QuantityEdited();
     });
     connect(eUnitPrice, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_showing)
             return;
-        ReadFigure(text, m_unitPrice);
+        if (const TFigure figure = ParseFigure(text); figure.Ok)
+            m_unitPrice = figure.Value;
         m_modified = true;
         UnitPriceEdited();
     });
@@ -209,6 +201,19 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
     });
 
     BuildRelatedMenu(look);
+    GuardFigureBox(eQuantity);
+    GuardFigureBox(eUnitPrice);
+}
+
+bool TfrmVoucherLineEditor::FiguresReadable()
+{
+    if (!CheckFigureBox(eQuantity) || !CheckFigureBox(eUnitPrice))
+        return false;
+    if (const TFigure amount = LineAmount(m_quantity, m_unitPrice); !amount.Ok) {
+        RefuseFigureBox(eQuantity, amount.Error);
+        return false;
+    }
+    return true;
 }
 
 std::pair<QLabel *, QLabel *> TfrmVoucherLineEditor::AddInfoRow(QGridLayout *layout, const QString &caption,

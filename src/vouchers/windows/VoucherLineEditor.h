@@ -176,6 +176,9 @@ protected:
         line->PriceType = m_priceType;
         return line;
     }
+    // The quantity and price boxes hold figures and their line amount stays in range; otherwise the user
+    // is told and the focus is put back into the box at fault.
+    bool FiguresReadable();
     // Runs show without counting its changes of the boxes as the user's.
     void Showing(const std::function<void()> &show);
     void LinesChanged();

@@ -1,0 +1,83 @@
+#include "services/SaveChecks.h"
+
+#include "data/Dbacc.h"
+#include "services/FigureInput.h"
+
+#include <stdexcept>
+
+namespace {
+
+bool RowExists(const char *table, int id)
+{
+    return QueryIntegerDef(
+               SqlWithId(
+                   QStringLiteral("select count(*) from %1 where pkid = :id:").arg(QLatin1String(table)), id),
+               0) > 0;
+}
+
+// message says what is gone, with its particle ("거래처(번호 5)가").
+void CheckExists(const char *table, int id, const QString &message)
+{
+    if (id > 0 && !RowExists(table, id))
+        throw EDatabaseError(message + QStringLiteral(" 삭제되어 없습니다. 다시 선택하십시오."));
+}
+
+} // namespace
+
+void CheckSaveDate(const QDate &date, const QString &what)
+{
+    if (!date.isValid() || date.year() < 1)
+        throw EDatabaseError(QStringLiteral("%1가 올바른 날짜가 아닙니다.").arg(what));
+}
+
+void CheckPartnerExists(int id)
+{
+    CheckExists("busipart", id, QStringLiteral("거래처(번호 %1)가").arg(id));
+}
+
+void CheckItemExists(int id, const QString &itemName)
+{
+    const QString name = itemName.trimmed();
+    CheckExists("item", id,
+                name.isEmpty() ? QStringLiteral("상품(번호 %1)이").arg(id)
+                               : QStringLiteral("상품 '%1'(번호 %2)이").arg(name).arg(id));
+}
+
+void CheckBankAccountExists(int id)
+{
+    CheckExists("bankbook", id, QStringLiteral("은행계좌(번호 %1)가").arg(id));
+}
+
+void CheckCreditCardExists(int id)
+{
+    CheckExists("creditcard", id, QStringLiteral("신용카드(번호 %1)가").arg(id));
+}
+
+void CheckAmountInRange(const QString &what, Currency value)
+{
+    const QString error = FigureLimitError(what, value);
+    if (!error.isEmpty())
+        throw EDatabaseError(error);
+}
+
+void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId, Currency added)
+{
+    if (partnerId <= 0)
+        return;
+    const bool receivable = balance == TPartnerBalance::Receivable;
+    const QString what = receivable ? QStringLiteral("거래처의 미수금") : QStringLiteral("거래처의 미지급금");
+    TSQLStatement st;
+    st.AddLine(receivable ? QStringLiteral("select sum(receivablec - receivabled) from receivepay")
+                          : QStringLiteral("select sum(debtd - debtc) from receivepay"));
+    st.AddLine(QStringLiteral("where busipartid = :partner: and transactid <> :transact:"));
+    st.SetInt64(QStringLiteral(":partner:"), partnerId);
+    st.SetInt64(QStringLiteral(":transact:"), transactId);
+    TFigure after;
+    try {
+        after = AddWithin(what, QueryCurrencyDef(st.GetText(), Currency()), added, MaxBalance);
+    } catch (const std::overflow_error &) { // a stored sum beyond the money type
+        after.Error = FigureLimitError(what, Currency::fromRaw(INT64_MAX), MaxBalance);
+    }
+    if (!after.Ok)
+        throw EDatabaseError(after.Error);
+}
