@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestValues.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InvAdjust.h"
@@ -296,6 +297,50 @@ private slots:
         QCOMPARE(Lines(Day), lines);
         QCOMPARE(Headers(), headers);
         ExecQuery(QStringLiteral("drop trigger fail_header"));
+    }
+
+    // A hundred million at a hundred million each was stored wrapped; now it, a bad date and a deleted item
+    // are refused with nothing written, while the largest amount is stored to the unit.
+    void faultsAreRefusedBeforeWriting_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("deleteItem");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("largest") << 99999999999.0 << 1.0 << Day << false << QString();
+        QTest::newRow("one over") << 100000000000.0 << 1.0 << Day << false
+                                  << "(A1)볼트 M8: 금액(수량×단가)의 한도";
+        QTest::newRow("wrapped before") << 1e8 << 1e8 << Day << false << "금액(수량×단가)의 한도";
+        QTest::newRow("invalid date")
+            << 1.0 << 1.0 << QDate(2024, 2, 30) << false << "조정일자가 올바른 날짜가";
+        QTest::newRow("item deleted") << 1.0 << 1.0 << Day << true << "상품 '볼트'";
+    }
+    void faultsAreRefusedBeforeWriting()
+    {
+        QFETCH(double, quantity);
+        QFETCH(double, price);
+        QFETCH(QDate, date);
+        QFETCH(bool, deleteItem);
+        QFETCH(QString, refusal);
+        TBooks books;
+        const QList<TInvAdjustRow> rows =
+            WithQuantities(LoadStockAdjustmentRows(Day, false), {{"A1", {quantity, price}}});
+        if (deleteItem)
+            ExecQuery(QStringLiteral("delete from item where pkid=%1").arg(books.bolt));
+        if (refusal.isEmpty()) {
+            QCOMPARE(SaveStockAdjustment(QDate(), date, QString(), rows), 1);
+            QCOMPARE(Money(QStringLiteral("select amount from invadjust")), Currency(qint64(99999999999)));
+            return;
+        }
+        try {
+            SaveStockAdjustment(QDate(), date, QString(), rows);
+            QFAIL("saved");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().contains(refusal), qPrintable(e.Message()));
+        }
+        QVERIFY(Lines(Day).isEmpty());
+        QVERIFY(Headers().isEmpty());
     }
 };
 

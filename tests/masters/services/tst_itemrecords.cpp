@@ -188,6 +188,7 @@ private slots:
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("letters") << "12a" << false << 0.0;
         QTest::newRow("infinite") << "inf" << false << 0.0;
+        QTest::newRow("beyond the limit") << "100,000,000,000" << false << 0.0;
     }
 
     void readingNumbers()

@@ -190,6 +190,51 @@ private slots:
         QVERIFY(!made->Dialog->AnythingSaved());
     }
 
+    // What is no figure, or one too large, is refused when the box is left: message, focus and text kept.
+    void figureBoxesRefuseBadTexts_data() { VoucherRows(); }
+    void figureBoxesRefuseBadTexts()
+    {
+        QFETCH(QString, voucher);
+        TScriptedResponder responder;
+        const auto made = MakeLineDialog(voucher, false);
+        made->Dialog->eQuantity->setFocus();
+        const struct
+        {
+            Qt::Key key;
+            QString typed;
+            QString message; // empty: the box is left
+            QString focus;
+        } steps[] = {{Qt::Key_Tab, QStringLiteral("1e15"), QStringLiteral("숫자를 정확하게"),
+                      QStringLiteral("eQuantity")},
+                     {Qt::Key_Return, QStringLiteral("8801234567890"), QStringLiteral("한도"),
+                      QStringLiteral("eQuantity")},
+                     {Qt::Key_Return, QStringLiteral("1,000"), QString(), QStringLiteral("eUnitPrice")},
+                     {Qt::Key_Tab, QStringLiteral("1234567812345678"), QStringLiteral("한도"),
+                      QStringLiteral("eUnitPrice")},
+                     {Qt::Key_Down, QStringLiteral("nan"), QStringLiteral("숫자를 정확하게"),
+                      QStringLiteral("eUnitPrice")},
+                     {Qt::Key_Return, QStringLiteral("2,500"), QString(), made->KindBox}};
+        qsizetype asked = 0;
+        for (const auto &[key, typed, message, focus] : steps) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QLineEdit *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(FocusName(), focus);
+            if (message.isEmpty()) {
+                QCOMPARE(responder.Asked.size(), asked);
+                continue;
+            }
+            QCOMPARE(responder.Asked.size(), ++asked);
+            QVERIFY2(responder.Asked.last().text.contains(message), qPrintable(responder.Asked.last().text));
+            QCOMPARE(responder.Asked.last().caption, made->Caption);
+            QCOMPARE(box->text(), typed);
+            QCOMPARE(box->selectedText(), typed);
+        }
+        QCOMPARE(made->Dialog->Quantity(), Currency(1000));
+        QCOMPARE(made->Dialog->UnitPrice(), Currency(2500));
+    }
+
     void linksAskBeforeLeavingAChangedLine_data() { VoucherRows(); }
     void linksAskBeforeLeavingAChangedLine()
     {

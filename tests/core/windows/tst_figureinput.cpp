@@ -1,0 +1,169 @@
+#include "TestSupport.h"
+#include "services/FigureInput.h"
+#include "services/Options.h"
+#include "windows/FigureBox.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <limits>
+
+class TestFigureInput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        AmountFPDigit = 2;
+        AmountFraction = 0;
+    }
+
+    // Every bad or edge text a user may type into a figure box, read with the amount rule (two decimals,
+    // halves away from zero) unless the row says otherwise.
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rule"); // 0 amount, 1 optional amount, 2 rate, 3 kept as typed
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<QString>("message"); // a part of the refusal
+
+        const QString notNumber = QStringLiteral("숫자를 정확하게");
+        const QString limit = QStringLiteral("한도(99,999,999,999)");
+        const QString rate = QStringLiteral("0에서 100 사이");
+        QTest::newRow("plain") << "1234" << 0 << true << qint64(12340000) << QString();
+        QTest::newRow("grouped") << "1,234,567.5" << 0 << true << qint64(12345675000) << QString();
+        QTest::newRow("spaces around") << "  -1,000 " << 0 << true << qint64(-10000000) << QString();
+        QTest::newRow("rounded half away") << "2.345" << 0 << true << qint64(23500) << QString();
+        QTest::newRow("negative half away") << "-2.345" << 0 << true << qint64(-23500) << QString();
+        QTest::newRow("below half") << "2.3449999" << 0 << true << qint64(23400) << QString();
+        QTest::newRow("kept as typed") << "2.3449" << 3 << true << qint64(23449) << QString();
+        QTest::newRow("largest") << "99,999,999,999" << 0 << true << qint64(999999999990000) << QString();
+        QTest::newRow("smallest") << "-99999999999" << 0 << true << qint64(-999999999990000) << QString();
+        QTest::newRow("one over") << "100,000,000,000" << 0 << false << qint64(0) << limit;
+        QTest::newRow("rounds over") << "99999999999.995" << 0 << false << qint64(0) << limit;
+        QTest::newRow("barcode") << "8801234567890" << 0 << false << qint64(0) << limit;
+        QTest::newRow("16 digits") << "1234567812345678" << 0 << false << qint64(0) << limit;
+        QTest::newRow("20 digits") << "12345678901234567890" << 0 << false << qint64(0) << limit;
+        QTest::newRow("1e15") << "1e15" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("nan") << "nan" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("inf") << "inf" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("-inf") << "-inf" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("hex") << "0x10" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("letters") << "abc" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("two points") << "1.2.3" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("comma misplaced") << "12,34" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("comma in decimals") << "1.234,5" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("comma first") << ",123" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("sign only") << "-" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("inner space") << "1 000" << 0 << false << qint64(0) << notNumber;
+        QTest::newRow("empty needed") << "" << 0 << false << qint64(0) << QStringLiteral("값을 입력");
+        QTest::newRow("blank needed") << "   " << 0 << false << qint64(0) << QStringLiteral("값을 입력");
+        QTest::newRow("empty optional") << "" << 1 << true << qint64(0) << QString();
+        QTest::newRow("rate") << "12.5" << 2 << true << qint64(125000) << QString();
+        QTest::newRow("rate 100") << "100" << 2 << true << qint64(1000000) << QString();
+        QTest::newRow("rate over") << "100.01" << 2 << false << qint64(0) << rate;
+        QTest::newRow("rate negative") << "-1" << 2 << false << qint64(0) << rate;
+        QTest::newRow("rate huge") << "99999999999999999999" << 2 << false << qint64(0) << rate;
+        QTest::newRow("rate nan") << "nan" << 2 << false << qint64(0) << notNumber;
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rule);
+        QFETCH(bool, ok);
+        QFETCH(qint64, raw);
+        QFETCH(QString, message);
+        TFigureRule r;
+        if (rule == 1)
+            r = TFigureRule::Optional();
+        else if (rule == 2)
+            r = TFigureRule::Rate();
+        else if (rule == 3)
+            r.RoundByOption = false;
+        const TFigure figure = ParseFigure(text, r);
+        QCOMPARE(figure.Ok, ok);
+        if (ok) {
+            QCOMPARE(figure.Value.raw(), raw);
+            QVERIFY(figure.Error.isEmpty());
+        } else {
+            QVERIFY2(figure.Error.contains(message), qPrintable(figure.Error));
+        }
+    }
+
+    void roundingFollowsTheOptions_data()
+    {
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("whole, half away") << 0 << 0 << "2.5" << qint64(30000);
+        QTest::newRow("whole, below half") << 0 << 0 << "-2.4999" << qint64(-20000);
+        QTest::newRow("whole, cut") << 0 << 1 << "2.9999" << qint64(20000);
+        QTest::newRow("whole, cut negative") << 0 << 1 << "-2.9999" << qint64(-20000);
+        QTest::newRow("three, half away") << 3 << 0 << "1.0005" << qint64(10010);
+        QTest::newRow("kept") << 0 << 2 << "2.9999" << qint64(29999);
+    }
+    void roundingFollowsTheOptions()
+    {
+        QFETCH(int, digits);
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(qint64, raw);
+        AmountFPDigit = digits;
+        AmountFraction = mode;
+        QCOMPARE(ParseFigure(text).Value.raw(), raw);
+    }
+
+    void lineAmountsAndTotalsStayInRange()
+    {
+        AmountFPDigit = 0;
+        QCOMPARE(LineAmount(Currency(1000), Currency(99999999)).Value, Currency(qint64(99999999000)));
+        // The faults seen: a million times a billion, a hundred million squared, a barcode times 1,000.
+        QVERIFY(!LineAmount(Currency(1000000), Currency(1000000000)).Ok);
+        QVERIFY(!LineAmount(Currency(100000000), Currency(100000000)).Ok);
+        QVERIFY(!LineAmount(Currency(qint64(8801234567890)), Currency(1000)).Ok);
+        const TFigure wrapped = LineAmount(MaxFigure, MaxFigure);
+        QVERIFY(!wrapped.Ok);
+        QVERIFY(wrapped.Error.contains(QStringLiteral("금액(수량×단가)의 한도")));
+        QVERIFY(AddWithin(QStringLiteral("전표 합계"), MaxFigure, Currency()).Ok);
+        QVERIFY(!AddWithin(QStringLiteral("전표 합계"), MaxFigure, Currency::fromRaw(1)).Ok);
+        QVERIFY(!AddWithin(QStringLiteral("잔액"), Currency::fromRaw(std::numeric_limits<qint64>::max()), Currency(1), MaxBalance).Ok);
+    }
+
+    // A refused box keeps its text and the focus, and the message carries the window's caption.
+    void refusedBoxKeepsTextAndFocus()
+    {
+        TScriptedResponder responder;
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("견적상품"));
+        auto *layout = new QVBoxLayout(&window);
+        auto *eQuantity = new QLineEdit(&window);
+        auto *eUnitPrice = new QLineEdit(&window);
+        layout->addWidget(eQuantity);
+        layout->addWidget(eUnitPrice);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        eQuantity->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nan"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), eUnitPrice);
+
+        Currency value = Currency(7);
+        QVERIFY(!ReadFigureBox(eQuantity, value));
+        QCOMPARE(value, Currency(7));
+        QCOMPARE(QApplication::focusWidget(), eQuantity);
+        QCOMPARE(eQuantity->text(), QStringLiteral("nan"));
+        QCOMPARE(eQuantity->selectedText(), QStringLiteral("nan"));
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked[0].caption, QStringLiteral("견적상품"));
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1,500"));
+        QVERIFY(ReadFigureBox(eQuantity, value));
+        QCOMPARE(value, Currency(1500));
+        QCOMPARE(responder.Asked.size(), 1);
+    }
+};
+
+QB_TEST_MAIN(TestFigureInput)
+#include "tst_figureinput.moc"

@@ -1,0 +1,353 @@
+#include "Fixtures.h"
+#include "ItemVoucherFixtures.h"
+#include "TestSupport.h"
+#include "TestValues.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/FigureInput.h"
+#include "services/Options.h"
+#include "vouchers/services/InOutVoucherSave.h"
+#include "vouchers/services/PurchaseVoucherSave.h"
+#include "vouchers/services/Quotes.h"
+#include "vouchers/services/ReceiptPaymentVoucher.h"
+#include "vouchers/services/SaleVoucherSave.h"
+
+#include <functional>
+#include <memory>
+
+using namespace Fixture;
+
+namespace {
+
+const QDate Day(2024, 3, 5);
+
+// The records a voucher may name; a test deletes one to stand for another window's deletion.
+struct TBooks
+{
+    int Customer = 0;
+    int Supplier = 0;
+    int Item = 0;
+    int Card = 0;
+    int Bank = 0;
+    int Expense = 0;
+};
+
+// What one save path is given: the amount to carry, or a fault to put in its way.
+struct TCase
+{
+    Currency Amount = Currency(1000);
+    QDate Date = Day;
+};
+
+int Vouchers()
+{
+    return Value(QStringLiteral("select count(*) from transactlog")).toInt() +
+           Value(QStringLiteral("select count(*) from quote")).toInt();
+}
+
+TPaymentRow Row(TPaymentLines &payments, int type, Currency amount, int refId = 0)
+{
+    TPaymentRow row = payments.NewRow(0, Day, 0);
+    row.TransactType = type;
+    row.Amount = amount;
+    row.RefId = refId;
+    if (type == 231 || type == 232) {
+        TCardPaymentText text;
+        text.InstallmentMonth = QStringLiteral("0");
+        text.Date = Day;
+        text.Amount = amount;
+        row.Opposite = BuildCardPaymentText(text);
+    }
+    payments.Append(row);
+    return row;
+}
+
+template<class TLine> void AddLine(TVoucherLineSet<TLine> &lines, TLine line, int itemId, Currency price)
+{
+    line.SeqNo = 1;
+    line.ItemNo = 1;
+    line.ItemId = itemId;
+    line.ItemName = QStringLiteral("볼펜");
+    line.Quantity = Currency(1);
+    line.UnitPrice = price;
+    line.State = lsNew;
+    lines.Append(line);
+}
+
+// Each path saves one voucher carrying the amount and returns the figure stored for it.
+using TPath = std::function<Currency(const TBooks &, const TCase &)>;
+
+Currency SaveSale(const TBooks &b, const TCase &c)
+{
+    TItemVoucherInMemory<TSaleHeader, TSaleLine, TPaymentWindow::Sale> v;
+    v.header.Date = c.Date;
+    v.header.TaxType = 5; // no VAT: the line's amount is the voucher's
+    v.header.CustomerId = b.Customer;
+    v.header.CustomerName = QStringLiteral("가나상사");
+    TSaleLine line;
+    line.SaleType = QStringLiteral("매출");
+    SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+    line.QuantityOut = Currency(1);
+    line.SupplyPrice = c.Amount;
+    AddLine(v.lines, line, b.Item, c.Amount);
+    v.Totals();
+    SaveSaleVoucher(v.header, v.lines, v.payments);
+    return Money(QStringLiteral("select receivablec from receivepay where transactid=%1").arg(v.header.Id));
+}
+
+Currency SavePurchase(const TBooks &b, const TCase &c)
+{
+    TItemVoucherInMemory<TPurchaseHeader, TPurchaseLine, TPaymentWindow::Purchase> v;
+    v.header.Date = c.Date;
+    v.header.TaxType = 5;
+    v.header.SupplierId = b.Supplier;
+    v.header.SupplierName = QStringLiteral("다라물산");
+    TPurchaseLine line;
+    line.PurchaseType = QStringLiteral("매입");
+    line.Quantity = Currency(1);
+    line.UnitPrice = c.Amount;
+    SetPurchaseLineFigures(line, TPurchaseTypeFactors(), 5, Currency());
+    AddLine(v.lines, line, b.Item, c.Amount);
+    v.lines.Lines.back().SupplyPrice = line.SupplyPrice;
+    v.lines.Lines.back().QuantityIn = line.QuantityIn;
+    v.Totals();
+    SavePurchaseVoucher(v.header, v.lines, v.payments);
+    return Money(QStringLiteral("select debtd from receivepay where transactid=%1").arg(v.header.Id));
+}
+
+Currency SaveReceivePay(int voucherType, int partnerId, int lineType, int refId, const TCase &c)
+{
+    TReceivePayHeader h;
+    h.TransactType = voucherType;
+    h.Date = c.Date;
+    h.PartnerId = partnerId;
+    h.PartnerName = QStringLiteral("거래처");
+    TPaymentLines payments(voucherType == PaymentVoucherType ? TPaymentWindow::Payment
+                                                             : TPaymentWindow::Receipt);
+    if (lineType == 221) {
+        TNoteRecord note;
+        note.NoteNumber = QStringLiteral("가12345");
+        note.Amount = c.Amount.toDouble();
+        Fixture::AppendNotePayment(payments, Day, partnerId, 221, note);
+    } else {
+        Row(payments, lineType, c.Amount, refId);
+    }
+    SaveReceivePayVoucher(h, Currency(), payments);
+    return Money(QStringLiteral("select sum(amount) from payment where transactid=%1").arg(h.Id));
+}
+
+Currency SaveInOut(const TBooks &b, const TCase &c)
+{
+    TInOutVoucher v;
+    v.Date = c.Date;
+    v.Account.PKId = b.Expense;
+    TdmBLL().LoadInOutAccount(v.Account);
+    TPaymentLines payments(TPaymentWindow::InOut);
+    Row(payments, 202, c.Amount);
+    SaveInOutVoucher(v, payments);
+    return Money(QStringLiteral("select sum(amount) from payment where transactid=%1").arg(v.Id));
+}
+
+Currency SaveQuoteOf(const TBooks &b, const TCase &c)
+{
+    TQuote quote;
+    quote.Entered = c.Date;
+    quote.CustomerId = b.Customer;
+    quote.CustomerName = QStringLiteral("가나상사");
+    TQuoteLine line;
+    line.ItemNo = 1;
+    line.ItemId = b.Item;
+    line.ItemName = QStringLiteral("볼펜");
+    line.Quantity = Currency(1);
+    line.UnitPrice = c.Amount;
+    ComputeQuoteLine(line, 3);
+    quote.Lines = {line};
+    RecalcQuoteTotals(quote);
+    SaveQuote(quote);
+    return Money(QStringLiteral("select amount from quote where quoteno='%1'").arg(quote.QuoteNo));
+}
+
+TPath PathNamed(const QString &name)
+{
+    if (name == QLatin1String("sale"))
+        return SaveSale;
+    if (name == QLatin1String("purchase"))
+        return SavePurchase;
+    if (name == QLatin1String("receipt"))
+        return [](const TBooks &b, const TCase &c) {
+            return SaveReceivePay(ReceiptVoucherType, b.Customer, 201, 0, c);
+        };
+    if (name == QLatin1String("payment"))
+        return [](const TBooks &b, const TCase &c) {
+            return SaveReceivePay(PaymentVoucherType, b.Supplier, 202, 0, c);
+        };
+    if (name == QLatin1String("bank"))
+        return [](const TBooks &b, const TCase &c) {
+            return SaveReceivePay(ReceiptVoucherType, b.Customer, 213, b.Bank, c);
+        };
+    if (name == QLatin1String("card"))
+        return [](const TBooks &b, const TCase &c) {
+            return SaveReceivePay(ReceiptVoucherType, b.Customer, 231, b.Card, c);
+        };
+    if (name == QLatin1String("note"))
+        return [](const TBooks &b, const TCase &c) {
+            return SaveReceivePay(ReceiptVoucherType, b.Customer, 221, 0, c);
+        };
+    if (name == QLatin1String("inout"))
+        return SaveInOut;
+    return SaveQuoteOf;
+}
+
+const QStringList Paths = {QStringLiteral("sale"),    QStringLiteral("purchase"), QStringLiteral("receipt"),
+                           QStringLiteral("payment"), QStringLiteral("bank"),     QStringLiteral("card"),
+                           QStringLiteral("note"),    QStringLiteral("inout"),    QStringLiteral("quote")};
+
+} // namespace
+
+class TestSaveRefusals : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTestCompany> m_company;
+    TBooks m_books;
+
+    // Saves on the path; a refusal must name the fault and leave no voucher behind.
+    void Check(const QString &path, const TCase &c, const QString &refusal, Currency stored)
+    {
+        const int before = Vouchers();
+        if (refusal.isEmpty()) {
+            QCOMPARE(PathNamed(path)(m_books, c), stored);
+            QCOMPARE(Vouchers(), before + 1);
+            return;
+        }
+        try {
+            PathNamed(path)(m_books, c);
+            QFAIL(qPrintable(path + QStringLiteral(": saved, expected a refusal")));
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().contains(refusal), qPrintable(path + QStringLiteral(": ") + e.Message()));
+        }
+        QCOMPARE(Vouchers(), before);
+    }
+
+private slots:
+    void init()
+    {
+        AmountFraction = 0;
+        AmountFPDigit = 0;
+        m_company = std::make_unique<TTestCompany>();
+        m_books.Customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        m_books.Supplier =
+            AddPartner(QStringLiteral("S001"), QStringLiteral("다라물산"), QStringLiteral("매입처"));
+        m_books.Item = AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
+        m_books.Card = AddCreditCard(QStringLiteral("K1"), QStringLiteral("국민카드"));
+        m_books.Bank =
+            AddBankbook(QStringLiteral("B1"), QStringLiteral("한빛은행"), QStringLiteral("123-45"));
+        m_books.Expense = int(ExecInsert(
+            QStringLiteral("insert into inoutaccount (alias, groupname, name, inouttype, acct, reftype) "
+                           "values ('X01', '경비', '잡비', 1, 5, 0)")));
+    }
+
+    void cleanup() { m_company.reset(); }
+
+    // Every path with amounts at and past the limit: saved to the unit, or refused with the limit named.
+    void edgeAmounts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<bool>("saved");
+        const QList<QPair<qint64, bool>> amounts = {{1, true},
+                                                    {12345678901, true},
+                                                    {99999999999, true},
+                                                    {100000000000, false},
+                                                    {922337203685477, false}};
+        for (const QString &path : Paths) {
+            for (const auto &[units, saved] : amounts)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(path).arg(units)))
+                    << path << units << saved;
+        }
+    }
+    void edgeAmounts()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, units);
+        QFETCH(bool, saved);
+        TCase c;
+        c.Amount = Currency(units);
+        Check(path, c, saved ? QString() : QStringLiteral("한도(99,999,999,999)"), c.Amount);
+    }
+
+    void invalidDateIsRefused()
+    {
+        for (const QString &path : Paths) {
+            TCase c;
+            c.Date = QDate(2024, 2, 30);
+            Check(path, c, QStringLiteral("올바른 날짜가 아닙니다"), Currency());
+        }
+    }
+
+    // Another window deleted the record the voucher names.
+    void deletedRecordsAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("sale, customer") << "sale"
+                                        << "busipart"
+                                        << "거래처";
+        QTest::newRow("sale, item") << "sale"
+                                    << "item"
+                                    << "상품 '볼펜'";
+        QTest::newRow("purchase, supplier") << "purchase"
+                                            << "busipart"
+                                            << "거래처";
+        QTest::newRow("purchase, item") << "purchase"
+                                        << "item"
+                                        << "상품 '볼펜'";
+        QTest::newRow("receipt, customer") << "receipt"
+                                           << "busipart"
+                                           << "거래처";
+        QTest::newRow("payment, supplier") << "payment"
+                                           << "busipart"
+                                           << "거래처";
+        QTest::newRow("bank, account") << "bank"
+                                       << "bankbook"
+                                       << "은행계좌";
+        QTest::newRow("card, card") << "card"
+                                    << "creditcard"
+                                    << "신용카드";
+        QTest::newRow("quote, customer") << "quote"
+                                         << "busipart"
+                                         << "거래처";
+        QTest::newRow("quote, item") << "quote"
+                                     << "item"
+                                     << "상품 '볼펜'";
+    }
+    void deletedRecordsAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, table);
+        QFETCH(QString, named);
+        ExecQuery(QStringLiteral("delete from %1").arg(table));
+        Check(path, TCase(), named + QStringLiteral("(번호"), Currency());
+    }
+
+    // The customer's receivable may not leave its own limit, though the voucher is inside the amounts'.
+    void partnerBalanceStaysInRange()
+    {
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled, debtc, debtd) values (-1, '2024-01-01', %1, %2, 0, 0, 0)")
+                      .arg(m_books.Customer)
+                      .arg(MaxBalance.toDouble() - 10));
+        TCase c;
+        c.Amount = Currency(10);
+        Check(QStringLiteral("sale"), c, QString(), c.Amount);
+        c.Amount = Currency(1);
+        Check(QStringLiteral("sale"), c, QStringLiteral("거래처의 미수금의 한도(999,999,999,999)"),
+              Currency());
+        // A receipt lowers it again.
+        Check(QStringLiteral("receipt"), c, QString(), c.Amount);
+    }
+};
+
+QB_TEST_MAIN(TestSaveRefusals)
+#include "tst_saverefusals.moc"
