@@ -40,10 +40,12 @@ Wide Magnitude(Wide value)
     return value < 0 ? -value : value;
 }
 
-// A plain decimal (sign, digits, one point) read exactly to 1/10000, more decimals rounded half to even.
-// Empty for no such number; a magnitude past 10^20 units stops the reading, since it is far beyond any
-// limit anyway.
-std::optional<Wide> ReadDecimal(QStringView text)
+enum class TRounding { HalfEven, HalfAway, Cut };
+
+// A plain decimal (sign, digits, one point) read exactly, rounded once at the given decimals (0 to 4) by
+// the mode, and returned in 1/10000. Empty for no such number; digits past 10^20 units are not taken in,
+// since such a number is far beyond any limit anyway.
+std::optional<Wide> ReadDecimal(QStringView text, int digits, TRounding rounding)
 {
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
@@ -51,7 +53,7 @@ std::optional<Wide> ReadDecimal(QStringView text)
         text = text.mid(1);
     }
     const Wide ceiling = Wide(100000000000000000LL) * 1000 * Currency::Scale;
-    Wide raw = 0;
+    Wide kept = 0;
     int decimals = -1; // -1 until the point
     int roundDigit = -1;
     bool restNonZero = false;
@@ -65,9 +67,9 @@ std::optional<Wide> ReadDecimal(QStringView text)
             return std::nullopt;
         anyDigit = true;
         const int digit = c.unicode() - u'0';
-        if (decimals < 4) {
-            if (raw < ceiling)
-                raw = raw * 10 + digit;
+        if (decimals < digits) {
+            if (kept < ceiling)
+                kept = kept * 10 + digit;
             if (decimals >= 0)
                 ++decimals;
         } else if (roundDigit < 0) {
@@ -78,11 +80,15 @@ std::optional<Wide> ReadDecimal(QStringView text)
     }
     if (!anyDigit)
         return std::nullopt;
-    for (int i = std::max(decimals, 0); i < 4; ++i)
-        raw *= 10;
-    if (roundDigit > 5 || (roundDigit == 5 && (restNonZero || raw % 2 != 0)))
-        ++raw;
-    return negative ? -raw : raw;
+    for (int i = std::max(decimals, 0); i < digits; ++i)
+        kept *= 10;
+    const bool half = roundDigit == 5 && !restNonZero;
+    if ((rounding == TRounding::HalfAway && roundDigit >= 5) ||
+        (rounding == TRounding::HalfEven && roundDigit >= 5 && !(half && kept % 2 == 0)))
+        ++kept;
+    for (int i = digits; i < 4; ++i)
+        kept *= 10;
+    return negative ? -kept : kept;
 }
 
 bool StripGrouping(QString &text)
@@ -151,15 +157,21 @@ TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
     }
     if (!StripGrouping(text))
         return Refused(NotANumber(), TFigure::NotNumber);
-    const std::optional<Wide> read = ReadDecimal(text);
+    // Rounded once, from the digits as typed: 2.3449999 to two decimals is 2.34, never 2.345 then 2.35.
+    int digits = 4;
+    TRounding rounding = TRounding::HalfEven;
+    if (rule.RoundByOption && (AmountFraction == 0 || AmountFraction == 1)) {
+        digits = qBound(0, AmountFPDigit, 4);
+        rounding = AmountFraction == 0 ? TRounding::HalfAway : TRounding::Cut;
+    }
+    const std::optional<Wide> read = ReadDecimal(text, digits, rounding);
     if (!read)
         return Refused(NotANumber(), TFigure::NotNumber);
     // Far past any limit; kept out of the money type so that nothing wraps on the way.
     if (Magnitude(*read) > Wide(MaxBalance.raw()) * 100)
         return Refused(!rule.Negative ? QStringLiteral("0에서 %1 사이의 값을 입력하십시오.").arg(LimitText(rule.Max))
                                       : FigureLimitError(QStringLiteral("입력한 값"), Beyond, rule.Max));
-    const Currency exact = Currency::fromRaw(static_cast<std::int64_t>(*read));
-    Currency value = rule.RoundByOption ? RoundFigureByOption(exact) : exact;
+    const Currency value = Currency::fromRaw(static_cast<std::int64_t>(*read));
     if (!rule.Negative && value < Currency())
         return Refused(QStringLiteral("0에서 %1 사이의 값을 입력하십시오.").arg(LimitText(rule.Max)));
     if (value > rule.Max || value < -rule.Max) {

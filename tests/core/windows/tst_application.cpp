@@ -43,8 +43,9 @@ private slots:
         other.setWindowTitle(QStringLiteral("매입전표"));
         other.show();
         window.show();
-        window.activateWindow();
+        QApplication::setActiveWindow(&window);
         window.eUnitPrice->setFocus();
+        QApplication::processEvents();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1e300"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 

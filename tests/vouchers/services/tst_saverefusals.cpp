@@ -216,7 +216,11 @@ class TestSaveRefusals : public QObject
     {
         const int before = Vouchers();
         if (refusal.isEmpty()) {
-            QCOMPARE(PathNamed(path)(m_books, c), stored);
+            try {
+                QCOMPARE(PathNamed(path)(m_books, c), stored);
+            } catch (const EDatabaseError &e) {
+                QFAIL(qPrintable(path + QStringLiteral(": refused: ") + e.Message()));
+            }
             QCOMPARE(Vouchers(), before + 1);
             return;
         }
@@ -337,7 +341,7 @@ private slots:
         ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
                                  "receivabled, debtc, debtd) values (-1, '2024-01-01', %1, %2, 0, 0, 0)")
                       .arg(m_books.Customer)
-                      .arg(MaxBalance.toDouble() - 10));
+                      .arg(qint64(999999999989)));
         TCase c;
         c.Amount = Currency(10);
         Check(QStringLiteral("sale"), c, QString(), c.Amount);
