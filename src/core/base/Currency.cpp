@@ -26,6 +26,10 @@ std::int64_t divideHalfEven(Wide n, Wide d)
     const Wide twice = 2 * r;
     if (twice > d || (twice == d && (q & 1) != 0))
         ++q;
+    // A product or quotient beyond the range is refused rather than narrowed into a wrong amount.
+    if (q > Wide(std::numeric_limits<std::int64_t>::max()) ||
+        q < Wide(std::numeric_limits<std::int64_t>::min()))
+        throw std::overflow_error("금액이 계산할 수 있는 범위를 벗어났습니다.");
     return static_cast<std::int64_t>(q);
 }
 

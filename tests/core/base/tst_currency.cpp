@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 #include "base/Currency.h"
 
+#include <QRandomGenerator>
+
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 class TestCurrency : public QObject
@@ -62,6 +65,55 @@ private slots:
         const Currency quantity = Currency(10000);
         QCOMPARE((amount * quantity).toString(), QStringLiteral("10000000000000"));
         QCOMPARE((amount * quantity / quantity), amount);
+    }
+
+    // Products and quotients of edge values against exact wide arithmetic: the amount rounded half to
+    // even, or an overflow_error when it leaves the range, never a wrapped amount.
+    void productsAndQuotientsAreExactOrThrow()
+    {
+        __extension__ typedef __int128 Wide;
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QList<qint64> values = {min,   min + 1, -303700049998, -10001,       -5000,   -1,      0,  1, 5000,
+                                10001, 25000,   303700049997,  303700049998, max / 2, max - 1, max};
+        QRandomGenerator random(43);
+        for (int i = 0; i < 12; ++i) {
+            const qint64 step = qint64(random.bounded(1 << 20));
+            values << max - step << min + step << 303700049997 + step - (1 << 19)
+                   << qint64(random.generate64());
+        }
+        const auto exact = [](Wide n, Wide d) -> std::optional<qint64> {
+            const bool negative = (n < 0) != (d < 0);
+            const Wide an = n < 0 ? -n : n;
+            const Wide ad = d < 0 ? -d : d;
+            Wide q = an / ad;
+            const Wide r = an % ad;
+            if (2 * r > ad || (2 * r == ad && q % 2 == 1))
+                ++q;
+            const Wide result = negative ? -q : q;
+            if (result > Wide(std::numeric_limits<qint64>::max()) ||
+                result < Wide(std::numeric_limits<qint64>::min()))
+                return std::nullopt;
+            return qint64(result);
+        };
+        for (const qint64 a : values) {
+            for (const qint64 b : values) {
+                const Currency x = Currency::fromRaw(a);
+                const Currency y = Currency::fromRaw(b);
+                const std::optional<qint64> product = exact(Wide(a) * b, Currency::Scale);
+                if (product)
+                    QCOMPARE((x * y).raw(), *product);
+                else
+                    QVERIFY_THROWS_EXCEPTION(std::overflow_error, x * y);
+                if (b == 0)
+                    continue;
+                const std::optional<qint64> quotient = exact(Wide(a) * Currency::Scale, b);
+                if (quotient)
+                    QCOMPARE((x / y).raw(), *quotient);
+                else
+                    QVERIFY_THROWS_EXCEPTION(std::overflow_error, x / y);
+            }
+        }
     }
 
     void divisionByZeroThrows() { QVERIFY_THROWS_EXCEPTION(std::domain_error, Currency(5) / Currency()); }
