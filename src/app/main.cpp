@@ -6,16 +6,17 @@
 #include "ledgers/services/LedgersOpeners.h"
 #include "masters/services/MastersOpeners.h"
 #include "salesreports/services/SalesReportsOpeners.h"
-#include "vouchers/services/VouchersOpeners.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
 #include "services/FunctionCodes.h"
 #include "services/FunctionOpeners.h"
 #include "services/Permission.h"
+#include "vouchers/services/VouchersOpeners.h"
 #include "windows/CompanyFavoriteManager.h"
 #include "windows/CompanySwitch.h"
 #include "windows/DownloadUpdate.h"
 #include "windows/Intro.h"
+#include "windows/KeyboardEntry.h"
 #include "windows/Option.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillbrook"));
     QApplication::setOrganizationName(QStringLiteral("Quillbrook"));
     QApplication::setApplicationVersion(FileVersionText());
+    InstallButtonEnterKey();
 
     TSingleInstance instance(QStringLiteral("Quillbrook"));
     try {
