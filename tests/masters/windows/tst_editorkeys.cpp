@@ -62,8 +62,13 @@ QStringList StoredRow(const QString &table, const QString &code, const QStringLi
     QStringList row;
     if (!NextRow(*q))
         return row;
-    for (int i = 0; i < columns.size(); ++i)
-        row << columns.at(i) + QLatin1Char('=') + q->value(i).toString();
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant value = q->value(i);
+        // Numbers as typed: 500000, not 5e+05.
+        const QString text = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
+                                                                 : value.toString();
+        row << columns.at(i) + QLatin1Char('=') + text;
+    }
     return row;
 }
 
@@ -266,7 +271,7 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
         QCOMPARE(tabs->currentIndex(), 2);
         QCOMPARE(QApplication::focusWidget(), Edit(shown.editor, "eLegalName"));
-        PressKeys({"대표", "{Enter}", "1234"});
+        PressKeys({"{Enter}", "대표", "{Enter}", "1234"});
         QCOMPARE(Edit(shown.editor, "eOwnerName")->text(), QStringLiteral("대표"));
         QCOMPARE(Edit(shown.editor, "eORN")->text(), QStringLiteral("1234"));
         Click(shown.editor, QStringLiteral("btnCancel"));
