@@ -49,6 +49,9 @@ inline void PressKeys(const QStringList &steps)
         {QStringLiteral("{Ctrl4}"), {Qt::Key_4, Qt::ControlModifier}},
     };
     for (const QString &step : steps) {
+        // A window comes back to the front (after a dialog closed) through the event loop.
+        if (!QApplication::focusWidget())
+            QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
         QWidget *focus = QApplication::focusWidget();
         if (!focus) {
             QTest::qFail(qPrintable(QStringLiteral("no focus for ") + step), __FILE__, __LINE__);
@@ -77,6 +80,8 @@ inline TDialogScripts DialogScripts(const QList<QStringList> &scripts)
 inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, const TDialogScripts &dialogs)
 {
     for (QString step : steps) {
+        if (QTest::currentTestFailed())
+            return;
         if (step.startsWith(QLatin1Char('!'))) {
             step.remove(0, 1);
             if (dialogs->isEmpty()) {
@@ -90,13 +95,24 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
                     QTest::qFail("the dialog did not open", __FILE__, __LINE__);
                     return;
                 }
+                // Active only once shown: the keys go to its focus, not to the window under it.
+                QTest::qWaitForWindowExposed(dialog);
                 dialog->activateWindow();
-                if (!QTest::qWaitForWindowActive(dialog))
+                if (!QTest::qWaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; }, 2000))
                     qWarning("the dialog did not become active");
                 PressKeysThroughDialogs(context, script, dialogs);
                 if (dialog && dialog->isVisible())
                     dialog->reject();
             });
+            // The window that opened the dialog is active again once it closed, as a window manager does.
+            QPointer<QWidget> owner = QApplication::activeWindow();
+            PressKeys({step});
+            if (owner && owner->isVisible() && QApplication::activeWindow() != owner) {
+                owner->activateWindow();
+                if (!QTest::qWaitForWindowActive(owner))
+                    qWarning("the window did not become active again");
+            }
+            continue;
         }
         PressKeys({step});
     }

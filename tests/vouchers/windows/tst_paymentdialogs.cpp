@@ -215,6 +215,7 @@ private slots:
         TScriptedResponder responder;
         TPaymentLines lines;
         WhenShown(this, [&responder](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
             QLineEdit *rate = Field(dialog, "eFeeRate");
             Field(dialog, "eAmount")->setText(QStringLiteral("1000"));
             rate->setFocus();

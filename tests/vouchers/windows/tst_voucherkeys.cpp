@@ -11,6 +11,7 @@
 #include "vouchers/services/VouchersOpeners.h"
 #include "vouchers/windows/QuoteEditor.h"
 #include "vouchers/windows/VoucherEditor.h"
+#include "windows/DatePicker.h"
 
 #include <QHeaderView>
 #include <QLabel>
