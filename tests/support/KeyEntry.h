@@ -50,10 +50,10 @@ inline void PressKeys(const QStringList &steps)
     };
     for (const QString &step : steps) {
         // A window comes back to the front (after a dialog closed) through the event loop.
-        if (!QApplication::focusWidget())
-            QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+        const bool focused =
+            QApplication::focusWidget() || QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
         QWidget *focus = QApplication::focusWidget();
-        if (!focus) {
+        if (!focused || !focus) {
             QTest::qFail(qPrintable(QStringLiteral("no focus for ") + step), __FILE__, __LINE__);
             return;
         }
@@ -96,7 +96,8 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
                     return;
                 }
                 // Active only once shown: the keys go to its focus, not to the window under it.
-                QTest::qWaitForWindowExposed(dialog);
+                if (!QTest::qWaitForWindowExposed(dialog))
+                    qWarning("the dialog was not shown");
                 dialog->activateWindow();
                 if (!QTest::qWaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; }, 2000))
                     qWarning("the dialog did not become active");
