@@ -629,8 +629,12 @@ void TfrmRecordEditor::PageControl1Change(int index)
     }
     m_activeTab = PageControl1->currentIndex();
     // Typing goes on in the first field of the tab shown, not where the hidden tab's focus fell.
-    if (QWidget *first = ReadingOrder(PageControl1->currentWidget()).value(0))
+    if (QWidget *first = ReadingOrder(PageControl1->currentWidget()).value(0)) {
         first->setFocus(Qt::TabFocusReason);
+        // As when tabbed into: what is typed replaces the field's text.
+        if (auto *edit = qobject_cast<QLineEdit *>(first))
+            edit->selectAll();
+    }
 }
 
 void TfrmRecordEditor::AddCode(const QString &code)
