@@ -17,6 +17,7 @@
 #include "windows/CompanySwitch.h"
 #include "windows/DownloadUpdate.h"
 #include "windows/Intro.h"
+#include "windows/KeyboardEntry.h"
 #include "windows/Option.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillbrook"));
     QApplication::setOrganizationName(QStringLiteral("Quillbrook"));
     QApplication::setApplicationVersion(FileVersionText());
+    InstallButtonEnterKey();
 
     TSingleInstance instance(QStringLiteral("Quillbrook"));
     try {

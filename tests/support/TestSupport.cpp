@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "windows/KeyboardEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,8 @@ void InitTestEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // The application object to come gets what the program installs on its own.
+    qAddPreRoutine(InstallButtonEnterKey);
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QDir(home.path()).filePath(QStringLiteral(".config")));

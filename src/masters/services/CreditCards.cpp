@@ -10,7 +10,7 @@ EInvalidFeeRate::EInvalidFeeRate()
 
 QString EInvalidFeeRate::Message() const
 {
-    return QStringLiteral("수수료율은 숫자로 입력하십시오.");
+    return QStringLiteral("수수료율은 0에서 100 사이의 숫자로 입력하십시오.");
 }
 
 bool ParseFeeRate(const QString &text, double &rate)
@@ -22,8 +22,8 @@ bool ParseFeeRate(const QString &text, double &rate)
     }
     bool ok = false;
     const double value = trimmed.toDouble(&ok);
-    // "nan" and "inf" read as numbers, but no card charges them.
-    if (!ok || !std::isfinite(value))
+    // A percentage: "nan", "inf" and anything outside 0 to 100 is a typing error, not a fee.
+    if (!ok || !std::isfinite(value) || value < 0 || value > 100)
         return false;
     rate = value;
     return true;

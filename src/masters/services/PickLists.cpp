@@ -1,7 +1,10 @@
 #include "masters/services/PickLists.h"
 
 #include "data/Dbacc.h"
+#include "masters/services/BusiParts.h"
 #include "services/BLL.h"
+
+#include <QRegularExpression>
 
 #include <map>
 
@@ -433,10 +436,20 @@ void FillPickedGroup(const TPickList &list, int &refType, QString &groupName)
 
 int NewPartnerRole(const QString &filter)
 {
-    if (filter == QStringLiteral("PartnerRoll <> '매입처'"))
-        return 0;
-    if (filter == QStringLiteral("PartnerRoll <> '매출처'"))
-        return 1;
+    // The roles the filter's "PartnerRoll <> '...'" terms leave out; a new partner takes the first role
+    // the list shows (the purchase voucher's suppliers leave out customers and consumers: a supplier).
+    static const QRegularExpression left(QStringLiteral("partnerroll\\s*<>\\s*'([^']*)'"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList excluded;
+    for (const QRegularExpressionMatch &match : left.globalMatch(filter))
+        excluded << match.captured(1);
+    if (excluded.isEmpty())
+        return -1;
+    const QStringList &roles = PartnerRoles();
+    for (qsizetype i = 0; i < roles.size(); ++i) {
+        if (!excluded.contains(roles.at(i)))
+            return int(i);
+    }
     return -1;
 }
 

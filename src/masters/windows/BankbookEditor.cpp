@@ -66,7 +66,7 @@ TfrmBankbookEditor::TfrmBankbookEditor(TRecordSet &records, QWidget *parent)
     lstBankNames->hide();
     MakeDropDownList(lstBankNames, this);
     lstBankNames->installEventFilter(this);
-    connect(lstBankNames, &QListWidget::itemDoubleClicked, this, &TfrmBankbookEditor::BankNamePick);
+    connect(lstBankNames, &QListWidget::itemClicked, this, &TfrmBankbookEditor::BankNamePick);
 
     SetFields({eBankName, eAccountNumber, eUrl});
 }

@@ -86,7 +86,7 @@ TFieldDropDown::TFieldDropDown(QLineEdit *field, const QString &buttonName, cons
     m_list->hide();
     MakeDropDownList(m_list, window);
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &TFieldDropDown::Pick);
+    connect(m_list, &QListWidget::itemClicked, this, &TFieldDropDown::Pick);
 }
 
 void TFieldDropDown::Toggle()

@@ -109,7 +109,7 @@ TfrmInOutAccountEditor::TfrmInOutAccountEditor(TRecordSet &records, QWidget *par
     lstGroupNames->hide();
     MakeDropDownList(lstGroupNames, this);
     lstGroupNames->installEventFilter(this);
-    connect(lstGroupNames, &QListWidget::itemDoubleClicked, this, &TfrmInOutAccountEditor::GroupNamePick);
+    connect(lstGroupNames, &QListWidget::itemClicked, this, &TfrmInOutAccountEditor::GroupNamePick);
 
     SetFields({eGroupName, eName, cbInoutType, cbAcct, cbRefType});
 }

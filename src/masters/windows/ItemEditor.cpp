@@ -26,6 +26,8 @@ namespace {
 
 const QString Table = QStringLiteral("item");
 const QString Caption = QStringLiteral("상품 등록정보");
+// The tab "단가", where 부가세처리 stands.
+constexpr int PriceTab = 1;
 
 bool IsEnter(const QKeyEvent *event)
 {
@@ -121,7 +123,10 @@ TfrmItemEditor::TfrmItemEditor(TRecordSet &records, QWidget *parent)
     lstIncludeTax->hide();
     MakeDropDownList(lstIncludeTax, this);
     lstIncludeTax->installEventFilter(this);
-    connect(lstIncludeTax, &QListWidget::itemDoubleClicked, this, &TfrmItemEditor::IncludeTaxPick);
+    connect(lstIncludeTax, &QListWidget::itemClicked, this, &TfrmItemEditor::IncludeTaxPick);
+    // What the field shows is what is saved: a typed name is taken, any other text is refused at saving.
+    connect(eIncludeTax, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_includeTax = int(IncludeTaxNames().indexOf(text)); });
 
     // 기타
     QGridLayout *other = AddPage(QStringLiteral("기타"));
@@ -252,6 +257,13 @@ qint64 TfrmItemEditor::WriteRecord(bool append)
     for (QLineEdit *field : std::as_const(m_numberFields)) {
         if (!field->isReadOnly() && !CheckFigureBox(field, TFigureRule::Optional()))
             return 0;
+    }
+    if (m_includeTax < 0) {
+        TDialogs::MessageBox(QStringLiteral("부가세처리를 목록에서 선택하세요."), Caption, TDialogs::Warning);
+        PageControl1->setCurrentIndex(PriceTab);
+        eIncludeTax->setFocus();
+        eIncludeTax->selectAll();
+        return 0;
     }
     const qint64 own = append ? 0 : Records().Key();
     if (ItemNameTaken(eItemName->text(), eSubItemName->text(), eShortName->text(), own) &&

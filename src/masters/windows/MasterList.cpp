@@ -13,6 +13,7 @@
 #include "services/Permission.h"
 #include "windows/FilterString.h"
 #include "windows/FormRoutines.h"
+#include "windows/SortMarkHeader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,6 +119,7 @@ TfrmMasterList::TfrmMasterList(TMasterListConfig config, QWidget *parent)
     DataView->verticalHeader()->hide();
     DataView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataView->verticalHeader()->setDefaultSectionSize(std::max(16, DataView->fontMetrics().height() + 2));
+    DataView->setHorizontalHeader(new TSortMarkHeader(Qt::Horizontal, DataView));
     QHeaderView *header = DataView->horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);

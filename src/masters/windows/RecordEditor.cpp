@@ -7,6 +7,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "windows/FormRoutines.h"
+#include "windows/KeyboardEntry.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -96,6 +97,8 @@ void MakeDropDownList(QListWidget *list, const QWidget *window)
     list->setItemDelegate(new TDropDownRowDelegate(list));
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // An aid under its field: Tab passes it by, Down and a click enter it.
+    list->setFocusPolicy(Qt::ClickFocus);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, DarkenColor(window->palette().color(QPalette::Window), 95));
     list->setPalette(palette);
@@ -191,7 +194,7 @@ TfrmRecordEditor::TfrmRecordEditor(TRecordSet &records, QWidget *parent)
     ListBox1->hide();
     MakeDropDownList(ListBox1, this);
     ListBox1->installEventFilter(this);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TfrmRecordEditor::ListBox1Pick);
+    connect(ListBox1, &QListWidget::itemClicked, this, &TfrmRecordEditor::ListBox1Pick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -284,6 +287,8 @@ void TfrmRecordEditor::WatchField(QWidget *field)
 
 void TfrmRecordEditor::Prepare()
 {
+    // The derived editor has built its fields by now.
+    SetReadingTabOrder(this);
     m_codes.clear();
     for (const QString &code : m_records.AllValues(QStringLiteral("Alias"))) {
         if (!code.isEmpty())
@@ -623,6 +628,13 @@ void TfrmRecordEditor::PageControl1Change(int index)
         ListBox1->hide();
     }
     m_activeTab = PageControl1->currentIndex();
+    // Typing goes on in the first field of the tab shown, not where the hidden tab's focus fell.
+    if (QWidget *first = ReadingOrder(PageControl1->currentWidget()).value(0)) {
+        first->setFocus(Qt::TabFocusReason);
+        // As when tabbed into: what is typed replaces the field's text.
+        if (auto *edit = qobject_cast<QLineEdit *>(first))
+            edit->selectAll();
+    }
 }
 
 void TfrmRecordEditor::AddCode(const QString &code)

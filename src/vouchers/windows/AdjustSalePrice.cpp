@@ -45,8 +45,10 @@ bool TfrmAdjustSalePrice::ReadPercentage(double &percentage)
 {
     bool ok = false;
     const double value = eRate->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        TDialogs::MessageBox(QStringLiteral("할인율을 숫자로 입력하세요."), windowTitle(), TDialogs::Warning);
+    // A percentage off the price: above 100 the price turns negative, below 0 it is no discount.
+    if (!ok || !std::isfinite(value) || value < 0 || value > 100) {
+        TDialogs::MessageBox(QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요."), windowTitle(),
+                             TDialogs::Warning);
         eRate->setFocus();
         eRate->selectAll();
         return false;

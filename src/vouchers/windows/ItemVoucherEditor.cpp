@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,6 +29,13 @@
 #include <cmath>
 
 namespace {
+
+// A total of 13 digits with its grouping and sign: a narrower box cuts the leading digits.
+void FitAmounts(const QList<QWidget *> &boxes)
+{
+    for (QWidget *box : boxes)
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999,999")) + 10);
+}
 
 // Keys the discount and other-cost boxes take: Backspace, Enter, Esc, "%", "+", "-", digits and the
 // decimal separator.
@@ -120,6 +128,8 @@ QHBoxLayout *TfrmItemVoucherEditor::BuildLineGrid(QWidget *body, TLineGridModel 
     m_itemView->verticalHeader()->hide();
     m_itemView->verticalHeader()->setDefaultSectionSize(20);
     m_itemView->horizontalHeader()->setHighlightSections(false);
+    // Tab leaves the grid for the next field instead of stepping through its cells.
+    m_itemView->setTabKeyNavigation(false);
     m_itemView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_itemView->installEventFilter(this);
     CloseOnEscape(m_itemView);
@@ -181,6 +191,7 @@ QGroupBox *TfrmItemVoucherEditor::BuildAmountBox(QWidget *body, const QString &t
     amountGrid->addWidget(eDiscount, 2, 1);
     amountGrid->addWidget(BoldCaption(QStringLiteral("상품대금:"), amount), 3, 0);
     amountGrid->addWidget(lblItemTotal, 3, 1);
+    FitAmounts({lblSupplyPrice, lblTax, eDiscount, lblItemTotal});
     eDiscount->installEventFilter(this);
     connect(eDiscount, &QLineEdit::textEdited, this, [this] { Modified = true; });
     return amount;
@@ -212,6 +223,7 @@ QGridLayout *TfrmItemVoucherEditor::BuildCostBox(QWidget *body, const QString &t
     grid->addWidget(eCardFee, 1, 1);
     grid->addWidget(BoldCaption(totalCaption, box), 2, 0);
     grid->addWidget(lblTotal, 2, 1);
+    FitAmounts({m_otherCostBox, eCardFee, lblTotal});
     m_otherCostBox->installEventFilter(this);
     connect(m_otherCostBox, &QLineEdit::textEdited, this, [this] { Modified = true; });
     return grid;
@@ -242,6 +254,7 @@ void TfrmItemVoucherEditor::BuildPaymentSums(QGridLayout *grid, QWidget *parent,
     grid->addWidget(lblPayment, firstRow, 1);
     grid->addWidget(new QLabel(QStringLiteral("미결제금액(외상처리)"), parent), firstRow + 1, 0);
     grid->addWidget(lblUnpaid, firstRow + 1, 1);
+    FitAmounts({lblPayment, lblUnpaid});
 }
 
 void TfrmItemVoucherEditor::BuildPartnerLabels(QGridLayout *grid, QWidget *panel, int contactColumn,
@@ -664,6 +677,24 @@ bool TfrmItemVoucherEditor::AppendCashForBalance()
 void TfrmItemVoucherEditor::ReadLayout(const TIniFile &ini)
 {
     ReadLineColumnWidths(m_itemView->horizontalHeader(), ini, Title());
+    // A window of no stored size opens wide enough for every column of the lines.
+    if (ini.ReadInteger(Title(), QStringLiteral("Width"), -1) >= 0)
+        return;
+    const QHeaderView *header = m_itemView->horizontalHeader();
+    int columns = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section))
+            columns += header->sectionSize(section);
+    }
+    const QMargins margins = Body()->layout()->contentsMargins();
+    const int wanted = columns + 2 * m_itemView->frameWidth() +
+                       m_itemView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_itemView) +
+                       margins.left() + margins.right();
+    if (wanted <= width())
+        return;
+    const QPoint centre = geometry().center();
+    resize(wanted, height());
+    move(centre.x() - wanted / 2, y());
 }
 
 void TfrmItemVoucherEditor::WriteLayout(TIniFile &ini) const

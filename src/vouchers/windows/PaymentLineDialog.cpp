@@ -95,6 +95,8 @@ TfrmPaymentLineDialog::TfrmPaymentLineDialog(const QString &slipName, const QLis
         eTransactTypeList->addItem(name);
     }
     eTransactTypeList->hide();
+    // Tab passes the list by; Down, F12 and a click reach it.
+    eTransactTypeList->setFocusPolicy(Qt::ClickFocus);
     eTransactTypeList->installEventFilter(this);
     eTransactType->installEventFilter(this);
     connect(eTransactType, &QLineEdit::textChanged, this, [this] { TypeChanged(TypeCode()); });
@@ -102,7 +104,7 @@ TfrmPaymentLineDialog::TfrmPaymentLineDialog(const QString &slipName, const QLis
         eTransactType->setFocus();
         ShowDropDown(!DropDownShown());
     });
-    connect(eTransactTypeList, &QListWidget::itemDoubleClicked, this, [this] { PickListRow(true); });
+    connect(eTransactTypeList, &QListWidget::itemClicked, this, [this] { PickListRow(true); });
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(14, 4, 14, 0);
@@ -224,10 +226,12 @@ bool TfrmPaymentLineDialog::ReadRate(QLineEdit *field, double &value)
     }
     bool ok = false;
     value = text.toDouble(&ok);
-    if (ok && std::isfinite(value))
+    // A percentage: anything outside 0 to 100 is a typing error.
+    if (ok && std::isfinite(value) && value >= 0 && value <= 100)
         return true;
     value = 0;
-    TDialogs::MessageBox(QStringLiteral("수수료율을 숫자로 입력하세요."), DialogCaption, TDialogs::Warning);
+    TDialogs::MessageBox(QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."), DialogCaption,
+                         TDialogs::Warning);
     field->setFocus();
     field->selectAll();
     return false;

@@ -167,8 +167,9 @@ void TfrmPurchaseEditor::BuildTotals(QWidget *body)
     paymentLayout->setSpacing(2);
     PaymentPanel()->setParent(payment);
     paymentLayout->addWidget(PaymentPanel(), 1);
-    // The boxes keep their height; a taller window gives the room to the item grid.
-    ePayment->setFixedHeight(74);
+    // The boxes keep their height (six payment lines in view); a taller window gives the room to the
+    // item grid.
+    ePayment->setFixedHeight(6 * TPaymentListBox::ItemHeight + 2 * ePayment->frameWidth());
     auto *sums = new QGridLayout;
     sums->setVerticalSpacing(1);
     BuildPaymentSums(sums, payment, 0);

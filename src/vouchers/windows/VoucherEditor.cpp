@@ -13,6 +13,7 @@
 #include "windows/CompanySwitch.h"
 #include "windows/DatePicker.h"
 #include "windows/FormRoutines.h"
+#include "windows/KeyboardEntry.h"
 #include "windows/Main.h"
 
 #include <QAction>
@@ -320,21 +321,26 @@ bool TfrmVoucherEditor::Unpicked(const TPickBox *box)
 void TfrmVoucherEditor::LoadLayout()
 {
     const TIniFile ini(CustomIniFile());
-    const int width =
-        qMax(m_minimumSize.width(), ini.ReadInteger(m_title, QStringLiteral("Width"), m_minimumSize.width()));
-    const int height = qMax(m_minimumSize.height(),
-                            ini.ReadInteger(m_title, QStringLiteral("Height"), m_minimumSize.height()));
+    // The boxes (a total of 13 digits each) may want more room than the stated minimum.
+    const QSize least = m_minimumSize.expandedTo(minimumSizeHint());
+    setMinimumSize(least);
+    const int width = qMax(least.width(), ini.ReadInteger(m_title, QStringLiteral("Width"), least.width()));
+    const int height =
+        qMax(least.height(), ini.ReadInteger(m_title, QStringLiteral("Height"), least.height()));
     resize(width, height);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
     }
     ReadLayout(ini);
+    // Called last by the windows: every field is in place now.
+    SetReadingTabOrder(this);
 }
 
 void TfrmVoucherEditor::UseFixedLayout()
 {
     m_storesLayout = false;
+    SetReadingTabOrder(this);
     const QSize size = m_minimumSize.expandedTo(sizeHint());
     setFixedSize(size);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -154,6 +154,8 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
     m_kindList->setObjectName(look.KindListName);
     m_kindList->addItems(look.Kinds);
     m_kindList->hide();
+    // Tab passes the list by; Down, F12 and a click reach it.
+    m_kindList->setFocusPolicy(Qt::ClickFocus);
 
     auto *saveAndClose = new QAction(this);
     saveAndClose->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F11)});
@@ -168,7 +170,7 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
         ShowKindList(!m_kindList->isVisible());
     });
     connect(lblStockUnit, &TClickLabel::clicked, this, [this] { eQuantity->setFocus(); });
-    connect(m_kindList, &QListWidget::itemDoubleClicked, this, [this] { TakeKindFromList(); });
+    connect(m_kindList, &QListWidget::itemClicked, this, [this] { TakeKindFromList(); });
 
     for (QWidget *field : {static_cast<QWidget *>(m_itemBox), static_cast<QWidget *>(m_subItemBox),
                            static_cast<QWidget *>(eShortName), static_cast<QWidget *>(eQuantity),

@@ -467,8 +467,9 @@ private slots:
         QTest::newRow("customers") << QStringLiteral("PartnerRoll <> '매입처'") << 0;
         QTest::newRow("suppliers") << QStringLiteral("PartnerRoll <> '매출처'") << 1;
         QTest::newRow("none") << QString() << -1;
-        QTest::newRow("another filter")
-            << QStringLiteral("PartnerRoll <> '매출처' and PartnerRoll <> '고객'") << -1;
+        QTest::newRow("the purchase voucher's suppliers")
+            << QStringLiteral("(PartnerRoll <> '매출처') and (PartnerRoll <> '고객')") << 1;
+        QTest::newRow("another filter") << QStringLiteral("TotalCredit > 0") << -1;
     }
 
     void newPartnerRoleFollowsTheFilter()

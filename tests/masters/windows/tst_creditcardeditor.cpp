@@ -69,21 +69,31 @@ private slots:
         QVERIFY(responder.Asked.isEmpty());
     }
 
-    void aRateThatIsNoNumberIsRefused()
+    void aRateThatIsNoPercentageIsRefused_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("above 100") << QStringLiteral("30000");
+        QTest::newRow("below 0") << QStringLiteral("-0.5");
+    }
+
+    void aRateThatIsNoPercentageIsRefused()
+    {
+        QFETCH(QString, typed);
         TCards cards;
         const QStringList stored = StoredCards();
         TScriptedResponder responder;
         TShownEditor shown(cards.records, false);
         Type(Edit(shown.editor, "eAlias"), QStringLiteral("AMEX01"));
         QLineEdit *rate = Edit(shown.editor, "eFeeRate");
-        Type(rate, QStringLiteral("abc"));
+        Type(rate, typed);
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("수수료율은 숫자로 입력하십시오."));
+        QCOMPARE(responder.Asked.first().text,
+                 QStringLiteral("수수료율은 0에서 100 사이의 숫자로 입력하십시오."));
         QCOMPARE(responder.Asked.first().caption, QStringLiteral("신용카드정보"));
         QVERIFY(shown.editor.isVisible());
-        QCOMPARE(rate->text(), QStringLiteral("abc"));
+        QCOMPARE(rate->text(), typed);
         QTRY_COMPARE(QApplication::focusWidget(), rate);
         QCOMPARE(StoredCards(), stored);
         QCOMPARE(cards.records.TotalCount(), 2);

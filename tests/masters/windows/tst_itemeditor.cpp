@@ -275,7 +275,7 @@ private slots:
         Retype(Edit(editor, "eWholesalePrice"), QStringLiteral("abc"));
         QTest::keyClick(Edit(editor, "eWholesalePrice"), Qt::Key_Return);
         QCOMPARE(Edit(editor, "eWholesalePrice")->text(), QStringLiteral("0")); // not a number on leaving
-        // The VAT list sets the text and the code; typing changes the text only.
+        // The VAT list sets the text and the code; typed text is a treatment only when it names one.
         QLineEdit *vat = Edit(editor, "eIncludeTax");
         vat->setFocus();
         QTest::keyClick(vat, Qt::Key_F12);
@@ -287,6 +287,8 @@ private slots:
         QCOMPARE(vat->text(), QStringLiteral("부가세포함"));
         QCOMPARE(editor.IncludeTax(), 1);
         Type(vat, QStringLiteral("x"));
+        QCOMPARE(editor.IncludeTax(), -1);
+        Retype(vat, QStringLiteral("부가세포함"));
         QCOMPARE(editor.IncludeTax(), 1);
         Click(editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(

@@ -647,8 +647,9 @@ private slots:
                                    << "0";
         QTest::newRow("suppliers") << "PartnerRoll <> '매출처'"
                                    << "1";
+        // The purchase voucher's suppliers: the new partner is a supplier, which the list then shows.
         QTest::newRow("purchase suppliers") << "(PartnerRoll <> '매출처') and (PartnerRoll <> '고객')"
-                                            << "new";
+                                            << "1";
         QTest::newRow("no filter") << ""
                                    << "new";
     }

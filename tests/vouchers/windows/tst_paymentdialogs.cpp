@@ -209,6 +209,35 @@ private slots:
         QCOMPARE(lines.CardFee(), C(0));
     }
 
+    // The fee rate is a percentage: 30000 is refused with a message and the focus kept on it.
+    void cardRateIsAPercentage()
+    {
+        TScriptedResponder responder;
+        TPaymentLines lines;
+        WhenShown(this, [&responder](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QLineEdit *rate = Field(dialog, "eFeeRate");
+            Field(dialog, "eAmount")->setText(QStringLiteral("1000"));
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30000"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(dialog, QStringLiteral("btnOk")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.front().text,
+                     QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."));
+            QCOMPARE(QApplication::focusWidget(), rate);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(AppendCardPayment(lines, NewRow(lines), 231, C(0)));
+        QCOMPARE(lines.Rows().front().Amount, C(2000));
+        QCOMPARE(responder.Asked.size(), 1);
+    }
+
     void cardLineWithAnOddText()
     {
         TPaymentLines lines;

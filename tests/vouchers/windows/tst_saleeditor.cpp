@@ -368,12 +368,21 @@ private slots:
         grid->selectionModel()->select(grid->model()->index(1, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         grid->selectionModel()->setCurrentIndex(grid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
-        WhenShown(this, [](QDialog &dialog) {
+        TScriptedResponder responder;
+        WhenShown(this, [&responder](QDialog &dialog) {
             auto *rate = Control<QLineEdit>(dialog, QStringLiteral("eRate"));
+            // More than the whole price is refused.
+            rate->setText(QStringLiteral("150"));
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.front().text,
+                     QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요."));
             rate->setText(QStringLiteral("10"));
             QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
         });
         window->lblAdjustPriceClick();
+        QCOMPARE(responder.Asked.size(), 1);
         const auto &lines = window->Lines().Lines;
         QCOMPARE(lines[0].UnitPrice, C(900));
         QCOMPARE(lines[0].SupplyPrice, C(2700));

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// Entry by keys alone in every window of the program.
+
+// Enter on a focused push or tool button presses it, as Space does; windows may then keep Enter away
+// from buttons it was not pressed on (no auto-default). Installed once on the application object.
+void InstallButtonEnterKey();
+
+// The controls that Tab reaches under a window's layout, in reading order: a grid row by row and left
+// to right, a box in its order, a tab widget page by page. Controls outside the layouts (lists dropped
+// over other fields) are left out.
+QList<QWidget *> ReadingOrder(QWidget *window);
+// Tab then follows the reading order of the window's controls.
+void SetReadingTabOrder(QWidget *window);

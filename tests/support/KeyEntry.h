@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+// Entry by keys alone, as a user of the windows does it: every key goes to the widget that has the focus.
+
+// Text key by key; QTest's own typing knows only ASCII.
+inline void TypeText(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(field, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Steps one after the other, each sent to the focus widget of that moment: "{Tab}", "{Enter}", "{Down}",
+// "{Up}", "{F12}", "{Esc}", "{Ins}", "{CtrlTab}" (the next tab of a page control), "{CtrlS}", "{CtrlA}" (all
+// of a field's text selected) and "{Ctrl1}" to "{Ctrl4}" are keys; any other step is typed as text. A failure
+// is recorded for the test.
+inline void PressKeys(const QStringList &steps)
+{
+    static const QList<std::pair<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>>> keys = {
+        {QStringLiteral("{Tab}"), {Qt::Key_Tab, Qt::NoModifier}},
+        {QStringLiteral("{Enter}"), {Qt::Key_Return, Qt::NoModifier}},
+        {QStringLiteral("{Down}"), {Qt::Key_Down, Qt::NoModifier}},
+        {QStringLiteral("{Up}"), {Qt::Key_Up, Qt::NoModifier}},
+        {QStringLiteral("{F12}"), {Qt::Key_F12, Qt::NoModifier}},
+        {QStringLiteral("{Esc}"), {Qt::Key_Escape, Qt::NoModifier}},
+        {QStringLiteral("{Ins}"), {Qt::Key_Insert, Qt::NoModifier}},
+        {QStringLiteral("{CtrlTab}"), {Qt::Key_Tab, Qt::ControlModifier}},
+        {QStringLiteral("{CtrlS}"), {Qt::Key_S, Qt::ControlModifier}},
+        {QStringLiteral("{CtrlA}"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("{Ctrl1}"), {Qt::Key_1, Qt::ControlModifier}},
+        {QStringLiteral("{Ctrl2}"), {Qt::Key_2, Qt::ControlModifier}},
+        {QStringLiteral("{Ctrl3}"), {Qt::Key_3, Qt::ControlModifier}},
+        {QStringLiteral("{Ctrl4}"), {Qt::Key_4, Qt::ControlModifier}},
+    };
+    for (const QString &step : steps) {
+        // A window comes back to the front (after a dialog closed) through the event loop.
+        const bool focused =
+            QApplication::focusWidget() || QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+        QWidget *focus = QApplication::focusWidget();
+        if (!focused || !focus) {
+            QTest::qFail(qPrintable(QStringLiteral("no focus for ") + step), __FILE__, __LINE__);
+            return;
+        }
+        const auto key =
+            std::find_if(keys.begin(), keys.end(), [&step](const auto &k) { return k.first == step; });
+        if (key != keys.end())
+            QTest::keyClick(focus, key->second.first, key->second.second);
+        else
+            TypeText(focus, step);
+    }
+}
+
+// The scripts of the modal dialogs that marked steps open, in the order the dialogs open.
+using TDialogScripts = std::shared_ptr<QList<QStringList>>;
+
+inline TDialogScripts DialogScripts(const QList<QStringList> &scripts)
+{
+    return std::make_shared<QList<QStringList>>(scripts);
+}
+
+// As PressKeys; a step marked with a leading "!" opens a modal dialog: the next script of the queue is
+// pressed in it once it is shown (its own marked steps taking the scripts after it), and a dialog its
+// script left open is cancelled.
+inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, const TDialogScripts &dialogs)
+{
+    for (QString step : steps) {
+        if (QTest::currentTestFailed())
+            return;
+        if (step.startsWith(QLatin1Char('!'))) {
+            step.remove(0, 1);
+            if (dialogs->isEmpty()) {
+                QTest::qFail(qPrintable(QStringLiteral("no dialog script for ") + step), __FILE__, __LINE__);
+                return;
+            }
+            const QStringList script = dialogs->takeFirst();
+            QTimer::singleShot(0, context, [context, script, dialogs] {
+                QPointer<QDialog> dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    QTest::qFail("the dialog did not open", __FILE__, __LINE__);
+                    return;
+                }
+                // Active only once shown: the keys go to its focus, not to the window under it.
+                if (!QTest::qWaitForWindowExposed(dialog))
+                    qWarning("the dialog was not shown");
+                dialog->activateWindow();
+                if (!QTest::qWaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; }, 2000))
+                    qWarning("the dialog did not become active");
+                PressKeysThroughDialogs(context, script, dialogs);
+                if (dialog && dialog->isVisible())
+                    dialog->reject();
+            });
+            // The window that opened the dialog is active again once it closed, as a window manager does.
+            QPointer<QWidget> owner = QApplication::activeWindow();
+            PressKeys({step});
+            if (owner && owner->isVisible() && QApplication::activeWindow() != owner) {
+                owner->activateWindow();
+                if (!QTest::qWaitForWindowActive(owner))
+                    qWarning("the window did not become active again");
+            }
+            continue;
+        }
+        PressKeys({step});
+    }
+}

@@ -1,0 +1,329 @@
+#include "DialogDriver.h"
+#include "Fixtures.h"
+#include "KeyEntry.h"
+#include "TestSupport.h"
+#include "TestValues.h"
+#include "TestWindows.h"
+#include "VoucherWindowDriver.h"
+#include "data/Dbacc.h"
+#include "services/Options.h"
+#include "services/VoucherOpeners.h"
+#include "vouchers/services/VouchersOpeners.h"
+#include "vouchers/windows/QuoteEditor.h"
+#include "vouchers/windows/VoucherEditor.h"
+#include "windows/DatePicker.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+
+// Every voucher window filled by keys alone, as a user does it: the header fields in their Enter order,
+// the pick dialogs, the line and payment dialogs answered by keys, Tab to the save button and Enter on it;
+// then what was stored is read back from the tables.
+
+using namespace Fixture;
+
+namespace {
+
+// "sql=>expected": the first column of the first row the query returns, as text.
+QStringList Stored(const QStringList &checks)
+{
+    QStringList values;
+    for (const QString &check : checks)
+        values << check.section(QStringLiteral("=>"), 0, 0) + QStringLiteral("=>") +
+                      Value(check.section(QStringLiteral("=>"), 0, 0)).toString();
+    return values;
+}
+
+// The newest voucher of the type.
+QString Last(int type)
+{
+    return QStringLiteral("(select max(pkid) from transactlog where transacttype=%1)").arg(type);
+}
+
+QString Texts(const QList<TDialogRequest> &asked)
+{
+    QStringList texts;
+    for (const TDialogRequest &request : asked)
+        texts << request.text;
+    return texts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+class TestVoucherKeys : public QObject
+{
+    Q_OBJECT
+
+    TTestCompany *m_company = nullptr;
+    int m_customer = 0;
+    int m_supplier = 0;
+    int m_salesman = 0;
+    int m_pen = 0;
+    int m_screw = 0;
+    int m_expense = 0;
+
+    // The window of the type opened new, active, its date focused; filled by the steps, saved by them.
+    void FillVoucher(int type, const QStringList &steps, const QList<QStringList> &dialogs)
+    {
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->eDate));
+        QPointer<TfrmVoucherEditor> closing = window;
+        PressKeysThroughDialogs(this, steps, DialogScripts(dialogs));
+        QApplication::processEvents();
+        // The last Enter was on "저장후닫기": saved and closed.
+        QVERIFY(!closing || !closing->isVisible());
+    }
+
+    // The row of the data: filled by its steps and dialogs, its checks read back.
+    void FillAndCheck()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<QStringList>, dialogs);
+        QFETCH(QStringList, checks);
+        TScriptedResponder responder;
+        FillVoucher(type, steps, dialogs);
+        QCOMPARE(Stored(checks), checks);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder.Asked)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_company = new TTestCompany;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
+        DefaultTaxType = 1;
+        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        m_supplier = AddPartner(QStringLiteral("S001"), QStringLiteral("가나물산"), QStringLiteral("매입처"));
+        m_salesman = AddEmployee(QStringLiteral("E01"), QStringLiteral("김영업"));
+        ExecQuery(QStringLiteral("update busipart set inchargeid=%1, creditlimit=100000000 where pkid=%2")
+                      .arg(m_salesman)
+                      .arg(m_customer));
+        m_pen = AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
+        m_screw = AddItem(QStringLiteral("I002"), QStringLiteral("나사"));
+        // Stock to sell from.
+        const int stock = AddVoucher(20, QStringLiteral("2024-01-02"), 0, C(0));
+        AddLine(stock, QStringLiteral("2024-01-02"), 1, m_pen, QStringLiteral("매입"),
+                QStringLiteral("매입단가"), C(100), C(500));
+        m_expense =
+            int(ExecInsert(QStringLiteral("insert into inoutaccount (alias, groupname, name, inouttype, "
+                                          "acct, reftype) values ('A01', '판매관리비', '사무용품비', 1, "
+                                          "5, 0)")));
+        RegisterVouchersOpeners();
+    }
+
+    void cleanupTestCase()
+    {
+        for (const int type : {10, 20, 30, 40, 50})
+            UnregisterVoucherOpener(type);
+        delete m_company;
+    }
+
+    void cleanup()
+    {
+        while (TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>())
+            CloseQuietly(window);
+    }
+
+    // Opened at its default size, a window shows every column of its lines and totals of 13 digits.
+    void defaultSizeShowsEverything_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("sale") << 10;
+        QTest::newRow("purchase") << 20;
+    }
+
+    void defaultSizeShowsEverything()
+    {
+        QFETCH(int, type);
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *grid = window->findChild<QTableView *>(type == 10 ? QStringLiteral("SaleItemView")
+                                                                : QStringLiteral("PurchaseItemView"));
+        QVERIFY(grid);
+        QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(grid->horizontalHeader()->length())
+                                .arg(grid->viewport()->width())));
+        const QString widest = QStringLiteral("-9,999,999,999,999");
+        for (const char *name :
+             {"lblSupplyPrice", "lblTax", "lblItemTotal", "lblTotal", "lblPayment", "lblUnpaid"}) {
+            auto *label = Control<QLabel>(*window, QLatin1String(name));
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(widest), name);
+        }
+        for (const char *name : {"eDiscount", "eCardFee"}) {
+            auto *box = Control<QLineEdit>(*window, QLatin1String(name));
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(widest), name);
+        }
+        CloseQuietly(window);
+    }
+
+    // Sales and purchases: the partner picked, a line through the line dialog (the item picked, quantity,
+    // price, Enter to "저장후추가" and Enter on it, Esc on the blank next line), the rest paid in cash.
+    void itemVouchersByKeysAlone_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QStringList>>("dialogs");
+        QTest::addColumn<QStringList>("checks");
+        const QStringList window = {"{Enter}", "가나",   "!{F12}",   "{Enter}", "{Enter}", "{Enter}",
+                                    "{Tab}",   "!{Ins}", "!{Ctrl1}", "{Tab}",   "{Tab}",   "{Enter}"};
+        const QStringList pick = {"{Enter}", "{Enter}"};
+        const QStringList cash = {"{Enter}", "{Enter}"};
+        QTest::newRow("sale")
+            << 10 << window
+            << QList<QStringList>{pick,
+                                  {"볼펜", "!{Enter}", "{CtrlA}", "3", "{Enter}", "{CtrlA}", "1000",
+                                   "{Enter}", "{Enter}", "{Enter}", "{Esc}"},
+                                  pick,
+                                  cash}
+            << QStringList{
+                   QStringLiteral(
+                       "select busipartid||'|'||inchargeid||'|'||entered from transactlog where pkid=%1"
+                       "=>%2|%3|2024-03-05")
+                       .arg(Last(10))
+                       .arg(m_customer)
+                       .arg(m_salesman),
+                   QStringLiteral(
+                       "select taxtype||'|'||cast(itemprice as integer)||'|'||cast(tax as integer)||'|'"
+                       "||cast(totalprice as integer) from sale where transactid=%1=>1|3000|300|3300")
+                       .arg(Last(10)),
+                   QStringLiteral(
+                       "select itemid||'|'||invtype2||'|'||cast(quantityout as integer)||'|'||"
+                       "cast(unitprice as integer) from inventorytrack where transactid=%1=>%2|매출|3|1000")
+                       .arg(Last(10))
+                       .arg(m_pen),
+                   QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
+                                  "transactid=%1=>201|3300")
+                       .arg(Last(10))};
+        QStringList purchase = window;
+        purchase[1] = QStringLiteral("가나물산");
+        QTest::newRow("purchase")
+            << 20 << purchase
+            << QList<QStringList>{pick,
+                                  {"나사", "{Enter}", "{CtrlA}", "5", "{Enter}", "{CtrlA}", "200", "{Enter}",
+                                   "{Enter}", "{Enter}", "{Esc}"},
+                                  cash}
+            << QStringList{
+                   QStringLiteral(
+                       "select busipartid||'|'||entered from transactlog where pkid=%1=>%2|2024-03-05")
+                       .arg(Last(20))
+                       .arg(m_supplier),
+                   QStringLiteral(
+                       "select taxtype||'|'||cast(itemprice as integer)||'|'||cast(tax as integer)||'|'"
+                       "||cast(totalprice as integer) from purchase where transactid=%1=>1|1000|100|1100")
+                       .arg(Last(20)),
+                   QStringLiteral(
+                       "select itemid||'|'||cast(quantityin as integer)||'|'||cast(unitprice as integer) "
+                       "from inventorytrack where transactid=%1=>%2|5|200")
+                       .arg(Last(20))
+                       .arg(m_screw),
+                   QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
+                                  "transactid=%1=>202|1100")
+                       .arg(Last(20))};
+    }
+
+    void itemVouchersByKeysAlone() { FillAndCheck(); }
+
+    // Receipts, payments and other receipts and expenses: the partner or account item picked, a cash line,
+    // the discount, Tab to "저장후닫기" and Enter.
+    void moneyVouchersByKeysAlone_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QStringList>>("dialogs");
+        QTest::addColumn<QStringList>("checks");
+        const QStringList pick = {"{Enter}", "{Enter}"};
+        QTest::newRow("receipt")
+            << 30 << QStringList{"{Enter}", "가나상사", "!{F12}", "{Enter}", "{Enter}", "!{Ctrl1}",
+                                 "{Tab}",   "{CtrlA}",  "1000",   "{Tab}",   "{Tab}",   "{Enter}"}
+            << QList<QStringList>{pick, {"{CtrlA}", "50000", "{Enter}", "{Enter}"}}
+            << QStringList{
+                   QStringLiteral("select busipartid from transactlog where pkid=%1=>%2")
+                       .arg(Last(30))
+                       .arg(m_customer),
+                   QStringLiteral(
+                       "select cast(receivablec as integer)||'|'||cast(receivabled as integer) from "
+                       "receivepay where transactid=%1=>-1000|50000")
+                       .arg(Last(30)),
+                   QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
+                                  "transactid=%1=>201|50000")
+                       .arg(Last(30))};
+        QTest::newRow("payment")
+            << 40 << QStringList{"{Enter}", "가나물산", "!{F12}", "{Enter}", "{Enter}", "!{Ctrl1}",
+                                 "{Tab}",   "{CtrlA}",  "500",    "{Tab}",   "{Tab}",   "{Enter}"}
+            << QList<QStringList>{pick, {"{CtrlA}", "30000", "{Enter}", "{Enter}"}}
+            << QStringList{
+                   QStringLiteral("select busipartid from transactlog where pkid=%1=>%2")
+                       .arg(Last(40))
+                       .arg(m_supplier),
+                   QStringLiteral(
+                       "select cast(debtc as integer)||'|'||cast(debtd as integer) from receivepay "
+                       "where transactid=%1=>30000|-500")
+                       .arg(Last(40)),
+                   QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
+                                  "transactid=%1=>202|30000")
+                       .arg(Last(40))};
+        QTest::newRow("expense")
+            << 50 << QStringList{"{Enter}", "!{F12}", "!{Ctrl1}", "{Tab}", "{Tab}", "{Enter}"}
+            << QList<QStringList>{pick, {"{CtrlA}", "30000", "{Enter}", "{Enter}"}}
+            << QStringList{
+                   QStringLiteral("select cast(amount as integer) from transactlog where pkid=%1=>30000")
+                       .arg(Last(50)),
+                   QStringLiteral("select inoutaccountid||'|'||cast(amount as integer) from inout where "
+                                  "transactid=%1=>%2|30000")
+                       .arg(Last(50))
+                       .arg(m_expense),
+                   QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
+                                  "transactid=%1=>202|30000")
+                       .arg(Last(50))};
+    }
+
+    void moneyVouchersByKeysAlone() { FillAndCheck(); }
+
+    // A quote: the header in its Enter order, a line through the line dialog, Tab to "저장" and Enter.
+    void quoteByKeysAlone()
+    {
+        TScriptedResponder responder;
+        TfrmQuoteEditor editor;
+        editor.InitNew();
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        const QStringList pick = {"{Enter}", "{Enter}"};
+        PressKeysThroughDialogs(this,
+                                {"{Enter}", "가나", "!{F12}", "{Enter}", "김과장", "{Enter}", "{Enter}",
+                                 "30일", "{Enter}", "현금", "{Enter}", "즉시", "{Enter}", "본사", "{Enter}",
+                                 "없음", "{Enter}", "!{Ins}", "{Tab}"},
+                                DialogScripts({pick,
+                                               {"볼펜", "!{Enter}", "{CtrlA}", "10", "{Enter}", "{CtrlA}",
+                                                "1500", "{Enter}", "{Enter}", "{Esc}"},
+                                               pick}));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.btnSave));
+        PressKeys({"{Enter}"});
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const QStringList checks = {
+            QStringLiteral(
+                "select customerid||'|'||customerattn||'|'||quotevalidity||'|'||paycondition||'|'||"
+                "deliverydate||'|'||deliveryplace||'|'||quotecondition||'|'||cast(amount as integer) "
+                "from quote=>%1|김과장|30일|현금|즉시|본사|없음|16500")
+                .arg(m_customer),
+            QStringLiteral(
+                "select itemid||'|'||cast(quantity as integer)||'|'||cast(unitprice as integer)||'|'||"
+                "cast(amount as integer) from quoteitem=>%1|10|1500|16500")
+                .arg(m_pen)};
+        QCOMPARE(Stored(checks), checks);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder.Asked)));
+    }
+};
+
+QB_TEST_MAIN(TestVoucherKeys)
+#include "tst_voucherkeys.moc"
