@@ -110,9 +110,11 @@ bool PageSetup()
     return true;
 }
 
-bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to)
+bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to, const QString &documentName)
 {
     QPrinter &printer = ProgramPrinter();
+    if (!documentName.isEmpty())
+        printer.setDocName(documentName);
     // A file named by an earlier print is not overwritten unasked.
     printer.setOutputFileName(QString());
     QPrintDialog dialog(&printer, QApplication::activeWindow());

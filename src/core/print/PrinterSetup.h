@@ -18,8 +18,9 @@ bool PageSetup();
 
 // The print dialog over the program printer with page numbers 1..pageCount allowed. True with the pages
 // to print when the user chose all pages or a range; a selection prints nothing. A scripted answer
-// gives "" for all pages or "from-to".
-bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to);
+// gives "" for all pages or "from-to". The document's name names the PDF file the dialog suggests.
+bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to,
+                   const QString &documentName = QString());
 
 enum class TPrintOutcome { Printed, Cancelled, Failed };
 // Runs print on the program printer. The PDF file printer first needs its file: the one the print

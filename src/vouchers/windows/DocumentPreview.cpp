@@ -190,7 +190,7 @@ void TfrmDocumentPreview::btnPrintClick()
     const int pages = PrintPreview->TotalPages();
     int from = 1;
     int to = pages;
-    if (!AskPrintRange(QStringLiteral("인쇄"), pages, from, to))
+    if (!AskPrintRange(QStringLiteral("인쇄"), pages, from, to, PrintJobTitle()))
         return;
     PrintRange(from, to);
 }
