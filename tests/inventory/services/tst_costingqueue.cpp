@@ -239,15 +239,20 @@ private slots:
                 Drain();
                 purchases.clear();
                 sales.clear();
-            } else if (action < 4 && (!purchases.empty() || !sales.empty())) {
+            } else if (action < 5 && (!purchases.empty() || !sales.empty())) {
                 // Change or delete a line of a waiting voucher and save it again.
                 const bool purchase = sales.empty() || (!purchases.empty() && random.bounded(2) == 0);
-                const auto changeOrDelete = [&](auto &v, const auto &change) {
-                    const int visible = v.lines.VisibleCount();
-                    if (visible == 0)
+                // Only lines whose job waits: a receipt made an issue would queue a job behind later ones.
+                const auto changeOrDelete = [&](auto &v, const auto &queued, const auto &change) {
+                    QList<int> lines;
+                    for (int n = 0; n < v.lines.VisibleCount(); ++n) {
+                        if (queued(v.lines.Visible(n)))
+                            lines << n;
+                    }
+                    if (lines.isEmpty())
                         return;
-                    v.lines.Current = int(random.bounded(visible));
-                    if (visible > 1 && random.bounded(4) == 0)
+                    v.lines.Current = lines[int(random.bounded(quint32(lines.size())))];
+                    if (v.lines.VisibleCount() > 1 && random.bounded(4) == 0)
                         v.lines.DeleteCurrent();
                     else
                         change(*v.lines.CurrentLine());
@@ -255,8 +260,12 @@ private slots:
                     ++changes;
                 };
                 if (purchase) {
+                    const auto returned = [](const TPurchaseLine &line) {
+                        return line.PurchaseType == QStringLiteral("환출");
+                    };
                     changeOrDelete(
-                        purchases[random.bounded(quint32(purchases.size()))], [&](TPurchaseLine &line) {
+                        purchases[random.bounded(quint32(purchases.size()))], returned,
+                        [&](TPurchaseLine &line) {
                             const bool back = random.bounded(2) == 0;
                             const int item = pickItem();
                             line.ItemId = m_items[item];
@@ -264,7 +273,8 @@ private slots:
                                                1 + int(random.bounded(back ? 5 : 20)), price(item));
                         });
                 } else {
-                    changeOrDelete(sales[random.bounded(quint32(sales.size()))], [&](TSaleLine &line) {
+                    const auto any = [](const TSaleLine &) { return true; };
+                    changeOrDelete(sales[random.bounded(quint32(sales.size()))], any, [&](TSaleLine &line) {
                         const bool back = random.bounded(3) == 0;
                         line.ItemId = m_items[pickItem()];
                         ChangeSaleLine(line, back ? QStringLiteral("환입") : QStringLiteral("매출"),
