@@ -1,7 +1,9 @@
 // Times the stock costing on a synthetic company: valuing one issue by each method, valuing a new issue of
-// items with short and long histories, draining a thousand queued jobs against valuing them in one
+// items with short and long histories, the background costing of a 10-line sale dated at the end, in the
+// middle and near the start of the history, draining a thousand queued jobs against valuing them in one
 // transaction, and the full cost recalculation against one plain ordered pass.
-// Run: build/bin/qb_bench_costing [movements ...]
+// Run: build/bin/qb_bench_costing [--keep folder] [movements ...]; with --keep, a company filled once is
+// kept in the folder and copied from there by later runs.
 #include "data/Dbacc.h"
 #include "inventory/services/StockValueCalc.h"
 #include "services/BLL.h"
@@ -17,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -37,11 +40,11 @@ public:
         m_move.prepare(QStringLiteral(
             "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, "
             "quantityin, quantityout, unitprice, stockvalue, skey, inouttype, stockvaluestate) "
-            "values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     }
 
     // Receipts of 10 and issues of 7 alternating (by step), valued roughly; pending when asked.
-    int Move(int itemId, const QDate &date, int transactId, int step, bool pending = false)
+    int Move(int itemId, const QDate &date, int transactId, int step, bool pending = false, int itemNo = 1)
     {
         const bool receipt = step % 2 == 0;
         const int quantity = receipt ? 10 : 7;
@@ -49,6 +52,7 @@ public:
         const QString kind = receipt ? QStringLiteral("매입") : QStringLiteral("매출");
         m_move.addBindValue(date.toString(Qt::ISODate));
         m_move.addBindValue(transactId);
+        m_move.addBindValue(itemNo);
         m_move.addBindValue(itemId);
         m_move.addBindValue(kind);
         m_move.addBindValue(kind);
@@ -56,7 +60,7 @@ public:
         m_move.addBindValue(receipt ? 0 : quantity);
         m_move.addBindValue(price);
         m_move.addBindValue(pending ? 0.0 : (receipt ? quantity * price : -quantity * 95.0));
-        m_move.addBindValue(TdmBLL::MakeSKey(transactId, 1, date));
+        m_move.addBindValue(TdmBLL::MakeSKey(transactId, itemNo, date));
         m_move.addBindValue(receipt ? 1 : 3);
         m_move.addBindValue(pending ? 1 : 0);
         m_move.exec();
@@ -144,6 +148,62 @@ double MillisecondsPerNewIssue(TdmBLL &bll, int valuation, int itemId)
         transaction.Commit();
     }
     return total / HistorySamples;
+}
+
+// A sale of ten lines, each an issue of another item, saved on the day and valued by the queue: from the
+// first job to the last value committed, and the kept totals of its items brought up to date after the
+// values it wrote (what the next costing of those items would otherwise pay).
+double MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator &random)
+{
+    StockValuation = 0;
+    TFill fill;
+    TCalcStockValue queue;
+    const int transactId = ++s_nextTransactId;
+    std::vector<int> items;
+    {
+        TTransaction transaction;
+        while (items.size() < 10) {
+            const int itemId = 1 + int(random.bounded(Items));
+            if (std::find(items.begin(), items.end(), itemId) != items.end())
+                continue;
+            items.push_back(itemId);
+            const int line = int(items.size());
+            queue.AddJob(fill.Move(itemId, date, transactId, 1, true, line), itemId, date, transactId, line,
+                         Currency(), Currency(7), TdmBLL::MakeSKey(transactId, line, date));
+        }
+        transaction.Commit();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (queue.JobCount() > 0)
+        queue.ProcessJob();
+    for (const int itemId : items)
+        bll.StockRun().Refresh(itemId);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Sales dated after everything, in the middle of the years filled and near their start, in turns.
+void PrintSales(TdmBLL &bll)
+{
+    constexpr int Rounds = 15;
+    const QDate first(2020, 1, 1);
+    const QDate dates[] = {QDate(2025, 7, 1).addDays(s_nextDay++), first.addDays(1000), first.addDays(10)};
+    std::vector<double> times[3];
+    QRandomGenerator random(11);
+    for (int round = 0; round < Rounds; ++round) {
+        for (int at = 0; at < 3; ++at)
+            times[at].push_back(MillisecondsForSale(bll, dates[at], random));
+    }
+    std::printf(
+        "  10-line sale, costed by the queue (median of %d): at the end %.2f ms, in the middle %.2f ms, "
+        "near the start %.2f ms\n",
+        Rounds, Median(times[0]), Median(times[1]), Median(times[2]));
 }
 
 std::vector<TJob> PendingIssues(quint32 seed)
@@ -285,6 +345,44 @@ double SecondsForOnePass()
     return seconds;
 }
 
+// The company of that many movements: filled afresh, or copied from the kept one (filled once, the kept
+// totals built, nothing else done).
+void OpenFilled(const QString &file, int movements, const QString &keep)
+{
+    const QString kept =
+        keep.isEmpty() ? QString() : QDir(keep).filePath(QStringLiteral("costing-%1.mdb").arg(movements));
+    if (!kept.isEmpty() && QFile::exists(kept)) {
+        QFile::copy(kept, file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        OpenDbConnection(file);
+        QSqlQuery max(DbConnection());
+        max.exec(QStringLiteral("select max(transactid) from inventorytrack"));
+        max.next();
+        s_nextTransactId = max.value(0).toInt();
+        std::printf("%d movements: copied from %s\n", movements, qPrintable(kept));
+        return;
+    }
+    QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    OpenDbConnection(file);
+    QElapsedTimer clock;
+    clock.start();
+    Fill(movements);
+    const double fillSeconds = double(clock.elapsed()) / 1000;
+    clock.restart();
+    TStockRun::RebuildAll();
+    const double keptSeconds = double(clock.elapsed()) / 1000;
+    std::printf("%d movements: fill %.1f s, kept totals built in %.1f s\n", movements, fillSeconds,
+                keptSeconds);
+    if (!kept.isEmpty()) {
+        // Closed first, so that the copy holds everything (no -wal file beside it).
+        CloseDbConnection();
+        QDir().mkpath(keep);
+        QFile::copy(file, kept);
+        OpenDbConnection(file);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -292,30 +390,25 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> sizes;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        sizes << arg.toInt();
+    QString keep;
+    const QStringList args = QApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--keep") && i + 1 < args.size())
+            keep = args[++i];
+        else
+            sizes << args[i].toInt();
+    }
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
 
     for (const int movements : sizes) {
         QTemporaryDir dir;
         const QString file = QDir(dir.path()).filePath(QStringLiteral("default.mdb"));
-        QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file);
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        OpenDbConnection(file);
         s_nextTransactId = 0;
         s_nextDay = 0;
-        QElapsedTimer clock;
-        clock.start();
-        Fill(movements);
-        const double fillSeconds = double(clock.elapsed()) / 1000;
-        clock.restart();
-        TStockRun::RebuildAll();
-        const double keptSeconds = double(clock.elapsed()) / 1000;
+        OpenFilled(file, movements, keep);
 
         TdmBLL bll;
-        std::printf("%d movements: fill %.1f s, kept totals built in %.1f s\n", movements, fillSeconds,
-                    keptSeconds);
         std::printf("  one issue at a random item and date: first-in first-out %.3f ms, moving average "
                     "%.3f ms\n",
                     MillisecondsPerIssue(bll, 0), MillisecondsPerIssue(bll, 1));
@@ -328,6 +421,8 @@ int main(int argc, char *argv[])
                         "average %.3f ms\n",
                         history, fifo, average);
         }
+        PrintSales(bll);
+        std::fflush(stdout);
         const double oneTransaction = SecondsInOneTransaction(bll);
         const double drain = SecondsToDrain();
         std::printf("  1,000 jobs: in one transaction %.3f s, drained by the queue %.3f s (x%.2f)\n",

@@ -3,7 +3,6 @@
 #include "base/Currency.h"
 #include "data/DAL.h"
 #include "data/Records.h"
-#include "services/StockRun.h"
 
 #include <QDate>
 #include <QObject>
@@ -14,6 +13,7 @@
 class QLineEdit;
 class QListWidget;
 class QTableView;
+class TStockRun;
 
 // Business services shared by the voucher windows, reports and master editors: record loaders, lookups,
 // ledger postings and balances, voucher dispatch and deletion.
@@ -21,7 +21,8 @@ class TdmBLL : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit TdmBLL(QObject *parent = nullptr);
+    ~TdmBLL() override;
 
     // --- records and lookups ---
     // Each loader fills the record whose PKId is set; false (record untouched) when there is no such row.

@@ -5,6 +5,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 
 #include <QSqlQuery>
 
@@ -152,6 +153,12 @@ Currency DatedLayerCost(const TdmDAL &dal, int itemId, Currency issuedBefore, Cu
 }
 
 } // namespace
+
+TdmBLL::TdmBLL(QObject *parent)
+    : QObject(parent)
+{}
+
+TdmBLL::~TdmBLL() = default;
 
 TStockRun &TdmBLL::StockRun() const
 {

@@ -94,9 +94,14 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
             const TCalcStockValueJob job = m_jobs.front();
             m_jobs.pop_front();
             valued.push_back(job);
-            const Currency value = m_bll.CalcLineStockValue(job.ItemId, job.TransactId, job.Date, job.ItemNo,
-                                                            job.QuantityIn, job.QuantityOut, job.SKey);
-            run.WriteValue(job.PKId, value);
+            // Valued from the line as it stands now: a line changed since it was queued must not get the
+            // value of its former quantities, and one deleted or valued meanwhile (a receipt now, or by an
+            // earlier job of the same line) keeps what it has.
+            TPendingMovement m;
+            if (run.Pending(job.PKId, m)) {
+                run.WriteValue(job.PKId, m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
+                                                                  m.QuantityIn, m.QuantityOut, m.SKey));
+            }
             SetBackgroundStatus(m_jobs.empty() ? QString()
                                                : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));
             if (clock.elapsed() >= budgetMs)

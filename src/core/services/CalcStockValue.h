@@ -44,8 +44,9 @@ public:
     void Stop();
     bool Running() const { return m_started; }
 
-    // Values the oldest jobs for up to BudgetMs. A job that fails keeps its movement waiting (state 1)
-    // for the next open; the others of its tick are valued again.
+    // Values the oldest jobs for up to BudgetMs, each from its movement as stored now (the job's own
+    // quantities may be out of date); a job whose movement is gone or no longer waits is dropped. A job that
+    // fails keeps its movement waiting (state 1) for the next open; the others of its tick are valued again.
     void ProcessJob();
     void DrainJobs();
     // While paused the timer values nothing (the cost recalculation writes the same rows); jobs queued

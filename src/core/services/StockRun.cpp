@@ -90,6 +90,22 @@ const char *const Sql[] = {
     "  cneg = :cneg, lastrkey = :lastrkey where itemid = :item and skey = :skey and pkid = :pkid",
     // DeleteRow
     "delete from stockrun where itemid = :item and skey = :skey and pkid = :pkid",
+    // StaleItems
+    "select itemid from stockrunitem where dirtykey is not null",
+    // AllItemsAt: the items stepped through the key's index one probe each, then their totals
+    "with recursive i(id) as (\n"
+    "  select min(itemid) from stockrun\n"
+    "  union all select (select min(itemid) from stockrun where itemid > i.id) from i where i.id is not "
+    "null),\n"
+    "k(key) as (select :key)\n"
+    "select id,\n"
+    "  (select cnet from stockrun where itemid = id and skey < k.key order by skey desc, pkid desc limit "
+    "1),\n"
+    "  (select cval from stockrun where itemid = id and skey < k.key order by skey desc, pkid desc limit 1)\n"
+    "from i, k where id is not null",
+    // PendingRow
+    "select itemid, transactdate, transactid, itemno, quantityin, quantityout, skey from inventorytrack\n"
+    "where pkid = :pkid and stockvaluestate = 1",
 };
 
 // SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, not the statement.
@@ -224,6 +240,73 @@ Currency TStockRun::LayerCost(int itemId, Currency issuedBefore, Currency quanti
     return cost;
 }
 
+namespace {
+
+// Every key of a movement on or before any date sorts below this one.
+const QString AfterEveryDate = QStringLiteral("9999-99-99");
+
+QString KeyBefore(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QString KeyAfter(const QDate &date)
+{
+    return date.isValid() ? date.addDays(1).toString(Qt::ISODate) : AfterEveryDate;
+}
+
+} // namespace
+
+TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
+{
+    const TStockRunTotals totals = Before(itemId, key);
+    return {totals.Quantity, totals.Value};
+}
+
+QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
+{
+    std::vector<int> stale;
+    {
+        QSqlQuery &query = Prepared(StaleItems);
+        Exec(query);
+        while (NextRow(query))
+            stale.push_back(query.value(0).toInt());
+        query.finish();
+    }
+    for (const int itemId : stale)
+        Refresh(itemId);
+    QSqlQuery &query = Prepared(AllItemsAt);
+    query.bindValue(QStringLiteral(":key"), key);
+    Exec(query);
+    QHash<int, TStockAtDate> stock;
+    while (NextRow(query)) {
+        stock.insert(query.value(0).toInt(),
+                     {Currency::fromRaw(Raw(query.value(1))), Currency::fromRaw(Raw(query.value(2)))});
+    }
+    query.finish();
+    return stock;
+}
+
+TStockAtDate TStockRun::StockBefore(int itemId, const QDate &date)
+{
+    return StockAt(itemId, KeyBefore(date));
+}
+
+TStockAtDate TStockRun::StockThrough(int itemId, const QDate &date)
+{
+    return StockAt(itemId, KeyAfter(date));
+}
+
+QHash<int, TStockAtDate> TStockRun::StockBefore(const QDate &date)
+{
+    return StockAt(KeyBefore(date));
+}
+
+QHash<int, TStockAtDate> TStockRun::StockThrough(const QDate &date)
+{
+    return StockAt(KeyAfter(date));
+}
+
 bool TStockRun::MovementAt(int itemId, const QString &key, Currency &value, Currency &quantityIn)
 {
     QSqlQuery &query = Prepared(Movement);
@@ -238,6 +321,25 @@ bool TStockRun::MovementAt(int itemId, const QString &key, Currency &value, Curr
             throw EDatabaseError(
                 QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다."));
         quantityIn = Currency::fromVariant(query.value(1));
+    }
+    query.finish();
+    return found;
+}
+
+bool TStockRun::Pending(int pkid, TPendingMovement &movement)
+{
+    QSqlQuery &query = Prepared(PendingRow);
+    query.bindValue(QStringLiteral(":pkid"), pkid);
+    Exec(query);
+    const bool found = NextRow(query);
+    if (found) {
+        movement.ItemId = query.value(0).toInt();
+        movement.Date = QDate::fromString(query.value(1).toString(), Qt::ISODate);
+        movement.TransactId = query.value(2).toInt();
+        movement.ItemNo = query.value(3).toInt();
+        movement.QuantityIn = Currency::fromVariant(query.value(4));
+        movement.QuantityOut = Currency::fromVariant(query.value(5));
+        movement.SKey = query.value(6).toString();
     }
     query.finish();
     return found;

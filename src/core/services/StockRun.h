@@ -2,6 +2,8 @@
 
 #include "base/Currency.h"
 
+#include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -19,6 +21,15 @@ struct TStockRunTotals
     Currency Value;           // every kind: stock value
     int NegativeReceipts = 0; // receipts whose quantity is below zero
     QString LastReceiptKey;   // the latest kind-1 receipt's key; empty when there is none
+};
+
+// An item's stock at a point in time, from the kept totals.
+struct TStockAtDate
+{
+    Currency Quantity; // quantity in minus out
+    Currency Value;    // stock value as stored, waiting movements (stockvaluestate 1) included as they stand
+
+    bool operator==(const TStockAtDate &) const = default;
 };
 
 // One row of the kept totals: the movement's own part and the totals through it, in 1/10000.
@@ -57,6 +68,18 @@ struct TStockMovement
     qint64 ValueRaw = 0;
 };
 
+// A movement waiting for its cost, as it is stored now.
+struct TPendingMovement
+{
+    int ItemId = 0;
+    QDate Date;
+    int TransactId = 0;
+    int ItemNo = 0;
+    Currency QuantityIn;
+    Currency QuantityOut;
+    QString SKey;
+};
+
 // The running totals kept per item (tables stockrun and stockrunitem) and the costing's access to the
 // movements. Statements are prepared on the shared connection at first use, and again when the company
 // changed since.
@@ -79,6 +102,19 @@ public:
     // The stock value and quantity in of the item's movement with the key; false when there is none.
     bool MovementAt(int itemId, const QString &key, Currency &value, Currency &quantityIn);
 
+    // Stock at a date, counting every movement of the item (openings, adjustments and assemblies
+    // included) by its ordering key, whose first ten characters are its date: before the date, or on and
+    // before it. Movements without a key count before every date. A null date has nothing before it and
+    // everything through it. The kept totals are brought up to date first; then each item costs two index
+    // probes. The forms without an item answer every item that has movements (others are missing, i.e. 0).
+    TStockAtDate StockBefore(int itemId, const QDate &date);
+    TStockAtDate StockThrough(int itemId, const QDate &date);
+    QHash<int, TStockAtDate> StockBefore(const QDate &date);
+    QHash<int, TStockAtDate> StockThrough(const QDate &date);
+
+    // The movement as it is stored now, when it still waits for its cost (stockvaluestate 1); false when
+    // it is gone or holds its value.
+    bool Pending(int pkid, TPendingMovement &movement);
     // The item's movements in key order.
     std::vector<TStockMovement> ReadMovements(int itemId);
     // Stores a movement's value and marks it valued.
@@ -96,6 +132,9 @@ public:
     static void RebuildAll();
 
 private:
+    TStockAtDate StockAt(int itemId, const QString &key);
+    QHash<int, TStockAtDate> StockAt(const QString &key);
+
     enum TStatement {
         DirtyKey,
         DeleteFrom,
@@ -114,6 +153,9 @@ private:
         UpdateValues,
         UpdateRow,
         DeleteRow,
+        StaleItems,
+        AllItemsAt,
+        PendingRow,
         StatementCount
     };
     QSqlQuery &Prepared(TStatement statement);

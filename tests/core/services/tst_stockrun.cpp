@@ -236,6 +236,63 @@ Currency ExpectedIssueCost(TStockRun &run, int itemId, const QString &key, Curre
     return cost;
 }
 
+// A movement of the item on the day, as the line of the voucher writes it.
+int Movement(int transactId, const QDate &date, int itemId, Currency quantityIn, Currency quantityOut,
+             Currency value, int state = 0)
+{
+    TInventoryLine line;
+    line.TransactDate = date.toString(Qt::ISODate);
+    line.TransactId = transactId;
+    line.ItemNo = 1;
+    line.ItemId = itemId;
+    line.InvType = QStringLiteral("기타");
+    line.QuantityIn = quantityIn;
+    line.QuantityOut = quantityOut;
+    line.StockValue = value;
+    line.StockValueState = state;
+    line.SKey = TdmBLL::MakeSKey(transactId, 1, date);
+    return TInventoryController::Insert(line);
+}
+
+QString Describe(int itemId, const TStockAtDate &stock)
+{
+    return QStringLiteral("%1: %2 %3").arg(itemId).arg(stock.Quantity.raw()).arg(stock.Value.raw());
+}
+
+QStringList Describe(const QHash<int, TStockAtDate> &stock)
+{
+    QStringList lines;
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+        lines << Describe(it.key(), it.value());
+    lines.sort();
+    return lines;
+}
+
+// Every item's stock summed afresh over the movements by their dates: before the date, or through it.
+QHash<int, TStockAtDate> SummedStock(const QDate &date, bool through)
+{
+    QString condition = through ? QStringLiteral("1=1") : QStringLiteral("0=1");
+    if (date.isValid()) {
+        condition =
+            QStringLiteral("transactdate %1 '%2'")
+                .arg(through ? QStringLiteral("<=") : QStringLiteral("<"), date.toString(Qt::ISODate));
+    }
+    const auto q = OpenDataSet(
+        QStringLiteral(
+            "select itemid,\n"
+            "  sum(case when %1 then cast(round((coalesce(quantityin,0)-coalesce(quantityout,0))"
+            "*10000) as integer) else 0 end),\n"
+            "  sum(case when %1 then cast(round(coalesce(stockvalue,0)*10000) as integer) else 0 end)\n"
+            "from inventorytrack group by itemid")
+            .arg(condition));
+    QHash<int, TStockAtDate> stock;
+    while (NextRow(*q)) {
+        stock.insert(q->value(0).toInt(), {Currency::fromRaw(q->value(1).toLongLong()),
+                                           Currency::fromRaw(q->value(2).toLongLong())});
+    }
+    return stock;
+}
+
 } // namespace
 
 class TestStockRun : public QObject
@@ -313,6 +370,59 @@ private slots:
                 }
             }
         }
+    }
+
+    // Stock at a date read from the kept totals equals the sums over the movements, also after back-dated
+    // writes, with openings, adjustments and movements still waiting for their cost among them.
+    void stockAtDateFromTheKeptTotals()
+    {
+        TTestCompany company;
+        TRandomBooks books(11);
+        for (int i = 0; i < 250; ++i)
+            books.Step();
+        const QList<int> items = books.Items();
+        const QDate first(2026, 1, 1);
+        Movement(-1, first.addDays(3), items[0], Currency(40), Currency(), Currency(4000));
+        Movement(2147483647, first.addDays(3), items[0], Currency(), Currency(3), Currency(-300));
+        Movement(2147483647, first.addDays(39), items[1], Currency(2), Currency(), Currency(150));
+        const int waiting = Movement(31, first.addDays(20), items[2], Currency(), Currency(5), Currency(), 1);
+        TStockRun run;
+        QRandomGenerator random(3);
+        const auto verify = [&] {
+            QList<QDate> dates = {QDate(),          first.addDays(-1), first,
+                                  first.addDays(3), first.addDays(39), first.addDays(40)};
+            for (int i = 0; i < 6; ++i)
+                dates << first.addDays(int(random.bounded(40)));
+            for (const QDate &date : std::as_const(dates)) {
+                for (const bool through : {false, true}) {
+                    const QHash<int, TStockAtDate> summed = SummedStock(date, through);
+                    const QHash<int, TStockAtDate> kept =
+                        through ? run.StockThrough(date) : run.StockBefore(date);
+                    QCOMPARE(Describe(kept), Describe(summed));
+                    for (const int item : items) {
+                        const TStockAtDate one =
+                            through ? run.StockThrough(item, date) : run.StockBefore(item, date);
+                        QCOMPARE(Describe(item, one), Describe(item, summed.value(item)));
+                    }
+                }
+            }
+        };
+        verify();
+        if (QTest::currentTestFailed())
+            return;
+        // Back-dated: a movement before everything, the waiting one valued, a line moved to an earlier day.
+        Movement(32, first.addDays(-5), items[3], Currency(7), Currency(), Currency(700));
+        TInventoryController::UpdateStockValue(waiting, Currency(-555));
+        ExecQuery(
+            QStringLiteral("update inventorytrack set transactdate='2026-01-02', skey='%1' where pkid=%2")
+                .arg(TdmBLL::MakeSKey(31, 1, first.addDays(1)))
+                .arg(waiting));
+        verify();
+        if (QTest::currentTestFailed())
+            return;
+        for (int i = 0; i < 60; ++i)
+            books.Step();
+        verify();
     }
 
     void rebuildWritesOnlyWhatDiffers()
