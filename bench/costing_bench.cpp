@@ -2,8 +2,8 @@
 // items with short and long histories, the background costing of a 10-line sale dated at the end, in the
 // middle and near the start of the history, draining a thousand queued jobs against valuing them in one
 // transaction, and the full cost recalculation against one plain ordered pass.
-// Run: build/bin/qb_bench_costing [--keep folder] [movements ...]; with --keep, a company filled once is
-// kept in the folder and copied from there by later runs.
+// Run: build/bin/qb_bench_costing [movements ...] (the company filled once is kept, see BenchCompany.h)
+#include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "inventory/services/StockValueCalc.h"
 #include "services/BLL.h"
@@ -12,9 +12,7 @@
 #include "services/StockRun.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -28,7 +26,7 @@ namespace {
 constexpr int Items = 1000;
 constexpr int Samples = 200;
 // Items of their own with these many movements, beside the evenly filled ones.
-constexpr int Histories[] = {100, 1000, 10000};
+constexpr auto &Histories = TBenchCompany::Histories;
 constexpr int HistorySamples = 50;
 
 class TFill
@@ -74,36 +72,6 @@ private:
 int s_nextTransactId = 0;
 // New issues come after everything: each on a day of its own after the filled years.
 int s_nextDay = 0;
-
-// Each item gets its share of the movements over five years; the history items theirs over the same years.
-void Fill(int movements)
-{
-    QSqlDatabase db = DbConnection();
-    db.transaction();
-    QSqlQuery item(db);
-    item.prepare(
-        QStringLiteral("insert into item (pkid, alias, itemname, purchaseprice) values (?, ?, ?, 100)"));
-    for (int i = 1; i <= Items + int(std::size(Histories)); ++i) {
-        item.addBindValue(i);
-        item.addBindValue(QStringLiteral("I%1").arg(i, 5, 10, QLatin1Char('0')));
-        item.addBindValue(QStringLiteral("품목 %1").arg(i));
-        item.exec();
-    }
-    TFill fill;
-    const QDate first(2020, 1, 1);
-    const int perItem = movements / Items;
-    for (int n = 0; n < movements; ++n) {
-        const int step = n / Items;
-        fill.Move(1 + n % Items, first.addDays(step * 2000 / perItem), ++s_nextTransactId, step);
-    }
-    int itemId = Items;
-    for (const int history : Histories) {
-        ++itemId;
-        for (int step = 0; step < history; ++step)
-            fill.Move(itemId, first.addDays(step * 2000 / history), ++s_nextTransactId, step);
-    }
-    db.commit();
-}
 
 double MillisecondsPerIssue(const TdmBLL &bll, int valuation)
 {
@@ -345,44 +313,6 @@ double SecondsForOnePass()
     return seconds;
 }
 
-// The company of that many movements: filled afresh, or copied from the kept one (filled once, the kept
-// totals built, nothing else done).
-void OpenFilled(const QString &file, int movements, const QString &keep)
-{
-    const QString kept =
-        keep.isEmpty() ? QString() : QDir(keep).filePath(QStringLiteral("costing-%1.mdb").arg(movements));
-    if (!kept.isEmpty() && QFile::exists(kept)) {
-        QFile::copy(kept, file);
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        OpenDbConnection(file);
-        QSqlQuery max(DbConnection());
-        max.exec(QStringLiteral("select max(transactid) from inventorytrack"));
-        max.next();
-        s_nextTransactId = max.value(0).toInt();
-        std::printf("%d movements: copied from %s\n", movements, qPrintable(kept));
-        return;
-    }
-    QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    OpenDbConnection(file);
-    QElapsedTimer clock;
-    clock.start();
-    Fill(movements);
-    const double fillSeconds = double(clock.elapsed()) / 1000;
-    clock.restart();
-    TStockRun::RebuildAll();
-    const double keptSeconds = double(clock.elapsed()) / 1000;
-    std::printf("%d movements: fill %.1f s, kept totals built in %.1f s\n", movements, fillSeconds,
-                keptSeconds);
-    if (!kept.isEmpty()) {
-        // Closed first, so that the copy holds everything (no -wal file beside it).
-        CloseDbConnection();
-        QDir().mkpath(keep);
-        QFile::copy(file, kept);
-        OpenDbConnection(file);
-    }
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -390,23 +320,21 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> sizes;
-    QString keep;
-    const QStringList args = QApplication::arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--keep") && i + 1 < args.size())
-            keep = args[++i];
-        else
-            sizes << args[i].toInt();
-    }
+    for (const QString &arg : QApplication::arguments().mid(1))
+        sizes << arg.toInt();
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
 
     for (const int movements : sizes) {
         QTemporaryDir dir;
-        const QString file = QDir(dir.path()).filePath(QStringLiteral("default.mdb"));
-        s_nextTransactId = 0;
+        const TBenchCompany company = OpenBenchCompany(movements, dir.path());
+        s_nextTransactId = company.LastTransactId;
         s_nextDay = 0;
-        OpenFilled(file, movements, keep);
+        QElapsedTimer clock;
+        clock.start();
+        TStockRun::RebuildAll();
+        std::printf("%d movements: fill %.1f s (0: the kept file), kept totals built in %.1f s\n", movements,
+                    company.FillSeconds, double(clock.elapsed()) / 1000);
 
         TdmBLL bll;
         std::printf("  one issue at a random item and date: first-in first-out %.3f ms, moving average "

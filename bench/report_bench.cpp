@@ -1,171 +1,289 @@
-// Times the stock in/out statement on a synthetic company against the bare statement that returns the
-// same rows. Run: build/bin/qb_bench_report [movements]
+// Times every report of the stock, sales and partner/money subsystems on the shared synthetic company,
+// for one month and one year, against the floor: the statements the report ran, replayed and every row
+// stepped and every value read through the sqlite3 C API; the same replay through Qt's driver beside it.
+// Run: build/bin/qb_bench_report [movements ...]   (default 1000000)
+#include "BenchCompany.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
+#include "inventory/services/InvEtcDetail.h"
+#include "inventory/services/InvEtcSummary.h"
+#include "inventory/services/InventorySummary.h"
 #include "inventory/services/InventoryTrack.h"
-#include "inventory/windows/InventoryTrack.h"
-#include "services/BLL.h"
+#include "inventory/services/InventoryTrack2.h"
+#include "inventory/services/InventoryTrackInOut.h"
+#include "ledgers/services/BpLedger.h"
+#include "ledgers/services/CardDetail.h"
+#include "ledgers/services/CustomerLedgerB.h"
+#include "ledgers/services/DailySummary.h"
+#include "ledgers/services/InoutReports.h"
+#include "ledgers/services/MoneyReports.h"
+#include "ledgers/services/NoteReports.h"
+#include "ledgers/services/OverallSummary.h"
+#include "ledgers/services/PartnerLedger.h"
+#include "ledgers/services/ReceivePayEtcReports.h"
+#include "ledgers/services/ReceivePaySummary.h"
+#include "ledgers/services/TrsDetail.h"
+#include "salesreports/services/BalanceSummary.h"
+#include "salesreports/services/ReceivePayDetail.h"
+#include "salesreports/services/SalesDetail.h"
+#include "salesreports/services/SalesLedgers.h"
+#include "salesreports/services/SalesSummaries.h"
+#include "salesreports/services/SalesmanReports.h"
+#include "salesreports/services/TaxBillReports.h"
 #include "services/ReportRows.h"
-#include "services/ReportTable.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTableView>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int Items = 1000;
-constexpr int Partners = 200;
-constexpr int Employees = 20;
-
-// As the costing benchmark: each item gets its share of the movements, receipts and issues alternating
-// over five and a half years, each movement a voucher of its own with a partner and a person in charge.
-void Fill(int movements)
+struct TCase
 {
-    QSqlDatabase db = DbConnection();
-    db.transaction();
-    QSqlQuery item(db);
-    item.prepare(QStringLiteral("insert into item (pkid, alias, itemname, subitemname, shortname, stockunit) "
-                                "values (?, ?, ?, ?, ?, 'EA')"));
-    for (int i = 1; i <= Items; ++i) {
-        item.addBindValue(i);
-        item.addBindValue(QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0')));
-        item.addBindValue(QStringLiteral("품목 %1").arg(i));
-        item.addBindValue(QStringLiteral("규격 %1").arg(i % 37));
-        item.addBindValue(QStringLiteral("상세 %1").arg(i % 11));
-        item.exec();
-    }
-    QSqlQuery partner(db);
-    partner.prepare(QStringLiteral("insert into busipart (pkid, alias, shortname) values (?, ?, ?)"));
-    for (int i = 1; i <= Partners; ++i) {
-        partner.addBindValue(i);
-        partner.addBindValue(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')));
-        partner.addBindValue(QStringLiteral("거래처 %1").arg(i));
-        partner.exec();
-    }
-    QSqlQuery employee(db);
-    employee.prepare(QStringLiteral("insert into employee (pkid, alias, fullname) values (?, ?, ?)"));
-    for (int i = 1; i <= Employees; ++i) {
-        employee.addBindValue(i);
-        employee.addBindValue(QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')));
-        employee.addBindValue(QStringLiteral("사원 %1").arg(i));
-        employee.exec();
-    }
-    QSqlQuery voucher(db);
-    voucher.prepare(
-        QStringLiteral("insert into transactlog (pkid, entered, transacttype, busipartid, inchargeid) "
-                       "values (?, ?, ?, ?, ?)"));
-    QSqlQuery move(db);
-    move.prepare(QStringLiteral(
-        "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, "
-        "quantityin, quantityout, unitprice, stockvalue, skey, inouttype, stockvaluestate) "
-        "values (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    const QDate first(2020, 1, 1);
-    const int perItem = movements / Items;
-    for (int n = 0; n < movements; ++n) {
-        const int itemId = 1 + n % Items;
-        const int step = n / Items;
-        const QDate date = first.addDays(step * 2000 / perItem);
-        const int transactId = n + 1;
-        const bool receipt = step % 2 == 0;
-        const int quantity = receipt ? 10 : 7;
-        const double price = 90 + step % 20;
-        voucher.addBindValue(transactId);
-        voucher.addBindValue(date.toString(Qt::ISODate));
-        voucher.addBindValue(receipt ? 20 : 10);
-        voucher.addBindValue(1 + n % Partners);
-        voucher.addBindValue(1 + n % Employees);
-        voucher.exec();
-        move.addBindValue(date.toString(Qt::ISODate));
-        move.addBindValue(transactId);
-        move.addBindValue(itemId);
-        move.addBindValue(receipt ? QStringLiteral("매입") : QStringLiteral("매출"));
-        move.addBindValue(receipt ? QStringLiteral("매입") : QStringLiteral("매출"));
-        move.addBindValue(receipt ? quantity : 0);
-        move.addBindValue(receipt ? 0 : quantity);
-        move.addBindValue(price);
-        move.addBindValue(receipt ? quantity * price : -quantity * 95.0);
-        move.addBindValue(TdmBLL::MakeSKey(transactId, 1, date));
-        move.addBindValue(receipt ? 1 : 3);
-        move.exec();
-    }
-    db.commit();
-}
-
-struct TTimes
-{
-    int Rows = 0;
-    double Bare = 0;
-    double Table = 0;
-    double Services = 0;
-    double Window = 0;
+    const char *Name;
+    std::function<void(const QDate &from, const QDate &to)> Run;
 };
 
-// The runs take turns, seven rounds after one to warm the cache, and the best time of each counts: on a
-// shared machine the other load only ever adds time.
-TTimes Measure(const QDate &from, const QDate &to)
+// What the report frame does for a build, without the window: the rows, their fix-ups and the subtotal
+// rows with every switch at its default.
+void Build(const TReportDescriptor &report, const TReportConditions &conditions)
+{
+    TReportContext context;
+    context.Conditions = conditions;
+    for (const TViewSwitch &view : report.Switches)
+        context.Switches.insert(view.Key, view.Default);
+    for (const TSubtotalLevel &level : report.Subtotals.Levels) {
+        if (!level.Key.isEmpty())
+            context.Switches.insert(level.Key, true);
+    }
+    TReportTable table;
+    if (report.Fill)
+        report.Fill(table, context);
+    else if (report.Statement)
+        table.Load(report.Statement(context));
+    if (report.FixUpRows)
+        report.FixUpRows(table);
+    TReportRows rows;
+    rows.Build(table, report.Subtotals, {});
+    if (report.Cleanup)
+        report.Cleanup();
+}
+
+TReportConditions Period(const QDate &from, const QDate &to, int partner = 0)
 {
     TReportConditions conditions = TodayConditions();
     conditions.DateFrom = from;
     conditions.DateTo = to;
-    const QString sql = InventoryTrackStatement(conditions);
-    const TReportDescriptor report = InventoryTrackReport();
-    TfrmInventoryTrack form;
-    form.resize(1000, 700);
-    form.Conditions() = conditions;
-    TTimes times;
+    if (partner > 0) {
+        conditions.BpFrom.PKId = partner;
+        conditions.BpFrom.Alias = QStringLiteral("P%1").arg(partner, 4, 10, QLatin1Char('0'));
+        conditions.BpFrom.ShortName = QStringLiteral("거래처 %1").arg(partner);
+        conditions.BpTo = conditions.BpFrom;
+    }
+    return conditions;
+}
 
-    // The bare statement: every row stepped through and every value read.
-    const auto bare = [&] {
-        const auto query = OpenDataSet(sql);
-        const int fields = query->record().count();
-        int rows = 0;
-        while (NextRow(*query)) {
-            for (int f = 0; f < fields; ++f)
-                query->value(f);
-            ++rows;
+std::vector<TCase> Cases(int busiest)
+{
+    const auto report = [](TReportDescriptor descriptor, int partner = 0) {
+        return [descriptor, partner](const QDate &from, const QDate &to) {
+            Build(descriptor, Period(from, to, partner));
+        };
+    };
+    const auto inventorySummary = std::make_shared<TInventorySummaryState>();
+    const auto etcKinds = std::make_shared<TInvEtcKinds>();
+    const auto etcIn = std::make_shared<TInvEtcSummaryState>();
+    const auto etcOut = std::make_shared<TInvEtcSummaryState>();
+    const auto bankbook = std::make_shared<TBankbookRecord>();
+    bankbook->PKId = 1;
+    bankbook->Alias = QStringLiteral("B1");
+    const auto taxBill = std::make_shared<TTaxBillChoice>();
+    const auto all = std::make_shared<int>(0);
+    const auto trsType = std::make_shared<int>(0);
+    const auto notes = std::make_shared<bool>(false);
+    const auto inout = std::make_shared<TInoutConditions>();
+    const auto etc = std::make_shared<TReceivePayEtcConditions>();
+    return {
+        {"입출고명세서", report(InventoryTrackReport())},
+        {"입고명세서", report(InventoryTrackInReport())},
+        {"출고명세서", report(InventoryTrackOutReport())},
+        {"전체재고현황", report(InventorySummaryReport(inventorySummary))},
+        {"품목별입출고명세서", report(InventoryTrack2Report())},
+        {"기타입고명세서", report(InvEtcInDetailReport(etcKinds))},
+        {"기타출고명세서", report(InvEtcOutDetailReport(etcKinds))},
+        {"기타입고집계표", report(InvEtcInSummaryReport(etcIn))},
+        {"기타출고집계표", report(InvEtcOutSummaryReport(etcOut))},
+        {"매출명세서", report(SaleDetailReport())},
+        {"매입명세서", report(PurchaseDetailReport())},
+        {"수금명세서", report(ReceiveDetailReport())},
+        {"지급명세서", report(PayDetailReport())},
+        {"미수금현황", report(ReceivableSummaryReport({}))},
+        {"미지급금현황", report(DebtSummaryReport({}))},
+        {"세금계산서집계표", report(TaxBillSummaryReport(taxBill))},
+        {"세금계산서명세서", report(TaxBillDetailReport())},
+        {"매입매출장(일별)", report(SalePurchaseReport())},
+        {"매입매출장(거래처별)", report(SalePurchase2Report())},
+        {"상품별매출집계", report(SaleSummaryReport(TSummaryKind::Item))},
+        {"거래처별매출집계", report(SaleSummaryReport(TSummaryKind::Partner))},
+        {"거래처품목별매출집계", report(SaleSummaryReport(TSummaryKind::PartnerItem))},
+        {"품목거래처별매출집계", report(SaleSummaryReport(TSummaryKind::ItemPartner))},
+        {"상품별매입집계", report(PurchaseSummaryReport(TSummaryKind::Item))},
+        {"거래처별매입집계", report(PurchaseSummaryReport(TSummaryKind::Partner))},
+        {"사원별영업현황", report(SalesmanReport(TSalesmanKind::Summary))},
+        {"사원별업체영업현황", report(SalesmanReport(TSalesmanKind::Detail))},
+        {"담당별업체매출수금현황", report(SalesmanReport(TSalesmanKind::Incharge))},
+        {"현금출납장", report(CashTrackReport())},
+        {"계좌입출금명세서", report(BankbookTrackReport(bankbook))},
+        {"계좌별잔고현황", report(BankbookSummaryReport(std::make_shared<TBankbookRange>()))},
+        {"받을어음현황", report(NoteDetailReport(notes))},
+        {"어음만기현황", report(NoteDueReport(notes))},
+        {"거래처별어음현황", report(NotesByPartnerReport(false))},
+        {"매출처원장 (busiest)", report(PartnerLedgerReport(TLedgerSide::Customer), busiest)},
+        {"매입처원장 (busiest)", report(PartnerLedgerReport(TLedgerSide::Supplier), busiest)},
+        {"매출처원장(B) (busiest)", report(CustomerLedgerBReport(), busiest)},
+        {"거래처원장 (busiest)", report(BpLedgerReport(), busiest)},
+        {"경비지출명세서", report(InoutDetailReport(inout))},
+        {"경비지출집계표", report(InoutSummaryReport(inout))},
+        {"매출카드현황", report(CardDetailReport(std::make_shared<TCardRange>()))},
+        {"기타채권채무명세서", report(ReceivePayEtcReport(etc))},
+        {"기타채권채무집계표", report(ReceivePayEtcSummaryReport(etc))},
+        {"미수미지급현황", report(ReceivePaySummaryReport(all))},
+        {"기간별미수미지급명세서", report(ReceivePayDetailReport(all))},
+        {"종합전표현황", report(TrsDetailReport(trsType))},
+        {"종합업무현황", [](const QDate &from, const QDate &to) { ComputeOverallSummary(from, to); }},
+        {"일계표(상세)", [](const QDate &, const QDate &to) { ComputeDailyDetail(to); }},
+    };
+}
+
+// The read statements a run prepared, as SQLite ran them (bound values written in).
+class TStatementTrace
+{
+public:
+    explicit TStatementTrace(sqlite3 *db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &TStatementTrace::Callback, this);
+    }
+    ~TStatementTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    TStatementTrace(const TStatementTrace &) = delete;
+    TStatementTrace &operator=(const TStatementTrace &) = delete;
+
+    const QStringList &Statements() const { return m_statements; }
+
+private:
+    static int Callback(unsigned, void *context, void *statement, void *text)
+    {
+        auto *self = static_cast<TStatementTrace *>(context);
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        // Trigger bodies come as comments; writes (scratch tables) are no part of the floor.
+        if (QByteArray(static_cast<const char *>(text)).startsWith("--") || !sqlite3_stmt_readonly(stmt))
+            return 0;
+        char *expanded = sqlite3_expanded_sql(stmt);
+        self->m_statements << QString::fromUtf8(expanded ? expanded : static_cast<const char *>(text));
+        sqlite3_free(expanded);
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    QStringList m_statements;
+};
+
+// The floor: every row of every statement stepped and every value read through the C API.
+void ReplayRaw(const QStringList &statements)
+{
+    sqlite3 *const db = TRawStatement::Connection();
+    for (const QString &sql : statements) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+            continue;
+        const int columns = sqlite3_column_count(statement);
+        volatile std::int64_t sink = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    sink = sink + sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sink = sink + std::int64_t(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    sink = sink + sqlite3_column_bytes(statement, c) +
+                           std::int64_t(sqlite3_column_text(statement, c) != nullptr);
+                }
+            }
         }
-        times.Rows = rows;
-    };
-    const auto table = [&] {
-        TReportTable rows;
-        rows.Load(sql);
-    };
-    const auto services = [&] {
-        TReportTable rows;
-        rows.Load(sql);
-        report.FixUpRows(rows);
-        TReportRows laidOut;
-        laidOut.Build(rows, report.Subtotals, {});
-    };
-    // The window: the build through the frame, then the first screen of the grid painted.
-    const auto window = [&] {
-        form.BuildReport();
-        form.DataView->grab();
-    };
-    const std::function<void()> runs[] = {bare, table, services, window};
-    double *results[] = {&times.Bare, &times.Table, &times.Services, &times.Window};
-    for (const auto &run : runs)
-        run();
-    for (double *result : results)
-        *result = 1e300;
-    for (int round = 0; round < 7; ++round) {
-        for (int i = 0; i < 4; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            runs[i]();
-            *results[i] = std::min(*results[i], double(timer.nsecsElapsed()) / 1e6);
+        sqlite3_finalize(statement);
+    }
+}
+
+// The same through Qt's driver, each value a QVariant.
+void ReplayQt(const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        QSqlQuery query(DbConnection());
+        query.setForwardOnly(true);
+        if (!query.exec(sql))
+            continue;
+        const int columns = query.record().count();
+        while (query.next()) {
+            for (int c = 0; c < columns; ++c)
+                query.value(c);
         }
     }
-    return times;
+}
+
+double Milliseconds(const std::function<void()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct TResult
+{
+    double Program = 0;
+    double Raw = 0;
+    double Qt = 0;
+    int Statements = 0;
+};
+
+// One warm-up run that records the statements, then three rounds in alternation; the medians count.
+TResult Measure(const TCase &c, const QDate &from, const QDate &to)
+{
+    QStringList statements;
+    {
+        const TStatementTrace trace(TRawStatement::Connection());
+        c.Run(from, to);
+        statements = trace.Statements();
+    }
+    std::vector<double> program, raw, qt;
+    for (int round = 0; round < 3; ++round) {
+        program.push_back(Milliseconds([&] { c.Run(from, to); }));
+        raw.push_back(Milliseconds([&] { ReplayRaw(statements); }));
+        qt.push_back(Milliseconds([&] { ReplayQt(statements); }));
+    }
+    return {Median(program), Median(raw), Median(qt), int(statements.size())};
 }
 
 } // namespace
@@ -174,32 +292,38 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int movements = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-
-    QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath(QStringLiteral("default.mdb"));
-    QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    OpenDbConnection(file);
-    QElapsedTimer fill;
-    fill.start();
-    Fill(movements);
-    std::printf("%d movements filled in %.1f s\n\n", movements, double(fill.elapsed()) / 1000);
-    std::printf("%-8s %8s %10s %10s %14s %12s %8s\n", "period", "rows", "bare (ms)", "table (ms)",
-                "+totals (ms)", "window (ms)", "ratio");
+    QList<int> sizes;
+    for (const QString &arg : QApplication::arguments().mid(1))
+        sizes << arg.toInt();
+    if (sizes.isEmpty())
+        sizes = {1000000};
     const struct
     {
-        const char *name;
-        QDate from;
-        QDate to;
-    } periods[] = {{"month", QDate(2022, 3, 1), QDate(2022, 3, 31)},
-                   {"year", QDate(2022, 1, 1), QDate(2022, 12, 31)}};
-    for (const auto &period : periods) {
-        const TTimes t = Measure(period.from, period.to);
-        std::printf("%-8s %8d %10.1f %10.1f %14.1f %12.1f %7.2fx\n", period.name, t.Rows, t.Bare, t.Table,
-                    t.Services, t.Window, t.Window / t.Bare);
+        const char *Name;
+        QDate From;
+        QDate To;
+    } periods[] = {{"month", QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+
+    for (const int movements : sizes) {
+        QTemporaryDir dir;
+        const TBenchCompany company = OpenBenchCompany(movements, dir.path());
+        std::printf("%d movements%s\n", movements,
+                    company.FillSeconds > 0
+                        ? qPrintable(QStringLiteral(" (filled in %1 s)").arg(company.FillSeconds, 0, 'f', 1))
+                        : " (kept file)");
+        std::printf("| report | period | statements | program (ms) | C API floor (ms) | Qt driver (ms) | "
+                    "program / floor |\n|---|---|---|---|---|---|---|\n");
         std::fflush(stdout);
+        for (const TCase &c : Cases(company.BusiestPartner)) {
+            for (const auto &period : periods) {
+                const TResult r = Measure(c, period.From, period.To);
+                std::printf("| %s | %s | %d | %.1f | %.1f | %.1f | %.2f |\n", c.Name, period.Name,
+                            r.Statements, r.Program, r.Raw, r.Qt, r.Program / std::max(r.Raw, 0.001));
+                std::fflush(stdout);
+            }
+        }
+        CloseDbConnection();
     }
-    CloseDbConnection();
     return 0;
 }

@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.136).
+-- Quillbrook company database template (schema level 4.0.14.137).
 --
 -- Conventions:
 --   text      TEXT COLLATE NOCASE (text compares without regard to case)
@@ -414,7 +414,7 @@ CREATE INDEX ix_taxbill_customerid ON taxbill (customerid);
 -- Master records
 -- ---------------------------------------------------------------------------
 
--- Business partners. totalcredit/totaldebt are recomputed from receivepay.
+-- Business partners. totalcredit/totaldebt are the sums of their receivepay rows (the triggers below).
 CREATE TABLE busipart (
   pkid             INTEGER PRIMARY KEY AUTOINCREMENT,
   alias            TEXT COLLATE NOCASE,
@@ -446,6 +446,31 @@ CREATE TABLE busipart (
 );
 CREATE INDEX ix_busipart_alias     ON busipart (alias);
 CREATE INDEX ix_busipart_shortname ON busipart (shortname);
+
+-- The partners' totals follow every change of their receivepay rows, whoever writes them, so that a
+-- balance is one row read. Amounts have four decimals: the sums are rounded to them.
+CREATE TRIGGER tr_receivepay_totals_insert AFTER INSERT ON receivepay
+BEGIN
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)
+    WHERE pkid = new.busipartid;
+END;
+CREATE TRIGGER tr_receivepay_totals_delete AFTER DELETE ON receivepay
+BEGIN
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)
+    WHERE pkid = old.busipartid;
+END;
+CREATE TRIGGER tr_receivepay_totals_update
+  AFTER UPDATE OF busipartid, receivablec, receivabled, debtc, debtd ON receivepay
+BEGIN
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)
+    WHERE pkid = old.busipartid;
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)
+    WHERE pkid = new.busipartid;
+END;
 
 -- Items; the variants of one article share its alias.
 CREATE TABLE item (
@@ -740,7 +765,7 @@ CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.136', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.137', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

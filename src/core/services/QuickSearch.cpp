@@ -104,7 +104,8 @@ std::vector<QSqlRecord> SearchRows(const QString &table, const QStringList &colu
     return rows;
 }
 
-QString PartnerHit(const TdmBLL &bll, const QSqlRecord &row)
+// The balances are the partner's kept totals, which follow every receivepay row.
+QString PartnerHit(const QSqlRecord &row)
 {
     const int pkid = row.value(QStringLiteral("pkid")).toInt();
     return QStringLiteral("<tr><td class='ContentBox'><img src='%1'>&nbsp;<a class='Title' href='1010?%2'>")
@@ -115,8 +116,8 @@ QString PartnerHit(const TdmBLL &bll, const QSqlRecord &row)
            QStringLiteral(", H.P)") + Field(row, "cellphone") + QStringLiteral(", Fax)") +
            Field(row, "faxnumber") + QStringLiteral("<br>") + QStringLiteral("주소 : ") +
            Field(row, "address1") + QLatin1Char(' ') + Field(row, "address2") + QStringLiteral(" <br>") +
-           QStringLiteral("미수금 : ") + Amount(bll.PartnerReceivable(pkid).toDouble()) +
-           QStringLiteral("원, 미지급금 : ") + Amount(bll.PartnerDebt(pkid).toDouble()) +
+           QStringLiteral("미수금 : ") + Amount(row.value(QStringLiteral("totalcredit")).toDouble()) +
+           QStringLiteral("원, 미지급금 : ") + Amount(row.value(QStringLiteral("totaldebt")).toDouble()) +
            QStringLiteral("원<br><br>") + LinkRow(PartnerLinks, pkid) + LineRow;
 }
 
@@ -154,7 +155,7 @@ QString ResultPage(const QString &text)
     } else {
         const TdmBLL bll;
         for (const QSqlRecord &row : partners)
-            html += PartnerHit(bll, row);
+            html += PartnerHit(row);
         html +=
             QStringLiteral("</table><br><br><br><hr size='1' width='800' align='left'><br><br>") + TableStart;
         for (const QSqlRecord &row : items)

@@ -1,10 +1,13 @@
 #include "services/ReportTable.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,42 @@ TReportFieldKind KindOfType(int typeId)
     default:
         return TReportFieldKind::Text;
     }
+}
+
+// The kind of a declared column type as Qt's driver reads it.
+TReportFieldKind KindOfDeclaredType(const QString &declared)
+{
+    const QString type = declared.toLower();
+    if (type == QLatin1String("integer") || type == QLatin1String("int") ||
+        type == QLatin1String("boolean") || type == QLatin1String("bool"))
+        return TReportFieldKind::Integer;
+    if (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real") ||
+        type.startsWith(QLatin1String("numeric")))
+        return TReportFieldKind::Float;
+    return TReportFieldKind::Text;
+}
+
+// The field kind of the statement's column, as through Qt's driver: by the declared type, or for a
+// computed column by the storage class of the first row (Unknown while there is none).
+TReportFieldKind KindOfColumn(const TRawStatement &statement, int column, bool onRow)
+{
+    const QString declared = statement.DeclaredType(column);
+    if (!declared.isEmpty())
+        return KindOfDeclaredType(declared);
+    if (!onRow)
+        return TReportFieldKind::Unknown;
+    switch (statement.Type(column)) {
+    case TRawStatement::IntegerType:
+        return TReportFieldKind::Integer;
+    case TRawStatement::FloatType:
+        return TReportFieldKind::Float;
+    case TRawStatement::NullType:
+        return TReportFieldKind::Unknown;
+    case TRawStatement::TextType:
+    case TRawStatement::BlobType:
+        break;
+    }
+    return TReportFieldKind::Text;
 }
 
 QString NumberText(double value)
@@ -290,14 +329,62 @@ void TReportTable::Load(const QString &sql)
 {
     Clear();
     try {
-        const auto query = OpenDataSet(sql);
-        AppendFields(*query);
-        const int fields = FieldCount();
-        while (NextRow(*query)) {
+        TRawStatement statement(sql);
+        const int fields = statement.ColumnCount();
+        const auto setFields = [&](bool onRow) {
+            QStringList names;
+            QList<TReportFieldKind> kinds;
+            for (int f = 0; f < fields; ++f) {
+                names << statement.ColumnName(f);
+                kinds << KindOfColumn(statement, f, onRow);
+            }
+            SetFields(names, kinds);
+        };
+        std::vector<QHash<QByteArray, qint32>> utf8Index(static_cast<std::size_t>(fields));
+        bool first = true;
+        while (statement.Next()) {
+            if (first) {
+                setFields(true);
+                first = false;
+            }
             const auto row = std::size_t(AppendRow());
-            for (int f = 0; f < fields; ++f)
-                Put(m_columns[std::size_t(f)], row, query->value(f));
+            for (int f = 0; f < fields; ++f) {
+                TColumn &column = m_columns[std::size_t(f)];
+                switch (statement.Type(f)) {
+                case TRawStatement::IntegerType:
+                    // Numbers in a QVariant cost no allocation.
+                    Put(column, row, QVariant(qint64(statement.Integer(f))));
+                    break;
+                case TRawStatement::FloatType:
+                    Put(column, row, QVariant(statement.Float(f)));
+                    break;
+                case TRawStatement::TextType:
+                case TRawStatement::BlobType: {
+                    int bytes = 0;
+                    const char *text = statement.Utf8(f, bytes);
+                    if (column.Kind != TReportFieldKind::Text)
+                        Decide(column, TReportFieldKind::Text);
+                    // The lookup borrows SQLite's bytes; only a text not met before in the column is
+                    // copied and decoded.
+                    QHash<QByteArray, qint32> &known = utf8Index[std::size_t(f)];
+                    const auto found = known.constFind(QByteArray::fromRawData(text, bytes));
+                    if (found != known.constEnd()) {
+                        column.Texts[row] = found.value();
+                    } else {
+                        const qint32 id = Intern(column, QString::fromUtf8(text, bytes));
+                        known.insert(QByteArray(text, bytes), id);
+                        column.Texts[row] = id;
+                    }
+                    column.Nulls[row] = 0;
+                    break;
+                }
+                case TRawStatement::NullType:
+                    break;
+                }
+            }
         }
+        if (first)
+            setFields(false);
     } catch (...) {
         Clear();
         throw;

@@ -77,6 +77,22 @@ QString RunTrigger(const QString &name, const QString &event, const QStringList 
     return sql + QStringLiteral("end");
 }
 
+// Keeps the partners' totals with their receivepay rows (the template's triggers): each row given is
+// added or taken away.
+QString PartnerTotalsTrigger(const QString &name, const QString &event,
+                             const QList<std::pair<QString, QChar>> &rows)
+{
+    QString sql = QStringLiteral("create trigger if not exists %1 after %2\nbegin\n").arg(name, event);
+    for (const auto &[row, sign] : rows) {
+        sql += QStringLiteral("  update busipart set totalcredit = round(coalesce(totalcredit, 0) %2 "
+                              "coalesce(%1.receivablec - %1.receivabled, 0), 4),\n"
+                              "    totaldebt = round(coalesce(totaldebt, 0) %2 coalesce(%1.debtd - %1.debtc, "
+                              "0), 4)\n    where pkid = %1.busipartid;\n")
+                   .arg(row, sign);
+    }
+    return sql + QStringLiteral("end");
+}
+
 // Per item and partner, the price of the latest line of the kind becomes the latest price. A price the
 // table holds already for that item, partner and price type is kept, so running this again adds nothing.
 TUpgradeStatement FillLatestPrices(const QString &kind)
@@ -195,6 +211,25 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
                                 "new.skey"),
                  {QStringLiteral("old"), QStringLiteral("new")})),
              [] { TStockRun::RebuildAll(); },
+         }},
+        {QStringLiteral("4.0.14.137"),
+         {
+             Sql(PartnerTotalsTrigger(QStringLiteral("tr_receivepay_totals_insert"),
+                                      QStringLiteral("insert on receivepay"),
+                                      {{QStringLiteral("new"), '+'}})),
+             Sql(PartnerTotalsTrigger(QStringLiteral("tr_receivepay_totals_delete"),
+                                      QStringLiteral("delete on receivepay"),
+                                      {{QStringLiteral("old"), '-'}})),
+             Sql(PartnerTotalsTrigger(
+                 QStringLiteral("tr_receivepay_totals_update"),
+                 QStringLiteral("update of busipartid, receivablec, receivabled, debtc, debtd on receivepay"),
+                 {{QStringLiteral("old"), '-'}, {QStringLiteral("new"), '+'}})),
+             // The totals were left behind by the saves of sales and purchases.
+             Sql(QStringLiteral(
+                 "update busipart set totalcredit = round(coalesce((select sum(receivablec-receivabled) "
+                 "from receivepay where busipartid=busipart.pkid), 0), 4), totaldebt = "
+                 "round(coalesce((select sum(debtd-debtc) from receivepay where busipartid=busipart.pkid), "
+                 "0), 4)")),
          }},
     };
     return steps;

@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 #include "data/Dbacc.h"
+#include "ledgers/services/LedgerRows.h"
 #include "services/Common.h"
 
 namespace {
@@ -70,16 +71,18 @@ QString LedgerStatement(const TReportConditions &conditions)
     return st.GetText();
 }
 
-QString ItemLinesStatement(qint64 transactId)
+// The item lines of every voucher the ledger lists, by voucher.
+QString ItemLinesStatement(const TReportConditions &conditions)
 {
     TSQLStatement st;
     st.AddLine(QStringLiteral(
-        "select a.invtype, a.invtype2, a.quantityin, a.quantityout, a.unitprice, a.supplyprice, a.tax, "
-        "a.supplyprice + a.tax as totalprice, b.alias as itemalias, b.itemname, b.subitemname, b.shortname, "
-        "b.stockunit from inventorytrack a left join item b on a.itemid=b.pkid "));
-    st.AddLine(QStringLiteral("where (a.transactid=:tid:) and (a.invtype='매출' or a.invtype='매입') "
-                              "order by a.itemno "));
-    st.SetInt64(QStringLiteral(":tid:"), transactId);
+        "select a.transactid, a.invtype, a.invtype2, a.quantityin, a.quantityout, a.unitprice, "
+        "a.supplyprice, a.tax, a.supplyprice + a.tax as totalprice, b.alias as itemalias, b.itemname, "
+        "b.subitemname, b.shortname, b.stockunit from inventorytrack a left join item b on "
+        "a.itemid=b.pkid "));
+    st.AddLine(QStringLiteral("where (a.transactid in ") + LedgerVouchersClause(conditions) +
+               QStringLiteral(") and (a.invtype='매출' or a.invtype='매입') order by a.transactid, a.itemno, "
+                              "a.pkid "));
     return st.GetText();
 }
 
@@ -158,6 +161,11 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
     const int date = field("transactdate"), id = field("transactid"), recvC = field("receivablec"),
               recvD = field("receivabled"), debtD = field("debtd"), debtC = field("debtc"),
               remark = field("remark"), kind = field("transacttype");
+    TVoucherLines voucherLines;
+    if (detail)
+        voucherLines.Load(ItemLinesStatement(conditions));
+    const TReportTable &lines = voucherLines.Table();
+    const auto lineField = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
 
     const auto adjustment = [&table](const QString &text, Currency amount) {
         if (amount == Currency())
@@ -192,10 +200,8 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
 
         if (!detail || transactId <= 0)
             continue;
-        TReportTable lines;
-        lines.Load(ItemLinesStatement(transactId));
-        const auto lineField = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
-        for (int l = 0; l < lines.RowCount(); ++l) {
+        const auto [first, last] = voucherLines.Rows(transactId);
+        for (int l = first; l < last; ++l) {
             const QString invType = lines.Text(l, lineField("invtype")).trimmed();
             const QString subType = lines.Text(l, lineField("invtype2"));
             const int sign = SubtypeSign(invType, subType.trimmed());

@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 #include "data/Dbacc.h"
+#include "ledgers/services/LedgerRows.h"
 #include "ledgers/services/PartnerLedger.h"
 #include "services/Common.h"
 
@@ -56,24 +57,18 @@ QString OpeningStatement(const TReportConditions &conditions)
 // voucher id); the sale's amounts read 0 for any other voucher.
 QString LedgerStatement(const TReportConditions &conditions)
 {
-    const QString groupColumns = QStringLiteral(
-        "a.pkid, a.transactdate, a.transactid, a.receivablec, a.receivabled, b.remark, b.transacttype, "
-        "c.totalprice, c.itemprice, c.tax, c.taxtype, c.discount, c.salecost, c.cardfee");
     TSQLStatement st;
     st.AddLine(QStringLiteral("select a.pkid, a.transactdate, a.transactid, a.receivablec, a.receivabled, "
                               "b.remark, b.transacttype, coalesce(c.totalprice,0) as totalprice, "
                               "coalesce(c.itemprice,0) as supplyprice, coalesce(c.tax,0) as tax, c.taxtype, "
                               "coalesce(c.discount,0) as discount, coalesce(c.salecost,0) as salecost, "
-                              "coalesce(c.cardfee,0) as cardfee, "
-                              "sum(a2.receivablec-a2.receivabled) as amountbalance "));
-    st.AddLine(QStringLiteral("from ((receivepay a left join transactlog b on a.transactid=b.pkid) "
-                              "left join sale c on a.transactid=c.transactid) "));
-    st.AddLine(QStringLiteral("left join receivepay a2 on ((a.busipartid=a2.busipartid) and "
-                              "((a.transactdate>a2.transactdate) or ((a.transactdate=a2.transactdate) and "
-                              "(a.transactid>=a2.transactid)))) "));
+                              "coalesce(c.cardfee,0) as cardfee, ") +
+               RunningBalanceColumn(QStringLiteral("receivablec"), QStringLiteral("receivabled"),
+                                    QStringLiteral("amountbalance")));
+    st.AddLine(QStringLiteral("from (receivepay a left join transactlog b on a.transactid=b.pkid) "
+                              "left join sale c on a.transactid=c.transactid "));
     st.AddLine(QStringLiteral("where (a.busipartid=:bp:) and (a.transactdate >= :from: and a.transactdate "
                               "<= :to:) "));
-    st.AddLine(QStringLiteral("group by ") + groupColumns + QLatin1Char(' '));
     st.AddLine(QStringLiteral("order by a.transactdate, a.transactid, a.pkid "));
     st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
@@ -81,19 +76,20 @@ QString LedgerStatement(const TReportConditions &conditions)
     return st.GetText();
 }
 
-// A line's sign comes from its sale type; a sub-type without one counts nothing.
-QString ItemLinesStatement(qint64 transactId)
+// A line's sign comes from its sale type; a sub-type without one counts nothing. Every sale of the
+// period at once, by voucher.
+QString ItemLinesStatement(const TReportConditions &conditions)
 {
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select b.alias as itemalias, b.itemname, b.subitemname, b.shortname, "
-                              "b.stockunit, a.invtype2, a.quantityout, a.unitprice, "
+    st.AddLine(QStringLiteral("select a.transactid, b.alias as itemalias, b.itemname, b.subitemname, "
+                              "b.shortname, b.stockunit, a.invtype2, a.quantityout, a.unitprice, "
                               "coalesce(s.pricefactor,0)*a.supplyprice as supplyprice, "
                               "coalesce(s.pricefactor,0)*a.tax as tax, "
                               "coalesce(s.pricefactor,0)*(a.supplyprice+a.tax) as totalprice "));
     st.AddLine(QStringLiteral("from (inventorytrack a left join item b on a.itemid=b.pkid) "
                               "left join saletype s on s.saletype=a.invtype2 "));
-    st.AddLine(QStringLiteral("where (a.transactid=:tid:) and (a.invtype='매출') order by a.itemno "));
-    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    st.AddLine(QStringLiteral("where (a.transactid in ") + LedgerVouchersClause(conditions) +
+               QStringLiteral(") and (a.invtype='매출') order by a.transactid, a.itemno, a.pkid "));
     return st.GetText();
 }
 
@@ -119,9 +115,10 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
 
     TReportTable opening;
     opening.Load(OpeningStatement(conditions));
+    const double openingSum = opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0;
     int row = out.AppendRow();
     out.SetValue(row, fType, QStringLiteral("(전일미수)"));
-    out.SetValue(row, fBalance, Exact(opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0));
+    out.SetValue(row, fBalance, Exact(openingSum));
 
     TReportTable ledger;
     ledger.Load(LedgerStatement(conditions));
@@ -130,6 +127,10 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
               dec = field("receivabled"), remark = field("remark"), kind = field("transacttype"),
               supply = field("supplyprice"), tax = field("tax"), discount = field("discount"),
               cost = field("salecost"), cardFee = field("cardfee"), balance = field("amountbalance");
+    TVoucherLines voucherLines;
+    voucherLines.Load(ItemLinesStatement(conditions));
+    const TReportTable &lines = voucherLines.Table();
+    const auto at = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
 
     const auto detail = [&out](const QString &text, double amount) {
         const int line = out.AppendRow();
@@ -165,14 +166,12 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
         out.SetValue(row, fIncrease, receiptDiscount ? 0.0 : increase);
         out.SetValue(row, fDiscount, receiptDiscount ? -increase : 0.0);
         out.SetValue(row, fDecrease, Exact(ledger.Number(r, dec)));
-        out.SetValue(row, fBalance, Exact(ledger.Number(r, balance)));
+        out.SetValue(row, fBalance, RunningBalance(openingSum, ledger, r, balance));
 
         if (transactId == -1 || voucherKind != 10)
             continue;
-        TReportTable lines;
-        lines.Load(ItemLinesStatement(transactId));
-        const auto at = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
-        for (int l = 0; l < lines.RowCount(); ++l) {
+        const auto [first, last] = voucherLines.Rows(transactId);
+        for (int l = first; l < last; ++l) {
             const int line = out.AppendRow();
             out.SetValue(line, fAlias, lines.Text(l, at("itemalias")));
             out.SetValue(line, fName, lines.Text(l, at("itemname")));

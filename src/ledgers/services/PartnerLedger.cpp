@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 #include "data/Dbacc.h"
+#include "ledgers/services/LedgerRows.h"
 #include "services/Common.h"
 #include "vouchers/services/SaleVoucher.h"
 
@@ -97,28 +98,20 @@ QString OpeningStatement(const TSide &side, const TReportConditions &conditions)
 }
 
 // The running balance covers every row of the partner up to this one by (date, voucher id), earlier
-// periods and other voucher kinds included; a.pkid keeps two rows of one voucher apart.
+// periods (the opening sum) and other voucher kinds included.
 QString LedgerStatement(const TSide &side, const TReportConditions &conditions)
 {
     const QString &inc = side.IncreaseColumn;
     const QString &dec = side.DecreaseColumn;
-    const QString voucherColumns =
-        QStringLiteral("c.totalprice, c.tax, c.taxtype, c.discount, c.%1, c.cardfee").arg(side.CostColumn);
-    const QString groupColumns = QStringLiteral("a.pkid, a.transactdate, a.transactid, a.%1, a.%2, b.remark, "
-                                                "b.transacttype, ")
-                                     .arg(inc, dec) +
-                                 voucherColumns;
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select ") + groupColumns +
-               QStringLiteral(", sum(a2.%1-a2.%2) as amountbalance ").arg(inc, dec));
-    st.AddLine(QStringLiteral("from ((receivepay a left join transactlog b on a.transactid=b.pkid) "));
-    st.AddLine(QStringLiteral("left join %1 c on a.transactid=c.transactid) ").arg(side.VoucherTable));
-    st.AddLine(QStringLiteral("left join receivepay a2 on ((a.busipartid=a2.busipartid) and "
-                              "((a.transactdate>a2.transactdate) or ((a.transactdate=a2.transactdate) and "
-                              "(a.transactid>=a2.transactid)))) "));
+    st.AddLine(QStringLiteral("select a.pkid, a.transactdate, a.transactid, a.%1, a.%2, b.remark, "
+                              "b.transacttype, c.totalprice, c.tax, c.taxtype, c.discount, c.%3, c.cardfee, ")
+                   .arg(inc, dec, side.CostColumn) +
+               RunningBalanceColumn(inc, dec, QStringLiteral("amountbalance")));
+    st.AddLine(QStringLiteral("from (receivepay a left join transactlog b on a.transactid=b.pkid) "));
+    st.AddLine(QStringLiteral("left join %1 c on a.transactid=c.transactid ").arg(side.VoucherTable));
     st.AddLine(QStringLiteral("where (a.busipartid=:bp:) "));
     st.AddLine(QStringLiteral("and (a.transactdate >= :from: and a.transactdate <= :to:) "));
-    st.AddLine(QStringLiteral("group by ") + groupColumns + QLatin1Char(' '));
     st.AddLine(QStringLiteral("order by a.transactdate, a.transactid, a.pkid "));
     st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
@@ -126,15 +119,17 @@ QString LedgerStatement(const TSide &side, const TReportConditions &conditions)
     return st.GetText();
 }
 
-QString ItemLinesStatement(const TSide &side, qint64 transactId)
+// The item lines of every sale (or purchase) the ledger lists, by voucher.
+QString ItemLinesStatement(const TSide &side, const TReportConditions &conditions)
 {
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select a.invtype2, a.%1 as quantity, a.unitprice, a.supplyprice, b.itemname, "
-                              "b.subitemname, b.shortname, b.stockunit ")
-                   .arg(side.QuantityColumn));
+    st.AddLine(
+        QStringLiteral("select a.transactid, a.invtype2, a.%1 as quantity, a.unitprice, a.supplyprice, "
+                       "b.itemname, b.subitemname, b.shortname, b.stockunit ")
+            .arg(side.QuantityColumn));
     st.AddLine(QStringLiteral("from inventorytrack a left join item b on a.itemid=b.pkid "));
-    st.AddLine(QStringLiteral("where (a.transactid=:tid:) and (a.invtype=:type:) order by a.itemno "));
-    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    st.AddLine(QStringLiteral("where (a.transactid in ") + LedgerVouchersClause(conditions) +
+               QStringLiteral(") and (a.invtype=:type:) order by a.transactid, a.itemno, a.pkid "));
     st.SetString(QStringLiteral(":type:"), side.InvType);
     return st.GetText();
 }
@@ -194,9 +189,10 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
 
     TReportTable opening;
     opening.Load(OpeningStatement(side, conditions));
+    const double openingSum = opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0;
     int row = table.AppendRow();
     table.SetValue(row, f.Summary, side.OpeningText);
-    table.SetValue(row, f.Balance, Rounded(side, opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0));
+    table.SetValue(row, f.Balance, Rounded(side, openingSum));
 
     TReportTable ledger;
     ledger.Load(LedgerStatement(side, conditions));
@@ -213,6 +209,9 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
     const int cost = field(side.CostColumn);
     const int cardFee = field(QStringLiteral("cardfee"));
     const int balance = field(QStringLiteral("amountbalance"));
+    TVoucherLines voucherLines;
+    voucherLines.Load(ItemLinesStatement(side, conditions));
+    const TReportTable &lines = voucherLines.Table();
 
     const auto detail = [&](const QString &text, double amount) {
         const int line = table.AppendRow();
@@ -242,13 +241,12 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
         table.SetValue(row, f.Summary, summary);
         table.SetValue(row, f.Increase, Rounded(side, ledger.Number(r, inc)));
         table.SetValue(row, f.Decrease, Rounded(side, ledger.Number(r, dec)));
-        table.SetValue(row, f.Balance, Rounded(side, ledger.Number(r, balance)));
+        table.SetValue(row, f.Balance, Rounded(side, RunningBalance(openingSum, ledger, r, balance)));
 
         if (transactId == -1 || voucherKind != side.VoucherKind)
             continue;
-        TReportTable lines;
-        lines.Load(ItemLinesStatement(side, transactId));
-        for (int l = 0; l < lines.RowCount(); ++l) {
+        const auto [first, last] = voucherLines.Rows(transactId);
+        for (int l = first; l < last; ++l) {
             const auto text = [&lines, l](const char *name) {
                 return lines.Text(l, lines.FieldIndex(QLatin1String(name)));
             };

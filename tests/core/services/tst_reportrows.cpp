@@ -5,6 +5,10 @@
 #include "services/ReportRows.h"
 #include "services/ReportTable.h"
 
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <memory>
 
 using namespace Fixture;
@@ -52,6 +56,41 @@ QStringList Layout(const TReportTable &table, const TReportRows &rows)
         }
     }
     return lines;
+}
+
+// The rows as Qt's driver gives them, each value a QVariant put into the table as it came.
+TReportTable ReadByQtDriver(const QString &sql)
+{
+    const auto query = OpenDataSet(sql);
+    const QSqlRecord record = query->record();
+    QStringList names;
+    QList<TReportFieldKind> kinds;
+    for (int f = 0; f < record.count(); ++f) {
+        names << record.fieldName(f);
+        switch (record.field(f).metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            kinds << TReportFieldKind::Integer;
+            break;
+        case QMetaType::Double:
+            kinds << TReportFieldKind::Float;
+            break;
+        case QMetaType::UnknownType:
+            kinds << TReportFieldKind::Unknown;
+            break;
+        default:
+            kinds << TReportFieldKind::Text;
+        }
+    }
+    TReportTable table;
+    table.SetFields(names, kinds);
+    while (NextRow(*query)) {
+        const int row = table.AppendRow();
+        for (int f = 0; f < record.count(); ++f)
+            table.SetValue(row, f, query->value(f));
+    }
+    return table;
 }
 
 } // namespace
@@ -215,6 +254,44 @@ private slots:
         QCOMPARE(table.Text(1, 2), QStringLiteral("O'Neil"));
         QVERIFY(table.Value(2, 2).isNull());
         QCOMPARE(table.Value(2, 0), QVariant(qint64(3)));
+    }
+
+    // Stepped through SQLite itself, the rows are those Qt's driver gives: names, kinds and every value,
+    // also where a column's values are of mixed storage classes.
+    void loadReadsAsTheQtDriverDoes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("declared columns") << "select pkid, alias, itemname, purchaseprice, \"stockunit\" "
+                                             "from item order by pkid";
+        QTest::newRow("mixed in declared columns") << "select alias, purchaseprice from item union all "
+                                                      "select 12, 'x' union all select 2.5, null";
+        QTest::newRow("mixed in computed columns") << "select null as a, 1 as b union all select 'x', 2.5 "
+                                                      "union all select 3, 'y' union all select 2.25, 4";
+        QTest::newRow("empty") << "select pkid, alias, 1 as one from item where pkid < 0";
+        QTest::newRow("blob and repeats") << "select x'41c3a9' as b, itemname || '' as t from item";
+        QTest::newRow("quoted name") << "select 1 as \"a\"\"b\"";
+    }
+    void loadReadsAsTheQtDriverDoes()
+    {
+        QFETCH(QString, sql);
+        m_company = std::make_unique<TTestCompany>();
+        for (const QString &name : {QStringLiteral("볼트"), QStringLiteral("너트"), QStringLiteral("볼트")})
+            AddItem(QStringLiteral("I") + name, name);
+        ExecQuery(
+            QStringLiteral("update item set purchaseprice=1234.5678, stockunit=7 where itemname='너트'"));
+        ExecQuery(QStringLiteral("update item set alias=42 where itemname='볼트'"));
+        TReportTable raw;
+        raw.Load(sql);
+        const TReportTable qt = ReadByQtDriver(sql);
+        QCOMPARE(raw.FieldNames(), qt.FieldNames());
+        QCOMPARE(raw.RowCount(), qt.RowCount());
+        for (int f = 0; f < qt.FieldCount(); ++f) {
+            QCOMPARE(raw.Kind(f), qt.Kind(f));
+            for (int r = 0; r < qt.RowCount(); ++r) {
+                QCOMPARE(raw.IsNull(r, f), qt.IsNull(r, f));
+                QCOMPARE(raw.Value(r, f), qt.Value(r, f));
+            }
+        }
     }
 
     // A statement that fails on its third row must not leave two rows passing for the report.

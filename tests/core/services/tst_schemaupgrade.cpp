@@ -15,19 +15,25 @@
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.136");
+const QString CurrentLevel = QStringLiteral("4.0.14.137");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
 // The template already holds what the steps add; these take it back to older levels.
-const QStringList AddedAfter_4_0_14_135 = {
-    QStringLiteral("drop trigger tr_inventorytrack_run_insert"),
-    QStringLiteral("drop trigger tr_inventorytrack_run_delete"),
-    QStringLiteral("drop trigger tr_inventorytrack_run_update"),
-    QStringLiteral("drop trigger tr_inventorytrack_run_move"),
-    QStringLiteral("drop table stockrunitem"),
-    QStringLiteral("drop table stockrun"),
+const QStringList AddedAfter_4_0_14_136 = {
+    QStringLiteral("drop trigger tr_receivepay_totals_insert"),
+    QStringLiteral("drop trigger tr_receivepay_totals_delete"),
+    QStringLiteral("drop trigger tr_receivepay_totals_update"),
 };
+const QStringList AddedAfter_4_0_14_135 =
+    AddedAfter_4_0_14_136 + QStringList{
+                                QStringLiteral("drop trigger tr_inventorytrack_run_insert"),
+                                QStringLiteral("drop trigger tr_inventorytrack_run_delete"),
+                                QStringLiteral("drop trigger tr_inventorytrack_run_update"),
+                                QStringLiteral("drop trigger tr_inventorytrack_run_move"),
+                                QStringLiteral("drop table stockrunitem"),
+                                QStringLiteral("drop table stockrun"),
+                            };
 const QStringList AddedAfter_4_0_11_0 =
     AddedAfter_4_0_14_135 + QStringList{
                                 QStringLiteral("alter table chmod drop column F4107"),
@@ -314,9 +320,9 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
-                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1),
+                                                     StatusesOf(2), StatusesOf(2), StatusesOf(1),
+                                                     StatusesOf(1), StatusesOf(8), StatusesOf(4)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -353,8 +359,8 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1),
+                                                     StatusesOf(8), StatusesOf(4)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -390,7 +396,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(8)});
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(4)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockrunitem")), template_);
         QCOMPARE(Rows(QStringLiteral(
@@ -404,6 +410,41 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("select itemid, dirtykey from stockrunitem")),
                  QStringList{QStringLiteral("1|") +
                              SKeyOf({6, 1, 1, {}, {}, {}, 0, 3, 0, QStringLiteral("2024-01-11")})});
+    }
+
+    void fromLevel_4_0_14_136KeepsPartnerTotals()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.136"), AddedAfter_4_0_14_136));
+        QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias, totalcredit, totaldebt) values "
+                                    "(7, 'A', 123, 0), (8, 'B', 0, 0)")));
+        QVERIFY(Exec(QStringLiteral(
+            "insert into receivepay (transactid, transactdate, busipartid, receivablec, receivabled, debtd, "
+            "debtc) values (-1, '2024-01-01', 7, 100.5, 0, 0, 0), (3, '2024-01-02', 7, 2000, 300.25, 0, 0), "
+            "(4, '2024-01-03', 7, 0, 0, 50, 20), (5, '2024-01-03', 8, 10, 0, 0, 0)")));
+        const auto totals = [] {
+            return Rows(QStringLiteral("select pkid, totalcredit, totaldebt from busipart order by pkid"));
+        };
+        QCOMPARE(totals(), (QStringList{QStringLiteral("7|123|0"), QStringLiteral("8|0|0")}));
+
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(totals(), (QStringList{QStringLiteral("7|1800.25|30"), QStringLiteral("8|10|0")}));
+        // From now on every write follows: a new row, a changed amount, a row moved to another partner, a
+        // deleted row.
+        QVERIFY(Exec(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                    "receivablec, receivabled, debtd, debtc) values (6, '2024-01-04', 8, "
+                                    "0.0001, 0, 0, 0)")));
+        QVERIFY(Exec(QStringLiteral("update receivepay set receivabled=300 where transactid=3")));
+        QVERIFY(Exec(QStringLiteral("update receivepay set busipartid=8 where transactid=4")));
+        QVERIFY(Exec(QStringLiteral("delete from receivepay where transactid=-1")));
+        QCOMPARE(totals(), (QStringList{QStringLiteral("7|1700|0"), QStringLiteral("8|10.0001|30")}));
+        QCOMPARE(totals(),
+                 Rows(QStringLiteral("select b.pkid, round(coalesce(sum(r.receivablec-r.receivabled),0),4), "
+                                     "round(coalesce(sum(r.debtd-r.debtc),0),4) from busipart b left join "
+                                     "receivepay r on r.busipartid=b.pkid group by b.pkid order by b.pkid")));
     }
 
     void openingKeyTakesItsDate_data()
@@ -474,7 +515,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 8);
+        QCOMPARE(spy.Shown.size(), 9);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -566,7 +607,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 5;
+            << QStringLiteral("650") << false << 1 << 6;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -579,7 +620,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 3;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 4;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -590,7 +631,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 3;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 4;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -599,7 +640,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 8;
+            << QStringLiteral("0") << false << 1 << 9;
     }
     void failingStepIsRolledBack()
     {

@@ -3,8 +3,10 @@
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/BpLedger.h"
+#include "ledgers/services/CustomerLedgerB.h"
 #include "ledgers/services/PartnerLedger.h"
 #include "services/BLL.h"
+#include "services/Common.h"
 #include "services/Options.h"
 
 using namespace Fixture;
@@ -161,6 +163,40 @@ QStringList BpRows(const TReportTable &table)
     return rows;
 }
 
+// The balances as the ledgers used to compute them: each row joined with every earlier row of the
+// partner by (date, voucher id), in the ledger's order.
+QList<double> SelfJoinBalances(const QString &inc, const QString &dec, const TReportConditions &conditions)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select sum(a2.%1-a2.%2) from receivepay a left join receivepay a2 on "
+                              "((a.busipartid=a2.busipartid) and ((a.transactdate>a2.transactdate) or "
+                              "((a.transactdate=a2.transactdate) and (a.transactid>=a2.transactid)))) "
+                              "where (a.busipartid=:bp:) and (a.transactdate >= :from: and "
+                              "a.transactdate <= :to:) group by a.pkid, a.transactdate, a.transactid "
+                              "order by a.transactdate, a.transactid, a.pkid")
+                   .arg(inc, dec));
+    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
+    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+    st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
+    TReportTable table;
+    table.Load(st.GetText());
+    QList<double> balances;
+    for (int r = 0; r < table.RowCount(); ++r)
+        balances << Currency::fromDouble(table.Number(r, 0)).toDouble();
+    return balances;
+}
+
+// The balance column of the rows that have a voucher id.
+QList<double> VoucherBalances(const TReportTable &table, const QString &id, const QString &balance)
+{
+    QList<double> balances;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        if (!table.IsNull(r, table.FieldIndex(id)))
+            balances << table.Number(r, table.FieldIndex(balance));
+    }
+    return balances;
+}
+
 } // namespace
 
 class TestPartnerLedger : public QObject
@@ -226,6 +262,67 @@ private slots:
             "||393.83|||>> 부가세 (부가세별도)|",
         };
         QCOMPARE(Rows(table), expected);
+    }
+
+    // Back-dated vouchers, a voucher with two rows on one day, a return, a deleted voucher and an
+    // opening balance: every ledger's running balance is the sum over every earlier row, as the
+    // self-joining statement had it.
+    void runningBalancesMatchTheSelfJoin()
+    {
+        const TBooks books = MakeBooks();
+        const int p = books.Partner;
+        const auto add = [p](int kind, const char *date, double c, double d, double dd = 0, double dc = 0) {
+            const int id = AddVoucher(kind, QLatin1String(date), p, Currency::fromDouble(c));
+            AddReceivePay(id, QLatin1String(date), p, Currency::fromDouble(c), Currency::fromDouble(d),
+                          Currency::fromDouble(dd), Currency::fromDouble(dc));
+            return id;
+        };
+        add(10, "2024-03-20", 1234.5678, 0);
+        add(10, "2024-03-02", 10.0001, 0); // back-dated
+        add(10, "2024-02-28", 500, 0);     // back-dated before the period
+        const int twice = add(30, "2024-03-15", 0, 300);
+        AddReceivePay(twice, QStringLiteral("2024-03-15"), p, Currency(), Currency(45));
+        add(10, "2024-03-15", -777.25, 0, 12.5, 0); // a return, with a payable too
+        add(20, "2024-03-16", 0, 0, 900.125, 0);
+        const int gone = add(10, "2024-03-18", 4444, 0);
+        ExecQuery(SqlWithId(QStringLiteral("delete from receivepay where transactid=:id:"), gone));
+        ExecQuery(SqlWithId(QStringLiteral("delete from transactlog where pkid=:id:"), gone));
+        AddReceivePay(-1, QStringLiteral("2024-03-05"), p, Currency::fromDouble(0.3333), Currency());
+
+        const TReportConditions march = March(p);
+        // The ledgers of one side list its vouchers and the opening rows only.
+        const auto listed = [&](const QList<double> &balances, int voucher, int settlement) {
+            TSQLStatement st;
+            st.AddLine(QStringLiteral("select coalesce(b.transacttype, -1) from receivepay a left join "
+                                      "transactlog b on a.transactid=b.pkid where a.busipartid=:bp: and "
+                                      "a.transactdate between '2024-03-01' and '2024-03-31' "
+                                      "order by a.transactdate, a.transactid, a.pkid"));
+            st.SetInt64(QStringLiteral(":bp:"), p);
+            TReportTable kinds;
+            kinds.Load(st.GetText());
+            QList<double> shown;
+            for (int r = 0; r < kinds.RowCount(); ++r) {
+                const qint64 kind = kinds.Integer(r, 0);
+                if (kind == -1 || kind == voucher || kind == settlement)
+                    shown << balances.at(r);
+            }
+            return shown;
+        };
+        const QList<double> receivable =
+            SelfJoinBalances(QStringLiteral("receivablec"), QStringLiteral("receivabled"), march);
+        QCOMPARE(receivable.size(), 11);
+        TReportTable table;
+        FillPartnerLedger(table, TLedgerSide::Customer, march);
+        QCOMPARE(VoucherBalances(table, "TransactId", "AmountBalance"), listed(receivable, 10, 30));
+        FillCustomerLedgerB(table, march);
+        QCOMPARE(VoucherBalances(table, "transactid", "amountbalance"), listed(receivable, 10, 30));
+
+        AmountFPDigit = 2;
+        QList<double> payable = SelfJoinBalances(QStringLiteral("debtd"), QStringLiteral("debtc"), march);
+        for (double &balance : payable)
+            balance = RoundAmountByOption(balance);
+        FillPartnerLedger(table, TLedgerSide::Supplier, march);
+        QCOMPARE(VoucherBalances(table, "TransactId", "AmountBalance"), listed(payable, 20, 40));
     }
 
     void itemTextJoinsNamesQuantityAndPrice_data()

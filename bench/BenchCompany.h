@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The synthetic company the benchmarks share: 1,000 items (plus three with 100, 1,000 and 10,000
+// movements of their own), 2,000 partners of whom the first has two vouchers in five, 20 employees,
+// three bank accounts, and the movements in sales and purchases of nine lines each over 2,000 days from
+// 2020-01-01, with their receivables and payables, cash and bank lines, receipts, payments and expenses.
+// Filling takes a minute or more at a million movements, so the filled file is kept beside the
+// benchmarks and only copied for each run.
+struct TBenchCompany
+{
+    int Movements = 0;
+    int Items = 1000;
+    // The items of their own history, after the evenly filled ones.
+    static constexpr int Histories[] = {100, 1000, 10000};
+    int BusiestPartner = 1;
+    int LastTransactId = 0;
+    double FillSeconds = 0; // 0 when the kept file was used
+};
+
+// Opens (as the shared connection) a working copy, in the folder, of the company with that many
+// movements, filling it first when no kept file of the same template is there.
+TBenchCompany OpenBenchCompany(int movements, const QString &folder);

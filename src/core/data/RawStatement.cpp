@@ -1,0 +1,97 @@
+#include "data/RawStatement.h"
+
+#include "data/Dbacc.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace {
+
+// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, whatever the statement.
+[[noreturn]] void Throw(int code, const QString &text)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        throw EDatabaseDamaged(text);
+    throw EDatabaseError(text);
+}
+
+} // namespace
+
+sqlite3 *TRawStatement::Connection()
+{
+    const QSqlDatabase db = DbConnection();
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw EDatabaseError(QStringLiteral("데이터베이스가 열려 있지 않습니다."));
+    sqlite3 *const connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (connection == nullptr)
+        throw EDatabaseError(QStringLiteral("데이터베이스가 열려 있지 않습니다."));
+    return connection;
+}
+
+TRawStatement::TRawStatement(const QString &sql)
+    : m_db(Connection())
+{
+    const QByteArray text = sql.toUtf8();
+    const int code = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        Throw(code, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    m_columns = m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+TRawStatement::~TRawStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+QString TRawStatement::ColumnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column)).remove(QLatin1Char('"'));
+}
+
+QString TRawStatement::DeclaredType(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(m_statement, column));
+}
+
+bool TRawStatement::Next()
+{
+    if (!m_statement)
+        return false;
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    Throw(code, QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
+                    .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
+TRawStatement::TType TRawStatement::Type(int column) const
+{
+    return TType(sqlite3_column_type(m_statement, column));
+}
+
+std::int64_t TRawStatement::Integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double TRawStatement::Float(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+const char *TRawStatement::Utf8(int column, int &bytes) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    bytes = sqlite3_column_bytes(m_statement, column);
+    return text ? text : "";
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One statement stepped through the SQLite handle of the shared connection, for reads that go through
+// many rows: the values come as SQLite keeps them, without a QVariant or UTF-16 copy of every cell.
+// Errors throw as the data layer's do (EDatabaseDamaged when the file failed).
+class TRawStatement
+{
+public:
+    enum TType {
+        IntegerType = 1,
+        FloatType = 2,
+        TextType = 3,
+        BlobType = 4,
+        NullType = 5
+    }; // as SQLite stores
+
+    explicit TRawStatement(const QString &sql);
+    ~TRawStatement();
+    TRawStatement(const TRawStatement &) = delete;
+    TRawStatement &operator=(const TRawStatement &) = delete;
+
+    // The handle of the shared connection; throws when it is not open.
+    static sqlite3 *Connection();
+
+    int ColumnCount() const { return m_columns; }
+    // As Qt's driver names a column: without double quotes.
+    QString ColumnName(int column) const;
+    // The declared type of a table column; empty for a computed one.
+    QString DeclaredType(int column) const;
+
+    // The next row; false after the last.
+    bool Next();
+    TType Type(int column) const;
+    std::int64_t Integer(int column) const;
+    double Float(int column) const;
+    // The text in UTF-8, valid until the next step; bytes gets its length.
+    const char *Utf8(int column, int &bytes) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_columns = 0;
+};
