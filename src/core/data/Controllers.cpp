@@ -274,6 +274,17 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
                                  int transactId, int itemNo, const QString &skey)
 {
     RemoveLine(transactId, itemNo);
+    // A row of this voucher for the same price may name a line since renumbered or changed: its lines are
+    // being written now, so the newest of them is taken afresh below.
+    TSQLStatement stale;
+    AddLines(stale, {"delete from prctable", "where",
+                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype: and",
+                     "  transactid=:transactid:"});
+    stale.SetInt64(QStringLiteral(":itemid:"), itemId);
+    stale.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    stale.SetString(QStringLiteral(":pricetype:"), priceType);
+    stale.SetInt64(QStringLiteral(":transactid:"), transactId);
+    ExecQuery(stale.GetText());
     TSQLStatement count;
     AddLines(count, {"select count(*) from prctable", "where",
                      "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});

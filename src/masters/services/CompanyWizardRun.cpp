@@ -87,6 +87,16 @@ void SetCompanyName(TCompanyDataFile &db, const QString &name, const QString &ke
 
 } // namespace
 
+void RecountPartnerTotals(TCompanyDataFile &db)
+{
+    db.Exec(QStringLiteral(
+        "update main.busipart set "
+        "totalcredit = coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0), "
+        "totaldebt = coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0)"));
+}
+
 int ImportMasterTable(TCompanyDataFile &target, const QString &caption, const QString &sourceTable,
                       const QString &targetTable, TWizardLog &log)
 {
@@ -172,6 +182,8 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
                     const QString name = QString::fromLatin1(table.Table);
                     ImportMasterTable(db, QString::fromUtf8(table.Caption), name, name, log);
                 }
+                // The totals the source's vouchers gave have no row in the new books.
+                RecountPartnerTotals(db);
             }
             transaction.Commit();
         }

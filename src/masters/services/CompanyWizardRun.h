@@ -42,6 +42,9 @@ struct TCompanyWizardResult
 // half-made company stays behind. The open company is given up first (ReleaseOpenCompany).
 TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizardLog &log);
 
+// The partners' stored totals (TotalCredit, TotalDebt) as the rows of the database's receivepay give them.
+void RecountPartnerTotals(TCompanyDataFile &db);
+
 // Replaces the rows of a table of the new company (main) by those of the attached company "imp",
 // keys included, over the columns both have. Returns the rows the table then holds.
 int ImportMasterTable(TCompanyDataFile &target, const QString &caption, const QString &sourceTable,

@@ -142,15 +142,31 @@ void ContinueKeyCounters(TCompanyDataFile &db)
     }
 }
 
-// The partners' totals as the new books hold them: the carried balances and the kept vouchers.
-void RefreshPartnerTotals(TCompanyDataFile &db)
+// The notes' flags as the new books' rows give them, as a voucher save sets them: a note settled or
+// endorsed after the closing date is held again when those later rows were not kept.
+void RefreshNoteStates(TCompanyDataFile &db)
 {
-    db.Exec(QStringLiteral(
-        "update main.busipart set "
-        "totalcredit = coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0), "
-        "totaldebt = coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0)"));
+    const auto paid = [](int type) {
+        return QStringLiteral("exists (select 1 from main.payment p where p.refid = \"note\".pkid "
+                              "and p.transacttype = %1)")
+            .arg(type);
+    };
+    const auto settled = [](const char *how) {
+        return QStringLiteral("exists (select 1 from main.receivepay2 r where r.refid = \"note\".pkid "
+                              "and r.description in ('받을어음 %1', '지급어음 %1'))")
+            .arg(QString::fromUtf8(how));
+    };
+    const QString cleared = settled("만기상환");
+    const QString discounted = settled("할인");
+    const QString dishonored = settled("부도");
+    const QString expired =
+        QStringLiteral("(%1 or %2 or %3 or %4)").arg(paid(223), cleared, discounted, dishonored);
+    db.Exec(QStringLiteral("update main.\"note\" set owned = (%1 and not %2), selfpublished = %3, "
+                           "expired = %2, cleared = %4, discounted = %5, dishonored = %6")
+                .arg(paid(221), expired, paid(222), cleared, discounted, dishonored));
+    // A note held again no longer carries the endorsement it had.
+    db.Exec(QStringLiteral("update main.\"note\" set transfertoid = 0, transferto = '', transferdate = '' "
+                           "where owned <> 0 and selfpublished = 0"));
 }
 
 struct TCarriedCheck
@@ -362,7 +378,8 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
                 CopyNotesAfterClose(context);
             }
             CopyOpeningsAfterClose(context);
-            RefreshPartnerTotals(db);
+            RefreshNoteStates(db);
+            RecountPartnerTotals(db);
             transaction.Commit();
 
             const QString checkStep = QStringLiteral("마감 자료 검사");

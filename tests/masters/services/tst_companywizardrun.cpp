@@ -97,6 +97,7 @@ private slots:
     void createsCompanyWithNameAndKey_data();
     void createsCompanyWithNameAndKey();
     void importKeepsKeysAndRows();
+    void copiedPartnersHaveTheNewBooksTotals();
     void refusesTargetsThatWouldHarmBooks_data();
     void refusesTargetsThatWouldHarmBooks();
     void failedImportLeavesNoDatabase();
@@ -173,6 +174,28 @@ void TestCompanyWizardRun::importKeepsKeysAndRows()
     // The source company is left as it was, and can still be opened as before.
     OpenDbConnection(source.DatabaseFile());
     QCOMPARE(MasterRows(), expected);
+}
+
+void TestCompanyWizardRun::copiedPartnersHaveTheNewBooksTotals()
+{
+    TTestCompany source;
+    const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("한빛문구"));
+    ExecQuery(QStringLiteral("update busipart set totalcredit = 618021, totaldebt = 1200, creditlimit = 900000 "
+                             "where pkid = %1")
+                  .arg(partner));
+    CloseDbConnection();
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("Copy"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("C"), target, source.Folder()), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(QueryString(QStringLiteral("select totalcredit || '/' || totaldebt || '/' || creditlimit "
+                                        "from busipart where pkid = %1")
+                             .arg(partner)),
+             QStringLiteral("0.0/0.0/900000.0"));
 }
 
 void TestCompanyWizardRun::refusesTargetsThatWouldHarmBooks_data()

@@ -170,6 +170,8 @@ private slots:
     void keepsLaterTransactionsWithTheirKeys();
     void deletesLaterTransactions();
     void closingTwiceNamesTheArchiveOne();
+    void carriedNotesFollowTheNewBooks_data();
+    void carriedNotesFollowTheNewBooks();
     void failureLeavesTheCompanyAsItWas_data();
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
@@ -318,6 +320,60 @@ void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
     QCOMPARE(QueryCurrency(QStringLiteral("select stockvalue from inventorytrack where transactid = -1 "
                                           "and itemid = 1 and transactdate = '2024-03-31'")),
              Currency(6667));
+}
+
+void TestPeriodCloseRun::carriedNotesFollowTheNewBooks_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QString>("flags"); // owned/expired/cleared of the note in the new books
+    QTest::newRow("the settlement kept") << true << QStringLiteral("0/1/1");
+    QTest::newRow("the settlement left in the archive") << false << QStringLiteral("1/0/0");
+}
+
+// A note received in March and settled at maturity in April, closed at the end of March.
+void TestPeriodCloseRun::carriedNotesFollowTheNewBooks()
+{
+    QFETCH(bool, keep);
+    QFETCH(QString, flags);
+    TTestCompany company;
+    const int customer = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("한빛문구"));
+    const int note = Fixture::AddNote(QStringLiteral("가0001"), Currency(20000));
+    ExecQuery(QStringLiteral("update [note] set receivefromid = %1, transfertoid = %1, transferto = 'x', "
+                             "owned = 0, expired = 1, cleared = 1 where pkid = %2")
+                  .arg(customer)
+                  .arg(note));
+    const int received = Fixture::AddVoucher(30, QStringLiteral("2024-03-20"), customer, Currency(20000));
+    const int payment =
+        Fixture::AddPayment(received, QStringLiteral("2024-03-20"), 221, customer, Currency(20000), note);
+    ExecQuery(QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, "
+                             "acctype, paymentid) values (%1, '2024-03-20', '받을어음', 4, %2, 20000, 1, %3)")
+                  .arg(received)
+                  .arg(note)
+                  .arg(payment));
+    const int settled = Fixture::AddVoucher(50, QStringLiteral("2024-04-10"), 0, Currency(20000));
+    ExecQuery(QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, cr, "
+                             "description, acctype) values (%1, '2024-04-10', '받을어음', 4, %2, 20000, "
+                             "'받을어음 만기상환', 1)")
+                  .arg(settled)
+                  .arg(note));
+    CloseDbConnection();
+
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("select owned || '/' || expired || '/' || cleared from [note] "
+                                        "where pkid = %1")
+                             .arg(note)),
+             flags);
+    QCOMPARE(QueryString(QStringLiteral("select discounted || '/' || dishonored || '/' || selfpublished "
+                                        "from [note] where pkid = %1")
+                             .arg(note)),
+             QStringLiteral("0/0/0"));
+    // A note held again names nobody it went to.
+    QCOMPARE(QueryInteger(QStringLiteral("select transfertoid from [note] where pkid = %1").arg(note)),
+             keep ? customer : 0);
 }
 
 void TestPeriodCloseRun::failureLeavesTheCompanyAsItWas_data()

@@ -529,6 +529,44 @@ private slots:
         QCOMPARE(Count(QStringLiteral("inventorytrack where transactid=%1 and itemno=5").arg(id)), 0);
     }
 
+    // The line renumbered at the reopen after a middle line went: its new price is the latest price.
+    void aRenumberedLineKeepsTheLatestPrice()
+    {
+        const int ruler = AddItem(QStringLiteral("I003"), QStringLiteral("자"));
+        TVoucher v = Voucher();
+        v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 1, 1000));
+        v.lines.Append(NewLine(m_item2, 2, QStringLiteral("매출"), 1, 800));
+        v.lines.Append(NewLine(ruler, 3, QStringLiteral("매출"), 1, 500));
+        v.Totals();
+        v.Save();
+        v.lines.Current = 1;
+        v.lines.DeleteCurrent();
+        v.Totals();
+        v.Save();
+
+        TVoucher reopened = Voucher();
+        QVERIFY(LoadSaleHeader(v.header.Id, reopened.header));
+        bool renumbered = false;
+        int nextSeq = 1;
+        int nextItem = 1;
+        LoadSaleLines(v.header.Id, reopened.lines, renumbered, nextSeq, nextItem);
+        QVERIFY(renumbered);
+        TSaleLine &last = reopened.lines.Visible(1);
+        QCOMPARE(last.ItemId, ruler);
+        last.UnitPrice = C(450);
+        LineAmounts(last.Quantity, last.UnitPrice, 1, C(10), last.SupplyPrice, last.Tax);
+        last.State = lsChanged;
+        reopened.Totals();
+        reopened.Save();
+
+        QDate date;
+        Currency price;
+        QString priceType;
+        QVERIFY(TdmBLL().LastPrice(m_customer, ruler, date, price, priceType));
+        QCOMPARE(price, C(450));
+        QCOMPARE(Count(QStringLiteral("prctable where itemid=%1").arg(ruler)), 1);
+    }
+
     // A kind typed by hand is not in saletype: the quantity comes back all the same.
     void typedKindKeepsItsQuantity()
     {
