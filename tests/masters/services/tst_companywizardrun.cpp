@@ -98,6 +98,7 @@ private slots:
     void createsCompanyWithNameAndKey();
     void importKeepsKeysAndRows();
     void copiedPartnersHaveTheNewBooksTotals();
+    void aStoppedRunLeavesNoHalfCompany();
     void refusesTargetsThatWouldHarmBooks_data();
     void refusesTargetsThatWouldHarmBooks();
     void failedImportLeavesNoDatabase();
@@ -180,9 +181,10 @@ void TestCompanyWizardRun::copiedPartnersHaveTheNewBooksTotals()
 {
     TTestCompany source;
     const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("한빛문구"));
-    ExecQuery(QStringLiteral("update busipart set totalcredit = 618021, totaldebt = 1200, creditlimit = 900000 "
-                             "where pkid = %1")
-                  .arg(partner));
+    ExecQuery(
+        QStringLiteral("update busipart set totalcredit = 618021, totaldebt = 1200, creditlimit = 900000 "
+                       "where pkid = %1")
+            .arg(partner));
     CloseDbConnection();
 
     QTemporaryDir root;
@@ -196,6 +198,58 @@ void TestCompanyWizardRun::copiedPartnersHaveTheNewBooksTotals()
                                         "from busipart where pkid = %1")
                              .arg(partner)),
              QStringLiteral("0.0/0.0/900000.0"));
+}
+
+// Stops the run after each of its steps in turn, as a kill would: the folder never holds a company that
+// opens without its name and partners, and the next run on it makes the whole company.
+void TestCompanyWizardRun::aStoppedRunLeavesNoHalfCompany()
+{
+    struct TStopped
+    {
+    };
+    TTestCompany source;
+    FillSourceCompany();
+    CloseDbConnection();
+    QTemporaryDir root;
+    const auto whole = [](const QString &file) {
+        OpenDbConnection(file);
+        const QString found = QueryString(QStringLiteral("select legalname from userinfo")) +
+                              QLatin1Char('/') +
+                              QString::number(QueryInteger(QStringLiteral("select count(*) from busipart")));
+        CloseDbConnection();
+        return found == QLatin1String("Stop/25");
+    };
+    int stops = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        const QString target = QDir(root.path()).filePath(QStringLiteral("S%1").arg(stopAt));
+        TCompanyWizardRequest request = Request(QStringLiteral("Stop"), target, source.Folder());
+        int steps = 0;
+        request.StepDone = [&steps, stopAt](const QString &) {
+            if (++steps == stopAt)
+                throw TStopped();
+        };
+        TWizardLogLines log;
+        bool stopped = false;
+        try {
+            QVERIFY(CreateCompany(request, log).Done);
+        } catch (const TStopped &) {
+            stopped = true;
+        }
+        if (!stopped)
+            break;
+        ++stops;
+        const QString file = QDir(target).filePath(QStringLiteral("default.mdb"));
+        if (!QFileInfo::exists(file)) {
+            TWizardLogLines again;
+            const TCompanyWizardResult result =
+                CreateCompany(Request(QStringLiteral("Stop"), target, source.Folder()), again);
+            QVERIFY2(result.Done, qPrintable(QStringLiteral("stop %1: %2").arg(stopAt).arg(result.Failure)));
+        }
+        QVERIFY2(whole(file), qPrintable(QStringLiteral("stop %1").arg(stopAt)));
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("default.mdb")});
+    }
+    // Folders, file, name, eight tables, commit, close, rename.
+    QCOMPARE(stops, 15);
 }
 
 void TestCompanyWizardRun::refusesTargetsThatWouldHarmBooks_data()
