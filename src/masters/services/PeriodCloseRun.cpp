@@ -5,6 +5,7 @@
 #include "masters/services/WizardLog.h"
 
 #include "services/CompanyDatabase.h"
+#include "services/PeriodCloseMoves.h"
 
 #include <QDate>
 #include <QDir>
@@ -48,7 +49,6 @@ namespace {
 
 const QString Main = QStringLiteral("main");
 const QString Source = QLatin1String(PeriodCloseSource);
-const QString NewFileName = QStringLiteral("defaultnew.mdb");
 
 QString Quoted(const QString &text)
 {
@@ -206,27 +206,10 @@ QString Discarded(const QString &target)
         .arg(Native(target));
 }
 
-// Puts the old database into the archive folder and the new one in its place. On failure the old one is
-// put back; the message says where the files are when even that fails.
-QString Archive(const QString &source, const QString &target, const QString &archive)
+void Reached(const TPeriodCloseRequest &request, const QString &step)
 {
-    if (!QDir().mkdir(archive))
-        return QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archive));
-    const QString archived = QDir(archive).filePath(DatabaseFileName);
-    if (!QFile::rename(source, archived)) {
-        QDir().rmdir(archive);
-        return QStringLiteral("마감 전의 데이터 파일을 보관용 폴더로 옮길 수 없습니다.\n\n%1")
-            .arg(Native(source));
-    }
-    if (QFile::rename(target, source))
-        return {};
-    if (QFile::rename(archived, source)) {
-        QDir().rmdir(archive);
-        return QStringLiteral("새 데이터 파일을 사업장 폴더에 넣을 수 없습니다.\n\n%1").arg(Native(target));
-    }
-    return QStringLiteral("데이터 파일을 옮기는 중 오류가 발생하였습니다. 마감 전의 데이터 파일은 %1 에, "
-                          "마감한 데이터 파일은 %2 에 있습니다.")
-        .arg(Native(archived), Native(target));
+    if (request.StepDone)
+        request.StepDone(step);
 }
 
 } // namespace
@@ -330,9 +313,18 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         return result;
     }
     ReleaseOpenCompany();
+    // A closing stopped while it moved its files is set right first; these books may then differ from the
+    // ones the user saw.
+    const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(folder);
+    if (recovery.Action != TPeriodCloseRecovery::None) {
+        result.Failure =
+            recovery.Message + QStringLiteral("\n\n마감 작업을 하지 않았습니다. 사업장을 확인한 후 다시 "
+                                              "실행하세요.");
+        return result;
+    }
 
     const QString source = QDir(folder).filePath(DatabaseFileName);
-    const QString target = QDir(folder).filePath(NewFileName);
+    const QString target = QDir(folder).filePath(PeriodCloseNewFileName);
     const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
@@ -345,6 +337,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         return result;
     }
     StepDone(log, fileStep);
+    Reached(request, fileStep);
 
     try {
         TCompanyDataFile db(target);
@@ -381,6 +374,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
             RefreshNoteStates(db);
             RecountPartnerTotals(db);
             transaction.Commit();
+            Reached(request, QStringLiteral("commit"));
 
             const QString checkStep = QStringLiteral("마감 자료 검사");
             Step(log, checkStep);
@@ -388,6 +382,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
             StepDone(log, checkStep);
         }
         db.Close();
+        Reached(request, QStringLiteral("close"));
     } catch (const ECompanyDataBusy &e) {
         result.Failure = e.Message() + Discarded(target);
         return result;
@@ -408,7 +403,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     const QString archiveStep = QStringLiteral("마감 전 데이터 파일 보관");
     Step(log, archiveStep);
     const QString archive = PeriodCloseArchiveFolder(folder, request.CloseDate);
-    const QString failure = Archive(source, target, archive);
+    const QString failure = MovePeriodCloseFiles(folder, archive, request.StepDone);
     if (!failure.isEmpty()) {
         result.Failure = failure + (QFileInfo::exists(source) ? Discarded(target) : QString());
         return result;

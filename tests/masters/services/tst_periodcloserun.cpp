@@ -5,7 +5,9 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/PeriodCloseRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/CompanyDatabase.h"
 #include "services/Options.h"
+#include "services/PeriodCloseMoves.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -170,6 +172,7 @@ private slots:
     void keepsLaterTransactionsWithTheirKeys();
     void deletesLaterTransactions();
     void closingTwiceNamesTheArchiveOne();
+    void aStoppedClosingIsSetRightAndRunsAgain();
     void carriedNotesFollowTheNewBooks_data();
     void carriedNotesFollowTheNewBooks();
     void failureLeavesTheCompanyAsItWas_data();
@@ -322,6 +325,59 @@ void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
              Currency(6667));
 }
 
+// Stops the closing after each of its steps in turn, as a kill would. The next open (the recovery it
+// runs) finds a company that opens, closed when the files had begun to move, and the closing runs again.
+void TestPeriodCloseRun::aStoppedClosingIsSetRightAndRunsAgain()
+{
+    struct TStopped
+    {
+    };
+    const QStringList moves{"marker", "archive", "old", "new"};
+    QStringList stoppedAt;
+    for (int stopAt = 1;; ++stopAt) {
+        TTestCompany company;
+        FillBooks();
+        CloseDbConnection();
+        TPeriodCloseRequest request = Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE));
+        int steps = 0;
+        QString last;
+        request.StepDone = [&steps, &last, stopAt](const QString &step) {
+            last = step;
+            if (++steps == stopAt)
+                throw TStopped();
+        };
+        TWizardLogLines log;
+        bool stopped = false;
+        try {
+            QVERIFY(RunPeriodClose(request, log).Done);
+        } catch (const TStopped &) {
+            stopped = true;
+        }
+        if (!stopped)
+            break;
+        stoppedAt << last;
+
+        const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(company.Folder());
+        QCOMPARE(int(recovery.Action),
+                 int(moves.contains(last) ? TPeriodCloseRecovery::Finished : TPeriodCloseRecovery::None));
+        QVERIFY2(IsValidDataFolder(company.Folder()), qPrintable(last));
+        const QString archived = QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)/default.mdb"));
+        const bool closed = QFileInfo::exists(archived);
+        QCOMPARE(closed, moves.contains(last) || last == QLatin1String("done"));
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(Count(QStringLiteral("select count(*) from transactlog")), closed ? 1 : 2);
+        CloseDbConnection();
+
+        TWizardLogLines again;
+        const TPeriodCloseResult result =
+            RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), again);
+        QVERIFY2(result.Done, qPrintable(last + QStringLiteral(": ") + result.Failure));
+        QVERIFY(!QFileInfo::exists(QDir(company.Folder()).filePath(PeriodCloseMarkerFileName)));
+    }
+    QCOMPARE(stoppedAt,
+             (QStringList{"데이터 파일 생성", "commit", "close", "marker", "archive", "old", "new", "done"}));
+}
+
 void TestPeriodCloseRun::carriedNotesFollowTheNewBooks_data()
 {
     QTest::addColumn<bool>("keep");
@@ -345,17 +401,19 @@ void TestPeriodCloseRun::carriedNotesFollowTheNewBooks()
     const int received = Fixture::AddVoucher(30, QStringLiteral("2024-03-20"), customer, Currency(20000));
     const int payment =
         Fixture::AddPayment(received, QStringLiteral("2024-03-20"), 221, customer, Currency(20000), note);
-    ExecQuery(QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, "
-                             "acctype, paymentid) values (%1, '2024-03-20', '받을어음', 4, %2, 20000, 1, %3)")
-                  .arg(received)
-                  .arg(note)
-                  .arg(payment));
+    ExecQuery(
+        QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, "
+                       "acctype, paymentid) values (%1, '2024-03-20', '받을어음', 4, %2, 20000, 1, %3)")
+            .arg(received)
+            .arg(note)
+            .arg(payment));
     const int settled = Fixture::AddVoucher(50, QStringLiteral("2024-04-10"), 0, Currency(20000));
-    ExecQuery(QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, cr, "
-                             "description, acctype) values (%1, '2024-04-10', '받을어음', 4, %2, 20000, "
-                             "'받을어음 만기상환', 1)")
-                  .arg(settled)
-                  .arg(note));
+    ExecQuery(
+        QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, cr, "
+                       "description, acctype) values (%1, '2024-04-10', '받을어음', 4, %2, 20000, "
+                       "'받을어음 만기상환', 1)")
+            .arg(settled)
+            .arg(note));
     CloseDbConnection();
 
     TWizardLogLines log;
