@@ -7,6 +7,7 @@
 #include "services/Common.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
+#include "vouchers/services/VoucherStamp.h"
 
 #include <QSqlQuery>
 
@@ -149,7 +150,10 @@ void SaveItemVoucher(THeader &header, TVoucherLineSet<TLine> &lines, TPaymentLin
     TPaymentLines p = payments;
     std::vector<TCalcStockValueJob> jobs;
     TTransaction transaction;
+    if (h.Id != 0)
+        CheckStoredVoucherUnchanged(h.Id, h.Stamp);
     steps(h, l, p, jobs);
+    h.Stamp = StoredVoucherStamp(h.Id);
     transaction.Commit();
     header = h;
     lines = l;

@@ -263,6 +263,34 @@ private slots:
         QCOMPARE(window->NextItemNo(), 4);
     }
 
+    // A second open of a stored voucher brings its window forward instead of opening another on it.
+    void aStoredVoucherOpensInOneWindow()
+    {
+        const int id = AddVoucher(10, QStringLiteral("2024-02-03"), m_customer, C(0));
+        ExecQuery(
+            QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
+        const auto shown = [] {
+            int count = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                count += qobject_cast<TfrmSaleEditor *>(widget) && widget->isVisible() ? 1 : 0;
+            return count;
+        };
+        OpenSaleVoucher(id);
+        QPointer<TfrmSaleEditor> first = ShownWindow<TfrmSaleEditor>();
+        QVERIFY(first);
+        first->showMinimized();
+        QPointer<TfrmSaleEditor> other = NewWindow();
+        QVERIFY(other && other.data() != first.data());
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        OpenSaleVoucher(id);
+        QCOMPARE(shown(), 2);
+        QVERIFY(!first->isMinimized());
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        // A new voucher is no stored one: each "new" opens a window of its own.
+        NewWindow();
+        QCOMPARE(shown(), 3);
+    }
+
     // Deleting a line never saved removes it; a saved one is hidden until the save removes its movement.
     void deletingLines()
     {
