@@ -1,3 +1,4 @@
+#include "../StoppedRun.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -183,9 +184,6 @@ void TestCompanyWizardRun::importKeepsKeysAndRows()
 // opens without its name and partners, and the next run on it makes the whole company.
 void TestCompanyWizardRun::aStoppedRunLeavesNoHalfCompany()
 {
-    struct TStopped
-    {
-    };
     TTestCompany source;
     FillSourceCompany();
     CloseDbConnection();
@@ -199,32 +197,29 @@ void TestCompanyWizardRun::aStoppedRunLeavesNoHalfCompany()
         return found == QLatin1String("Stop/25");
     };
     int stops = 0;
+    QString step;
     for (int stopAt = 1;; ++stopAt) {
         const QString target = QDir(root.path()).filePath(QStringLiteral("S%1").arg(stopAt));
-        TCompanyWizardRequest request = Request(QStringLiteral("Stop"), target, source.Folder());
-        int steps = 0;
-        request.StepDone = [&steps, stopAt](const QString &) {
-            if (++steps == stopAt)
-                throw TStopped();
+        bool done = false;
+        const auto run = [&](const std::function<void(const QString &)> &hook) {
+            TCompanyWizardRequest request = Request(QStringLiteral("Stop"), target, source.Folder());
+            request.StepDone = hook;
+            TWizardLogLines log;
+            done = CreateCompany(request, log).Done;
         };
-        TWizardLogLines log;
-        bool stopped = false;
-        try {
-            QVERIFY(CreateCompany(request, log).Done);
-        } catch (const TStopped &) {
-            stopped = true;
-        }
-        if (!stopped)
+        if (!StoppedAtStep(stopAt, run, step)) {
+            QVERIFY(done);
             break;
+        }
         ++stops;
         const QString file = QDir(target).filePath(QStringLiteral("default.mdb"));
         if (!QFileInfo::exists(file)) {
             TWizardLogLines again;
             const TCompanyWizardResult result =
                 CreateCompany(Request(QStringLiteral("Stop"), target, source.Folder()), again);
-            QVERIFY2(result.Done, qPrintable(QStringLiteral("stop %1: %2").arg(stopAt).arg(result.Failure)));
+            QVERIFY2(result.Done, qPrintable(step + QStringLiteral(": ") + result.Failure));
         }
-        QVERIFY2(whole(file), qPrintable(QStringLiteral("stop %1").arg(stopAt)));
+        QVERIFY2(whole(file), qPrintable(step));
         QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("default.mdb")});
     }
     // Folders, file, name, eight tables, commit, close, rename.

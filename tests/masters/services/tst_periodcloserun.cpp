@@ -1,3 +1,4 @@
+#include "../StoppedRun.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -329,32 +330,24 @@ void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
 // runs) finds a company that opens, closed when the files had begun to move, and the closing runs again.
 void TestPeriodCloseRun::aStoppedClosingIsSetRightAndRunsAgain()
 {
-    struct TStopped
-    {
-    };
     const QStringList moves{"marker", "archive", "old", "new"};
     QStringList stoppedAt;
+    QString last;
     for (int stopAt = 1;; ++stopAt) {
         TTestCompany company;
         FillBooks();
         CloseDbConnection();
-        TPeriodCloseRequest request = Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE));
-        int steps = 0;
-        QString last;
-        request.StepDone = [&steps, &last, stopAt](const QString &step) {
-            last = step;
-            if (++steps == stopAt)
-                throw TStopped();
+        bool done = false;
+        const auto run = [&](const std::function<void(const QString &)> &hook) {
+            TPeriodCloseRequest request = Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE));
+            request.StepDone = hook;
+            TWizardLogLines log;
+            done = RunPeriodClose(request, log).Done;
         };
-        TWizardLogLines log;
-        bool stopped = false;
-        try {
-            QVERIFY(RunPeriodClose(request, log).Done);
-        } catch (const TStopped &) {
-            stopped = true;
-        }
-        if (!stopped)
+        if (!StoppedAtStep(stopAt, run, last)) {
+            QVERIFY(done);
             break;
+        }
         stoppedAt << last;
 
         const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(company.Folder());
