@@ -472,6 +472,7 @@ private slots:
         ExecQuery(QStringLiteral("create trigger written_io after update on inout begin insert into written "
                                  "values ('inout'); end"));
         ExecQuery(QStringLiteral("update payment set transactdate='1999-01-01' where transactid=%1").arg(id));
+        x.v.Stamp = StoredVoucherStamp(id); // as a window that loads the voucher now
         const int postingBefore =
             Value(QStringLiteral("select pkid from receivepay2 where transactid=%1").arg(id)).toInt();
 

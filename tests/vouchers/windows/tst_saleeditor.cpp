@@ -270,25 +270,29 @@ private slots:
         ExecQuery(
             QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
         const auto shown = [] {
-            int count = 0;
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                count += qobject_cast<TfrmSaleEditor *>(widget) && widget->isVisible() ? 1 : 0;
-            return count;
+            QList<TfrmSaleEditor *> windows;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *window = qobject_cast<TfrmSaleEditor *>(widget); window && window->isVisible())
+                    windows << window;
+            }
+            return windows;
         };
         OpenSaleVoucher(id);
-        QPointer<TfrmSaleEditor> first = ShownWindow<TfrmSaleEditor>();
-        QVERIFY(first);
+        QCOMPARE(shown().size(), 1);
+        QPointer<TfrmSaleEditor> first = shown().front();
         first->showMinimized();
-        QPointer<TfrmSaleEditor> other = NewWindow();
-        QVERIFY(other && other.data() != first.data());
+        NewSaleVoucher(0, QDate(2024, 3, 5));
+        QCOMPARE(shown().size(), 2);
+        TfrmSaleEditor *other = shown().front() == first ? shown().back() : shown().front();
+        other->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(other));
         OpenSaleVoucher(id);
-        QCOMPARE(shown(), 2);
+        QCOMPARE(shown().size(), 2);
         QVERIFY(!first->isMinimized());
         QVERIFY(QTest::qWaitForWindowActive(first));
         // A new voucher is no stored one: each "new" opens a window of its own.
-        NewWindow();
-        QCOMPARE(shown(), 3);
+        NewSaleVoucher(0, QDate(2024, 3, 5));
+        QCOMPARE(shown().size(), 3);
     }
 
     // Deleting a line never saved removes it; a saved one is hidden until the save removes its movement.
