@@ -274,26 +274,33 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
                                  int transactId, int itemNo, const QString &skey)
 {
     RemoveLine(transactId, itemNo);
+    const auto ofThePrice = [&](TSQLStatement &st) {
+        st.SetInt64(QStringLiteral(":itemid:"), itemId);
+        st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+        st.SetString(QStringLiteral(":pricetype:"), priceType);
+        st.SetInt64(QStringLiteral(":transactid:"), transactId);
+        return st.GetText();
+    };
+    // A row of this voucher for the same price may name a line since renumbered or changed: its lines are
+    // being written now, so the newest of them is taken afresh below.
+    TSQLStatement stale;
+    AddLines(stale, {"delete from prctable", "where",
+                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype: and",
+                     "  transactid=:transactid:"});
+    ExecQuery(ofThePrice(stale));
     TSQLStatement count;
     AddLines(count, {"select count(*) from prctable", "where",
                      "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});
-    count.SetInt64(QStringLiteral(":itemid:"), itemId);
-    count.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
-    count.SetString(QStringLiteral(":pricetype:"), priceType);
-    if (QueryIntegerDef(count.GetText(), 0) != 0) {
+    if (QueryIntegerDef(ofThePrice(count), 0) != 0) {
         TSQLStatement update;
         AddLines(update, {"update prctable", "set",
                           "  price=:price:, transactid=:transactid:, itemno=:itemno:, skey=:skey:", "where",
                           "  itemid=:itemid: and busipartid=:busipartid: and ",
                           "  pricetype=:pricetype: and skey<:skey:"});
         update.SetFloat(QStringLiteral(":price:"), price);
-        update.SetInt64(QStringLiteral(":transactid:"), transactId);
         update.SetInt64(QStringLiteral(":itemno:"), itemNo);
         update.SetString(QStringLiteral(":skey:"), skey);
-        update.SetInt64(QStringLiteral(":itemid:"), itemId);
-        update.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
-        update.SetString(QStringLiteral(":pricetype:"), priceType);
-        ExecQuery(update.GetText());
+        ExecQuery(ofThePrice(update));
         return;
     }
     if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())

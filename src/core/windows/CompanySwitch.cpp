@@ -10,6 +10,7 @@
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/PeriodCloseMoves.h"
 #include "services/Permission.h"
 #include "services/SchemaUpgrade.h"
 #include "windows/FolderPicker.h"
@@ -25,6 +26,18 @@ namespace {
 
 const QString DefaultDatabaseValue = QStringLiteral("DefaultDatabase");
 const QString ChooseDataSourceTitle = QStringLiteral("데이터원본의 위치를 지정하세요.");
+
+// A company folder, once a period closing stopped while it moved the folder's files has been finished or
+// undone (the user told which).
+bool IsOpenableDataFolder(const QString &folder)
+{
+    const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(folder);
+    if (recovery.Action != TPeriodCloseRecovery::None)
+        TDialogs::MessageBox(recovery.Message, QCoreApplication::applicationName(),
+                             recovery.Action == TPeriodCloseRecovery::Failed ? TDialogs::Critical
+                                                                             : TDialogs::Information);
+    return IsValidDataFolder(folder);
+}
 
 QPointer<QWidget> s_mainWindow;
 std::function<void()> s_companyChanged;
@@ -158,7 +171,7 @@ bool ChooseSwitchFolder(QString &folder, bool &add)
         if (!BrowseForDataFolder(QStringLiteral("사업장을 선택하세요."), folder, add, false))
             return false;
     }
-    while (!IsValidDataFolder(folder)) {
+    while (!IsOpenableDataFolder(folder)) {
         ShowFolderMessage(folder);
         folder = DataFolder;
         if (!BrowseForDataFolder(ChooseDataSourceTitle, folder, add, false))
@@ -206,7 +219,7 @@ bool OpenCompanyDatabase(const QStringList &arguments)
     if (folder.isEmpty())
         folder = TPreference(QLatin1String(DatabaseKeyPath)).ReadString(DefaultDatabaseValue);
     bool add = false;
-    while (!IsValidDataFolder(folder)) {
+    while (!IsOpenableDataFolder(folder)) {
         ShowFolderMessage(folder);
         if (folder.isEmpty())
             folder = DefaultDataRoot();

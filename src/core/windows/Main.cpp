@@ -199,11 +199,14 @@ void TfrmMain::FormCreate()
 void TfrmMain::ReadLayout()
 {
     const QString path = CustomIniFile();
-    // A file without the version key is from another layout scheme: set it aside and start afresh.
-    if (!TIniFile(path).ValueExists(QLatin1String(MainIniSection), QStringLiteral("Version")))
-        QFile::rename(path, path + QStringLiteral(".old"));
-    const TIniFile ini(path);
     const QString s = QLatin1String(MainIniSection);
+    // A file without the version key is from another layout scheme: set it aside and start afresh. The
+    // fresh file gets the key at once, so that every layout written from now on is read back next time.
+    if (!TIniFile(path).ValueExists(s, QStringLiteral("Version"))) {
+        QFile::rename(path, path + QStringLiteral(".old"));
+        TIniFile(path).WriteString(s, QStringLiteral("Version"), QStringLiteral("1"));
+    }
+    const TIniFile ini(path);
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
                                                           : QSize(1024, 768);
     const int width = ini.ReadInteger(s, QStringLiteral("Width"), 800);

@@ -72,6 +72,12 @@ void StepDone(TWizardLog &log, const QString &name)
     log.ReplaceLast(name + QStringLiteral(" ... 완료"));
 }
 
+void Reached(const TCompanyWizardRequest &request, const QString &step)
+{
+    if (request.StepDone)
+        request.StepDone(step);
+}
+
 void SetCompanyName(TCompanyDataFile &db, const QString &name, const QString &key)
 {
     TSQLStatement insert;
@@ -86,6 +92,16 @@ void SetCompanyName(TCompanyDataFile &db, const QString &name, const QString &ke
 }
 
 } // namespace
+
+void RecountPartnerTotals(TCompanyDataFile &db)
+{
+    db.Exec(QStringLiteral(
+        "update main.busipart set "
+        "totalcredit = coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0), "
+        "totaldebt = coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0)"));
+}
 
 int ImportMasterTable(TCompanyDataFile &target, const QString &caption, const QString &sourceTable,
                       const QString &targetTable, TWizardLog &log)
@@ -124,6 +140,7 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
         return result;
     }
     StepDone(log, targetStep);
+    Reached(request, targetStep);
     const QString backupStep = QStringLiteral("백업폴더 생성");
     Step(log, backupStep);
     const QString backup = QDir(target).filePath(QStringLiteral("Backup"));
@@ -132,13 +149,16 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
         return result;
     }
     StepDone(log, backupStep);
+    Reached(request, backupStep);
 
     ReleaseOpenCompany();
 
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
-    const QString file = QDir(target).filePath(DatabaseFileName);
-    if (!QFile::copy(request.TemplateFile, file)) {
+    const QString finalFile = QDir(target).filePath(DatabaseFileName);
+    const QString file = QDir(target).filePath(QLatin1String(NewCompanyWorkFileName));
+    // What a stopped run left here was never anyone's books.
+    if (!RemoveDatabaseFile(file) || !QFile::copy(request.TemplateFile, file)) {
         RemoveDatabaseFile(file);
         result.Failure = QStringLiteral("데이터 파일을 만들 수 없습니다.\n\n%1").arg(Native(file));
         return result;
@@ -150,6 +170,7 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
         return result;
     }
     StepDone(log, fileStep);
+    Reached(request, fileStep);
 
     const QString importFolder = request.ImportFolder.trimmed();
     QString key;
@@ -167,17 +188,28 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
             key = NewDatabaseKey();
             SetCompanyName(db, request.CompanyName, key);
             StepDone(log, nameStep);
+            Reached(request, nameStep);
             if (!importFolder.isEmpty()) {
                 for (const TWizardTable &table : CompanyWizardImportTables) {
                     const QString name = QString::fromLatin1(table.Table);
                     ImportMasterTable(db, QString::fromUtf8(table.Caption), name, name, log);
+                    Reached(request, name);
                 }
+                // The totals the source's vouchers gave have no row in the new books.
+                RecountPartnerTotals(db);
             }
             transaction.Commit();
+            Reached(request, QStringLiteral("commit"));
         }
         if (!importFolder.isEmpty())
             db.Detach(ImportSchema);
         db.Close();
+        Reached(request, QStringLiteral("close"));
+        // A database that appeared here meanwhile is never overwritten: the rename then fails.
+        if (!JournalFiles(file).isEmpty() || !QFile::rename(file, finalFile))
+            throw EDatabaseError(
+                QStringLiteral("데이터 파일을 제 이름으로 옮길 수 없습니다.\n\n%1").arg(Native(finalFile)));
+        Reached(request, QStringLiteral("rename"));
     } catch (const EDatabaseError &e) {
         const bool removed = RemoveDatabaseFile(file);
         result.Failure = QStringLiteral("새 사업장을 만들지 못했습니다.\n\n%1").arg(e.Message());

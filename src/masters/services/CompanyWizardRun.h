@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class TCompanyDataFile;
 class TWizardLog;
@@ -24,6 +25,8 @@ struct TCompanyWizardRequest
     QString ImportFolder; // the company whose master records are copied; empty: none
     QString TemplateFile; // the template database the new one is copied from
     QString OpenFolder;   // the folder of the company open in the program, never a target
+    // Told the name of each step once it is done; tests stop the work there as a kill would.
+    std::function<void(const QString &step)> StepDone;
 };
 
 struct TCompanyWizardResult
@@ -36,11 +39,18 @@ struct TCompanyWizardResult
     QString Failure;     // what the user is told when not done
 };
 
+// The file a new company's database is built in beside its final name; moved into place only when whole.
+inline constexpr char NewCompanyWorkFileName[] = "default.mdb.new";
+
 // Makes a new company: its folder with a Backup folder, the database from the template with the
 // company's name and a new key, and, when asked, the master records of another company with their keys.
-// All database work is one transaction; when it fails the new database is removed again, so that no
-// half-made company stays behind. The open company is given up first (ReleaseOpenCompany).
+// The database is built under NewCompanyWorkFileName in one transaction and takes its final name only
+// once it is whole, so that no half-made company ever opens; a work file left by a run that was stopped
+// is replaced by the next run. The open company is given up first (ReleaseOpenCompany).
 TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizardLog &log);
+
+// The partners' stored totals (TotalCredit, TotalDebt) as the rows of the database's receivepay give them.
+void RecountPartnerTotals(TCompanyDataFile &db);
 
 // Replaces the rows of a table of the new company (main) by those of the attached company "imp",
 // keys included, over the columns both have. Returns the rows the table then holds.

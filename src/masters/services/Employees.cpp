@@ -191,7 +191,8 @@ void DeleteEmployeeRecord(TRecordSet &records)
 
 QString EmployeeDeleteRefusal(const QList<qint64> &employeeIds)
 {
-    if (LoggedInAsAdministrator())
+    // Without secure mode nobody logs in, so no login has anyone to keep it from.
+    if (SecureMode == 0 || LoggedInAsAdministrator())
         return QString();
     for (const qint64 id : employeeIds) {
         if (EmployeeHasLogin(id))

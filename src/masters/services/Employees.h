@@ -82,8 +82,8 @@ QStringList EmployeeRenameStatements(qint64 employeeId, const QString &fullName,
 
 // Removes the employee's chmod row, its login and rights; part of every deletion of an employee.
 void DeleteEmployeeLogin(qint64 employeeId);
-// Why these employees may not be deleted: one has a login and the user is no administrator. Empty when
-// they may.
+// Why these employees may not be deleted: in secure mode, one has a login and the user is no
+// administrator. Empty when they may.
 QString EmployeeDeleteRefusal(const QList<qint64> &employeeIds);
 // Deletes the current employee together with its chmod row. An employee with a login is deleted only by
 // an administrator (EEmployeeRefused otherwise). Vouchers, partners and other receivables keep its id.

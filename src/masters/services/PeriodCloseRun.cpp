@@ -5,6 +5,7 @@
 #include "masters/services/WizardLog.h"
 
 #include "services/CompanyDatabase.h"
+#include "services/PeriodCloseMoves.h"
 
 #include <QDate>
 #include <QDir>
@@ -48,7 +49,6 @@ namespace {
 
 const QString Main = QStringLiteral("main");
 const QString Source = QLatin1String(PeriodCloseSource);
-const QString NewFileName = QStringLiteral("defaultnew.mdb");
 
 QString Quoted(const QString &text)
 {
@@ -142,15 +142,31 @@ void ContinueKeyCounters(TCompanyDataFile &db)
     }
 }
 
-// The partners' totals as the new books hold them: the carried balances and the kept vouchers.
-void RefreshPartnerTotals(TCompanyDataFile &db)
+// The notes' flags as the new books' rows give them, as a voucher save sets them: a note settled or
+// endorsed after the closing date is held again when those later rows were not kept.
+void RefreshNoteStates(TCompanyDataFile &db)
 {
-    db.Exec(QStringLiteral(
-        "update main.busipart set "
-        "totalcredit = coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0), "
-        "totaldebt = coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0)"));
+    const auto paid = [](int type) {
+        return QStringLiteral("exists (select 1 from main.payment p where p.refid = \"note\".pkid "
+                              "and p.transacttype = %1)")
+            .arg(type);
+    };
+    const auto settled = [](const char *how) {
+        return QStringLiteral("exists (select 1 from main.receivepay2 r where r.refid = \"note\".pkid "
+                              "and r.description in ('받을어음 %1', '지급어음 %1'))")
+            .arg(QString::fromUtf8(how));
+    };
+    const QString cleared = settled("만기상환");
+    const QString discounted = settled("할인");
+    const QString dishonored = settled("부도");
+    const QString expired =
+        QStringLiteral("(%1 or %2 or %3 or %4)").arg(paid(223), cleared, discounted, dishonored);
+    db.Exec(QStringLiteral("update main.\"note\" set owned = (%1 and not %2), selfpublished = %3, "
+                           "expired = %2, cleared = %4, discounted = %5, dishonored = %6")
+                .arg(paid(221), expired, paid(222), cleared, discounted, dishonored));
+    // A note held again no longer carries the endorsement it had.
+    db.Exec(QStringLiteral("update main.\"note\" set transfertoid = 0, transferto = '', transferdate = '' "
+                           "where owned <> 0 and selfpublished = 0"));
 }
 
 struct TCarriedCheck
@@ -190,27 +206,10 @@ QString Discarded(const QString &target)
         .arg(Native(target));
 }
 
-// Puts the old database into the archive folder and the new one in its place. On failure the old one is
-// put back; the message says where the files are when even that fails.
-QString Archive(const QString &source, const QString &target, const QString &archive)
+void Reached(const TPeriodCloseRequest &request, const QString &step)
 {
-    if (!QDir().mkdir(archive))
-        return QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archive));
-    const QString archived = QDir(archive).filePath(DatabaseFileName);
-    if (!QFile::rename(source, archived)) {
-        QDir().rmdir(archive);
-        return QStringLiteral("마감 전의 데이터 파일을 보관용 폴더로 옮길 수 없습니다.\n\n%1")
-            .arg(Native(source));
-    }
-    if (QFile::rename(target, source))
-        return {};
-    if (QFile::rename(archived, source)) {
-        QDir().rmdir(archive);
-        return QStringLiteral("새 데이터 파일을 사업장 폴더에 넣을 수 없습니다.\n\n%1").arg(Native(target));
-    }
-    return QStringLiteral("데이터 파일을 옮기는 중 오류가 발생하였습니다. 마감 전의 데이터 파일은 %1 에, "
-                          "마감한 데이터 파일은 %2 에 있습니다.")
-        .arg(Native(archived), Native(target));
+    if (request.StepDone)
+        request.StepDone(step);
 }
 
 } // namespace
@@ -314,9 +313,18 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         return result;
     }
     ReleaseOpenCompany();
+    // A closing stopped while it moved its files is set right first; these books may then differ from the
+    // ones the user saw.
+    const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(folder);
+    if (recovery.Action != TPeriodCloseRecovery::None) {
+        result.Failure =
+            recovery.Message + QStringLiteral("\n\n마감 작업을 하지 않았습니다. 사업장을 확인한 후 다시 "
+                                              "실행하세요.");
+        return result;
+    }
 
     const QString source = QDir(folder).filePath(DatabaseFileName);
-    const QString target = QDir(folder).filePath(NewFileName);
+    const QString target = QDir(folder).filePath(PeriodCloseNewFileName);
     const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
@@ -329,6 +337,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         return result;
     }
     StepDone(log, fileStep);
+    Reached(request, fileStep);
 
     try {
         TCompanyDataFile db(target);
@@ -362,8 +371,10 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
                 CopyNotesAfterClose(context);
             }
             CopyOpeningsAfterClose(context);
-            RefreshPartnerTotals(db);
+            RefreshNoteStates(db);
+            RecountPartnerTotals(db);
             transaction.Commit();
+            Reached(request, QStringLiteral("commit"));
 
             const QString checkStep = QStringLiteral("마감 자료 검사");
             Step(log, checkStep);
@@ -371,6 +382,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
             StepDone(log, checkStep);
         }
         db.Close();
+        Reached(request, QStringLiteral("close"));
     } catch (const ECompanyDataBusy &e) {
         result.Failure = e.Message() + Discarded(target);
         return result;
@@ -391,7 +403,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     const QString archiveStep = QStringLiteral("마감 전 데이터 파일 보관");
     Step(log, archiveStep);
     const QString archive = PeriodCloseArchiveFolder(folder, request.CloseDate);
-    const QString failure = Archive(source, target, archive);
+    const QString failure = MovePeriodCloseFiles(folder, archive, request.StepDone);
     if (!failure.isEmpty()) {
         result.Failure = failure + (QFileInfo::exists(source) ? Discarded(target) : QString());
         return result;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 struct TPeriodCloseContext;
 
@@ -19,6 +20,8 @@ struct TPeriodCloseRequest
     QString CloseDate; // the last day of the closed month, 'yyyy-mm-dd'
     bool KeepLaterTransactions = true;
     QString TemplateFile; // the template the new database is made from
+    // Told the name of each step once it is done; tests stop the work there as a kill would.
+    std::function<void(const QString &step)> StepDone;
 };
 
 struct TPeriodCloseResult
@@ -39,8 +42,10 @@ QString PeriodCloseArchiveFolder(const QString &folder, const QString &closeDate
 // keys when asked, and the opening rows dated after the closing date kept in any case. The old database is
 // held exclusively and only read. The new one is built in one transaction and checked (the file's
 // integrity, the carried sums against what the old books gave, the rows kept); only then is the old
-// database moved into the archive folder and the new one put in its place. Any failure removes the new
-// file and leaves the old database where and as it was.
+// database moved into the archive folder and the new one put in its place (MovePeriodCloseFiles, which a
+// stopped closing's next open finishes or undoes). Any failure removes the new file and leaves the old
+// database where and as it was. A closing stopped between its moves is set right first, and the run
+// then stops with the message of what was done.
 TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog &log);
 
 // Replaces a master table of the new books by the old one's rows, keys included; the rows it then holds.

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -89,9 +90,12 @@ int AdjustLastPrices(double rate, const TPriceAdjustRange &range, const QDate &t
 {
     // Past this a price no longer fits the four decimals of money.
     constexpr double LargestPrice = 9.0e14;
-    // The adjusted price belongs to no voucher line: deleting the voucher it came from leaves it standing.
-    const QString skey = TdmBLL::MakeSKey(0, AdjustedPriceItemNo, today);
     TTransaction transaction;
+    // The adjusted price belongs to no voucher line: deleting the voucher it came from leaves it standing.
+    // Its key sorts after every voucher line of the day entered so far (keys are never given out twice)
+    // and before every voucher entered later.
+    const qint64 lastVoucher = QueryInteger(QStringLiteral("select coalesce(max(pkid), 0) from transactlog"));
+    const QString skey = TdmBLL::MakeSKey(lastVoucher, std::numeric_limits<qint32>::max(), today);
     const std::vector<TCustomer> customers = Customers(range);
     const int count = int(customers.size());
     if (progress)

@@ -29,8 +29,9 @@ Currency AdjustedPrice(Currency price, double rate);
 using TPriceAdjustProgress = std::function<void(int index, int count, const QString &text)>;
 
 // Sets every "최종단가" row of prctable whose customer (a partner that is not only a supplier) and item lie
-// in the ranges to its adjusted price, dated today: the ordering key starts with today's date and the
-// row's line number becomes the adjustment's marker. Customers compare by code, items by code and 규격
+// in the ranges to its adjusted price, dated today: the ordering key starts with today's date and sorts
+// after the lines of every voucher entered so far, and the row's line number becomes the adjustment's
+// marker. Customers compare by code, items by code and 규격
 // (a missing 규격 read as empty). All or nothing: throws EDatabaseError with nothing changed. Returns the
 // number of rows changed.
 int AdjustLastPrices(double rate, const TPriceAdjustRange &range, const QDate &today,

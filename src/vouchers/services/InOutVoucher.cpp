@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "vouchers/services/VoucherStamp.h"
 
 #include <QSqlQuery>
 
@@ -166,6 +167,7 @@ bool LoadInOutVoucher(int id, TInOutVoucher &v)
         return false;
     TInOutVoucher loaded;
     loaded.Id = id;
+    loaded.Stamp = StoredVoucherStamp(id);
     loaded.Date = QDate::fromString(s.Entered.left(10), QStringLiteral("yyyy-MM-dd"));
     loaded.Remark = s.Remark;
     if (s.HasLine && s.InOutAccountId > 0) {

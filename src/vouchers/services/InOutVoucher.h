@@ -4,6 +4,7 @@
 #include "data/Records.h"
 #include "vouchers/services/PaymentLines.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -30,6 +31,7 @@ struct TInOutVoucher
     QString RefName;
     // The face amount of the note chosen as related party.
     Currency NoteAmount;
+    QByteArray Stamp; // the stored voucher as loaded or last saved (StoredVoucherStamp)
 
     bool HasAccount() const { return Account.PKId > 0; }
     // The account item's related-party kind; 0 without an account item.

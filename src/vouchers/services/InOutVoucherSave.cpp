@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/SaveChecks.h"
+#include "vouchers/services/VoucherStamp.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ void SaveInOutVoucher(TInOutVoucher &voucher, TPaymentLines &payments)
     if (v.Id > 0 && !stored.HasHeader)
         throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(v.Id));
     const bool isNew = !stored.HasHeader;
+    if (!isNew)
+        CheckStoredVoucherUnchanged(v.Id, v.Stamp);
     if (isNew)
         v.Id = InsertHeader(v, total);
     else if (IsHeaderChanged(v, total, stored))
@@ -147,6 +150,7 @@ void SaveInOutVoucher(TInOutVoucher &voucher, TPaymentLines &payments)
     // A note the voucher named before may have been settled by it; its state follows what is left.
     if (stored.HasLine && stored.RefType == rkNote && stored.RefId > 0 && stored.RefId != settledNote)
         bll.RefreshNoteState(stored.RefId);
+    v.Stamp = StoredVoucherStamp(v.Id);
     transaction.Commit();
 
     voucher = v;

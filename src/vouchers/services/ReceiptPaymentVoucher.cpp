@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/SaveChecks.h"
+#include "vouchers/services/VoucherStamp.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ bool LoadReceivePayHeader(int id, int transactType, TReceivePayHeader &header)
     h.InChargeId = q->value(3).toInt();
     h.InChargeName = q->value(4).toString();
     h.Remark = q->value(5).toString();
+    h.Stamp = StoredVoucherStamp(id);
     header = h;
     return true;
 }
@@ -162,6 +164,7 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
     } else {
         if (!VoucherExists(h.Id, h.TransactType))
             throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(h.Id));
+        CheckStoredVoucherUnchanged(h.Id, h.Stamp);
         formerPartner = QueryIntegerDef(
             SqlWithId(QStringLiteral("select busipartid from receivepay where transactid = :id:"), h.Id), 0);
         if (ReceivePayHeaderChanged(h, paymentTotal))
@@ -180,6 +183,7 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
     if (formerPartner != h.PartnerId)
         bll.RefreshPartnerTotals(formerPartner);
     p.RefreshPaymentNotes();
+    h.Stamp = StoredVoucherStamp(h.Id);
     transaction.Commit();
 
     header = h;

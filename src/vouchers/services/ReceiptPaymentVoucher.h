@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "vouchers/services/PaymentLines.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -28,6 +29,7 @@ struct TReceivePayHeader
     int InChargeId = 0;
     QString InChargeName;
     QString Remark;
+    QByteArray Stamp; // the stored voucher as loaded or last saved (StoredVoucherStamp)
 };
 
 // Reads the stored voucher of the type: date, memo, and the partner and employee with their current

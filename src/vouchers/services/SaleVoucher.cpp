@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "vouchers/services/PurchaseVoucher.h"
+#include "vouchers/services/VoucherStamp.h"
 
 #include <QSqlQuery>
 
@@ -209,6 +210,7 @@ std::unique_ptr<QSqlQuery> OpenItemVoucherHeader(int id, const char *table, cons
     if (!NextRow(*q))
         return nullptr;
     header.Id = Integer(*q, "pkid");
+    header.Stamp = StoredVoucherStamp(header.Id);
     header.Date = QDate::fromString(Text(*q, "entered"), QStringLiteral("yyyy-MM-dd"));
     partnerId = Integer(*q, "busipartid");
     partnerName = Text(*q, "busipartname");

@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -208,6 +209,7 @@ struct TItemVoucherHeader
     Currency Discount;
     Currency CardFee;
     QString Remark; // transactlog.remark
+    QByteArray Stamp; // the stored voucher as loaded or last saved (StoredVoucherStamp)
 };
 
 // The header of the voucher.

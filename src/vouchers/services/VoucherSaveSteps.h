@@ -8,6 +8,7 @@
 #include "services/SaveChecks.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
+#include "vouchers/services/VoucherStamp.h"
 
 #include <QSqlQuery>
 
@@ -170,7 +171,10 @@ void SaveItemVoucher(THeader &header, TVoucherLineSet<TLine> &lines, TPaymentLin
     TPaymentLines p = payments;
     std::vector<TCalcStockValueJob> jobs;
     TTransaction transaction;
+    if (h.Id != 0)
+        CheckStoredVoucherUnchanged(h.Id, h.Stamp);
     steps(h, l, p, jobs);
+    h.Stamp = StoredVoucherStamp(h.Id);
     transaction.Commit();
     header = h;
     lines = l;

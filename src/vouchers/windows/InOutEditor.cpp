@@ -440,6 +440,8 @@ bool TfrmInOutEditor::eventFilter(QObject *watched, QEvent *event)
 
 void NewInOutVoucher(int id, const QDate &date)
 {
+    if (TfrmVoucherEditor::BringForward(id))
+        return;
     if (PermissionDenied(InOutVoucherType))
         return;
     const TWaitCursor wait;

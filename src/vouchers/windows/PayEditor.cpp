@@ -48,6 +48,8 @@ TfrmPayEditor::TfrmPayEditor(QWidget *parent)
 
 void NewPaymentVoucher(int id, const QDate &date)
 {
+    if (TfrmVoucherEditor::BringForward(id))
+        return;
     if (PermissionDenied(PaymentVoucherType))
         return;
     const TWaitCursor wait;

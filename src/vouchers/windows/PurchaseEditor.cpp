@@ -312,6 +312,8 @@ void TfrmPurchaseEditor::EditMemo()
 
 void NewPurchaseVoucher(int id, const QDate &date)
 {
+    if (TfrmVoucherEditor::BringForward(id))
+        return;
     ShowItemVoucherWindow<TfrmPurchaseEditor>(
         PurchaseVoucherType, [id, date](TfrmPurchaseEditor &window) { return window.Open(id, date); });
 }

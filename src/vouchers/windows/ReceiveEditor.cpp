@@ -48,6 +48,8 @@ TfrmReceiveEditor::TfrmReceiveEditor(QWidget *parent)
 
 void NewReceiptVoucher(int id, const QDate &date)
 {
+    if (TfrmVoucherEditor::BringForward(id))
+        return;
     if (PermissionDenied(ReceiptVoucherType))
         return;
     const TWaitCursor wait;

@@ -482,6 +482,8 @@ void TfrmSaleEditor::PrintTaxBillClick()
 
 void NewSaleVoucher(int id, const QDate &date)
 {
+    if (TfrmVoucherEditor::BringForward(id))
+        return;
     ShowItemVoucherWindow<TfrmSaleEditor>(
         SaleVoucherType, [id, date](TfrmSaleEditor &window) { return window.Open(id, date); });
 }

@@ -417,6 +417,23 @@ void TfrmVoucherEditor::RefreshMainVoucherList(int transactId)
         main->RefreshVoucherList(transactId);
 }
 
+bool TfrmVoucherEditor::BringForward(int transactId)
+{
+    if (transactId <= 0)
+        return false;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *editor = qobject_cast<TfrmVoucherEditor *>(widget);
+        if (!editor || !editor->isVisible() || editor->CurrentTransactId() != transactId)
+            continue;
+        if (editor->isMinimized())
+            editor->showNormal();
+        editor->raise();
+        editor->activateWindow();
+        return true;
+    }
+    return false;
+}
+
 // --- payment lines ---
 
 void TfrmVoucherEditor::RefreshPaymentList()

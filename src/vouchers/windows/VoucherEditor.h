@@ -101,6 +101,9 @@ public:
     void RefreshPaymentList();
     // The voucher list of the main window, with the voucher selected.
     static void RefreshMainVoucherList(int transactId);
+    // A stored voucher is open in one window at most: the window that holds it, if any, comes to the
+    // front. False when none holds it (or the id is 0, a new voucher).
+    static bool BringForward(int transactId);
 
     QWidget *HeaderBand = nullptr;
     QLabel *lblHeader = nullptr;

@@ -6,6 +6,7 @@
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
 #include "services/Options.h"
+#include "services/PeriodCloseMoves.h"
 #include "services/Permission.h"
 #include "windows/CompanySwitch.h"
 #include "windows/FolderPicker.h"
@@ -335,6 +336,47 @@ private slots:
         QCOMPARE(item->Name, QStringLiteral("Alpha"));
         QCOMPARE(item->Key, QueryString(QStringLiteral("select dbkey from [ver]")));
         QVERIFY(!item->Key.isEmpty());
+    }
+
+    // A closing stopped after the old database went into the archive: the next open puts the new books
+    // in place when they are there, else the old ones back, and says which.
+    void openSetsRightAClosingStoppedBetweenItsMoves_data()
+    {
+        QTest::addColumn<bool>("newBooks");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("finished") << true << QStringLiteral("New") << QStringLiteral("마감을 마쳤습니다.");
+        QTest::newRow("undone") << false << QStringLiteral("Old")
+                                << QStringLiteral("사업장 폴더로 되돌렸습니다.");
+    }
+
+    void openSetsRightAClosingStoppedBetweenItsMoves()
+    {
+        QFETCH(bool, newBooks);
+        QFETCH(QString, opened);
+        QFETCH(QString, told);
+        TCompany company(QStringLiteral("Old"));
+        TCompany closed(QStringLiteral("New"));
+        const QDir folder(company.Folder());
+        const QString archive = folder.filePath(QStringLiteral("마감(2024-03)"));
+        QVERIFY(QDir().mkdir(archive));
+        QVERIFY(QFile::rename(DatabaseOf(company.Folder()),
+                              QDir(archive).filePath(QStringLiteral("default.mdb"))));
+        if (newBooks)
+            QVERIFY(QFile::copy(DatabaseOf(closed.Folder()), folder.filePath(PeriodCloseNewFileName)));
+        QFile marker(folder.filePath(PeriodCloseMarkerFileName));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.write(QStringLiteral("마감(2024-03)").toUtf8());
+        marker.close();
+        TScriptedResponder responder;
+
+        QVERIFY(OpenCompanyDatabase(
+            {QStringLiteral("quillbrook"), QStringLiteral("database=") + company.Folder()}));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked[0].text.contains(told), qPrintable(responder.Asked[0].text));
+        QCOMPARE(CompanyLegalName, opened);
+        QVERIFY(!QFileInfo::exists(folder.filePath(PeriodCloseMarkerFileName)));
+        QCOMPARE(QFileInfo::exists(archive), newBooks);
     }
 
     void openOfABrokenDatabaseIsShownAndRaised()

@@ -193,6 +193,9 @@ private slots:
             QVERIFY(!main.ToolBar3->isHidden());
             QVERIFY(!main.Panel1->isHidden());
             main.ToolBar3->hide();
+            // What the other windows and the print settings keep during the session.
+            TIniFile(CustomIniFile())
+                .WriteInteger(QStringLiteral("거래명세표"), QStringLiteral("TopMargin"), 17);
             main.close();
         }
         {
@@ -200,18 +203,34 @@ private slots:
             QVERIFY(ini.ReadBool(QStringLiteral("Quillbrook"), QStringLiteral("Maximized"), false));
             QVERIFY(!ini.ReadBool(QStringLiteral("Quillbrook"), QStringLiteral("ViewToolbarOption"), true));
             QVERIFY(!ini.ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Width")));
-            QVERIFY(!ini.ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Version")));
+            QVERIFY(ini.ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Version")));
         }
         {
-            // Without a version key the file is set aside and the defaults apply.
+            // The file this program wrote is read back whole at the next start.
+            TfrmMain main;
+            QVERIFY(!QFile::exists(CustomIniFile() + QStringLiteral(".old")));
+            QVERIFY(main.ToolBar3->isHidden());
+            QCOMPARE(TIniFile(CustomIniFile())
+                         .ReadInteger(QStringLiteral("거래명세표"), QStringLiteral("TopMargin"), 0),
+                     17);
+            main.close();
+        }
+        {
+            // A file of another layout scheme has no version key: it is set aside and the defaults apply.
+            QFile::remove(CustomIniFile());
+            TIniFile ini(CustomIniFile());
+            ini.WriteBool(QStringLiteral("Quillbrook"), QStringLiteral("ViewToolbarOption"), false);
+        }
+        {
             TfrmMain main;
             QVERIFY(QFile::exists(CustomIniFile() + QStringLiteral(".old")));
             QVERIFY(!main.ToolBar3->isHidden());
+            QVERIFY(TIniFile(CustomIniFile())
+                        .ValueExists(QStringLiteral("Quillbrook"), QStringLiteral("Version")));
         }
         {
             // With the key the file is read as it is.
             TIniFile ini(CustomIniFile());
-            ini.WriteString(QStringLiteral("Quillbrook"), QStringLiteral("Version"), QStringLiteral("1"));
             ini.WriteBool(QStringLiteral("Quillbrook"), QStringLiteral("Maximized"), false);
             ini.WriteInteger(QStringLiteral("Quillbrook"), QStringLiteral("Width"), 900);
             ini.WriteBool(QStringLiteral("Quillbrook"), QStringLiteral("ViewReportPane"), false);

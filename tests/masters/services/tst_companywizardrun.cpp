@@ -1,3 +1,4 @@
+#include "../StoppedRun.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -97,6 +98,7 @@ private slots:
     void createsCompanyWithNameAndKey_data();
     void createsCompanyWithNameAndKey();
     void importKeepsKeysAndRows();
+    void aStoppedRunLeavesNoHalfCompany();
     void refusesTargetsThatWouldHarmBooks_data();
     void refusesTargetsThatWouldHarmBooks();
     void failedImportLeavesNoDatabase();
@@ -147,6 +149,9 @@ void TestCompanyWizardRun::importKeepsKeysAndRows()
     FillSourceCompany();
     const QStringList expected = MasterRows();
     const int maxPartner = QueryInteger(QStringLiteral("select max(pkid) from busipart"));
+    // Totals the source's vouchers gave: the new books have none of those rows, so their totals are 0.
+    ExecQuery(QStringLiteral("update busipart set totalcredit = 618021, totaldebt = 1200 where pkid = 1"));
+    const QStringList sourceRows = MasterRows();
     CloseDbConnection();
 
     QTemporaryDir root;
@@ -172,7 +177,53 @@ void TestCompanyWizardRun::importKeepsKeysAndRows()
     QCOMPARE(log.Lines.last(), QStringLiteral("작업을 완료 하였습니다."));
     // The source company is left as it was, and can still be opened as before.
     OpenDbConnection(source.DatabaseFile());
-    QCOMPARE(MasterRows(), expected);
+    QCOMPARE(MasterRows(), sourceRows);
+}
+
+// Stops the run after each of its steps in turn, as a kill would: the folder never holds a company that
+// opens without its name and partners, and the next run on it makes the whole company.
+void TestCompanyWizardRun::aStoppedRunLeavesNoHalfCompany()
+{
+    TTestCompany source;
+    FillSourceCompany();
+    CloseDbConnection();
+    QTemporaryDir root;
+    const auto whole = [](const QString &file) {
+        OpenDbConnection(file);
+        const QString found = QueryString(QStringLiteral("select legalname from userinfo")) +
+                              QLatin1Char('/') +
+                              QString::number(QueryInteger(QStringLiteral("select count(*) from busipart")));
+        CloseDbConnection();
+        return found == QLatin1String("Stop/25");
+    };
+    int stops = 0;
+    QString step;
+    for (int stopAt = 1;; ++stopAt) {
+        const QString target = QDir(root.path()).filePath(QStringLiteral("S%1").arg(stopAt));
+        bool done = false;
+        const auto run = [&](const std::function<void(const QString &)> &hook) {
+            TCompanyWizardRequest request = Request(QStringLiteral("Stop"), target, source.Folder());
+            request.StepDone = hook;
+            TWizardLogLines log;
+            done = CreateCompany(request, log).Done;
+        };
+        if (!StoppedAtStep(stopAt, run, step)) {
+            QVERIFY(done);
+            break;
+        }
+        ++stops;
+        const QString file = QDir(target).filePath(QStringLiteral("default.mdb"));
+        if (!QFileInfo::exists(file)) {
+            TWizardLogLines again;
+            const TCompanyWizardResult result =
+                CreateCompany(Request(QStringLiteral("Stop"), target, source.Folder()), again);
+            QVERIFY2(result.Done, qPrintable(step + QStringLiteral(": ") + result.Failure));
+        }
+        QVERIFY2(whole(file), qPrintable(step));
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("default.mdb")});
+    }
+    // Folders, file, name, eight tables, commit, close, rename.
+    QCOMPARE(stops, 15);
 }
 
 void TestCompanyWizardRun::refusesTargetsThatWouldHarmBooks_data()

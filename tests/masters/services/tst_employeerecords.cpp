@@ -333,17 +333,21 @@ private slots:
 
     void deletingNeedsAnAdministratorForALogin_data()
     {
+        QTest::addColumn<int>("secure");
         QTest::addColumn<bool>("login");
         QTest::addColumn<QStringList>("permissions");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("no login, nobody logged in") << false << QStringList() << true;
-        QTest::newRow("a login, nobody logged in") << true << QStringList() << false;
-        QTest::newRow("a login, a user") << true << QStringList{"ADMIN=N", "1040=Y"} << false;
-        QTest::newRow("a login, an administrator") << true << QStringList{"ADMIN=Y"} << true;
+        QTest::newRow("no login, nobody logged in") << 1 << false << QStringList() << true;
+        QTest::newRow("a login, nobody logged in") << 1 << true << QStringList() << false;
+        QTest::newRow("a login, a user") << 1 << true << QStringList{"ADMIN=N", "1040=Y"} << false;
+        QTest::newRow("a login, an administrator") << 1 << true << QStringList{"ADMIN=Y"} << true;
+        // A copied login without secure mode: no administrator can ever log in to delete it.
+        QTest::newRow("a login, secure mode off") << 0 << true << QStringList() << true;
     }
 
     void deletingNeedsAnAdministratorForALogin()
     {
+        QFETCH(int, secure);
         QFETCH(bool, login);
         QFETCH(QStringList, permissions);
         QFETCH(bool, deleted);
@@ -352,7 +356,7 @@ private slots:
         ExecQuery(QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (%1, %2, 'h', 'N')")
                       .arg(kim)
                       .arg(login ? QStringLiteral("'kim'") : QStringLiteral("''")));
-        SecureMode = 1;
+        SecureMode = secure;
         PermissionList = permissions;
         TRecordSet records(QStringLiteral("employee"));
         records.Open();

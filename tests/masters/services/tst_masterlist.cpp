@@ -363,7 +363,8 @@ private slots:
         QTest::addColumn<bool>("withLogin");
         QTest::addColumn<bool>("refused");
 
-        QTest::newRow("secure mode off, a login") << 0 << QStringList() << true << true;
+        // Without secure mode nobody logs in: a copied login must not make its employee undeletable.
+        QTest::newRow("secure mode off, a login") << 0 << QStringList() << true << false;
         QTest::newRow("user, a login") << 1 << QStringList{"ADMIN=N", "1040=Y"} << true << true;
         QTest::newRow("administrator, a login") << 1 << QStringList{"ADMIN=Y"} << true << false;
         QTest::newRow("user, no login") << 1 << QStringList{"ADMIN=N", "1040=Y"} << false << false;

@@ -1,3 +1,4 @@
+#include "../StoppedRun.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -5,7 +6,9 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/PeriodCloseRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/CompanyDatabase.h"
 #include "services/Options.h"
+#include "services/PeriodCloseMoves.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -170,6 +173,9 @@ private slots:
     void keepsLaterTransactionsWithTheirKeys();
     void deletesLaterTransactions();
     void closingTwiceNamesTheArchiveOne();
+    void aStoppedClosingIsSetRightAndRunsAgain();
+    void carriedNotesFollowTheNewBooks_data();
+    void carriedNotesFollowTheNewBooks();
     void failureLeavesTheCompanyAsItWas_data();
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
@@ -318,6 +324,107 @@ void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
     QCOMPARE(QueryCurrency(QStringLiteral("select stockvalue from inventorytrack where transactid = -1 "
                                           "and itemid = 1 and transactdate = '2024-03-31'")),
              Currency(6667));
+}
+
+// Stops the closing after each of its steps in turn, as a kill would. The next open (the recovery it
+// runs) finds a company that opens, closed when the files had begun to move, and the closing runs again.
+void TestPeriodCloseRun::aStoppedClosingIsSetRightAndRunsAgain()
+{
+    const QStringList moves{"marker", "archive", "old", "new"};
+    QStringList stoppedAt;
+    QString last;
+    for (int stopAt = 1;; ++stopAt) {
+        TTestCompany company;
+        FillBooks();
+        CloseDbConnection();
+        bool done = false;
+        const auto run = [&](const std::function<void(const QString &)> &hook) {
+            TPeriodCloseRequest request = Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE));
+            request.StepDone = hook;
+            TWizardLogLines log;
+            done = RunPeriodClose(request, log).Done;
+        };
+        if (!StoppedAtStep(stopAt, run, last)) {
+            QVERIFY(done);
+            break;
+        }
+        stoppedAt << last;
+
+        const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(company.Folder());
+        QCOMPARE(int(recovery.Action),
+                 int(moves.contains(last) ? TPeriodCloseRecovery::Finished : TPeriodCloseRecovery::None));
+        QVERIFY2(IsValidDataFolder(company.Folder()), qPrintable(last));
+        const QString archived = QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)/default.mdb"));
+        const bool closed = QFileInfo::exists(archived);
+        QCOMPARE(closed, moves.contains(last) || last == QLatin1String("done"));
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(Count(QStringLiteral("select count(*) from transactlog")), closed ? 1 : 2);
+        CloseDbConnection();
+
+        TWizardLogLines again;
+        const TPeriodCloseResult result =
+            RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), again);
+        QVERIFY2(result.Done, qPrintable(last + QStringLiteral(": ") + result.Failure));
+        QVERIFY(!QFileInfo::exists(QDir(company.Folder()).filePath(PeriodCloseMarkerFileName)));
+    }
+    QCOMPARE(stoppedAt,
+             (QStringList{"데이터 파일 생성", "commit", "close", "marker", "archive", "old", "new", "done"}));
+}
+
+void TestPeriodCloseRun::carriedNotesFollowTheNewBooks_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QString>("flags"); // owned/expired/cleared of the note in the new books
+    QTest::newRow("the settlement kept") << true << QStringLiteral("0/1/1");
+    QTest::newRow("the settlement left in the archive") << false << QStringLiteral("1/0/0");
+}
+
+// A note received in March and settled at maturity in April, closed at the end of March.
+void TestPeriodCloseRun::carriedNotesFollowTheNewBooks()
+{
+    QFETCH(bool, keep);
+    QFETCH(QString, flags);
+    TTestCompany company;
+    const int customer = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("한빛문구"));
+    const int note = Fixture::AddNote(QStringLiteral("가0001"), Currency(20000));
+    ExecQuery(QStringLiteral("update [note] set receivefromid = %1, transfertoid = %1, transferto = 'x', "
+                             "owned = 0, expired = 1, cleared = 1 where pkid = %2")
+                  .arg(customer)
+                  .arg(note));
+    const int received = Fixture::AddVoucher(30, QStringLiteral("2024-03-20"), customer, Currency(20000));
+    const int payment =
+        Fixture::AddPayment(received, QStringLiteral("2024-03-20"), 221, customer, Currency(20000), note);
+    ExecQuery(
+        QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, dr, "
+                       "acctype, paymentid) values (%1, '2024-03-20', '받을어음', 4, %2, 20000, 1, %3)")
+            .arg(received)
+            .arg(note)
+            .arg(payment));
+    const int settled = Fixture::AddVoucher(50, QStringLiteral("2024-04-10"), 0, Currency(20000));
+    ExecQuery(
+        QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, reftype, refid, cr, "
+                       "description, acctype) values (%1, '2024-04-10', '받을어음', 4, %2, 20000, "
+                       "'받을어음 만기상환', 1)")
+            .arg(settled)
+            .arg(note));
+    CloseDbConnection();
+
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("select owned || '/' || expired || '/' || cleared from [note] "
+                                        "where pkid = %1")
+                             .arg(note)),
+             flags);
+    QCOMPARE(QueryString(QStringLiteral("select discounted || '/' || dishonored || '/' || selfpublished "
+                                        "from [note] where pkid = %1")
+                             .arg(note)),
+             QStringLiteral("0/0/0"));
+    // A note held again names nobody it went to.
+    QCOMPARE(QueryInteger(QStringLiteral("select transfertoid from [note] where pkid = %1").arg(note)),
+             keep ? customer : 0);
 }
 
 void TestPeriodCloseRun::failureLeavesTheCompanyAsItWas_data()

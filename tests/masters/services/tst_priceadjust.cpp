@@ -273,6 +273,36 @@ private slots:
                  0);
     }
 
+    void theAdjustedPriceStandsAgainstTheDaysEarlierVouchers()
+    {
+        const QString today = Today.toString(QStringLiteral("yyyy-MM-dd"));
+        AddPrice(m_p1, m_ruler, LastPriceType, Currency(1000), today);
+        // The line dialog, 단가선택 and 업체별상품단가표 must agree.
+        const auto shown = [this] {
+            QDate date;
+            Currency last;
+            QString priceType;
+            TdmBLL().LastPrice(m_p1, m_ruler, date, last, priceType);
+            TPriceListForBusiPartConditions conditions;
+            conditions.BusiPart = Partner(m_p1);
+            conditions.ItemFrom = conditions.ItemTo = Item(m_ruler);
+            const auto list = OpenDataSet(PriceListForBusiPartStatement(conditions));
+            const QString listed =
+                NextRow(*list) ? Currency::fromVariant(list->value(QStringLiteral("price"))).toString()
+                               : QStringLiteral("none");
+            return QStringList{last.toString(), UnitPriceEntries(m_p1, m_ruler).at(3).Price.toString(),
+                               listed};
+        };
+        TPriceAdjustRange range;
+        range.BusiPartFrom = range.BusiPartTo = Partner(m_p1);
+        range.ItemFrom = range.ItemTo = Item(m_ruler);
+        QCOMPARE(AdjustLastPrices(110, range, Today), 1);
+        QCOMPARE(shown(), (QStringList{"1100", "1100", "1100"}));
+        // A sale entered after the adjustment on the same day replaces it everywhere.
+        AddPrice(m_p1, m_ruler, LastPriceType, Currency(1050), today);
+        QCOMPARE(shown(), (QStringList{"1050", "1050", "1050"}));
+    }
+
     void theAdjustedPriceOutlivesItsVoucherUntilANewerLine()
     {
         const int voucher = QueryInteger(

@@ -7,6 +7,7 @@
 #include "services/VoucherList.h"
 #include "vouchers/services/InOutVoucher.h"
 #include "vouchers/services/InOutVoucherSave.h"
+#include "vouchers/services/VoucherStamp.h"
 
 #include <QSqlQuery>
 
@@ -471,6 +472,7 @@ private slots:
         ExecQuery(QStringLiteral("create trigger written_io after update on inout begin insert into written "
                                  "values ('inout'); end"));
         ExecQuery(QStringLiteral("update payment set transactdate='1999-01-01' where transactid=%1").arg(id));
+        x.v.Stamp = StoredVoucherStamp(id); // as a window that loads the voucher now
         const int postingBefore =
             Value(QStringLiteral("select pkid from receivepay2 where transactid=%1").arg(id)).toInt();
 
@@ -580,6 +582,31 @@ private slots:
         const int vouchers = Count(QStringLiteral("transactlog"));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, x.Save());
         QCOMPARE(Count(QStringLiteral("transactlog")), vouchers);
+    }
+
+    // Two windows load one voucher; the second's save after the first's is refused and writes nothing.
+    void aSaveOverChangesMadeSinceTheLoadIsRefused()
+    {
+        TVoucher x;
+        x.v.Account = Account(m_expense);
+        x.Line(202, 1000);
+        x.Save();
+        TVoucher first;
+        TVoucher second;
+        QVERIFY(LoadInOutVoucher(x.v.Id, first.v));
+        QVERIFY(LoadInOutVoucher(x.v.Id, second.v));
+        first.p.Load(x.v.Id);
+        second.p.Load(x.v.Id);
+        first.v.Remark = QStringLiteral("첫 창");
+        first.Save();
+        second.Line(202, 500);
+        QVERIFY_THROWS_EXCEPTION(EVoucherChanged, second.Save());
+        QCOMPARE(Count(QStringLiteral("payment where transactid=%1").arg(x.v.Id)), 1);
+        QCOMPARE(Value(QStringLiteral("select remark from transactlog where pkid=%1").arg(x.v.Id)).toString(),
+                 QStringLiteral("첫 창"));
+        first.Line(202, 300);
+        first.Save();
+        QCOMPARE(Count(QStringLiteral("payment where transactid=%1").arg(x.v.Id)), 2);
     }
 
     // Read back: the account item, and the party by its current master row.

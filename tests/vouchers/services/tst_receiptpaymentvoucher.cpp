@@ -7,6 +7,7 @@
 #include "services/Options.h"
 #include "services/Permission.h"
 #include "vouchers/services/ReceiptPaymentVoucher.h"
+#include "vouchers/services/VoucherStamp.h"
 
 using namespace Fixture;
 
@@ -376,6 +377,35 @@ private slots:
         SaveReceivePayVoucher(h, C(100), payments);
         QVERIFY(h.Id > 0);
         QCOMPARE(CountWhere(QStringLiteral("payment"), QStringLiteral("transactid"), h.Id), 2);
+    }
+
+    // Two windows load one receipt; the second's save after the first's is refused and writes nothing.
+    void aSaveOverChangesMadeSinceTheLoadIsRefused()
+    {
+        TReceivePayHeader h = Header(ReceiptVoucherType, m_customer, QStringLiteral("가나상사"));
+        TPaymentLines payments(ReceivePayWindow(ReceiptVoucherType));
+        AddRow(payments, 201, 1000);
+        SaveReceivePayVoucher(h, Currency(), payments);
+        TReceivePayHeader first;
+        TReceivePayHeader second;
+        QVERIFY(LoadReceivePayHeader(h.Id, ReceiptVoucherType, first));
+        QVERIFY(LoadReceivePayHeader(h.Id, ReceiptVoucherType, second));
+        TPaymentLines firstLines(ReceivePayWindow(ReceiptVoucherType));
+        TPaymentLines secondLines(ReceivePayWindow(ReceiptVoucherType));
+        firstLines.Load(h.Id);
+        secondLines.Load(h.Id);
+        AddRow(firstLines, 201, 2000);
+        SaveReceivePayVoucher(first, Currency(), firstLines);
+
+        second.Remark = QStringLiteral("늦은 창");
+        const QString before = DatabaseSnapshot();
+        QVERIFY_THROWS_EXCEPTION(EVoucherChanged, SaveReceivePayVoucher(second, C(500), secondLines));
+        QCOMPARE(DatabaseSnapshot(), before);
+        // The first window's stamp follows its own save.
+        first.Remark = QStringLiteral("첫 창");
+        SaveReceivePayVoucher(first, Currency(), firstLines);
+        QCOMPARE(QueryString(QStringLiteral("select remark from transactlog where pkid=%1").arg(h.Id)),
+                 QStringLiteral("첫 창"));
     }
 
     // A voucher deleted meanwhile is not written again under its old number.

@@ -9,6 +9,7 @@
 #include "services/Options.h"
 #include "vouchers/services/SaleFromQuote.h"
 #include "vouchers/services/SaleVoucherSave.h"
+#include "vouchers/services/VoucherStamp.h"
 
 #include <memory>
 
@@ -527,6 +528,94 @@ private slots:
         v.Save();
         QCOMPARE(Count(QStringLiteral("inventorytrack where transactid=%1 and itemno=3").arg(id)), 1);
         QCOMPARE(Count(QStringLiteral("inventorytrack where transactid=%1 and itemno=5").arg(id)), 0);
+    }
+
+    // Two windows load sale 1; the first adds a line and saves. The second's save would write its stale
+    // amounts over the first's lines: it is refused and writes nothing.
+    void aSaveOverChangesMadeSinceTheLoadIsRefused()
+    {
+        TVoucher v = Voucher();
+        v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 5, 1000));
+        v.Totals();
+        v.Save();
+        const auto load = [this, &v] {
+            TVoucher loaded = Voucher();
+            bool renumbered = false;
+            int nextSeq = 1;
+            int nextItem = 1;
+            if (LoadSaleHeader(v.header.Id, loaded.header))
+                LoadSaleLines(v.header.Id, loaded.lines, renumbered, nextSeq, nextItem);
+            loaded.payments.Load(v.header.Id);
+            return loaded;
+        };
+        TVoucher first = load();
+        TVoucher second = load();
+        first.lines.Append(NewLine(m_item2, 2, QStringLiteral("매출"), 2, 1000));
+        first.Totals();
+        first.Save();
+
+        TSaleLine &line = second.lines.Visible(0);
+        line.Quantity = C(7);
+        line.QuantityOut = C(7);
+        LineAmounts(line.Quantity, line.UnitPrice, 1, C(10), line.SupplyPrice, line.Tax);
+        line.State = lsChanged;
+        second.Totals();
+        const QString before = DatabaseSnapshot();
+        QVERIFY_THROWS_EXCEPTION(EVoucherChanged, second.Save());
+        QCOMPARE(DatabaseSnapshot(), before);
+        QCOMPARE(Money(QStringLiteral("select amount from transactlog where pkid=%1").arg(v.header.Id)),
+                 C(7700));
+
+        // The costing, a rename and an issued statement change no voucher: the first window saves on.
+        ExecQuery(QStringLiteral("update inventorytrack set stockvalue = 1, stockvaluestate = 0"));
+        ExecQuery(QStringLiteral("update transactlog set busipartname = '새이름', inchargename = '새사원'"));
+        ExecQuery(QStringLiteral("update sale set invoiceno = 7"));
+        first.header.Remark = QStringLiteral("다시 저장");
+        first.Save();
+        QCOMPARE(QueryString(QStringLiteral("select remark from transactlog where pkid=%1").arg(v.header.Id)),
+                 QStringLiteral("다시 저장"));
+        // A window that loads afresh saves again.
+        TVoucher third = load();
+        third.header.Remark = QStringLiteral("셋째");
+        third.Save();
+    }
+
+    // The line renumbered at the reopen after a middle line went: its new price is the latest price.
+    void aRenumberedLineKeepsTheLatestPrice()
+    {
+        const int ruler = AddItem(QStringLiteral("I003"), QStringLiteral("자"));
+        TVoucher v = Voucher();
+        v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 1, 1000));
+        v.lines.Append(NewLine(m_item2, 2, QStringLiteral("매출"), 1, 800));
+        v.lines.Append(NewLine(ruler, 3, QStringLiteral("매출"), 1, 500));
+        v.Totals();
+        v.Save();
+        v.lines.Current = 1;
+        v.lines.DeleteCurrent();
+        v.Totals();
+        v.Save();
+
+        TVoucher reopened = Voucher();
+        QVERIFY(LoadSaleHeader(v.header.Id, reopened.header));
+        bool renumbered = false;
+        int nextSeq = 1;
+        int nextItem = 1;
+        LoadSaleLines(v.header.Id, reopened.lines, renumbered, nextSeq, nextItem);
+        QVERIFY(renumbered);
+        TSaleLine &last = reopened.lines.Visible(1);
+        QCOMPARE(last.ItemId, ruler);
+        last.UnitPrice = C(450);
+        LineAmounts(last.Quantity, last.UnitPrice, 1, C(10), last.SupplyPrice, last.Tax);
+        last.State = lsChanged;
+        reopened.Totals();
+        reopened.Save();
+
+        QDate date;
+        Currency price;
+        QString priceType;
+        QVERIFY(TdmBLL().LastPrice(m_customer, ruler, date, price, priceType));
+        QCOMPARE(price, C(450));
+        QCOMPARE(Count(QStringLiteral("prctable where itemid=%1").arg(ruler)), 1);
     }
 
     // A kind typed by hand is not in saletype: the quantity comes back all the same.

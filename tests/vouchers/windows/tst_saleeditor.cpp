@@ -263,6 +263,38 @@ private slots:
         QCOMPARE(window->NextItemNo(), 4);
     }
 
+    // A second open of a stored voucher brings its window forward instead of opening another on it.
+    void aStoredVoucherOpensInOneWindow()
+    {
+        const int id = AddVoucher(10, QStringLiteral("2024-02-03"), m_customer, C(0));
+        ExecQuery(
+            QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
+        const auto shown = [] {
+            QList<TfrmSaleEditor *> windows;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *window = qobject_cast<TfrmSaleEditor *>(widget); window && window->isVisible())
+                    windows << window;
+            }
+            return windows;
+        };
+        OpenSaleVoucher(id);
+        QCOMPARE(shown().size(), 1);
+        QPointer<TfrmSaleEditor> first = shown().front();
+        first->showMinimized();
+        NewSaleVoucher(0, QDate(2024, 3, 5));
+        QCOMPARE(shown().size(), 2);
+        TfrmSaleEditor *other = shown().front() == first ? shown().back() : shown().front();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        OpenSaleVoucher(id);
+        QCOMPARE(shown().size(), 2);
+        QVERIFY(!first->isMinimized());
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        // A new voucher is no stored one: each "new" opens a window of its own.
+        NewSaleVoucher(0, QDate(2024, 3, 5));
+        QCOMPARE(shown().size(), 3);
+    }
+
     // Deleting a line never saved removes it; a saved one is hidden until the save removes its movement.
     void deletingLines()
     {
