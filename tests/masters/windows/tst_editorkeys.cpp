@@ -51,6 +51,23 @@ TEditorKind Kind(const QString &name)
     return {QStringLiteral("inoutaccount"), Make<TfrmInOutAccountEditor>()};
 }
 
+// The editor of the kind over its whole table, shown and active for a new record.
+struct TNewRecordEditor
+{
+    explicit TNewRecordEditor(const QString &kind)
+        : Kind(::Kind(kind))
+        , Records(Kind.Table)
+    {
+        Records.Open();
+        Editor = Kind.New(Records);
+        Editor->StartNew();
+        ShowActive(*Editor);
+    }
+    TEditorKind Kind;
+    TRecordSet Records;
+    std::unique_ptr<TfrmRecordEditor> Editor;
+};
+
 // "column=value" for each column of the row with the code.
 QStringList StoredRow(const QString &table, const QString &code, const QStringList &expected)
 {
@@ -158,12 +175,9 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, expected);
         TScriptedResponder responder;
-        const TEditorKind editorKind = Kind(kind);
-        TRecordSet records(editorKind.Table);
-        records.Open();
-        const std::unique_ptr<TfrmRecordEditor> editor = editorKind.New(records);
-        editor->StartNew();
-        ShowActive(*editor);
+        TNewRecordEditor opened(kind);
+        const TEditorKind &editorKind = opened.Kind;
+        TfrmRecordEditor *editor = opened.Editor.get();
 
         PressKeys(keys);
         QVERIFY(!QTest::currentTestFailed());
@@ -208,12 +222,9 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, stored);
         TScriptedResponder responder;
-        const TEditorKind editorKind = Kind(kind);
-        TRecordSet records(editorKind.Table);
-        records.Open();
-        const std::unique_ptr<TfrmRecordEditor> editor = editorKind.New(records);
-        editor->StartNew();
-        ShowActive(*editor);
+        TNewRecordEditor opened(kind);
+        const TEditorKind &editorKind = opened.Kind;
+        TfrmRecordEditor *editor = opened.Editor.get();
         const QString code = QStringLiteral("DD") + QString::number(tab);
         PressKeys({code, "{Tab}", "한번"});
         QTabBar *bar = Control<QTabWidget>(*editor, QStringLiteral("PageControl1"))->tabBar();
