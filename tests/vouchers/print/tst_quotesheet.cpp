@@ -1,3 +1,4 @@
+#include "PrintedDocuments.h"
 #include "TestSupport.h"
 #include "services/Options.h"
 #include "vouchers/print/QuoteSheet.h"
@@ -11,43 +12,6 @@ namespace {
 Currency Money(double value)
 {
     return Currency::fromDouble(value);
-}
-
-TQuoteDocument Document(int lines, int taxType = 1)
-{
-    TQuoteDocument document;
-    document.LegalName = QStringLiteral("(주)퀼브룩");
-    document.ORN = QStringLiteral("123-45-67890");
-    document.OwnerName = QStringLiteral("홍길동");
-    document.BusinessType = QStringLiteral("도소매");
-    document.BusinessItem = QStringLiteral("문구");
-    document.PhoneNumber = QStringLiteral("02-1234-5678");
-    document.FaxNumber = QStringLiteral("02-1234-5679");
-    TQuote &quote = document.Quote;
-    quote.QuoteNo = QStringLiteral("2024030001");
-    quote.Entered = QDate(2024, 3, 5);
-    quote.CustomerName = QStringLiteral("가나상사");
-    quote.CustomerAttn = QStringLiteral("김과장");
-    quote.TaxType = taxType;
-    quote.DeliveryDate = QStringLiteral("발주 후 7일");
-    quote.DeliveryPlace = QStringLiteral("귀사 창고");
-    quote.QuoteValidity = QStringLiteral("30일");
-    quote.PayCondition = QStringLiteral("현금");
-    quote.QuoteCondition = QStringLiteral("인쇄되지 않는 조건");
-    quote.Remark = QStringLiteral("  첫 줄\n둘째 줄  ");
-    for (int i = 0; i < lines; ++i) {
-        TQuoteLine line;
-        line.ItemNo = i + 1;
-        line.ItemName = QStringLiteral("품목%1").arg(i + 1);
-        line.SubItemName = QStringLiteral("규격%1").arg(i + 1);
-        line.StockUnit = QStringLiteral("EA");
-        line.Quantity = Money(2);
-        line.UnitPrice = Money(5500);
-        ComputeQuoteLine(line, taxType);
-        quote.Lines.push_back(line);
-    }
-    RecalcQuoteTotals(quote);
-    return document;
 }
 
 struct TSheet
@@ -135,7 +99,7 @@ private slots:
     {
         QFETCH(int, lines);
         QFETCH(QList<int>, perPage);
-        const TSheet sheet(Document(lines));
+        const TSheet sheet(Printed::Quote(lines));
         QCOMPARE(sheet.Pages.PageCount(), int(perPage.size()));
         QCOMPARE(sheet.Log.Pages, int(perPage.size()));
         int first = 1;
@@ -153,7 +117,7 @@ private slots:
 
     void laterPagesCarryOnlyTheBoxAndTheHeads()
     {
-        const TSheet sheet(Document(30));
+        const TSheet sheet(Printed::Quote(30));
         // Page 2: the frame, one line under the heads, the heads at the top and the 30th line under them.
         QCOMPARE(sheet.Log.Shapes.size(), 2);
         QCOMPARE(sheet.Log.Shapes.at(1).Page, 2);
@@ -179,7 +143,7 @@ private slots:
 
     void separatorsEveryTenRows()
     {
-        const TSheet sheet(Document(79));
+        const TSheet sheet(Printed::Quote(79));
         const int first = Y0 + 8200;
         const int later = Y0 + 700;
         QCOMPARE(sheet.Separators(1), QList<int>({first + 10 * 510, first + 20 * 510}));
@@ -197,7 +161,7 @@ private slots:
 
     void theHeader()
     {
-        const TSheet sheet(Document(3));
+        const TSheet sheet(Printed::Quote(3));
         const TDrawnText title = sheet.Only(QStringLiteral("견  적  서"));
         QCOMPARE(title.Font.Height, 988);
         QVERIFY(title.Font.Bold);
@@ -233,11 +197,11 @@ private slots:
     void amountsByTheTreatment()
     {
         // Treatment 1: supply prices; the others: totals with VAT.
-        const TSheet onTop(Document(2, 1));
+        const TSheet onTop(Printed::Quote(2, 1));
         QCOMPARE(onTop.Only(QStringLiteral("₩22,000 (이만이천 원정)")).Box,
                  PageBox(X0 + 1900, Y0 + 6600, C, Y0 + 7500));
         QCOMPARE(onTop.Log.Find(QStringLiteral("11,000 ")).size(), 2);
-        const TSheet included(Document(2, 2));
+        const TSheet included(Printed::Quote(2, 2));
         QVERIFY(included.Log.Find(QStringLiteral("₩22,000 (이만이천 원정)")).size() == 1);
         QCOMPARE(included.Log.Find(QStringLiteral("11,000 ")).size(), 2);
         QVERIFY(included.Log.Find(QStringLiteral("10,000 ")).isEmpty());
@@ -252,7 +216,7 @@ private slots:
 
     void aNegativeAmount()
     {
-        TQuoteDocument document = Document(0);
+        TQuoteDocument document = Printed::Quote(0);
         document.Quote.SupplyPrice = Money(-50000);
         QCOMPARE(QuoteAmountText(document.Quote), QStringLiteral("₩-50,000 (△오만 원정)"));
         document.Quote.TaxType = 2;
@@ -272,7 +236,7 @@ private slots:
             }
             return values;
         };
-        TQuoteDocument document = Document(1);
+        TQuoteDocument document = Printed::Quote(1);
         QCOMPARE(companyValues(TSheet(document)).size(), 7);
         document.LegalName.clear();
         document.ORN.clear();
@@ -289,7 +253,7 @@ private slots:
 
     void rendersToPdf()
     {
-        const TSheet sheet(Document(30));
+        const TSheet sheet(Printed::Quote(30));
         QTemporaryDir dir;
         QVERIFY(SaveDocumentPdf(sheet.Pages, dir.filePath(QStringLiteral("quote.pdf")),
                                 QStringLiteral("견적서")));

@@ -1,3 +1,4 @@
+#include "PrintedDocuments.h"
 #include "TestSupport.h"
 #include "services/Options.h"
 #include "vouchers/print/StatementSheet.h"
@@ -12,32 +13,6 @@ namespace {
 Currency C(double value)
 {
     return Currency::fromDouble(value);
-}
-
-TStatementDocument Document(int lines)
-{
-    TStatementDocument document;
-    document.TransactId = 7;
-    document.HasSale = true;
-    document.Date = QDate(2024, 3, 15);
-    document.Number = QStringLiteral("2024-03-000042");
-    document.Seller.LegalName = QStringLiteral("퀼브룩");
-    document.Buyer.LegalName = QStringLiteral("(주)가나상사");
-    document.Approvals = {QStringLiteral("담당"), QString(), QString(), QString(), QStringLiteral("사장")};
-    document.PreviousBalance = C(1500);
-    document.CurrentBalance = C(4500);
-    for (int i = 0; i < lines; ++i) {
-        TStatementLine line;
-        line.Alias = QStringLiteral("A-%1").arg(i + 1);
-        line.ItemName = QStringLiteral("품목%1").arg(i + 1);
-        line.Quantity = C(2);
-        line.UnitPrice = C(500);
-        line.SupplyPrice = C(1000);
-        line.Tax = C(100);
-        line.PriceFactor = 1;
-        document.Lines.append(line);
-    }
-    return document;
 }
 
 struct TSheet
@@ -90,7 +65,7 @@ private slots:
 
     void halfFormDrawsTwoCopies()
     {
-        const TSheet sheet(Document(14));
+        const TSheet sheet(Printed::Statement(14));
         QCOMPARE(sheet.Log.Pages, 2);
         // The data of each page on the seller's copy and again 148.3 mm lower.
         QCOMPARE(sheet.Boxes(QStringLiteral("2024-03-000042"), 1),
@@ -119,20 +94,20 @@ private slots:
     void summaryTypeTwoShowsTotalsWhereTheLinesEnd()
     {
         SummaryType = 2;
-        const TSheet sheet(Document(14));
+        const TSheet sheet(Printed::Statement(14));
         QVERIFY(sheet.Boxes(QStringLiteral("13,000 "), 1).isEmpty());
         QVERIFY(sheet.Boxes(QStringLiteral("15,400 "), 1).isEmpty());
         QCOMPARE(sheet.Boxes(QStringLiteral("15,400 "), 2).size(), 2);
         ShowPreviousCredit = 0;
         ShowCredit = 0;
-        const TSheet plain(Document(14));
+        const TSheet plain(Printed::Statement(14));
         QVERIFY(plain.Boxes(QStringLiteral("1,500 ")).isEmpty());
         QVERIFY(plain.Boxes(QStringLiteral("4,500 ")).isEmpty());
     }
 
     void extraRowsAndColumns()
     {
-        TStatementDocument document = Document(1);
+        TStatementDocument document = Printed::Statement(1);
         document.Discount = C(300);
         document.Memo = QStringLiteral("감사합니다");
         document.Lines[0].ShortName = QStringLiteral("상세");
@@ -159,7 +134,7 @@ private slots:
         TStatementSettings settings;
         settings.MarginLeft = -0.5;
         settings.MarginTop = 1.0;
-        const TSheet sheet(Document(1), settings);
+        const TSheet sheet(Printed::Statement(1), settings);
         QCOMPARE(sheet.Boxes(QStringLiteral("2024-03-000042")).value(0),
                  Mm(26.8, 18.7, 76.0, 27.0).translated(-500, 1000));
         QCOMPARE(sheet.Boxes(QStringLiteral("일련번호")).value(0), Mm(11.0, 18.7, 25.0, 27.0));
@@ -168,13 +143,13 @@ private slots:
     void printingOnStationeryLeavesTheFormOut()
     {
         InvoiceUseForm = 1;
-        const TSheet printed(Document(3), {}, false);
+        const TSheet printed(Printed::Statement(3), {}, false);
         QVERIFY(printed.Log.Find(QStringLiteral("거래명세표")).isEmpty());
         QVERIFY(printed.Log.Lines.isEmpty());
         QVERIFY(printed.Log.Shapes.isEmpty());
         QCOMPARE(printed.Boxes(QStringLiteral("품목1")).size(), 2);
         // The preview of the same statement still shows it.
-        const TSheet preview(Document(3), {}, true);
+        const TSheet preview(Printed::Statement(3), {}, true);
         QCOMPARE(preview.Log.Find(QStringLiteral("거래명세표")).size(), 2);
     }
 
@@ -182,7 +157,7 @@ private slots:
     {
         InvoiceUseForm = 0;
         PrintInColor = 0;
-        const TSheet sheet(Document(3), {}, false);
+        const TSheet sheet(Printed::Statement(3), {}, false);
         const QList<TDrawnText> titles = sheet.Log.Find(QStringLiteral("거래명세표"));
         QCOMPARE(titles.size(), 2);
         for (const TDrawnText &title : titles)
@@ -204,7 +179,7 @@ private slots:
         TStatementSettings settings;
         settings.FormType = 1;
         InvoicePrintRcvSign = 1;
-        const TSheet sheet(Document(49), settings);
+        const TSheet sheet(Printed::Statement(49), settings);
         QCOMPARE(sheet.Log.Pages, 2);
         QCOMPARE(sheet.Boxes(QStringLiteral("품목48"), 1).value(0).top(), RowTop(47));
         QCOMPARE(sheet.Boxes(QStringLiteral("2024-03-000042"), 1).size(), 1);
@@ -216,7 +191,7 @@ private slots:
 
     void longSellerNameWraps()
     {
-        TStatementDocument document = Document(0);
+        TStatementDocument document = Printed::Statement(0);
         document.Seller.LegalName = QStringLiteral("아주아주 긴 이름의 주식회사 퀼브룩 문구 도소매 본점");
         const TSheet sheet(document);
         const QList<TDrawnText> names = sheet.Log.Find(document.Seller.LegalName, 1);
@@ -237,7 +212,7 @@ private slots:
         seal.fill(Qt::red);
         SealImageFile = dir.filePath(QStringLiteral("seal.png"));
         QVERIFY(seal.save(SealImageFile));
-        const TSheet sheet(Document(1), {}, false);
+        const TSheet sheet(Printed::Statement(1), {}, false);
         QList<QRect> pictures;
         for (const TDrawnShape &shape : sheet.Log.Shapes) {
             if (shape.Kind == TDrawnShape::Picture)
@@ -246,7 +221,7 @@ private slots:
         QCOMPARE(pictures,
                  QList<QRect>({Mm(87.0, 36.0, 103.0, 52.0), Mm(87.0, 36.0 + 148.3, 103.0, 52.0 + 148.3)}));
         SealImageFile = dir.filePath(QStringLiteral("missing.png"));
-        const TSheet without(Document(1), {}, false);
+        const TSheet without(Printed::Statement(1), {}, false);
         QVERIFY(without.Log.Shapes.isEmpty());
         SealImageFile.clear();
     }
@@ -258,7 +233,7 @@ private slots:
         settings.FontName.clear();
         InvoiceFont = QStringLiteral("바탕");
         QCOMPARE(settings.EffectiveFontName(), QStringLiteral("바탕"));
-        const TSheet sheet(Document(1), settings);
+        const TSheet sheet(Printed::Statement(1), settings);
         QCOMPARE(sheet.Log.Find(QStringLiteral("품목1")).value(0).Font.Name, QStringLiteral("바탕"));
     }
 };

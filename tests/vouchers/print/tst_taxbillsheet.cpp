@@ -1,3 +1,4 @@
+#include "PrintedDocuments.h"
 #include "TestSupport.h"
 #include "services/Options.h"
 #include "vouchers/print/TaxBillSheet.h"
@@ -9,49 +10,6 @@ using namespace TaxBillSheet;
 
 namespace {
 
-TTaxBill Bill(double supply = 1234567, double tax = 123457)
-{
-    TTaxBill bill;
-    bill.PKId = 3;
-    bill.TaxBillNo = QStringLiteral("2024-03-0001");
-    bill.Published = QStringLiteral("2024-03-15");
-    bill.PubYear = QStringLiteral("24");
-    bill.PubMonth = QStringLiteral("03");
-    bill.PubDate = QStringLiteral("15");
-    bill.ROrn = QStringLiteral("123-45-67890");
-    bill.RName = QStringLiteral("(주)가나상사");
-    bill.ROwner = QStringLiteral("김가나");
-    bill.RAddress1 = QStringLiteral("서울시 중구 을지로 1");
-    bill.RAddress2 = QStringLiteral("가나빌딩 3층");
-    bill.RBusinessType = QStringLiteral("도소매");
-    bill.RBusinessItem = QStringLiteral("문구");
-    bill.SupplyPrice = Currency::fromDouble(supply);
-    bill.Tax = Currency::fromDouble(tax);
-    bill.TotalPrice = bill.SupplyPrice + bill.Tax;
-    bill.NumberOfBlank = TaxBillBlankCount(bill.SupplyPrice);
-    bill.Remark = QStringLiteral("3월분");
-    bill.Lines[0] = {QStringLiteral("03"),     QStringLiteral("15"),    QStringLiteral("볼펜"),
-                     QStringLiteral("1,000"),  QStringLiteral("1,234"), QStringLiteral("1,234,000"),
-                     QStringLiteral("123,400")};
-    bill.Lines[1] = {QStringLiteral("03"), QStringLiteral("16"),  QStringLiteral("연필"),
-                     QStringLiteral("1"),  QStringLiteral("567"), QStringLiteral("567"),
-                     QStringLiteral("57")};
-    return bill;
-}
-
-TTaxBillSupplier Supplier()
-{
-    TTaxBillSupplier supplier;
-    supplier.ORN = QStringLiteral("214-86-12345");
-    supplier.LegalName = QStringLiteral("퀼브룩");
-    supplier.OwnerName = QStringLiteral("홍길동");
-    supplier.Address1 = QStringLiteral("서울시 강남구 테헤란로 1");
-    supplier.Address2 = QStringLiteral("2층");
-    supplier.BusinessType = QStringLiteral("도매");
-    supplier.BusinessItem = QStringLiteral("사무용품");
-    return supplier;
-}
-
 struct TSheet
 {
     TPreviewPages Pages;
@@ -61,7 +19,7 @@ struct TSheet
                     const TTaxBillPrintSettings &settings = {})
     {
         Pages.BeginDoc();
-        DrawTaxBillSheet(Pages, bill, Supplier(), form, settings, TTaxBillRendering{preview}, &Log);
+        DrawTaxBillSheet(Pages, bill, Printed::Supplier(), form, settings, TTaxBillRendering{preview}, &Log);
         Pages.EndDoc();
     }
 
@@ -175,7 +133,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QRect, cell);
         QFETCH(TTextFormat, format);
-        const TSheet sheet(Bill());
+        const TSheet sheet(Printed::TaxBill());
         const QList<TDrawnText> drawn = sheet.Log.Find(text);
         QCOMPARE(drawn.size(), 2);
         QCOMPARE(drawn.at(0).Box, cell);
@@ -190,7 +148,7 @@ private slots:
 
     void everyDataTextIsRepeatedOnTheBottomCopy()
     {
-        const TSheet sheet(Bill());
+        const TSheet sheet(Printed::TaxBill());
         QList<TDrawnText> top;
         QList<TDrawnText> bottom;
         for (const TDrawnText &drawn : sheet.Data())
@@ -225,7 +183,7 @@ private slots:
                                         70.9,  66.6, 62.4, 58.2, 54.0, 49.7};
         const QList<double> taxEdges{138.3, 134.1, 129.9, 125.6, 121.4, 117.2,
                                      113.0, 108.8, 104.5, 100.3, 96.1,  91.9};
-        const TSheet sheet(Bill(supply, tax));
+        const TSheet sheet(Printed::TaxBill(supply, tax));
         const auto textIn = [&sheet](const QRect &box) {
             QStringList texts;
             for (const TDrawnText &drawn : sheet.Log.Texts) {
@@ -254,8 +212,8 @@ private slots:
 
     void theTwoFormsDifferAsThePaperDoes()
     {
-        const TSheet taxInvoice(Bill(), TTaxBillForm::TaxInvoice);
-        const TSheet taxFree(Bill(), TTaxBillForm::TaxFree);
+        const TSheet taxInvoice(Printed::TaxBill(), TTaxBillForm::TaxInvoice);
+        const TSheet taxFree(Printed::TaxBill(), TTaxBillForm::TaxFree);
         QCOMPARE(
             taxInvoice.Boxes(QStringLiteral("세 금 계 산 서")),
             QList<QRect>({PageBox(4200, 930, 9400, 2600), PageBox(4200, 930 + 14830, 9400, 2600 + 14830)}));
@@ -296,8 +254,8 @@ private slots:
     void printOnStationeryDrawsTheDataOnly()
     {
         TaxBillUseForm = 1;
-        const TSheet preview(Bill(), TTaxBillForm::TaxInvoice, true);
-        const TSheet printed(Bill(), TTaxBillForm::TaxInvoice, false);
+        const TSheet preview(Printed::TaxBill(), TTaxBillForm::TaxInvoice, true);
+        const TSheet printed(Printed::TaxBill(), TTaxBillForm::TaxInvoice, false);
         QVERIFY(preview.Log.Lines.size() > 50);
         QVERIFY(!preview.Captions().isEmpty());
         QVERIFY(printed.Log.Lines.isEmpty());
@@ -306,7 +264,7 @@ private slots:
         QCOMPARE(printed.Data().size(), preview.Data().size());
         // In preview the form is in colour whatever the colour option says.
         PrintInColor = 0;
-        const TSheet previewBw(Bill(), TTaxBillForm::TaxInvoice, true);
+        const TSheet previewBw(Printed::TaxBill(), TTaxBillForm::TaxInvoice, true);
         QVERIFY(previewBw.Log.Lines.first().Color == QColor(255, 0, 0));
     }
 
@@ -327,7 +285,7 @@ private slots:
         TaxBillUseForm = 0;
         PrintInColor = useColor;
         for (const TTaxBillForm form : {TTaxBillForm::TaxInvoice, TTaxBillForm::TaxFree}) {
-            const TSheet sheet(Bill(), form, false);
+            const TSheet sheet(Printed::TaxBill(), form, false);
             int topLines = 0;
             int bottomLines = 0;
             for (const TDrawnLine &line : sheet.Log.Lines) {
@@ -346,7 +304,7 @@ private slots:
 
     void numberAndTaxExemptMarksFollowTheOption()
     {
-        TTaxBill exempt = Bill(50000, 0);
+        TTaxBill exempt = Printed::TaxBill(50000, 0);
         exempt.TaxType1 = 3;
         exempt.TaxType2 = 3;
         exempt.Lines[0].Tax = QStringLiteral("5,000");
@@ -378,7 +336,7 @@ private slots:
         }
         // No marks on the tax-free form, nor for a bill with tax.
         QVERIFY(TSheet(exempt, TTaxBillForm::TaxFree).Shapes(TDrawnShape::Ellipse).isEmpty());
-        QVERIFY(TSheet(Bill()).Shapes(TDrawnShape::Ellipse).isEmpty());
+        QVERIFY(TSheet(Printed::TaxBill()).Shapes(TDrawnShape::Ellipse).isEmpty());
         TaxBillPrintTaxbillNo = 0;
         const TSheet hidden(exempt);
         QVERIFY(hidden.Shapes(TDrawnShape::Ellipse).isEmpty());
@@ -395,8 +353,8 @@ private slots:
         seal.fill(Qt::red);
         SealImageFile = dir.filePath(QStringLiteral("seal.png"));
         QVERIFY(seal.save(SealImageFile));
-        const TSheet plain(Bill());
-        const TSheet shifted(Bill(), TTaxBillForm::TaxInvoice, true, moved);
+        const TSheet plain(Printed::TaxBill());
+        const TSheet shifted(Printed::TaxBill(), TTaxBillForm::TaxInvoice, true, moved);
         QCOMPARE(shifted.Log.Texts.size(), plain.Log.Texts.size());
         for (int i = 0; i < plain.Log.Texts.size(); ++i)
             QCOMPARE(shifted.Log.Texts.at(i).Box, plain.Log.Texts.at(i).Box.translated(1000, 500));
@@ -409,12 +367,12 @@ private slots:
         QCOMPARE(seals.at(1).Box, seals.at(0).Box.translated(0, 14830));
         // A seal file that is gone is left out.
         SealImageFile = dir.filePath(QStringLiteral("gone.png"));
-        QVERIFY(TSheet(Bill()).Shapes(TDrawnShape::Picture).isEmpty());
+        QVERIFY(TSheet(Printed::TaxBill()).Shapes(TDrawnShape::Picture).isEmpty());
     }
 
     void itemTextsAndAmountsOfTheLines()
     {
-        TTaxBill bill = Bill();
+        TTaxBill bill = Printed::TaxBill();
         bill.Lines[2] = {QStringLiteral("03"),
                          QStringLiteral("17"),
                          QStringLiteral("  지우개||고무 20x30 "),
@@ -460,7 +418,7 @@ private slots:
 
     void longTextsMoveToTheirSecondCell()
     {
-        TTaxBill bill = Bill();
+        TTaxBill bill = Printed::TaxBill();
         bill.RName = QStringLiteral("주식회사 가나다라마바사 아자차카타파하 국제무역상사 본점");
         bill.ROwner = QStringLiteral("대표이사 김가나다라마");
         bill.PaymentType = 1;

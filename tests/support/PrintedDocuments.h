@@ -1,7 +1,8 @@
 #pragma once
 
 // Every kind of printed page the program makes, filled from data in memory: the quote, the statement,
-// the tax invoice, the daily summary sheets and a grid report. The preview and PDF tests draw them.
+// the tax invoice, the daily summary sheets and a grid report. For the tests of the sheets, the
+// previews and the PDF output (which link the subsystems that draw them).
 
 #include "ledgers/print/DailySummarySheet.h"
 #include "print/PrintPreview.h"
@@ -27,22 +28,28 @@ inline Currency Won(double value)
 }
 
 // Item lines "품목1" .. named by their number, 2 pieces at 5,500.
-inline TQuoteDocument Quote(int lines)
+inline TQuoteDocument Quote(int lines, int taxType = 1)
 {
     TQuoteDocument document;
     document.LegalName = QStringLiteral("(주)퀼브룩");
     document.ORN = QStringLiteral("123-45-67890");
     document.OwnerName = QStringLiteral("홍길동");
+    document.BusinessType = QStringLiteral("도소매");
+    document.BusinessItem = QStringLiteral("문구");
     document.PhoneNumber = QStringLiteral("02-1234-5678");
+    document.FaxNumber = QStringLiteral("02-1234-5679");
     TQuote &quote = document.Quote;
     quote.QuoteNo = QStringLiteral("2024030001");
     quote.Entered = QDate(2024, 3, 5);
     quote.CustomerName = QStringLiteral("가나상사");
     quote.CustomerAttn = QStringLiteral("김과장");
-    quote.TaxType = 1;
+    quote.TaxType = taxType;
     quote.DeliveryDate = QStringLiteral("발주 후 7일");
+    quote.DeliveryPlace = QStringLiteral("귀사 창고");
+    quote.QuoteValidity = QStringLiteral("30일");
     quote.PayCondition = QStringLiteral("현금");
-    quote.Remark = QStringLiteral("첫 줄\n둘째 줄");
+    quote.QuoteCondition = QStringLiteral("인쇄되지 않는 조건");
+    quote.Remark = QStringLiteral("  첫 줄\n둘째 줄  ");
     for (int i = 0; i < lines; ++i) {
         TQuoteLine line;
         line.ItemNo = i + 1;
@@ -51,7 +58,7 @@ inline TQuoteDocument Quote(int lines)
         line.StockUnit = QStringLiteral("EA");
         line.Quantity = Won(2);
         line.UnitPrice = Won(5500);
-        ComputeQuoteLine(line, quote.TaxType);
+        ComputeQuoteLine(line, taxType);
         quote.Lines.push_back(line);
     }
     RecalcQuoteTotals(quote);
@@ -85,7 +92,7 @@ inline TStatementDocument Statement(int lines)
     return document;
 }
 
-inline TTaxBill TaxBill()
+inline TTaxBill TaxBill(double supply = 1234567, double tax = 123457)
 {
     TTaxBill bill;
     bill.PKId = 3;
@@ -97,10 +104,15 @@ inline TTaxBill TaxBill()
     bill.ROrn = QStringLiteral("123-45-67890");
     bill.RName = QStringLiteral("(주)가나상사");
     bill.ROwner = QStringLiteral("김가나");
-    bill.SupplyPrice = Won(1234567);
-    bill.Tax = Won(123457);
+    bill.RAddress1 = QStringLiteral("서울시 중구 을지로 1");
+    bill.RAddress2 = QStringLiteral("가나빌딩 3층");
+    bill.RBusinessType = QStringLiteral("도소매");
+    bill.RBusinessItem = QStringLiteral("문구");
+    bill.SupplyPrice = Won(supply);
+    bill.Tax = Won(tax);
     bill.TotalPrice = bill.SupplyPrice + bill.Tax;
     bill.NumberOfBlank = TaxBillBlankCount(bill.SupplyPrice);
+    bill.Remark = QStringLiteral("3월분");
     bill.Lines[0] = {QStringLiteral("03"),     QStringLiteral("15"),    QStringLiteral("볼펜"),
                      QStringLiteral("1,000"),  QStringLiteral("1,234"), QStringLiteral("1,234,000"),
                      QStringLiteral("123,400")};
@@ -117,6 +129,9 @@ inline TTaxBillSupplier Supplier()
     supplier.LegalName = QStringLiteral("퀼브룩");
     supplier.OwnerName = QStringLiteral("홍길동");
     supplier.Address1 = QStringLiteral("서울시 강남구 테헤란로 1");
+    supplier.Address2 = QStringLiteral("2층");
+    supplier.BusinessType = QStringLiteral("도매");
+    supplier.BusinessItem = QStringLiteral("사무용품");
     return supplier;
 }
 
