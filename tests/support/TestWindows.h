@@ -50,7 +50,11 @@ inline QStyleOptionHeader::SortIndicator DrawnSortMark(QHeaderView *header, int 
     };
     TRecorder recorder;
     header->setStyle(&recorder);
+    // The section is brought into the header's view for the painting.
+    const int offset = header->offset();
+    header->setOffsetToSectionPosition(header->visualIndex(section));
     header->grab();
+    header->setOffset(offset);
     header->setStyle(nullptr);
     return recorder.Marks.value(section, QStyleOptionHeader::None);
 }

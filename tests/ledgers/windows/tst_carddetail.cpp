@@ -9,6 +9,7 @@
 #include "services/FunctionOpeners.h"
 #include "services/Options.h"
 #include "services/Permission.h"
+#include "windows/DatePicker.h"
 
 #include <QAction>
 #include <QLabel>
@@ -204,12 +205,11 @@ private slots:
         dialog.show();
         dialog.activateWindow();
         dialog.eDateFrom->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         QVERIFY(dialog.isVisible());
-        QVERIFY(dialog.eDateTo->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == dialog.eDateTo);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dialog.eCardFrom);
+        QVERIFY(dialog.eDateTo->isAncestorOf(dialog.focusWidget()) || dialog.focusWidget() == dialog.eDateTo);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.focusWidget(), dialog.eCardFrom);
         bool picked = false;
         QTimer::singleShot(0, this, [&picked] {
             QWidget *pick = QApplication::activeModalWidget();
@@ -220,11 +220,11 @@ private slots:
             grid->setFocus();
             QTest::keyClick(grid, Qt::Key_Return);
         });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_F12);
         QVERIFY(picked);
         QCOMPARE(dialog.Range.From.PKId, b.Visa);
         QCOMPARE(dialog.eCardFrom->text(), QStringLiteral("비자"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(dialog.eCardFrom, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }
 

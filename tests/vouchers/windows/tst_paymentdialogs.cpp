@@ -183,7 +183,7 @@ private slots:
             QTest::keyClicks(out, QStringLiteral("333-44"));
             QTest::keyClick(out, Qt::Key_Return);
             QLineEdit *in = Field(dialog, "eBankbookIn");
-            QCOMPARE(QApplication::focusWidget(), in);
+            QCOMPARE(dialog.focusWidget(), in);
             QTest::keyClicks(in, QStringLiteral("333-44"));
             WhenShown(this, [](QDialog &pick) { PickRow(pick); });
             QTest::keyClick(in, Qt::Key_F12);
