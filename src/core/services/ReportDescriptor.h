@@ -69,6 +69,8 @@ struct TReportDescriptor
     // of the window's messages.
     QString Title;
     QString DialogCaption; // of the filter dialog; empty: the title
+    QString MessageCaption; // of the sort refusal; empty: the title
+    QString BuildingText;   // the status text of a build; empty: "보고서 작성 중..."
     int FunctionCode = 0;
     int HelpContext = 0;
     std::optional<int> FormSerial; // the layout version, when the report keeps one
@@ -80,6 +82,8 @@ struct TReportDescriptor
     bool ShowBeforeBuild = false; // the opener shows the window first and builds after
 
     QList<TReportColumn> Columns;
+    // Column captions stored in custom.ini that are shown under another text (stored caption -> shown).
+    QMap<QString, QString> RenamedCaptions;
 
     // The rows: either one statement (its rows are read whole) or a fill of the report's own.
     std::function<QString(const TReportContext &context)> Statement;
@@ -111,8 +115,9 @@ struct TReportDescriptor
     QString TrackField;
     std::function<void(const TReportTable &table, int row)> Track;
 
-    // Title clicks: the order clause for a field and direction (empty: that field does not sort). Unset:
-    // the report refuses sorting with the frame's message.
+    // Title clicks: the order clause for a field and direction (empty: the database's order, the field
+    // still being the sort field with its mark). Unset: the report refuses sorting with the frame's
+    // message.
     std::function<QString(const QString &field, bool ascending)> SortClause;
 
     // The filter dialog: true when the user confirmed the changed conditions.

@@ -119,7 +119,11 @@ void TReportRows::Build(const TReportTable &table, const TSubtotalSpec &spec, co
             // The outermost kind whose group changed closes with every kind inside it.
             std::size_t changed = levels;
             for (std::size_t k = levels; k-- > 0;) {
-                if (spec.Levels.at(int(k)).GroupOf && keys[k] != previousKeys[k]) {
+                // Rows before the first that names its group (null: no row named one yet) join the
+                // group that follows them: a summary's lines without an item code sort first and are
+                // summed into the first item's subtotal.
+                if (spec.Levels.at(int(k)).GroupOf && !previousKeys[k].isNull() &&
+                    keys[k] != previousKeys[k]) {
                     changed = k;
                     break;
                 }

@@ -263,6 +263,11 @@ void TfrmReport::FormShow()
         LoadFormLayout(section, this, m_descriptor.DefaultWidth, m_descriptor.DefaultHeight, DataView,
                        ColumnFieldNames(columns), ColumnCaptions(columns), ColumnWidths(columns),
                        ColumnVisibles(columns));
+    for (int column = 0; column < Data->columnCount(); ++column) {
+        const QString stored = Data->headerData(column, Qt::Horizontal).toString();
+        if (m_descriptor.RenamedCaptions.contains(stored))
+            Data->setHeaderData(column, Qt::Horizontal, m_descriptor.RenamedCaptions.value(stored));
+    }
     // A window built before it was opened lays its rows out by the stored switches now.
     if (!m_switchesRead) {
         ReadSwitches();
@@ -327,7 +332,8 @@ bool TfrmReport::BuildReport()
     QString failure;
     {
         const TWaitCursor wait;
-        statusBar()->showMessage(BuildingText);
+        statusBar()->showMessage(m_descriptor.BuildingText.isEmpty() ? BuildingText
+                                                                     : m_descriptor.BuildingText);
         QCoreApplication::processEvents();
         DataView->setEnabled(false);
         const auto restore = qScopeGuard([this] {
@@ -484,13 +490,16 @@ void TfrmReport::DataViewTitleBtnClick(int section)
 {
     if (!m_descriptor.SortClause) {
         TDialogs::MessageBox(QStringLiteral("이 보고서에서는 정렬기능을 사용할 수 없습니다."),
-                             m_descriptor.Title, TDialogs::Information, TDialogs::Ok);
+                             m_descriptor.MessageCaption.isEmpty() ? m_descriptor.Title
+                                                                   : m_descriptor.MessageCaption,
+                             TDialogs::Information, TDialogs::Ok);
         return;
     }
+    // Every titled column becomes the sort field; one without a clause leaves the database's order.
     const QString field = Data->ColumnFields().value(section);
-    const bool ascending = field.compare(m_sortField, Qt::CaseInsensitive) == 0 ? !m_sortAscending : true;
-    if (field.isEmpty() || m_descriptor.SortClause(field, ascending).isEmpty())
+    if (field.isEmpty())
         return;
+    const bool ascending = field == m_sortField ? !m_sortAscending : true;
     m_sortField = field;
     m_sortAscending = ascending;
     BuildReport();
@@ -499,9 +508,5 @@ void TfrmReport::DataViewTitleBtnClick(int section)
 
 void TfrmReport::ShowSortMarker()
 {
-    QHeaderView *header = DataView->horizontalHeader();
-    const int section = Data->ColumnFields().indexOf(m_sortField);
-    header->setSortIndicatorShown(section >= 0);
-    if (section >= 0)
-        header->setSortIndicator(section, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowSortMark(DataView->horizontalHeader(), Data->ColumnFields().indexOf(m_sortField), m_sortAscending);
 }

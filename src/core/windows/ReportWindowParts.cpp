@@ -105,6 +105,13 @@ void GoFirstRow(QTableView *grid)
     grid->scrollToTop();
 }
 
+void ShowSortMark(QHeaderView *header, int section, bool ascending)
+{
+    header->setSortIndicatorShown(section >= 0);
+    if (section >= 0)
+        header->setSortIndicator(section, ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 void FillColumnMenu(QMenu *menu, QTableView *grid)
 {
     menu->clear();

@@ -9,6 +9,7 @@
 class QAbstractItemModel;
 class QAction;
 class QFrame;
+class QHeaderView;
 class QLabel;
 class QMainWindow;
 class QMenu;
@@ -36,6 +37,9 @@ QList<bool> ColumnVisibles(const QList<TReportColumn> &columns);
 QTableView *MakeReportGrid(QAbstractItemModel *model, QWidget *parent);
 // Puts the cursor on the first row, in its first shown column; nothing when there are no rows.
 void GoFirstRow(QTableView *grid);
+// The sort mark on a column title: pointing up while ascending, down while descending (Qt draws its
+// ascending indicator pointing down). A section below 0 shows none.
+void ShowSortMark(QHeaderView *header, int section, bool ascending);
 // Fills the column chooser with a checked item per column in shown order; an item shows or hides it.
 void FillColumnMenu(QMenu *menu, QTableView *grid);
 

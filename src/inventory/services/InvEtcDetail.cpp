@@ -42,7 +42,7 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcKinds> &kinds
     report.Title = QStringLiteral("기타") + in + QStringLiteral("명세서");
     report.DialogCaption = report.Title;
     report.Columns = {
-        {QStringLiteral("TransactDate"), in + QStringLiteral("일자"), 72, true},
+        {QStringLiteral("TransactDate"), in + QStringLiteral("일자"), 80, true},
         {QStringLiteral("BusiPartName"), QStringLiteral("업체명"), 128, true},
         {QStringLiteral("ItemAlias"), QStringLiteral("상품코드"), 64, false},
         {QStringLiteral("ItemName"), QStringLiteral("품목명"), 128, true},

@@ -30,7 +30,7 @@ TReportDescriptor InventoryTrackReport()
     report.HelpContext = 15003;
     report.FormSerial = 2;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("입출고일자"), 64, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("입출고일자"), 80, true},
         {QStringLiteral("Alias"), QStringLiteral("상품코드"), 64, false},
         {QStringLiteral("ItemName"), QStringLiteral("품목명"), 128, true},
         {QStringLiteral("SubItemName"), QStringLiteral("규격"), 128, true},

@@ -149,7 +149,7 @@ TReportDescriptor InventoryTrack2Report()
     report.HelpContext = 15003;
     report.ShowBeforeBuild = true;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("입출고일자"), 72, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("입출고일자"), 80, true},
         {QStringLiteral("Alias"), QStringLiteral("상품코드"), 64, false},
         {QStringLiteral("ItemName"), QStringLiteral("품목명"), 128, true},
         {QStringLiteral("SubItemName"), QStringLiteral("규격"), 128, true},

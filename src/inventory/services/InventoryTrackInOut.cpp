@@ -103,7 +103,7 @@ TReportDescriptor InventoryTrackInReport()
     report.FunctionCode = InventoryTrackInCode;
     report.HelpContext = 15001;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("입고일자"), 72, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("입고일자"), 80, true},
         {QStringLiteral("Alias"), QStringLiteral("상품코드"), 64, false},
         {QStringLiteral("ItemName"), QStringLiteral("품목명"), 128, true},
         {QStringLiteral("SubItemName"), QStringLiteral("규격"), 128, true},
@@ -137,7 +137,7 @@ TReportDescriptor InventoryTrackOutReport()
     report.FunctionCode = InventoryTrackOutCode;
     report.HelpContext = 15002;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("출고일자"), 72, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("출고일자"), 80, true},
         {QStringLiteral("Alias"), QStringLiteral("상품코드"), 64, false},
         {QStringLiteral("ItemName"), QStringLiteral("품목명"), 128, true},
         {QStringLiteral("SubItemName"), QStringLiteral("규격"), 128, true},

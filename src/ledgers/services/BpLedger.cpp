@@ -245,8 +245,8 @@ TReportDescriptor BpLedgerReport()
                                   "합계",     "매출",     "수금",     "매입",    "지급",     "미수금",
                                   "미지급금", "잔액",     "메모",     "전표번호"};
     for (int f = 0; f < FieldNames.size(); ++f) {
-        // The date and the subtotal labels are shown whole.
-        const int width = f == fDate ? 80 : f == fType ? 120 : 64;
+        // The date and the subtotal labels ("(일계: 2026-12-01)") are shown whole.
+        const int width = f == fDate ? 80 : f == fType ? 112 : 64;
         report.Columns.append(
             {FieldNames.at(f), captions.at(f), width, f != fAlias && f != fRemark && f != fId});
     }

@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 #include "data/Dbacc.h"
+#include "services/AmountCompare.h"
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Options.h"
@@ -25,20 +26,32 @@ QString CardDetailStatement(const TReportConditions &conditions, const TCardRang
     TSQLStatement st;
     st.AddLine(QStringLiteral(
         "select a.transactdate as transactdate, b.pkid as cardid, b.alias as cardalias, b.name as cardname, "
-        "a.dr as dr, a.cr as cr, 0 as bal, a.description, a.transactid as transactid "
+        "a.dr as dr, a.cr as cr, 0 as bal, a.description as description, a.transactid as transactid, "
+        "a.pkid as postingid "
         "from receivepay2 a left join creditcard b on a.refid = b.pkid where (a.accname = '카드채권') "
         "and (a.transactdate >= :from: and a.transactdate <= :to:) "));
+    QString cards;
+    if (range.From.PKId > 0)
+        cards += QStringLiteral("and (b.alias >= :cardfrom:) ");
+    if (range.To.PKId > 0)
+        cards += QStringLiteral("and (b.alias <= :cardto:) ");
+    st.AddLine(cards);
+    // A card still owed something but without postings in the period comes as one row without a
+    // posting, so that it gets its opening row.
+    st.AddLine(
+        QStringLiteral("union all select null, b.pkid, b.alias, b.name, null, null, 0, null, null, null "
+                       "from creditcard b where not exists (select 1 from receivepay2 a where "
+                       "a.accname = '카드채권' and a.refid = b.pkid and a.transactdate >= :from: and "
+                       "a.transactdate <= :to:) and coalesce((select %1 from receivepay2 a where "
+                       "a.accname = '카드채권' and a.refid = b.pkid and a.transactdate < :from:), 0) "
+                       "<> 0 ")
+            .arg(AmountSql(QStringLiteral("sum(a.dr - a.cr)"))));
+    st.AddLine(cards);
+    st.AddLine(QStringLiteral("order by cardalias, transactdate, transactid, postingid "));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
-    if (range.From.PKId > 0) {
-        st.AddLine(QStringLiteral("and (b.alias >= :cardfrom:) "));
-        st.SetString(QStringLiteral(":cardfrom:"), range.From.Alias);
-    }
-    if (range.To.PKId > 0) {
-        st.AddLine(QStringLiteral("and (b.alias <= :cardto:) "));
-        st.SetString(QStringLiteral(":cardto:"), range.To.Alias);
-    }
-    st.AddLine(QStringLiteral("order by b.alias, a.transactdate, a.transactid, a.pkid "));
+    st.SetString(QStringLiteral(":cardfrom:"), range.From.Alias);
+    st.SetString(QStringLiteral(":cardto:"), range.To.Alias);
     return st.GetText();
 }
 
@@ -92,6 +105,9 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
             table.SetValue(opening, Bal, balance.toDouble());
             table.SetValue(opening, Description, QStringLiteral("(전일이월)"));
         }
+        previousCard = card;
+        if (postings.IsNull(r, Id))
+            continue; // a carried balance alone
         const int row = table.AppendRow();
         for (int field : {Date, Card, Alias, Name, Dr, Cr, Description, Id})
             table.SetValue(row, field, postings.Value(r, field));
@@ -107,7 +123,6 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
             cardSums[slot] += cr;
             grandSums[slot] += cr;
         }
-        previousCard = card;
     }
     if (table.RowCount() == 0)
         return;
@@ -134,7 +149,7 @@ TReportDescriptor CardDetailReport(const std::shared_ptr<TCardRange> &range)
     report.HelpContext = 13001;
     report.DefaultWidth = 720;
     report.Columns = {
-        {QStringLiteral("CardName"), QStringLiteral("카드명"), 80, true},
+        {QStringLiteral("CardName"), QStringLiteral("카드명"), 64, true},
         {QStringLiteral("TransactDate"), QStringLiteral("일자"), 80, true},
         {QStringLiteral("dr"), QStringLiteral("매출/수금액"), 128, true},
         {QStringLiteral("cr"), QStringLiteral("카드사 결제액/수수료"), 128, true},

@@ -202,13 +202,18 @@ TReportDescriptor CustomerLedgerBReport()
     // The layout must not mix with the first form's seven columns.
     report.Title = QStringLiteral("매출처원장(B)");
     report.DialogCaption = QStringLiteral("매출처원장");
+    report.MessageCaption = report.DialogCaption;
     report.FunctionCode = CustomerLedgerBCode;
     report.HelpContext = 13002;
     const QStringList captions = {"날짜",     "거래내용", "상품코드",   "품목명",   "규격",     "상세규격",
                                   "단위",     "구분",     "수량",       "단가",     "공급가액", "세액",
                                   "매출합계", "수금액",   "수금에누리", "미수잔액", "메모",     "전표번호"};
-    // Wider than the form's 64 pixels where a whole date, label or amount would be cut off.
-    const QList<int> widths = {80, 80, 64, 128, 64, 64, 40, 48, 64, 72, 88, 80, 80, 80, 80, 80, 120, 64};
+    // 64 pixels, wider only where the column's own texts would be cut: the date, the kinds and the
+    // subtotal labels ("(일계: 2026-12-01)").
+    QList<int> widths(Fields.size(), 64);
+    widths[fDate] = 80;
+    widths[fType] = 72;
+    widths[fName] = 112;
     report.Columns.clear();
     for (int i = 0; i < Fields.size(); ++i)
         report.Columns.append(

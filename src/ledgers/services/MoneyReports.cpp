@@ -281,7 +281,8 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
                     append(lines.Text(r, textField));
             }
         }
-        if (!lines.IsNull(r, opposite))
+        // The lines of other types store an empty text there: no part to append.
+        if (!lines.Text(r, opposite).isEmpty())
             append(lines.Text(r, opposite));
         table.SetValue(row, Summary, Cut(summary, 200));
 
@@ -309,10 +310,11 @@ TReportDescriptor BankbookTrackReport(const std::shared_ptr<TBankbookRecord> &ba
     report.Columns = {
         {QStringLiteral("TransactDate"), QStringLiteral("날짜"), 80, true},
         {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
-        {QStringLiteral("TransactTypeText"), QStringLiteral("거래종류"), 120, true},
-        {QStringLiteral("AmountIn"), QStringLiteral("예입금액"), 80, true},
-        {QStringLiteral("AmountOut"), QStringLiteral("인출금액"), 80, true},
-        {QStringLiteral("AccountBalance"), QStringLiteral("잔액"), 80, true},
+        // Wide enough for "자사 현금을 예입".
+        {QStringLiteral("TransactTypeText"), QStringLiteral("거래종류"), 96, true},
+        {QStringLiteral("AmountIn"), QStringLiteral("예입금액"), 64, true},
+        {QStringLiteral("AmountOut"), QStringLiteral("인출금액"), 64, true},
+        {QStringLiteral("AccountBalance"), QStringLiteral("잔액"), 64, true},
         {QStringLiteral("TrsSummary"), QStringLiteral("거래내용"), 200, true},
         {QStringLiteral("RefText"), QStringLiteral("비고"), 120, true},
     };

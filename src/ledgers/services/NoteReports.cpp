@@ -239,7 +239,7 @@ TReportDescriptor NotesByPartnerReport(bool payable)
         {QStringLiteral("BusiPartName"), QStringLiteral("업체명"), 128, true},
         {QStringLiteral("PayDate"), QStringLiteral("만기일"), 80, true},
         {QStringLiteral("NoteNumber"), QStringLiteral("어음번호"), 96, true},
-        {QStringLiteral("Amount"), QStringLiteral("액면가"), 96, true},
+        {QStringLiteral("Amount"), QStringLiteral("액면가"), 64, true},
     };
     if (payable)
         report.Columns << TReportColumn{QStringLiteral("transactdate"), QStringLiteral("발생일"), 80, true}

@@ -109,10 +109,11 @@ private:
 Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
                                const TReceivePayEtcConditions &etc)
 {
+    // The card accounts carry their balance into the period like every other account, so that their
+    // running balances agree with the card report.
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(dr-cr) from receivepay2 where ((accname<>'카드채권') and "
-                              "(accname<>'카드채무')) "));
-    st.AddLine(QStringLiteral("and (transactdate < :from:) and (accname = :acc:) "));
+    st.AddLine(QStringLiteral("select sum(dr-cr) from receivepay2 where (transactdate < :from:) "
+                              "and (accname = :acc:) "));
     st.SetString(QStringLiteral(":from:"), DateToYmd(dateFrom));
     st.SetString(QStringLiteral(":acc:"), accName);
     const QString key = QStringLiteral("(cast(RefType as text)||'|'||RefAlias)");
@@ -313,6 +314,8 @@ TReportDescriptor ReceivePayEtcReport(const std::shared_ptr<TReceivePayEtcCondit
     };
     report.WholeNumberFields = {QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal")};
     report.Switches = Switches(QStringLiteral("계정별 집계표시"));
+    // The print draws its subtotal rule under the "(누계)" row by this field.
+    report.Subtotals.MarkerField = QStringLiteral("RefName");
     report.Labels = Labels(etc);
     report.PrintLines = HeaderLines();
     report.PreviewLines = HeaderLines();
@@ -321,7 +324,7 @@ TReportDescriptor ReceivePayEtcReport(const std::shared_ptr<TReceivePayEtcCondit
         const int id = table.FieldIndex(QStringLiteral("TransactId"));
         return InsertedColor(table.IsNull(row, id) &&
                              table.Text(row, table.FieldIndex(QStringLiteral("RefName"))) !=
-                                 QLatin1String("(전일이월)"));
+                                 QStringLiteral("(전일이월)"));
     };
     report.TrackField = QStringLiteral("TransactId");
     return report;
@@ -338,8 +341,8 @@ TReportDescriptor ReceivePayEtcSummaryReport(const std::shared_ptr<TReceivePayEt
         {QStringLiteral("AccName"), QStringLiteral("계정명"), 72, true},
         {QStringLiteral("RefName"), QStringLiteral("관련항목명"), 72, true},
         // Wide enough for the whole title.
-        {QStringLiteral("dr"), QStringLiteral("채권증가/채무감소"), 112, true},
-        {QStringLiteral("cr"), QStringLiteral("채권감소/채무증가"), 112, true},
+        {QStringLiteral("dr"), QStringLiteral("채권증가/채무감소"), 104, true},
+        {QStringLiteral("cr"), QStringLiteral("채권감소/채무증가"), 104, true},
         {QStringLiteral("bal"), QStringLiteral("잔액"), 96, true},
     };
     report.Fill = [etc](TReportTable &table, const TReportContext &context) {

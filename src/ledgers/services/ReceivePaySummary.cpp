@@ -1,6 +1,7 @@
 #include "ledgers/services/ReceivePaySummary.h"
 
 #include "data/Dbacc.h"
+#include "services/AmountCompare.h"
 #include "services/Common.h"
 
 #include <QMap>
@@ -85,11 +86,14 @@ QString ReceivePayDetailOrder(const QString &sortField, bool ascending)
 QString ReceivePaySummaryStatement(const TReportConditions &conditions, int displayFilter,
                                    const QString &sortField, bool ascending)
 {
-    static const QStringList Having = {
-        QString(), QStringLiteral("having (sum(a.receivablec-a.receivabled+a.debtc-a.debtd) = 0) "),
-        QStringLiteral("having (sum(a.receivablec-a.receivabled+a.debtc-a.debtd) <> 0) "),
-        QStringLiteral("having (sum(a.receivablec-a.receivabled+a.debtc-a.debtd) > 0) "),
-        QStringLiteral("having (sum(a.receivablec-a.receivabled+a.debtc-a.debtd) < 0) ")};
+    static const QStringList Tests = {QString(), QStringLiteral("= 0"), QStringLiteral("<> 0"),
+                                      QStringLiteral("> 0"), QStringLiteral("< 0")};
+    const int filter = FilterIndex(displayFilter);
+    const QString having =
+        filter == 0 ? QString()
+                    : QStringLiteral("having (%1 %2) ")
+                          .arg(AmountSql(QStringLiteral("sum(a.receivablec-a.receivabled+a.debtc-a.debtd)")),
+                               Tests.at(filter));
     TSQLStatement date;
     date.AddLine(QStringLiteral("and a.transactdate<=:date: "));
     date.SetString(QStringLiteral(":date:"), DateToYmd(conditions.DateFrom));
@@ -101,8 +105,7 @@ QString ReceivePaySummaryStatement(const TReportConditions &conditions, int disp
                        "max(a.transactdate) as lastdate "
                        "from receivepay a inner join busipart b on a.busipartid=b.pkid where (0=0) ") +
         date.GetText() + PartnerRangeSql(conditions, QStringLiteral("b.alias")) +
-        QStringLiteral("group by busipartid, b.alias, b.shortname, b.phonenumber ") +
-        Having.at(FilterIndex(displayFilter));
+        QStringLiteral("group by busipartid, b.alias, b.shortname, b.phonenumber ") + having;
     const QString order = ReceivePaySummaryOrder(sortField, ascending);
     return order.isEmpty() ? sql : sql + QLatin1Char('\n') + order;
 }
@@ -110,13 +113,16 @@ QString ReceivePaySummaryStatement(const TReportConditions &conditions, int disp
 QString ReceivePayDetailStatement(const TReportConditions &conditions, int displayFilter,
                                   const QString &sortField, bool ascending)
 {
-    static const QStringList Where = {QString(), QStringLiteral("where b1=0 "),
-                                      QStringLiteral("where b1<>0 "), QStringLiteral("where b1>0 "),
-                                      QStringLiteral("where b1<0 ")};
+    static const QStringList Tests = {QString(), QStringLiteral("=0 "), QStringLiteral("<>0 "),
+                                      QStringLiteral(">0 "), QStringLiteral("<0 ")};
+    const int filter = FilterIndex(displayFilter);
+    const QString balance = AmountSql(QStringLiteral("b1"));
     TSQLStatement st;
     st.AddLine(QStringLiteral("select bpid, bpalias, bpname, phonenumber, b1-r+p as b0, r, p, b1, "
-                              "case when b1>0 then '(미수)' when b1<0 then '(미지급)' else '' end as rp "
-                              "from (select bp.pkid as bpid, bp.alias as bpalias, bp.shortname as bpname, "
+                              "case when %1>0 then '(미수)' when %1<0 then '(미지급)' else '' end as rp "
+                              "from (select ")
+                   .arg(balance));
+    st.AddLine(QStringLiteral("bp.pkid as bpid, bp.alias as bpalias, bp.shortname as bpname, "
                               "bp.phonenumber, coalesce(t1.sr,0) as r, coalesce(t1.sp,0) as p, "
                               "coalesce(t2.sb,0) as b1 from (busipart bp "));
     st.AddLine(QStringLiteral("left join (select busipartid, sum(receivablec-receivabled) as sr, "
@@ -127,8 +133,10 @@ QString ReceivePayDetailStatement(const TReportConditions &conditions, int displ
                               "on t2.busipartid=bp.pkid where (1=1) "));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
-    QString sql = st.GetText() + PartnerRangeSql(conditions, QStringLiteral("bp.alias")) +
-                  QStringLiteral(") x ") + Where.at(FilterIndex(displayFilter));
+    QString sql =
+        st.GetText() + PartnerRangeSql(conditions, QStringLiteral("bp.alias")) + QStringLiteral(") x ");
+    if (filter > 0)
+        sql += QStringLiteral("where ") + balance + Tests.at(filter);
     return sql + ReceivePayDetailOrder(sortField, ascending);
 }
 
@@ -139,7 +147,7 @@ void FixUpReceivePaySummary(TReportTable &table)
     if (bal < 0 || dc < 0)
         return;
     for (int row = 0; row < table.RowCount(); ++row) {
-        if (table.Number(row, bal) < 0)
+        if (AmountSign(table.Number(row, bal)) < 0)
             table.SetValue(row, dc, QStringLiteral("(미지급)"));
     }
 }
@@ -160,7 +168,7 @@ TReportDescriptor ReceivePaySummaryReport(const std::shared_ptr<int> &displayFil
         {QStringLiteral("Payable"), QStringLiteral("미지급액"), 96, true},
         {QStringLiteral("bal"), QStringLiteral("상계액"), 96, true},
         {QStringLiteral("dc"), QStringLiteral("구분"), 64, true},
-        {QStringLiteral("lastdate"), QStringLiteral("최종거래"), 64, false},
+        {QStringLiteral("lastdate"), QStringLiteral("최종거래"), 80, false},
     };
     report.Statement = [displayFilter](const TReportContext &context) {
         return ReceivePaySummaryStatement(context.Conditions, *displayFilter, context.SortField,

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/Permission.h"
 #include "windows/DatePicker.h"
@@ -129,6 +130,15 @@ TfrmCardDetailCondition::TfrmCardDetailCondition(QWidget *parent)
         if (text != Range.To.Name)
             Range.To.PKId = 0;
     });
+    WatchConditionKeys(this, {eDateFrom, eDateTo, eCardFrom, eCardTo});
+}
+
+bool TfrmCardDetailCondition::eventFilter(QObject *watched, QEvent *event)
+{
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eCardFrom, btnFindCardFrom}, {eCardTo, btnFindCardTo}}))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmCardDetailCondition::btnFindCardFromClick()

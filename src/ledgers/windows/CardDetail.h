@@ -55,6 +55,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter moves on, Esc cancels, F12 in a card edit picks.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Right 170101, today to today, every card; nullptr when refused or the first build failed.

@@ -28,6 +28,8 @@ TReportDescriptor Hooked(TReportDescriptor report, const TLedgerWindowTexts &tex
     };
     const QString caption = texts.WholeCaption ? QStringLiteral("%1 - %2").arg(report.Title, CompanyLegalName)
                                                : report.DialogCaption;
+    if (texts.WholeCaption)
+        report.MessageCaption = caption;
     const TfrmPartnerLedgerCondition::TNames names = texts.Names;
     report.EditConditions = [caption, names](TReportConditions &conditions) {
         return EditPartnerLedgerConditions(caption, names, conditions);

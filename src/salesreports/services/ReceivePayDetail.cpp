@@ -196,7 +196,7 @@ TReportDescriptor ReceiveDetailReport()
     report.FunctionCode = ReceiveDetailCode;
     report.HelpContext = 17001;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("수금일자"), 64, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("수금일자"), 80, true},
         {QStringLiteral("BusiPartName"), QStringLiteral("업체명"), 128, true},
         {QStringLiteral("inchargename"), QStringLiteral("담당사원"), 64, true},
         {QStringLiteral("ReceivableD"), QStringLiteral("수금액"), 64, true},
@@ -225,7 +225,7 @@ TReportDescriptor PayDetailReport()
     report.FunctionCode = PayDetailCode;
     report.HelpContext = 18001;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("지급일자"), 64, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("지급일자"), 80, true},
         {QStringLiteral("BusiPartName"), QStringLiteral("업체명"), 128, true},
         {QStringLiteral("DebtC"), QStringLiteral("지급액"), 64, true},
         {QStringLiteral("TransactTypeText"), QStringLiteral("결제방법"), 96, true},

@@ -204,7 +204,7 @@ TReportDescriptor SaleDetailReport()
     report.HelpContext = 13001;
     report.FormSerial = 1;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("매출일자"), 64, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("매출일자"), 80, true},
         {QStringLiteral("CustomerName"), QStringLiteral("매출처(고객)명"), 128, true},
         {QStringLiteral("inchargename"), QStringLiteral("담당사원"), 64, true},
         {QStringLiteral("ItemAlias"), QStringLiteral("상품코드"), 64, false},
@@ -262,7 +262,7 @@ TReportDescriptor PurchaseDetailReport()
     report.HelpContext = 14001;
     report.FormSerial = 2;
     report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("매입일자"), 64, true},
+        {QStringLiteral("TransactDate"), QStringLiteral("매입일자"), 80, true},
         {QStringLiteral("SupplierName"), QStringLiteral("매입처명"), 128, true},
         {QStringLiteral("inchargename"), QStringLiteral("담당사원"), 64, true},
         {QStringLiteral("ItemAlias"), QStringLiteral("상품코드"), 64, false},

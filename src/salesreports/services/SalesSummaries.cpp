@@ -110,6 +110,10 @@ TReportDescriptor SummaryReport(bool sales, TSummaryKind kind)
         break;
     }
 
+    // The supply value's column was once captioned "매출액"; a layout stored then shows the new caption.
+    if (sales)
+        report.RenamedCaptions.insert(QStringLiteral("매출액"), QStringLiteral("공급가액"));
+
     report.Statement = [sales, kind](const TReportContext &context) {
         return SummaryStatement(sales, kind, context.Conditions);
     };

@@ -227,6 +227,7 @@ TReportDescriptor SalesmanReport(TSalesmanKind kind)
         report.Subtotals.Levels = {RunningTotalLevel()};
     }
 
+    report.BuildingText = QStringLiteral("보고서를 작성 중...");
     report.Labels = {
         {QStringLiteral("검색기간:"), QStringLiteral("lblDate"), QString(),
          [](const TReportConditions &c) { return PeriodLabel(c); }},
@@ -234,9 +235,30 @@ TReportDescriptor SalesmanReport(TSalesmanKind kind)
          [](const TReportConditions &c) { return InChargeLabel(c, QStringLiteral("(전체사원)")); }}};
     report.PrintLines = {{QStringLiteral("검색기간: "), 0}, {QStringLiteral("담당사원: "), 1}};
     if (perPartner) {
-        report.Labels.append(
-            {QStringLiteral("거래처:"), QStringLiteral("lblBp"), QString(),
-             [](const TReportConditions &c) { return PartnerLabel(c, QStringLiteral("(전체거래처)")); }});
+        // These windows write their ranges with one blank after "부터" and before "까지".
+        const auto range = [](const QString &from, const QString &to) {
+            return QStringLiteral("%1  부터 %2 까지").arg(from, to);
+        };
+        const auto end = [](const auto &record, const QString &text) {
+            return record.PKId > 0 ? text : QString();
+        };
+        report.Labels = {{QStringLiteral("검색기간:"), QStringLiteral("lblDate"), QString(),
+                          [range](const TReportConditions &c) {
+                              return range(DateToYmd(c.DateFrom), DateToYmd(c.DateTo));
+                          }},
+                         {QStringLiteral("담당사원:"), QStringLiteral("lblSm"), QString(),
+                          [range, end](const TReportConditions &c) {
+                              if (c.InChargeFrom.PKId <= 0 && c.InChargeTo.PKId <= 0)
+                                  return QStringLiteral("(전체사원)");
+                              return range(end(c.InChargeFrom, c.InChargeFrom.FullName),
+                                           end(c.InChargeTo, c.InChargeTo.FullName));
+                          }},
+                         {QStringLiteral("거래처:"), QStringLiteral("lblBp"), QString(),
+                          [range, end](const TReportConditions &c) {
+                              if (c.BpFrom.PKId <= 0 && c.BpTo.PKId <= 0)
+                                  return QStringLiteral("(전체거래처)");
+                              return range(end(c.BpFrom, c.BpFrom.ShortName), end(c.BpTo, c.BpTo.ShortName));
+                          }}};
         report.PrintLines.append({QStringLiteral("거래처: "), 2});
     }
     report.PreviewLines = report.PrintLines;

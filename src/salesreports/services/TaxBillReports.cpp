@@ -109,8 +109,9 @@ TReportDescriptor TaxBillDetailReport()
     report.FunctionCode = TaxBillDetailCode;
     report.HelpContext = 14001;
     report.Columns = {
-        {QStringLiteral("published"), QStringLiteral("발행일"), 72, true},
-        {QStringLiteral("taxbillno"), QStringLiteral("일련번호"), 84, true},
+        // The date and the whole invoice number ("2026-12-0001") are shown.
+        {QStringLiteral("published"), QStringLiteral("발행일"), 80, true},
+        {QStringLiteral("taxbillno"), QStringLiteral("일련번호"), 96, true},
         {QStringLiteral("ralias"), QStringLiteral("거래처코드"), 72, true},
         {QStringLiteral("rname"), QStringLiteral("업체명"), 128, true},
         {QStringLiteral("supplyprice"), QStringLiteral("공급가액"), 96, true},

@@ -7,6 +7,7 @@
 #include "services/Common.h"
 #include "windows/DatePicker.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolBar>
 
 namespace {
 
@@ -61,6 +63,12 @@ TfrmTaxBillSummary::TfrmTaxBillSummary(std::shared_ptr<TTaxBillChoice> choice, Q
 {
     // The window's caption carries the title with its blank; the layout section does not.
     setWindowTitle(QStringLiteral("%1 - %2").arg(QStringLiteral("세금계산서 합계표"), CompanyLegalName));
+    // This summary has no "보고서추적" at all, nor the separator before it.
+    const QList<QAction *> tools = ToolBar1->actions();
+    const qsizetype track = tools.indexOf(actTrackSource);
+    if (track > 0 && tools.at(track - 1)->isSeparator())
+        tools.at(track - 1)->setVisible(false);
+    actTrackSource->setVisible(false);
 }
 
 TfrmTaxBillDetail::TfrmTaxBillDetail(QWidget *parent)

@@ -225,6 +225,13 @@ bool TfrmBankEditor::FieldKey(QWidget *field, QKeyEvent *event)
 
 bool TfrmBankEditor::CheckEntries()
 {
+    // A transfer to the account it leaves would keep the balance yet show the amount leaving on the
+    // account's statement.
+    if (TypeCode() == 215 && m_outId > 0 && m_outId == m_inId) {
+        TDialogs::ShowMessage(QStringLiteral("인출되는 계좌와 입금되는 계좌가 같습니다."));
+        eBankbookIn->setFocus();
+        return false;
+    }
     return ReadAmount(eAmount, m_amount);
 }
 

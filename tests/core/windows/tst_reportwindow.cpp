@@ -442,8 +442,9 @@ private slots:
         const int price = GridFieldIndex(form->DataView->model(), QStringLiteral("Price"));
         form->DataView->horizontalHeader()->sectionClicked(price);
         form->DataView->horizontalHeader()->sectionClicked(price);
-        form->DataView->horizontalHeader()->sectionClicked(0); // no order for dates: nothing runs
-        QCOMPARE(*orders, (QStringList{"+", "Price+", "Price-"}));
+        // A field without an order clause still becomes the sort field, in the database's order.
+        form->DataView->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(*orders, (QStringList{"+", "Price+", "Price-", "TransactDate+"}));
         delete form;
     }
 

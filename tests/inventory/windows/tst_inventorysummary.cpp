@@ -1,5 +1,6 @@
 #include "../StockReportBooks.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "inventory/services/InventoryOpeners.h"
 #include "inventory/services/InventorySummary.h"
@@ -184,14 +185,15 @@ private slots:
         QCOMPARE(aliases(), QStringLiteral("C1 D1 B1 A1"));
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), q1);
-        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Up while ascending.
+        QCOMPARE(DrawnSortMark(header, q1), QStyleOptionHeader::SortUp);
         form->DataViewTitleBtnClick(q1);
         QCOMPARE(aliases(), QStringLiteral("A1 B1 D1 C1"));
-        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(DrawnSortMark(header, q1), QStyleOptionHeader::SortDown);
         form->DataViewTitleBtnClick(name);
         QCOMPARE(aliases(), QStringLiteral("B1 A1 C1 D1"));
         QCOMPARE(header->sortIndicatorSection(), name);
-        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(DrawnSortMark(header, name), QStyleOptionHeader::SortUp);
     }
 
     // The item range works on the item table itself, quotes and all.

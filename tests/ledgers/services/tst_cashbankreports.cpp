@@ -195,6 +195,32 @@ private slots:
                          "2024-03-05|" + QString::number(b.Deposit) + "|자사 현금을 예입|20000|0|89000||"}));
     }
 
+    // Collections into a third account: the program stores an empty other party on a sale's line, which
+    // adds nothing to the description; a named one follows ", ". The balance keeps the fractions.
+    void bankStatementDescriptions()
+    {
+        const TBooks b = MakeBooks();
+        const int bank =
+            AddBankbook(QStringLiteral("B4"), QStringLiteral("하나은행"), QStringLiteral("444-04"));
+        const int sale = AddVoucher(10, QStringLiteral("2024-03-07"), b.Customer, Currency(1100));
+        const int first = AddPayment(sale, QStringLiteral("2024-03-07"), 213, b.Customer,
+                                     Currency::fromDouble(1100.10), bank);
+        const int receipt = AddVoucher(30, QStringLiteral("2024-03-08"), b.Customer, Currency(2200));
+        const int second = AddPayment(receipt, QStringLiteral("2024-03-08"), 213, b.Customer,
+                                      Currency::fromDouble(2200.25), bank);
+        ExecQuery(QStringLiteral("update payment set opposite='' where pkid=%1").arg(first));
+        ExecQuery(QStringLiteral("update payment set opposite='홍길동' where pkid=%1").arg(second));
+        TBankbookRecord bankbook;
+        bankbook.PKId = bank;
+        TReportTable table;
+        FillBankbookTrack(table, Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")),
+                          bankbook);
+        QCOMPARE(Rows(table, {"TrsSummary", "RefText"}),
+                 (QStringList{"|", "매출대금수금|오닐무역", "외상대수금, 홍길동|오닐무역"}));
+        const int balance = table.FieldIndex(QStringLiteral("AccountBalance"));
+        QCOMPARE(Currency::fromDouble(table.Number(2, balance)), Currency::fromDouble(3300.35));
+    }
+
     void bankStatementWithoutAccountReadsNothing()
     {
         MakeBooks();

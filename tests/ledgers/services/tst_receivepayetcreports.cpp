@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "ledgers/services/CardDetail.h"
 #include "ledgers/services/ReceivePayEtcReports.h"
 #include "services/BLL.h"
 #include "services/Options.h"
@@ -168,18 +169,18 @@ private slots:
         MakeBooks();
         TReportTable table;
         FillReceivePayEtc(table, March(), {}, true, true);
-        QCOMPARE(
-            Rows(table, DetailFields),
-            (QStringList{"2024-03-01|미지급금||(전일이월)|||0|",
-                         "2024-03-10|미지급금|미지급발생|가나상사|0|20000|-20000|",
-                         "|||(합계)|0|20000|-20000|", "2024-03-01|단기대여금||(전일이월)|||100000|",
-                         "2024-03-01|단기대여금||박민지|5000|0|105000|(초기이월)",
-                         "2024-03-06|단기대여금|사원대여|박민지|50000|0|155000|",
-                         "2024-03-20|단기대여금|대여금회수|김영수|0|40000|115000|",
-                         "|||(합계)|55000|40000|15000|",
-                         // Card accounts open at 0 whatever went before.
-                         "2024-03-01|카드채권||(전일이월)|||0|", "2024-03-03|카드채권||카드A|3000|0|3000|",
-                         "|||(합계)|3000|0|3000|", "|||(누계)|58000|60000|-2000|"}));
+        QCOMPARE(Rows(table, DetailFields),
+                 (QStringList{"2024-03-01|미지급금||(전일이월)|||0|",
+                              "2024-03-10|미지급금|미지급발생|가나상사|0|20000|-20000|",
+                              "|||(합계)|0|20000|-20000|", "2024-03-01|단기대여금||(전일이월)|||100000|",
+                              "2024-03-01|단기대여금||박민지|5000|0|105000|(초기이월)",
+                              "2024-03-06|단기대여금|사원대여|박민지|50000|0|155000|",
+                              "2024-03-20|단기대여금|대여금회수|김영수|0|40000|115000|",
+                              "|||(합계)|55000|40000|15000|",
+                              // A card receivable carried into the period opens the account too.
+                              "2024-03-01|카드채권||(전일이월)|||9000|",
+                              "2024-03-03|카드채권||카드A|3000|0|12000|", "|||(합계)|3000|0|3000|",
+                              "|||(누계)|58000|60000|-2000|"}));
         QVERIFY(Cell(table, 0, "TransactId").isEmpty());
         QCOMPARE(Cell(table, 4, "TransactId"), QStringLiteral("-1"));
     }
@@ -191,7 +192,7 @@ private slots:
         FillReceivePayEtc(table, March(), {}, false, false);
         QCOMPARE(Rows(table, {"RefName", "bal"}),
                  (QStringList{"(전일이월)|0", "가나상사|-20000", "(전일이월)|100000", "박민지|105000",
-                              "박민지|155000", "김영수|115000", "(전일이월)|0", "카드A|3000"}));
+                              "박민지|155000", "김영수|115000", "(전일이월)|9000", "카드A|12000"}));
     }
 
     void openingBalance_data()
@@ -211,7 +212,7 @@ private slots:
                                           << "E2" << qint64(0);
         QTest::newRow("card account") << "카드채권"
                                       << ""
-                                      << "" << qint64(0);
+                                      << "" << qint64(9000);
         QTest::newRow("a quote in the name") << "단기'대여금"
                                              << ""
                                              << "" << qint64(0);
@@ -283,6 +284,33 @@ private slots:
                  (QStringList{"단기대여금|김영수|0|40000|-40000", "단기대여금|박민지|55000|0|15000",
                               "미지급금|가나상사|0|20000|-20000", "카드채권|카드A|3000|0|3000",
                               "|(누계)|58000|60000|-2000"}));
+    }
+
+    // The card account's running balance here and the card report's unsettled balance are one figure,
+    // fractions of the fees included: 1,500.50 - 37.51 before March, then 2,000 - 50.25 and a settlement
+    // of 1,000.
+    void cardBalanceAgreesWithTheCardReport()
+    {
+        const int card = AddCreditCard(QStringLiteral("K9"), QStringLiteral("카드Z"));
+        const auto post = [card](const QString &date, double dr, double cr) {
+            Posting(0, date, QStringLiteral("카드채권"), 3, card, QStringLiteral("K9"),
+                    QStringLiteral("카드Z"), dr, cr, 1);
+        };
+        post(QStringLiteral("2024-02-10"), 1500.50, 37.51);
+        post(QStringLiteral("2024-03-04"), 2000, 50.25);
+        post(QStringLiteral("2024-03-20"), 0, 1000);
+        TReportTable etc;
+        FillReceivePayEtc(etc, March(), {}, false, false);
+        QCOMPARE(Rows(etc, {"RefName", "bal"}), (QStringList{"(전일이월)|1462", "카드Z|3412", "카드Z|2412"}));
+        const int bal = etc.FieldIndex(QStringLiteral("bal"));
+        QCOMPARE(Currency::fromDouble(etc.Number(0, bal)), Currency::fromDouble(1462.99));
+        QCOMPARE(Currency::fromDouble(etc.Number(2, bal)), Currency::fromDouble(2412.74));
+        TCardRange range;
+        TReportTable cards;
+        FillCardDetail(cards, March(), range, false, false);
+        QCOMPARE(
+            Currency::fromDouble(cards.Number(cards.RowCount() - 1, cards.FieldIndex(QStringLiteral("bal")))),
+            Currency::fromDouble(2412.74));
     }
 
     void emptyPeriod()

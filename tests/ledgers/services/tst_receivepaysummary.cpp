@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/ReceivePaySummary.h"
+#include "services/Options.h"
 
 using namespace Fixture;
 
@@ -122,6 +123,7 @@ private:
 private slots:
     void init()
     {
+        AmountFPDigit = 0;
         m_company = std::make_unique<TTestCompany>();
         m_books = MakeBooks();
     }
@@ -265,6 +267,52 @@ private slots:
         for (int i = 0; i < detail.size(); ++i)
             QCOMPARE(detail.at(i).section(QLatin1Char('|'), 4, 4),
                      summary.at(i).section(QLatin1Char('|'), 3, 3));
+    }
+
+    // Money compares as money: F1 sold 1,100.10 and 2,200.20 and was paid 3,300.30, F2 was owed 0.10
+    // and 0.20 and paid 0.30; both balances are 0, whatever the binary sums say. F3 owes 0.01.
+    void fractionsCompareAsMoney_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("summary");
+        QTest::addColumn<QStringList>("detail");
+        QTest::newRow("all") << 0 << QStringList{"F1|(미수)  ", "F2|(미수)  ", "F3|(미수)  "}
+                             << QStringList{"F1|", "F2|", "F3|(미수)"};
+        QTest::newRow("zero") << 1 << QStringList{"F1|(미수)  ", "F2|(미수)  "} << QStringList{"F1|", "F2|"};
+        QTest::newRow("not zero") << 2 << QStringList{"F3|(미수)  "} << QStringList{"F3|(미수)"};
+        QTest::newRow("receivable") << 3 << QStringList{"F3|(미수)  "} << QStringList{"F3|(미수)"};
+        QTest::newRow("payable") << 4 << QStringList{} << QStringList{};
+    }
+    void fractionsCompareAsMoney()
+    {
+        QFETCH(int, filter);
+        QFETCH(QStringList, summary);
+        QFETCH(QStringList, detail);
+        AmountFPDigit = 2;
+        const int f1 = AddPartner(QStringLiteral("F1"), QStringLiteral("소수상사"));
+        const int f2 = AddPartner(QStringLiteral("F2"), QStringLiteral("소수무역"), QStringLiteral("매입처"));
+        const int f3 = AddPartner(QStringLiteral("F3"), QStringLiteral("일전상회"));
+        AddReceivePay(51, QStringLiteral("2024-03-02"), f1, 1100.10, 0);
+        AddReceivePay(52, QStringLiteral("2024-03-03"), f1, 2200.20, 0);
+        AddReceivePay(53, QStringLiteral("2024-03-04"), f1, 0, 3300.30);
+        AddReceivePay(54, QStringLiteral("2024-03-02"), f2, 0, 0, 0.10);
+        AddReceivePay(55, QStringLiteral("2024-03-03"), f2, 0, 0, 0.20);
+        AddReceivePay(56, QStringLiteral("2024-03-04"), f2, 0, 0, 0, 0.30);
+        AddReceivePay(57, QStringLiteral("2024-03-04"), f3, 1000.05, 1000.04);
+        TReportConditions conditions = AsOf(QDate(2024, 3, 31));
+        conditions.BpFrom = Partner(f1, QStringLiteral("F1"));
+        conditions.BpTo = Partner(f3, QStringLiteral("F3"));
+        QStringList got;
+        for (const QString &row : SummaryRows(conditions, filter))
+            got << row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') +
+                       row.section(QLatin1Char('|'), 4, 4);
+        QCOMPARE(got, summary);
+        conditions.DateFrom = QDate(2024, 3, 1);
+        got.clear();
+        for (const QString &row : DetailRows(conditions, filter))
+            got << row.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|') +
+                       row.section(QLatin1Char('|'), 5, 5);
+        QCOMPARE(got, detail);
     }
 
     void detailSortsByDirection()

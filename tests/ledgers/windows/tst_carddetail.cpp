@@ -9,12 +9,14 @@
 #include "services/FunctionOpeners.h"
 #include "services/Options.h"
 #include "services/Permission.h"
+#include "windows/DatePicker.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 #include <memory>
 
@@ -57,7 +59,7 @@ TBooks MakeBooks()
     Posting(b.Sale2, QStringLiteral("2024-03-04"), b.Bc, 8000, 120, QStringLiteral("카드매출"));
     b.Settle = AddVoucher(50, QStringLiteral("2024-03-20"), 0, Currency(9750));
     Posting(b.Settle, QStringLiteral("2024-03-20"), b.Visa, 0, 9750, QStringLiteral("카드대금 입금"));
-    // Not this account, and a card with only an earlier balance: neither is listed.
+    // Not this account; and a card with only an earlier balance, listed with that balance.
     Posting(b.Settle, QStringLiteral("2024-03-20"), b.Visa, 0, 1, QStringLiteral("기타"),
             QStringLiteral("미수금"));
     Posting(early, QStringLiteral("2024-02-10"), kb, 3000, 0, QStringLiteral("카드매출"));
@@ -119,6 +121,10 @@ private slots:
             "||8,000|||(매출/수금 합계)|",
             "|||0||(결제액 합계)|",
             "|||120||(수수료 합계)|",
+            "국민|2024-03-01|||3,000|(전일이월)|-1",
+            "||0|||(매출/수금 합계)|",
+            "|||0||(결제액 합계)|",
+            "|||0||(수수료 합계)|",
             "||28,000|||(매출/수금 누계)|",
             "|||9,750||(결제액 누계)|",
             "|||620||(수수료 누계)|",
@@ -132,6 +138,9 @@ private slots:
         // The sums go and come back; the opening rows and balances stay.
         form.SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
         QStringList withoutCardSums = expected;
+        withoutCardSums.removeAt(12);
+        withoutCardSums.removeAt(12);
+        withoutCardSums.removeAt(12);
         withoutCardSums.removeAt(8);
         withoutCardSums.removeAt(8);
         withoutCardSums.removeAt(8);
@@ -140,7 +149,7 @@ private slots:
         withoutCardSums.removeAt(3);
         QCOMPARE(Rows(form), withoutCardSums);
         form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
-        QCOMPARE(Rows(form), withoutCardSums.mid(0, 5));
+        QCOMPARE(Rows(form), withoutCardSums.mid(0, 6));
         form.SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
         form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
         QCOMPARE(Rows(form), expected);
@@ -166,14 +175,57 @@ private slots:
         QVERIFY(Rows(form).first().startsWith(QStringLiteral("비자|")));
     }
 
-    void quietPeriodIsEmpty()
+    // A period without postings lists every card still owed something, with its sums; before any
+    // posting the report is empty.
+    void quietPeriodShowsCarriedBalances()
     {
         MakeBooks();
         TfrmCardDetail form;
         form.Conditions().DateFrom = QDate(2024, 4, 1);
         form.Conditions().DateTo = QDate(2024, 4, 30);
+        form.SwitchAction(QStringLiteral("ShowCardTotal"))->setChecked(false);
+        QVERIFY(form.BuildReport());
+        QCOMPARE(Rows(form), (QStringList{"비자|2024-04-01|||19,500|(전일이월)|-1",
+                                          "비씨|2024-04-01|||7,880|(전일이월)|-1",
+                                          "국민|2024-04-01|||3,000|(전일이월)|-1", "||0|||(매출/수금 누계)|",
+                                          "|||0||(결제액 누계)|", "|||0||(수수료 누계)|"}));
+        const TReportTable &table = form.Data->Table();
+        QCOMPARE(table.Number(0, table.FieldIndex(QStringLiteral("bal"))), 19499.75);
+        form.Conditions().DateFrom = QDate(2024, 1, 1);
+        form.Conditions().DateTo = QDate(2024, 1, 31);
         QVERIFY(form.BuildReport());
         QCOMPARE(form.DataView->model()->rowCount(), 0);
+    }
+
+    // Enter moves on through the dates instead of closing the dialog; F12 in a card edit picks.
+    void conditionDialogKeys()
+    {
+        const TBooks b = MakeBooks();
+        TfrmCardDetailCondition dialog;
+        dialog.show();
+        dialog.activateWindow();
+        dialog.eDateFrom->setFocus();
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.eDateTo->isAncestorOf(dialog.focusWidget()) || dialog.focusWidget() == dialog.eDateTo);
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.focusWidget(), dialog.eCardFrom);
+        bool picked = false;
+        QTimer::singleShot(0, this, [&picked] {
+            QWidget *pick = QApplication::activeModalWidget();
+            auto *grid = pick ? pick->findChild<QTableView *>(QStringLiteral("DataView")) : nullptr;
+            if (!grid)
+                return;
+            picked = true;
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_F12);
+        QVERIFY(picked);
+        QCOMPARE(dialog.Range.From.PKId, b.Visa);
+        QCOMPARE(dialog.eCardFrom->text(), QStringLiteral("비자"));
+        QTest::keyClick(dialog.eCardFrom, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
     }
 
     void conditionDialogTypingOpensAnEnd()

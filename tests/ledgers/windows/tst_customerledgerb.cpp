@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
@@ -203,6 +204,12 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().text, QStringLiteral("선택된 매출처가 없습니다."));
         QCOMPARE(responder.Asked.first().caption, QStringLiteral("매출처원장(B)"));
+        // The sort refusal is captioned with the ledger's name alone.
+        responder.Queue(TDialogs::Ok);
+        form->DataView->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(responder.Asked.last().text,
+                 QStringLiteral("이 보고서에서는 정렬기능을 사용할 수 없습니다."));
+        QCOMPARE(responder.Asked.last().caption, QStringLiteral("매출처원장"));
         QVERIFY(OpenFunction(CustomerLedgerBCode));
     }
 };

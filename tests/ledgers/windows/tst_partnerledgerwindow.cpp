@@ -12,6 +12,7 @@
 #include "services/Options.h"
 #include "services/Permission.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,6 +258,12 @@ private slots:
         form->actChangeCondition->trigger();
         QCOMPARE(responder.Asked.last().caption, form->windowTitle());
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("거래처원장 - ")));
+        // So does the sort refusal.
+        responder.Queue(TDialogs::Ok);
+        form->DataView->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(responder.Asked.last().text,
+                 QStringLiteral("이 보고서에서는 정렬기능을 사용할 수 없습니다."));
+        QCOMPARE(responder.Asked.last().caption, form->windowTitle());
     }
 
     void openingRowAloneHasNoSubtotals()

@@ -159,14 +159,24 @@ private slots:
         QCOMPARE(rows, (QStringList{"C2|대한상사", "C3|삼성상회", "C1|오닐무역", "|(누계)"}));
         QVERIFY(form.DataView->horizontalHeader()->isSortIndicatorShown());
         QCOMPARE(form.DataView->horizontalHeader()->sortIndicatorSection(), receivable);
-        QCOMPARE(form.DataView->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Up while ascending.
+        QCOMPARE(DrawnSortMark(form.DataView->horizontalHeader(), receivable), QStyleOptionHeader::SortUp);
         form.DataViewTitleBtnClick(receivable);
         rows = Rows(form, {"BusipartAlias", "BusipartName"});
         QCOMPARE(rows, (QStringList{"C1|오닐무역", "C3|삼성상회", "C2|대한상사", "|(누계)"}));
-        QCOMPARE(form.DataView->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(DrawnSortMark(form.DataView->horizontalHeader(), receivable), QStyleOptionHeader::SortDown);
 
         form.DataViewTitleBtnClick(Section(form, QStringLiteral("BusipartAlias")));
         QCOMPARE(Rows(form, {"BusipartAlias"}), (QStringList{"C1", "C2", "C3", ""}));
+        QCOMPARE(DrawnSortMark(form.DataView->horizontalHeader(), receivable), QStyleOptionHeader::None);
+
+        // "최종거래" has no order of its own: it takes the mark and leaves the database's order.
+        const int last = Section(form, QStringLiteral("lastdate"));
+        form.DataView->setColumnHidden(last, false);
+        form.DataViewTitleBtnClick(last);
+        QCOMPARE(form.DataView->horizontalHeader()->sortIndicatorSection(), last);
+        QCOMPARE(DrawnSortMark(form.DataView->horizontalHeader(), last), QStyleOptionHeader::SortUp);
+        QCOMPARE(Rows(form, {"BusipartAlias"}).size(), 4);
     }
 
     // "확인" with the payable filter keeps the partners that are owed; "취소" changes nothing.

@@ -203,6 +203,49 @@ private slots:
                               "||(업체합계: 가나상사)|3|3,300", "||(누계)|3|3,300"}));
     }
 
+    // Lines without an item code (an item row without one, a movement whose item row is gone) sort first
+    // and are summed into the subtotal of the item that follows them, fractions kept: 100.25 + 200.50 +
+    // 300.75 = 601.50.
+    void linesWithoutItemCode_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("sales, whole supply values")
+            << true << QStringList{"ItemName", "SubItemName", "Quantity", "SupplyPrice", "SaleCost"}
+            << QStringList{"||1.00|100|50.10",         "무코드||2.00|201|100.20",
+                           "볼트|M6|3.00|301|150.30",  "|(품목합계: 볼트)|6.00|602|300.60",
+                           "너트||1.00|1,000|600.00",  "|(품목합계: 너트)|1.00|1,000|600.00",
+                           "|(누계)|7.00|1,602|900.60"};
+        QTest::newRow("purchases, with decimals")
+            << false << QStringList{"ItemName", "SubItemName", "Quantity", "SupplyPrice", "Tax"}
+            << QStringList{"||1.00|100.25|10.03",         "무코드||2.00|200.50|20.05",
+                           "볼트|M6|3.00|300.75|30.08",   "|(품목합계: 볼트)|6.00|601.50|60.16",
+                           "너트||1.00|1,000.00|100.00",  "|(품목합계: 너트)|1.00|1,000.00|100.00",
+                           "|(누계)|7.00|1,601.50|160.16"};
+    }
+    void linesWithoutItemCode()
+    {
+        QFETCH(bool, sales);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, rows);
+        AmountFPDigit = 2;
+        const int nocode = Item(QString(), QStringLiteral("무코드"), QString());
+        const int bolt = Item(QStringLiteral("A1"), QStringLiteral("볼트"), QStringLiteral("M6"));
+        const int nut = Item(QStringLiteral("B1"), QStringLiteral("너트"), QString());
+        const int partner =
+            AddPartner(QStringLiteral("C1"), QStringLiteral("가나상사"), QStringLiteral("매입매출처"));
+        const QString kind = sales ? QStringLiteral("매출") : QStringLiteral("매입");
+        const int voucher = Voucher(sales ? 10 : 20, partner);
+        Line(voucher, 99999, kind, 1, 100.25, 10.03, sales ? -50.10 : 0, sales);
+        Line(voucher, nocode, kind, 2, 200.50, 20.05, sales ? -100.20 : 0, sales);
+        Line(voucher, bolt, kind, 3, 300.75, 30.08, sales ? -150.30 : 0, sales);
+        Line(voucher, nut, kind, 1, 1000, 100, sales ? -600 : 0, sales);
+        const TReportDescriptor report =
+            sales ? SaleSummaryReport(TSummaryKind::Item) : PurchaseSummaryReport(TSummaryKind::Item);
+        QCOMPARE(Grid(report, Day(), fields), rows);
+    }
+
     void emptyPeriodHasNoTotal()
     {
         TReportConditions conditions = Day();

@@ -16,8 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTableView>
 
 using namespace Fixture;
@@ -214,6 +216,68 @@ private slots:
         QCOMPARE(plain.FromEdit(QStringLiteral("Bp"))->text(), QStringLiteral("가나상사a"));
         QCOMPARE(plain.Conditions().BpFrom.PKId, 0);
         QVERIFY(!plain.FromEdit(QStringLiteral("Sm")));
+    }
+
+    // A layout stored with the supply value's old caption "매출액" shows "공급가액" in the sales summaries;
+    // the purchase twins show a stored caption as it stands.
+    void storedSupplyCaption_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sales") << true << "공급가액";
+        QTest::newRow("purchases") << false << "매출액";
+    }
+    void storedSupplyCaption()
+    {
+        QFETCH(bool, sales);
+        QFETCH(QString, shown);
+        const QString section =
+            sales ? QStringLiteral("상품별 매출집계표") : QStringLiteral("상품별 매입집계표");
+        {
+            TIniFile ini(CustomIniFile());
+            ini.WriteString(section, QStringLiteral("Item5Caption"), QStringLiteral("매출액"));
+            ini.UpdateFile();
+        }
+        QPointer<TfrmReport> form = sales ? ShowSaleSummaryItem() : ShowPurchaseSummaryItem();
+        QVERIFY(form);
+        const QAbstractItemModel *model = form->DataView->model();
+        QCOMPARE(model->headerData(GridFieldIndex(model, QStringLiteral("SupplyPrice")), Qt::Horizontal)
+                     .toString(),
+                 shown);
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The salesman windows say "보고서를 작성 중..." while building, and the partner windows write their
+    // ranges with one blank after "부터" and before "까지".
+    void salesmanTexts()
+    {
+        QPointer<TfrmReport> form = ShowSalesmanDetail();
+        QVERIFY(form);
+        QStringList messages;
+        connect(form->statusBar(), &QStatusBar::messageChanged, form,
+                [&messages](const QString &text) { messages << text; });
+        form->Conditions().DateFrom = QDate(2024, 3, 1);
+        form->Conditions().DateTo = QDate(2024, 3, 31);
+        form->Conditions().BpFrom.PKId = 9;
+        form->Conditions().BpFrom.ShortName = QStringLiteral("가나상사");
+        QVERIFY(form->BuildReport());
+        QCOMPARE(messages.value(0), QStringLiteral("보고서를 작성 중..."));
+        QCOMPARE(messages.last(), QStringLiteral("완료"));
+        QCOMPARE(form->ConditionLabel(0)->text(), QStringLiteral("2024-03-01  부터 2024-03-31 까지"));
+        QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("(전체사원)"));
+        QCOMPARE(form->ConditionLabel(2)->text(), QStringLiteral("가나상사  부터  까지"));
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The summary of employees keeps the frame's spacing.
+        form = ShowSalesmanSummary();
+        QVERIFY(form);
+        form->Conditions().DateFrom = QDate(2024, 3, 1);
+        form->Conditions().DateTo = QDate(2024, 3, 31);
+        QVERIFY(form->BuildReport());
+        QCOMPARE(form->ConditionLabel(0)->text(), QStringLiteral("2024-03-01  부터  2024-03-31  까지"));
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The filter dialog's OK rebuilds with the conditions; its caption is the window's title.

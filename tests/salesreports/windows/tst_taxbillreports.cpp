@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QToolBar>
 
 #include <memory>
 
@@ -104,6 +105,17 @@ private slots:
             const QStringList rows = Rows(*form, SummaryFields);
             QCOMPARE(rows.size(), group == 0 ? 2 : 0);
         }
+    }
+
+    // The summary has no "보고서추적" button; the register keeps it.
+    void trackingButtonOnlyInTheRegister()
+    {
+        TfrmTaxBillSummary summary;
+        QVERIFY(!summary.actTrackSource->isVisible());
+        QVERIFY(!summary.ToolBar1->widgetForAction(summary.actTrackSource) ||
+                !summary.ToolBar1->widgetForAction(summary.actTrackSource)->isVisibleTo(&summary));
+        TfrmTaxBillDetail detail;
+        QVERIFY(detail.actTrackSource->isVisible());
     }
 
     void summaryDialogRoundTrip()

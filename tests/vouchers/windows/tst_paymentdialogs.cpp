@@ -171,6 +171,39 @@ private slots:
         QCOMPARE(lines.Rows().front().Opposite, QStringLiteral("거래처 계좌"));
     }
 
+    // A transfer from an account to that same account is refused and the dialog stays; another
+    // withdrawal account then goes through.
+    void bankTransferBetweenTwoAccounts()
+    {
+        TScriptedResponder responder;
+        TPaymentLines lines;
+        WhenShown(this, [this, &responder](QDialog &dialog) {
+            QLineEdit *out = Field(dialog, "eBankbookOut");
+            out->setFocus();
+            QTest::keyClicks(out, QStringLiteral("333-44"));
+            QTest::keyClick(out, Qt::Key_Return);
+            QLineEdit *in = Field(dialog, "eBankbookIn");
+            QCOMPARE(dialog.focusWidget(), in);
+            QTest::keyClicks(in, QStringLiteral("333-44"));
+            WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+            QTest::keyClick(in, Qt::Key_F12);
+            QCOMPARE(static_cast<TfrmBankEditor &>(dialog).InId(), m_bank2);
+            ClickOk(dialog);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.front().text,
+                     QStringLiteral("인출되는 계좌와 입금되는 계좌가 같습니다."));
+            out->setFocus();
+            out->selectAll();
+            QTest::keyClicks(out, QStringLiteral("123-45"));
+            QTest::keyClick(out, Qt::Key_Return);
+            ClickOk(dialog);
+        });
+        QVERIFY(AppendBankPayment(lines, NewRow(lines), 215, C(1234)));
+        QCOMPARE(lines.Rows().front().RefId, m_bank);
+        QCOMPARE(lines.Rows().front().RefId2, m_bank2);
+    }
+
     // The card picked with the fee rate 2.5 and 10,000: the line stores 10,250; with the surcharge rate
     // set to 0 it stores 10,000 but keeps the card's own rate.
     void cardLine()
