@@ -185,10 +185,11 @@ QHash<int, TStockAt> StockAt(const QDate &date, bool through)
     stock.reserve(kept.size());
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         stock.insert(it.key(), {it->Quantity, it->Value, 0});
-    // Movements waiting for their cost are few and indexed by their state.
+    // Movements waiting for their cost are few and indexed by their state; the unary pluses keep the
+    // planner off the date and item indexes, which would walk every movement.
     TSQLStatement st;
     st.AddLine(QStringLiteral("select itemid, sum(stockvaluestate) from inventorytrack "
-                              "where stockvaluestate <> 0 and transactdate %1 :date: group by itemid")
+                              "where stockvaluestate > 0 and +transactdate %1 :date: group by +itemid")
                    .arg(through ? QStringLiteral("<=") : QStringLiteral("<")));
     st.SetString(QStringLiteral(":date:"), ymd);
     TReportTable pending;
