@@ -4,6 +4,10 @@
 #include "inventory/services/StockReports.h"
 #include "services/Common.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include <cmath>
 
 namespace {
@@ -53,6 +57,35 @@ QString InventorySummaryOrder(const QString &sortField, bool ascending)
     return QStringLiteral("order by ") + columns.join(QStringLiteral(", "));
 }
 
+void FillStockAtTable(const TReportConditions &conditions)
+{
+    const QHash<int, TStockAt> before = StockAt(conditions.DateFrom, false);
+    const QHash<int, TStockAt> after = StockAt(conditions.DateTo, true);
+    QSqlDatabase db = DbConnection();
+    QSqlQuery query(db);
+    const auto exec = [&query](const QString &sql) {
+        if (!query.exec(sql))
+            throw EDatabaseError(SqlErrorText(query.lastError()));
+    };
+    exec(QStringLiteral("create temp table if not exists qb_stockat (itemid INTEGER PRIMARY KEY, q0 REAL, "
+                        "q1 REAL, p1 REAL, p1state INTEGER)"));
+    TTransaction transaction;
+    exec(QStringLiteral("delete from temp.qb_stockat"));
+    if (!query.prepare(QStringLiteral("insert into temp.qb_stockat (itemid, q0, q1, p1, p1state) "
+                                      "values (?, ?, ?, ?, ?)")))
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        query.addBindValue(it.key());
+        query.addBindValue(before.value(it.key()).Quantity.toDouble());
+        query.addBindValue(it->Quantity.toDouble());
+        query.addBindValue(it->Value.toDouble());
+        query.addBindValue(it->Pending);
+        if (!query.exec())
+            throw EDatabaseError(SqlErrorText(query.lastError()));
+    }
+    transaction.Commit();
+}
+
 QString InventorySummaryStatement(const TReportConditions &conditions, int displayFilter,
                                   const QString &sortField, bool ascending)
 {
@@ -71,11 +104,7 @@ QString InventorySummaryStatement(const TReportConditions &conditions, int displ
     st.AddLine(QStringLiteral("from (("));
     st.AddLine(QStringLiteral("  item i"));
     st.AddLine(QStringLiteral("left join"));
-    st.AddLine(QStringLiteral("  ("));
-    st.AddLine(QStringLiteral("    select itemid, sum(quantityin-quantityout) as q0 from inventorytrack"));
-    st.AddLine(QStringLiteral("    where transactdate<:date1:"));
-    st.AddLine(QStringLiteral("    group by itemid"));
-    st.AddLine(QStringLiteral("  ) inv0 on inv0.itemid=i.pkid )"));
+    st.AddLine(QStringLiteral("  (select itemid, q0 from temp.qb_stockat) inv0 on inv0.itemid=i.pkid )"));
     st.AddLine(QStringLiteral("left join"));
     st.AddLine(QStringLiteral("  ("));
     st.AddLine(QStringLiteral(
@@ -84,12 +113,8 @@ QString InventorySummaryStatement(const TReportConditions &conditions, int displ
     st.AddLine(QStringLiteral("    group by itemid"));
     st.AddLine(QStringLiteral("  ) inv1 on inv1.itemid=i.pkid )"));
     st.AddLine(QStringLiteral("left join"));
-    st.AddLine(QStringLiteral("  ("));
-    st.AddLine(QStringLiteral("    select itemid, sum(quantityin-quantityout) as q1, sum(stockvalue) as p1, "
-                              "sum(stockvaluestate) as p1state from inventorytrack"));
-    st.AddLine(QStringLiteral("    where transactdate<=:date2:"));
-    st.AddLine(QStringLiteral("    group by itemid"));
-    st.AddLine(QStringLiteral("  ) inv2 on inv2.itemid=i.pkid"));
+    st.AddLine(
+        QStringLiteral("  (select itemid, q1, p1, p1state from temp.qb_stockat) inv2 on inv2.itemid=i.pkid"));
     st.AddLine(QStringLiteral("where (1=1)"));
     st.SetString(QStringLiteral(":date1:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":date2:"), DateToYmd(conditions.DateTo));
@@ -122,9 +147,10 @@ TReportDescriptor InventorySummaryReport(const std::shared_ptr<TInventorySummary
         {QStringLiteral("p1"), QStringLiteral("재고금액(원가)"), 88, true},
         {QStringLiteral("optimalstock"), QStringLiteral("적정재고"), 64, true},
     };
-    report.Statement = [state](const TReportContext &context) {
-        return InventorySummaryStatement(context.Conditions, state->DisplayFilter, context.SortField,
-                                         context.SortAscending);
+    report.Fill = [state](TReportTable &table, const TReportContext &context) {
+        FillStockAtTable(context.Conditions);
+        table.Load(InventorySummaryStatement(context.Conditions, state->DisplayFilter, context.SortField,
+                                             context.SortAscending));
     };
     report.SortClause = &InventorySummaryOrder;
     report.Subtotals.SummedFields = {QStringLiteral("q0"), QStringLiteral("qin"), QStringLiteral("qout"),

@@ -22,6 +22,11 @@ struct TInventorySummaryState
 // The order clause for a sort field ("alias", "q1"...; compared in lower case); empty for a field that
 // does not sort.
 QString InventorySummaryOrder(const QString &sortField, bool ascending);
+// The stock of every item before the period and at its end, from the kept totals, into the temporary
+// table qb_stockat of the connection, which the statement joins: sorting and the display filter stay in
+// the statement.
+void FillStockAtTable(const TReportConditions &conditions);
+// The rows of the report; FillStockAtTable must have run for the same conditions.
 QString InventorySummaryStatement(const TReportConditions &conditions, int displayFilter,
                                   const QString &sortField, bool ascending);
 

@@ -5,46 +5,6 @@
 #include "inventory/services/StockReports.h"
 #include "services/Common.h"
 
-#include <QHash>
-#include <QSqlQuery>
-
-namespace {
-
-// The stock of an item before the period: quantity, value, and how many of its movements still wait
-// for their cost.
-struct TCarried
-{
-    Currency Quantity;
-    Currency Value;
-    qint64 Pending = 0;
-};
-
-// The stock before the period of the items of the report, read at once.
-QHash<qint64, TCarried> CarriedForward(const TReportConditions &conditions)
-{
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select itemid, sum(quantityin-quantityout), sum(stockvalue), "
-                              "sum(stockvaluestate) from inventorytrack"));
-    st.AddLine(QStringLiteral("where (transactdate < :from:) "));
-    st.AddLine(QStringLiteral("and itemid in (select c.pkid from item c where (1=1) "));
-    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
-    // The item clauses come quoted already; they join after the date is set.
-    const QString sql = st.GetText() +
-                        MakeConditionSql(conditions, {QString(), QStringLiteral("c"), QString(), QString()}) +
-                        QStringLiteral(") group by itemid");
-    QHash<qint64, TCarried> carried;
-    const auto query = OpenDataSet(sql);
-    while (NextRow(*query)) {
-        TCarried &item = carried[query->value(0).toLongLong()];
-        item.Quantity = Currency::fromDouble(query->value(1).toDouble());
-        item.Value = Currency::fromDouble(query->value(2).toDouble());
-        item.Pending = query->value(3).toLongLong();
-    }
-    return carried;
-}
-
-} // namespace
-
 QString InventoryTrack2Statement(const TReportConditions &conditions)
 {
     // The item id after the item's keys keeps the movements of items with equal keys apart.
@@ -98,11 +58,13 @@ void FillInventoryTrack2(TReportTable &table, const TReportConditions &condition
     Currency value;
     qint64 pending = 0;
     try {
-        const QHash<qint64, TCarried> carriedOf = CarriedForward(conditions);
+        // The stock before the period from the kept totals: a few probes per item, whatever the years
+        // before.
+        const QHash<int, TStockAt> carriedOf = StockAt(conditions.DateFrom, false);
         for (int row = 0; row < moves.RowCount(); ++row) {
             const qint64 item = moves.Integer(row, itemId);
             if (first || item != previousItem) {
-                const TCarried carried = carriedOf.value(item);
+                const TStockAt carried = carriedOf.value(int(item));
                 quantity = carried.Quantity;
                 value = carried.Value;
                 pending = carried.Pending;

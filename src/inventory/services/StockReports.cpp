@@ -1,6 +1,9 @@
 #include "inventory/services/StockReports.h"
 
+#include "data/Dbacc.h"
 #include "services/BLL.h"
+#include "services/Common.h"
+#include "services/StockRun.h"
 
 #include <cmath>
 #include <vector>
@@ -169,4 +172,29 @@ QString ItemDetailLabel(const TReportConditions &conditions, const QString &allT
         return QStringList{item.ItemName, item.SubItemName, item.ShortName}.join(QStringLiteral(", "));
     };
     return RangeText(end(conditions.ItemFrom), end(conditions.ItemTo));
+}
+
+QHash<int, TStockAt> StockAt(const QDate &date, bool through)
+{
+    // An empty date stands for today, as in the reports' statements.
+    const QString ymd = DateToYmd(date);
+    const QDate day = QDate::fromString(ymd, Qt::ISODate);
+    TStockRun run;
+    const QHash<int, TStockAtDate> kept = through ? run.StockThrough(day) : run.StockBefore(day);
+    QHash<int, TStockAt> stock;
+    stock.reserve(kept.size());
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        stock.insert(it.key(), {it->Quantity, it->Value, 0});
+    // Movements waiting for their cost are few and indexed by their state; the unary pluses keep the
+    // planner off the date and item indexes, which would walk every movement.
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select itemid, sum(stockvaluestate) from inventorytrack "
+                              "where stockvaluestate > 0 and +transactdate %1 :date: group by +itemid")
+                   .arg(through ? QStringLiteral("<=") : QStringLiteral("<")));
+    st.SetString(QStringLiteral(":date:"), ymd);
+    TReportTable pending;
+    pending.Load(st.GetText());
+    for (int row = 0; row < pending.RowCount(); ++row)
+        stock[int(pending.Integer(row, 0))].Pending = pending.Integer(row, 1);
+    return stock;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/Currency.h"
 #include "services/ReportDescriptor.h"
+
+#include <QDate>
+#include <QHash>
 
 #include <QString>
 
@@ -45,3 +49,15 @@ TReportConditions ItemConditions(int itemId, const QDate &from = QDate(), const 
 // An item range with each end as item name, 규격 and detailed 규격 joined by ", " (an open end as the two
 // separators alone), or the "all" text when both ends are open.
 QString ItemDetailLabel(const TReportConditions &conditions, const QString &allText);
+
+// The stock of an item before (or through) a date: quantity and value from the kept running totals, a
+// few index probes per item whatever the years before, and how many of its movements up to there still
+// wait for their cost.
+struct TStockAt
+{
+    Currency Quantity;
+    Currency Value;
+    qint64 Pending = 0;
+};
+// Every item with movements; an item missing has none (all 0). A failing read throws EDatabaseError.
+QHash<int, TStockAt> StockAt(const QDate &date, bool through);

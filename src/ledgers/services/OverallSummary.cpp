@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 
 #include <QMap>
 
@@ -89,6 +90,19 @@ Currency Total(const QList<TAccountFigure> &list, bool after)
     return sum;
 }
 
+// The value of the whole stock before or through the date, from the kept totals of every item: a few
+// probes per item, whatever the years before. An empty date stands for today, as in the statements.
+Currency StockValue(const QDate &date, bool through)
+{
+    const QDate day = QDate::fromString(DateToYmd(date), Qt::ISODate);
+    TStockRun run;
+    const QHash<int, TStockAtDate> stock = through ? run.StockThrough(day) : run.StockBefore(day);
+    Currency sum;
+    for (const TStockAtDate &item : stock)
+        sum += item.Value;
+    return sum;
+}
+
 const TdmBLL &Bll()
 {
     static TdmBLL own;
@@ -135,8 +149,7 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     f.ReceivePayBalance = Minus(f.Receivables, f.Payables);
 
     // Stock value.
-    f.Stock = PairBy(
-        QStringLiteral("select sum(stockvalue) from inventorytrack where transactdate :cmp: :d:"), from, to);
+    f.Stock = {StockValue(from, false), StockValue(to, true)};
 
     // Sales profit, by the date of the sale voucher.
     const QString revenue =

@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "ledgers/services/MoneyReports.h"
 #include "ledgers/services/OverallSummary.h"
+#include "services/BLL.h"
 #include "services/Options.h"
 #include "services/ReportTable.h"
 
@@ -14,11 +15,14 @@ namespace {
 const QDate From(2024, 3, 10);
 const QDate To(2024, 3, 12);
 
+// Keyed as the vouchers key their lines: the stock at a date goes by the key's date.
 void Stock(int transactId, const QString &date, const QString &in, const QString &out, const QString &value)
 {
+    static int line = 0;
     InsertRow(QStringLiteral("insert into inventorytrack (transactid, transactdate, quantityin, quantityout, "
-                             "stockvalue) values (:0:, :1:, :2:, :3:, :4:)"),
-              {QString::number(transactId), date, in, out, value});
+                             "stockvalue, skey) values (:0:, :1:, :2:, :3:, :4:, :5:)"),
+              {QString::number(transactId), date, in, out, value,
+               TdmBLL::MakeSKey(transactId, ++line, QDate::fromString(date, Qt::ISODate))});
 }
 
 void Sale(int transactId, const QString &total, const QString &tax)
