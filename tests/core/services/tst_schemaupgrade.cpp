@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.136");
+const QString CurrentLevel = QStringLiteral("4.0.14.137");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -25,8 +25,10 @@ const QStringList AddedAfter_4_0_14_135 = {
     QStringLiteral("drop trigger tr_inventorytrack_run_delete"),
     QStringLiteral("drop trigger tr_inventorytrack_run_update"),
     QStringLiteral("drop trigger tr_inventorytrack_run_move"),
-    QStringLiteral("drop table stockrunitem"),
+    QStringLiteral("drop table stockrundirty"),
+    QStringLiteral("drop table stockblock"),
     QStringLiteral("drop table stockrun"),
+    QStringLiteral("drop index ix_inventorytrack_receipts"),
 };
 const QStringList AddedAfter_4_0_11_0 =
     AddedAfter_4_0_14_135 + QStringList{
@@ -314,9 +316,9 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
-                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1),
+                                                     StatusesOf(2), StatusesOf(2), StatusesOf(1),
+                                                     StatusesOf(1), StatusesOf(8), StatusesOf(15)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -353,8 +355,8 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1),
+                                                     StatusesOf(8), StatusesOf(15)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -376,8 +378,9 @@ private slots:
                             "and type in ('index', 'trigger') order by name")
                             .arg(table));
         };
-        const QStringList template_ =
-            schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockrunitem"));
+        const QStringList template_ = schemaOf(QStringLiteral("stockrun")) +
+                                      schemaOf(QStringLiteral("stockblock")) +
+                                      schemaOf(QStringLiteral("stockrundirty"));
         QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
         QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
                          QStringLiteral("2024-01-10")}));
@@ -390,9 +393,11 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(8)});
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(15)}));
         QCOMPARE(Version(), CurrentLevel);
-        QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockrunitem")), template_);
+        QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
+                     schemaOf(QStringLiteral("stockrundirty")),
+                 template_);
         QCOMPARE(Rows(QStringLiteral(
                      "select skey, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun order by skey")),
                  (QStringList{SKeyOf({5, 1, 1, {}, {}, {}, 4, 0, 100, QStringLiteral("2024-01-10")}) +
@@ -401,7 +406,7 @@ private slots:
                                   QStringLiteral("|0|-3000000|40000|30000|10000|1000000|0")}));
         // The triggers mark a later change.
         QVERIFY(Exec(QStringLiteral("update inventorytrack set stockvalue=-310 where transactid=6")));
-        QCOMPARE(Rows(QStringLiteral("select itemid, dirtykey from stockrunitem")),
+        QCOMPARE(Rows(QStringLiteral("select itemid, skey from stockrundirty")),
                  QStringList{QStringLiteral("1|") +
                              SKeyOf({6, 1, 1, {}, {}, {}, 0, 3, 0, QStringLiteral("2024-01-11")})});
     }
@@ -474,7 +479,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 8);
+        QCOMPARE(spy.Shown.size(), 9);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -566,7 +571,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 5;
+            << QStringLiteral("650") << false << 1 << 6;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -579,7 +584,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 3;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 4;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -590,7 +595,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 3;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 4;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -599,7 +604,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 8;
+            << QStringLiteral("0") << false << 1 << 9;
     }
     void failingStepIsRolledBack()
     {
