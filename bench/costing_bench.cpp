@@ -118,16 +118,23 @@ double MillisecondsPerNewIssue(TdmBLL &bll, int valuation, int itemId)
     return total / HistorySamples;
 }
 
-// A sale of ten lines, each an issue of another item, saved on the day and valued by the queue: from the
-// first job to the last value committed, and the kept totals of its items brought up to date after the
-// values it wrote (what the next costing of those items would otherwise pay).
-double MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator &random)
+struct TSaleTimes
+{
+    double costing = 0; // valued, written and the kept totals brought up to date
+    double committed = 0;
+};
+
+// A sale of ten lines, each an issue of another item, saved on the day and costed as the queue costs a
+// tick's jobs: each line read as it is stored, valued and written, in one transaction; then the kept totals
+// of its items brought up to date after the values written (what the next costing of those items would
+// otherwise pay), and the commit.
+TSaleTimes MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator &random)
 {
     StockValuation = 0;
     TFill fill;
-    TCalcStockValue queue;
     const int transactId = ++s_nextTransactId;
     std::vector<int> items;
+    std::vector<int> lines;
     {
         TTransaction transaction;
         while (items.size() < 10) {
@@ -135,19 +142,28 @@ double MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator &ran
             if (std::find(items.begin(), items.end(), itemId) != items.end())
                 continue;
             items.push_back(itemId);
-            const int line = int(items.size());
-            queue.AddJob(fill.Move(itemId, date, transactId, 1, true, line), itemId, date, transactId, line,
-                         Currency(), Currency(7), TdmBLL::MakeSKey(transactId, line, date));
+            lines.push_back(fill.Move(itemId, date, transactId, 1, true, int(items.size())));
         }
         transaction.Commit();
     }
+    TStockRun &run = bll.StockRun();
     QElapsedTimer timer;
     timer.start();
-    while (queue.JobCount() > 0)
-        queue.ProcessJob();
+    TTransaction transaction;
+    for (const int pkid : lines) {
+        TPendingMovement m;
+        if (run.Pending(pkid, m)) {
+            run.WriteValue(pkid, bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
+                                                        m.QuantityIn, m.QuantityOut, m.SKey));
+        }
+    }
     for (const int itemId : items)
-        bll.StockRun().Refresh(itemId);
-    return double(timer.nsecsElapsed()) / 1e6;
+        run.Refresh(itemId);
+    TSaleTimes times;
+    times.costing = double(timer.nsecsElapsed()) / 1e6;
+    transaction.Commit();
+    times.committed = double(timer.nsecsElapsed()) / 1e6;
+    return times;
 }
 
 double Median(std::vector<double> values)
@@ -162,16 +178,21 @@ void PrintSales(TdmBLL &bll)
     constexpr int Rounds = 15;
     const QDate first(2020, 1, 1);
     const QDate dates[] = {QDate(2025, 7, 1).addDays(s_nextDay++), first.addDays(1000), first.addDays(10)};
-    std::vector<double> times[3];
+    std::vector<double> costing[3];
+    std::vector<double> committed[3];
     QRandomGenerator random(11);
     for (int round = 0; round < Rounds; ++round) {
-        for (int at = 0; at < 3; ++at)
-            times[at].push_back(MillisecondsForSale(bll, dates[at], random));
+        for (int at = 0; at < 3; ++at) {
+            const TSaleTimes times = MillisecondsForSale(bll, dates[at], random);
+            costing[at].push_back(times.costing);
+            committed[at].push_back(times.committed);
+        }
     }
     std::printf(
-        "  10-line sale, costed by the queue (median of %d): at the end %.2f ms, in the middle %.2f ms, "
-        "near the start %.2f ms\n",
-        Rounds, Median(times[0]), Median(times[1]), Median(times[2]));
+        "  10-line sale costed (median of %d): at the end %.2f ms, in the middle %.2f ms, near the start "
+        "%.2f ms; with the commit %.2f / %.2f / %.2f ms\n",
+        Rounds, Median(costing[0]), Median(costing[1]), Median(costing[2]), Median(committed[0]),
+        Median(committed[1]), Median(committed[2]));
 }
 
 std::vector<TJob> PendingIssues(quint32 seed)
@@ -351,17 +372,24 @@ int main(int argc, char *argv[])
         }
         PrintSales(bll);
         std::fflush(stdout);
-        const double oneTransaction = SecondsInOneTransaction(bll);
-        const double drain = SecondsToDrain();
+        // Each side three times, in turns; the ratio of the medians.
+        std::vector<double> oneTransaction;
+        std::vector<double> drain;
+        for (int round = 0; round < 3; ++round) {
+            oneTransaction.push_back(SecondsInOneTransaction(bll));
+            drain.push_back(SecondsToDrain());
+        }
         std::printf("  1,000 jobs: in one transaction %.3f s, drained by the queue %.3f s (x%.2f)\n",
-                    oneTransaction, drain, drain / oneTransaction);
+                    Median(oneTransaction), Median(drain), Median(drain) / Median(oneTransaction));
         std::fflush(stdout);
-        const double recalc = SecondsToRecalculate();
-        const double again = SecondsToRecalculate();
-        const double pass = SecondsForOnePass();
-        std::printf("  full recalculation %.1f s (again, nothing to change: %.1f s), one plain pass %.1f s "
-                    "(x%.2f)\n",
-                    recalc, again, pass, recalc / pass);
+        std::vector<double> recalc;
+        std::vector<double> pass;
+        for (int round = 0; round < 3; ++round) {
+            recalc.push_back(SecondsToRecalculate());
+            pass.push_back(SecondsForOnePass());
+        }
+        std::printf("  full recalculation %.1f s, one plain pass %.1f s (x%.2f)\n", Median(recalc),
+                    Median(pass), Median(recalc) / Median(pass));
         std::fflush(stdout);
         CloseDbConnection();
     }

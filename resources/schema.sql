@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.137).
+-- Quillbrook company database template (schema level 4.0.14.138).
 --
 -- Conventions:
 --   text      TEXT COLLATE NOCASE (text compares without regard to case)
@@ -98,63 +98,74 @@ CREATE INDEX ix_inventorytrack_costing     ON inventorytrack (itemid, inouttype,
 CREATE INDEX inouttype                      ON inventorytrack (inouttype);
 CREATE INDEX ix_inventorytrack_valuestate   ON inventorytrack (stockvaluestate);
 
--- Running totals of each item's movements in key order (skey, then pkid), so that costing one movement
--- takes a few index probes instead of sums over the item's history. Quantities and values are whole
--- 1/10000, summed exactly. The triggers only mark where an item's totals went stale (dirtykey); the
--- costing brings them up to date from there before it reads them, and the cost recalculation rebuilds
--- them.
+-- Running totals of each item's movements in key order (skey, then pkid), so that costing one movement or
+-- reading the stock at a date takes a few index probes instead of sums over the item's history.
+-- Quantities and values are whole 1/10000, summed exactly. An item's movements fall into blocks of a few
+-- dozen: stockblock holds each block's first key, its own sums and the sums of the item's blocks before it;
+-- stockrun holds each movement's own part and the sums through it from the start of its block. The
+-- triggers only note the keys written (stockrundirty); before the costing reads an item's totals it
+-- computes the blocks holding those keys again and moves the sums of the blocks after them, and the cost
+-- recalculation rebuilds them.
 CREATE TABLE stockrun (
   itemid    INTEGER NOT NULL,
   skey      TEXT COLLATE NOCASE NOT NULL,
   pkid      INTEGER NOT NULL,              -- the movement
   rcv       INTEGER NOT NULL,              -- its quantity received (kinds 1 and 4), else 0
   val       INTEGER NOT NULL,              -- its stock value
-  crcv      INTEGER NOT NULL,              -- through this row: received (kinds 1 and 4)
+  crcv      INTEGER NOT NULL,              -- from the start of its block through it: received (kinds 1 and 4)
   ciss      INTEGER NOT NULL,              --   issued (kinds 2 and 3)
   cnet      INTEGER NOT NULL,              --   quantity in minus out, every kind
   cval      INTEGER NOT NULL,              --   stock value, every kind
   cneg      INTEGER NOT NULL,              --   receipts whose quantity is negative
-  lastrkey  TEXT COLLATE NOCASE,           --   key of the latest kind-1 receipt, NULL when none
   PRIMARY KEY (itemid, skey, pkid)
 ) WITHOUT ROWID;
--- The first-in first-out layers: receipts by the quantity received through them.
-CREATE INDEX ix_stockrun_layers ON stockrun (itemid, crcv) WHERE rcv > 0;
 
-CREATE TABLE stockrunitem (
-  itemid    INTEGER PRIMARY KEY,
-  dirtykey  TEXT COLLATE NOCASE            -- stockrun rows from this key on are stale; NULL: none
-);
+CREATE TABLE stockblock (
+  itemid    INTEGER NOT NULL,
+  skey      TEXT COLLATE NOCASE NOT NULL,  -- its first key; '' for the item's first block
+  cnt       INTEGER NOT NULL,              -- its movements
+  rcv       INTEGER NOT NULL,              -- its own sums, as crcv ... cneg count them
+  iss       INTEGER NOT NULL,
+  net       INTEGER NOT NULL,
+  val       INTEGER NOT NULL,
+  neg       INTEGER NOT NULL,
+  prcv      INTEGER NOT NULL,              -- the sums of the item's blocks before it
+  piss      INTEGER NOT NULL,
+  pnet      INTEGER NOT NULL,
+  pval      INTEGER NOT NULL,
+  pneg      INTEGER NOT NULL,
+  PRIMARY KEY (itemid, skey)
+) WITHOUT ROWID;
+
+CREATE TABLE stockrundirty (
+  itemid    INTEGER NOT NULL,
+  skey      TEXT COLLATE NOCASE NOT NULL,  -- a key written since the item's blocks were computed
+  PRIMARY KEY (itemid, skey)
+) WITHOUT ROWID;
+
+-- The latest receipt before a movement: the cost of a shortage and of a return of goods sold.
+CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, skey) WHERE inouttype = 1;
 
 CREATE TRIGGER tr_inventorytrack_run_insert AFTER INSERT ON inventorytrack
 BEGIN
-  INSERT INTO stockrunitem (itemid, dirtykey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''))
-    ON CONFLICT (itemid) DO UPDATE SET dirtykey = excluded.dirtykey
-    WHERE dirtykey IS NULL OR excluded.dirtykey < dirtykey;
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
 END;
 CREATE TRIGGER tr_inventorytrack_run_delete AFTER DELETE ON inventorytrack
 BEGIN
-  INSERT INTO stockrunitem (itemid, dirtykey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''))
-    ON CONFLICT (itemid) DO UPDATE SET dirtykey = excluded.dirtykey
-    WHERE dirtykey IS NULL OR excluded.dirtykey < dirtykey;
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''));
 END;
 CREATE TRIGGER tr_inventorytrack_run_update
   AFTER UPDATE OF quantityin, quantityout, inouttype, stockvalue ON inventorytrack
   WHEN old.pkid IS new.pkid AND old.itemid IS new.itemid AND old.skey IS new.skey
 BEGIN
-  INSERT INTO stockrunitem (itemid, dirtykey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''))
-    ON CONFLICT (itemid) DO UPDATE SET dirtykey = excluded.dirtykey
-    WHERE dirtykey IS NULL OR excluded.dirtykey < dirtykey;
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
 END;
 CREATE TRIGGER tr_inventorytrack_run_move
   AFTER UPDATE OF pkid, itemid, skey ON inventorytrack
   WHEN old.pkid IS NOT new.pkid OR old.itemid IS NOT new.itemid OR old.skey IS NOT new.skey
 BEGIN
-  INSERT INTO stockrunitem (itemid, dirtykey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''))
-    ON CONFLICT (itemid) DO UPDATE SET dirtykey = excluded.dirtykey
-    WHERE dirtykey IS NULL OR excluded.dirtykey < dirtykey;
-  INSERT INTO stockrunitem (itemid, dirtykey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''))
-    ON CONFLICT (itemid) DO UPDATE SET dirtykey = excluded.dirtykey
-    WHERE dirtykey IS NULL OR excluded.dirtykey < dirtykey;
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''));
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
 END;
 
 -- Latest unit price per item, partner and price type. No key; the first
@@ -765,7 +776,7 @@ CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.137', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.138', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

@@ -63,17 +63,13 @@ TUpgradeStatement AddRightFields(const QStringList &fields)
     };
 }
 
-// Marks the kept running totals of the movement's item stale from its key on (the template's triggers).
-QString RunTrigger(const QString &name, const QString &event, const QStringList &rows)
+// The kept running totals' triggers: each row named ("old", "new") is marked by the statement, "%1"
+// standing for the row.
+QString RunTrigger(const QString &name, const QString &event, const QStringList &rows, const QString &mark)
 {
     QString sql = QStringLiteral("create trigger if not exists %1 after %2\nbegin\n").arg(name, event);
-    for (const QString &row : rows) {
-        sql += QStringLiteral("  insert into stockrunitem (itemid, dirtykey) values (coalesce(%1.itemid, 0), "
-                              "coalesce(%1.skey, ''))\n"
-                              "    on conflict (itemid) do update set dirtykey = excluded.dirtykey\n"
-                              "    where dirtykey is null or excluded.dirtykey < dirtykey;\n")
-                   .arg(row);
-    }
+    for (const QString &row : rows)
+        sql += mark.arg(row);
     return sql + QStringLiteral("end");
 }
 
@@ -91,6 +87,38 @@ QString PartnerTotalsTrigger(const QString &name, const QString &event,
                    .arg(row, sign);
     }
     return sql + QStringLiteral("end");
+}
+
+// The first shape of the kept totals marked the item stale from the key on.
+const QString MarkItemStale =
+    QStringLiteral("  insert into stockrunitem (itemid, dirtykey) values (coalesce(%1.itemid, 0), "
+                   "coalesce(%1.skey, ''))\n"
+                   "    on conflict (itemid) do update set dirtykey = excluded.dirtykey\n"
+                   "    where dirtykey is null or excluded.dirtykey < dirtykey;\n");
+// The block shape notes the keys written.
+const QString NoteKeyWritten = QStringLiteral("  insert or ignore into stockrundirty (itemid, skey) values "
+                                              "(coalesce(%1.itemid, 0), coalesce(%1.skey, ''));\n");
+
+const QString UpdateEvent = QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue on "
+                                           "inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
+                                           "new.itemid and old.skey is new.skey");
+const QString MoveEvent = QStringLiteral("update of pkid, itemid, skey on inventorytrack\n  when old.pkid is "
+                                         "not new.pkid or old.itemid is not new.itemid or old.skey is not "
+                                         "new.skey");
+
+// The four triggers of the kept totals.
+std::vector<TUpgradeStatement> RunTriggers(const QString &mark)
+{
+    return {
+        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_insert"),
+                       QStringLiteral("insert on inventorytrack"), {QStringLiteral("new")}, mark)),
+        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_delete"),
+                       QStringLiteral("delete on inventorytrack"), {QStringLiteral("old")}, mark)),
+        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"), UpdateEvent, {QStringLiteral("new")},
+                       mark)),
+        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_move"), MoveEvent,
+                       {QStringLiteral("old"), QStringLiteral("new")}, mark)),
+    };
 }
 
 // Per item and partner, the price of the latest line of the kind becomes the latest price. A price the
@@ -113,6 +141,15 @@ TUpgradeStatement FillLatestPrices(const QString &kind)
     st.AddLine(QStringLiteral("  and p.busipartid=a.busipartid and p.pricetype is b.pricetype)"));
     st.SetString(QStringLiteral(":kind:"), kind);
     return Sql(st.GetText());
+}
+
+std::vector<TUpgradeStatement> Joined(std::vector<TUpgradeStatement> first,
+                                      const std::vector<TUpgradeStatement> &then,
+                                      const std::vector<TUpgradeStatement> &last)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    first.insert(first.end(), last.begin(), last.end());
+    return first;
 }
 
 const std::vector<TUpgradeStep> &UpgradeSteps()
@@ -182,36 +219,24 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              AddRightFields({QStringLiteral("F20203")}),
          }},
         {QStringLiteral("4.0.14.136"),
-         {
-             Sql(QStringLiteral(
-                 "create table if not exists stockrun (\n"
-                 "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, pkid INTEGER NOT NULL,\n"
-                 "  rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT NULL,\n"
-                 "  ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL,\n"
-                 "  cneg INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE,\n"
-                 "  PRIMARY KEY (itemid, skey, pkid)\n"
-                 ") without rowid")),
-             Sql(QStringLiteral(
-                 "create index if not exists ix_stockrun_layers on stockrun (itemid, crcv) where rcv > 0")),
-             Sql(QStringLiteral("create table if not exists stockrunitem (\n"
-                                "  itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)")),
-             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_insert"),
-                            QStringLiteral("insert on inventorytrack"), {QStringLiteral("new")})),
-             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_delete"),
-                            QStringLiteral("delete on inventorytrack"), {QStringLiteral("old")})),
-             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"),
-                            QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue on "
-                                           "inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
-                                           "new.itemid and old.skey is new.skey"),
-                            {QStringLiteral("new")})),
-             Sql(RunTrigger(
-                 QStringLiteral("tr_inventorytrack_run_move"),
-                 QStringLiteral("update of pkid, itemid, skey on inventorytrack\n  when old.pkid is "
-                                "not new.pkid or old.itemid is not new.itemid or old.skey is not "
-                                "new.skey"),
-                 {QStringLiteral("old"), QStringLiteral("new")})),
-             [] { TStockRun::RebuildAll(); },
-         }},
+         Joined(
+             {
+                 Sql(QStringLiteral(
+                     "create table if not exists stockrun (\n"
+                     "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, pkid INTEGER NOT NULL,\n"
+                     "  rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT NULL,\n"
+                     "  ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL,\n"
+                     "  cneg INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE,\n"
+                     "  PRIMARY KEY (itemid, skey, pkid)\n"
+                     ") without rowid")),
+                 Sql(QStringLiteral(
+                     "create index if not exists ix_stockrun_layers on stockrun (itemid, crcv) "
+                     "where rcv > 0")),
+                 Sql(QStringLiteral("create table if not exists stockrunitem (\n"
+                                    "  itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)")),
+             },
+             RunTriggers(MarkItemStale),
+             {NothingToDo()})}, // the totals are built in the shape of the next level
         {QStringLiteral("4.0.14.137"),
          {
              Sql(PartnerTotalsTrigger(QStringLiteral("tr_receivepay_totals_insert"),
@@ -231,6 +256,45 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
                  "round(coalesce((select sum(debtd-debtc) from receivepay where busipartid=busipart.pkid), "
                  "0), 4)")),
          }},
+        {
+            QStringLiteral("4.0.14.138"),
+            Joined(
+                {
+                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_insert")),
+                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_delete")),
+                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_update")),
+                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_move")),
+                    Sql(QStringLiteral("drop table if exists stockrunitem")),
+                    Sql(QStringLiteral("drop table if exists stockrun")),
+                    Sql(QStringLiteral(
+                        "create table stockrun (\n"
+                        "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, pkid INTEGER NOT "
+                        "NULL,\n"
+                        "  rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT NULL,\n"
+                        "  ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL,\n"
+                        "  cneg INTEGER NOT NULL,\n"
+                        "  PRIMARY KEY (itemid, skey, pkid)\n"
+                        ") without rowid")),
+                    Sql(QStringLiteral(
+                        "create table if not exists stockblock (\n"
+                        "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, cnt INTEGER NOT "
+                        "NULL,\n"
+                        "  rcv INTEGER NOT NULL, iss INTEGER NOT NULL, net INTEGER NOT NULL, val INTEGER NOT "
+                        "NULL,\n"
+                        "  neg INTEGER NOT NULL, prcv INTEGER NOT NULL, piss INTEGER NOT NULL,\n"
+                        "  pnet INTEGER NOT NULL, pval INTEGER NOT NULL, pneg INTEGER NOT NULL,\n"
+                        "  PRIMARY KEY (itemid, skey)\n"
+                        ") without rowid")),
+                    Sql(QStringLiteral("create table if not exists stockrundirty (\n"
+                                       "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL,\n"
+                                       "  PRIMARY KEY (itemid, skey)\n"
+                                       ") without rowid")),
+                    Sql(QStringLiteral(
+                        "create index if not exists ix_inventorytrack_receipts on inventorytrack "
+                        "(itemid, skey) where inouttype = 1")),
+                },
+                RunTriggers(NoteKeyWritten), {[] { TStockRun::RebuildAll(); }}),
+        },
     };
     return steps;
 }

@@ -11,58 +11,60 @@
 
 namespace {
 
-// Quantities and values in whole 1/10000, rounded as the sums of the costing round them.
-const QString MovementParts = QStringLiteral(
-    "select itemid, coalesce(skey, '') as k, pkid, n,\n"
-    "  case when inouttype in (1, 4) then n else 0 end as rcv,\n"
-    "  case when inouttype in (2, 3) then -n else 0 end as iss,\n"
-    "  cast(round(coalesce(stockvalue, 0) * 10000) as integer) as val,\n"
-    "  case when inouttype in (1, 4) and n < 0 then 1 else 0 end as neg,\n"
-    "  case when inouttype = 1 then coalesce(skey, '') end as rk\n"
-    "from (select itemid, skey, pkid, inouttype, stockvalue,\n"
-    "        cast(round((coalesce(quantityin, 0) - coalesce(quantityout, 0)) * 10000) as integer) as n\n"
-    "      from inventorytrack where %1)");
+// A movement's key, kind and parts in whole 1/10000, rounded as the sums of the costing round them.
+const QString RangeSql =
+    QStringLiteral("select pkid, %1, inouttype,\n"
+                   "  cast(round((coalesce(quantityin, 0) - coalesce(quantityout, 0)) * 10000) as integer),\n"
+                   "  cast(round(coalesce(stockvalue, 0) * 10000) as integer)\n"
+                   "from inventorytrack where itemid = :item and %2 order by %3");
 
-const QString RunColumns =
-    QStringLiteral("itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, lastrkey");
-
-// The totals through each row: the sums of the rows up to it in key order, on top of the base.
-QString InsertSql(const QString &where, const QString &partition, const QString &base)
-{
-    const QString baseJoin = base.isEmpty() ? QString() : QStringLiteral("left join (%1) b on 1\n").arg(base);
-    const auto from = [&base](const char *column) {
-        return base.isEmpty() ? QString() : QStringLiteral("coalesce(b.%1, 0) + ").arg(QLatin1String(column));
-    };
-    return QStringLiteral("insert into stockrun (%1)\n"
-                          "select m.itemid, m.k, m.pkid, m.rcv, m.val,\n"
-                          "  %2sum(m.rcv) over w, %3sum(m.iss) over w, %4sum(m.n) over w,\n"
-                          "  %5sum(m.val) over w, %6sum(m.neg) over w, coalesce(max(m.rk) over w%7)\n"
-                          "from (%8) m\n%9"
-                          "window w as (%10order by m.k collate nocase, m.pkid rows unbounded preceding)")
-        .arg(RunColumns, from("crcv"), from("ciss"), from("cnet"), from("cval"), from("cneg"),
-             base.isEmpty() ? QStringLiteral(", null") : QStringLiteral(", b.lastrkey"),
-             MovementParts.arg(where), baseJoin, partition);
-}
+const QString KeptSql =
+    QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
+                   "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
 const char *const Sql[] = {
-    // DirtyKey
-    "select dirtykey from stockrunitem where itemid = :item",
-    // DeleteFrom
-    "delete from stockrun where itemid = :item and skey >= :key",
-    // DeleteAll
-    "delete from stockrun where itemid = :item",
-    // InsertFrom, InsertAll: built below
-    nullptr,
-    nullptr,
-    // Clean
-    "update stockrunitem set dirtykey = null where itemid = :item and dirtykey is not null",
-    // Totals
-    "select crcv, ciss, cnet, cval, cneg, lastrkey from stockrun\n"
-    "where itemid = :item and skey < :key order by skey desc, pkid desc limit 1",
+    // DirtyKeys
+    "select skey from stockrundirty where itemid = :item",
+    // DirtyItems
+    "select distinct itemid from stockrundirty",
+    // BlockOf
+    "select max(skey) from stockblock where itemid = :item and skey <= :key",
+    // BlockList
+    "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
+    "where itemid = :item order by skey",
+    // BlockBefore
+    "select skey, prcv, piss, pnet, pval, pneg from stockblock\n"
+    "where itemid = :item and skey < :key order by skey desc limit 1",
+    // RowBefore
+    "select crcv, ciss, cnet, cval, cneg from stockrun\n"
+    "where itemid = :item and skey >= :start and skey < :key order by skey desc, pkid desc limit 1",
+    // FirstLayerBlock: the received totals rise with the key as far as the walk goes
+    "select skey, prcv from stockblock where itemid = :item and prcv + rcv > :issued order by skey limit 1",
     // Layers
-    "select crcv, rcv, val from stockrun where itemid = :item and rcv > 0 and crcv > :issued order by crcv",
-    // Movement
-    "select stockvalue, quantityin from inventorytrack where itemid = :item and skey = :key",
+    "select rcv, val from stockrun where itemid = :item and skey >= :start and rcv <> 0 order by skey, pkid",
+    // LatestReceiptRow
+    "select stockvalue, quantityin from inventorytrack\n"
+    "where itemid = :item and inouttype = 1 and skey < :key order by skey desc, pkid desc limit 1",
+    // AllItemsAt: the items stepped through the blocks' key one probe each, then each one's block and row
+    "with recursive i(id) as (\n"
+    "  select min(itemid) from stockblock\n"
+    "  union all select (select min(itemid) from stockblock where itemid > i.id) from i where i.id is not "
+    "null),\n"
+    "k(key) as (select :key),\n"
+    "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
+    "  from i, k where i.id is not null)\n"
+    "select b.id,\n"
+    "  coalesce(bl.pnet, 0) + coalesce((select cnet from stockrun where itemid = b.id and skey >= bl.skey\n"
+    "    and skey < k.key order by skey desc, pkid desc limit 1), 0),\n"
+    "  coalesce(bl.pval, 0) + coalesce((select cval from stockrun where itemid = b.id and skey >= bl.skey\n"
+    "    and skey < k.key order by skey desc, pkid desc limit 1), 0)\n"
+    "from b cross join k left join stockblock bl on bl.itemid = b.id and bl.skey = b.bs",
+    // RangeBounded, RangeOpen, RangeKeyless, KeptBounded, KeptOpen: built below
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     // Movements
     "select inv.pkid, coalesce(inv.skey, '') as k, inv.inouttype, inv.invtype, inv.invtype2,\n"
     "  inv.quantityin, inv.quantityout, inv.unitprice, inv.stockvalue, inv.stockvaluestate,\n"
@@ -77,35 +79,25 @@ const char *const Sql[] = {
     "select purchasetype, pricefactor from purchasetype",
     // Write
     "update inventorytrack set stockvalue = :value, stockvaluestate = 0 where pkid = :pkid",
-    // KeptRows
-    "select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, lastrkey from stockrun\n"
-    "where itemid = :item order by skey, pkid",
-    // Insert
-    "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, lastrkey)\n"
-    "values (:item, :skey, :pkid, :rcv, :val, :crcv, :ciss, :cnet, :cval, :cneg, :lastrkey)",
-    // UpdateValues
-    "update stockrun set val = :val, cval = :cval where itemid = :item and skey = :skey and pkid = :pkid",
-    // UpdateRow
-    "update stockrun set rcv = :rcv, val = :val, crcv = :crcv, ciss = :ciss, cnet = :cnet, cval = :cval,\n"
-    "  cneg = :cneg, lastrkey = :lastrkey where itemid = :item and skey = :skey and pkid = :pkid",
-    // DeleteRow
-    "delete from stockrun where itemid = :item and skey = :skey and pkid = :pkid",
-    // StaleItems
-    "select itemid from stockrunitem where dirtykey is not null",
-    // AllItemsAt: the items stepped through the key's index one probe each, then their totals
-    "with recursive i(id) as (\n"
-    "  select min(itemid) from stockrun\n"
-    "  union all select (select min(itemid) from stockrun where itemid > i.id) from i where i.id is not "
-    "null),\n"
-    "k(key) as (select :key)\n"
-    "select id,\n"
-    "  (select cnet from stockrun where itemid = id and skey < k.key order by skey desc, pkid desc limit "
-    "1),\n"
-    "  (select cval from stockrun where itemid = id and skey < k.key order by skey desc, pkid desc limit 1)\n"
-    "from i, k where id is not null",
     // PendingRow
     "select itemid, transactdate, transactid, itemno, quantityin, quantityout, skey from inventorytrack\n"
     "where pkid = :pkid and stockvaluestate = 1",
+    // InsertRow
+    "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n"
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    // DeleteRow
+    "delete from stockrun where itemid = :item and skey = :skey and pkid = :pkid",
+    // InsertBlock
+    "insert or replace into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, "
+    "pneg)\n"
+    "values (:item, :skey, :cnt, :rcv, :iss, :net, :val, :neg, :prcv, :piss, :pnet, :pval, :pneg)",
+    // DeleteBlock
+    "delete from stockblock where itemid = :item and skey = :skey",
+    // Shift
+    "update stockblock set prcv = prcv + :rcv, piss = piss + :iss, pnet = pnet + :net, pval = pval + :val,\n"
+    "  pneg = pneg + :neg where itemid = :item and skey >= :from",
+    // CleanItem
+    "delete from stockrundirty where itemid = :item",
 };
 
 // SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, not the statement.
@@ -136,111 +128,109 @@ qint64 Raw(const QVariant &value)
     return value.isNull() ? 0 : value.toLongLong();
 }
 
+// A key as the statements take it: a null string would bind NULL, which compares with nothing.
+QVariant Key(const QString &key)
+{
+    return key.isNull() ? QVariant(QStringLiteral("")) : QVariant(key);
+}
+
+// The keys' order in the tables (NOCASE folds ASCII letters only).
+int CompareKeys(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool IsReceipt(int kind)
 {
     return kind == 1 || kind == 4;
 }
 
-} // namespace
-
-TStockRun::TStockRun() = default;
-TStockRun::~TStockRun() = default;
-
-QSqlQuery &TStockRun::Prepared(TStatement statement)
+TStockSums SumsOf(const TStockMovement &m)
 {
-    static_assert(std::size(Sql) == StatementCount);
-    std::unique_ptr<QSqlQuery> &query = m_statements[statement];
-    // A closed connection's driver is gone (the query's pointer to it is cleared), or closed.
-    const QSqlDriver *driver = query ? query->driver() : nullptr;
-    if (driver && driver->isOpen() && driver == DbConnection().driver())
-        return *query;
-    QString sql;
-    switch (statement) {
-    case InsertFrom:
-        // On top of the totals before the key, as Before reads them.
-        sql = InsertSql(QStringLiteral("itemid = :item and skey >= :key"), QString(),
-                        QString::fromUtf8(Sql[Totals]));
-        break;
-    case InsertAll:
-        sql = InsertSql(QStringLiteral("itemid = :item"), QString(), QString());
-        break;
-    default:
-        sql = QString::fromUtf8(Sql[statement]);
-    }
-    query = std::make_unique<QSqlQuery>(DbConnection());
-    query->setForwardOnly(true);
-    if (!query->prepare(sql))
-        Fail(query->lastError());
-    return *query;
+    const bool receipt = IsReceipt(m.InOutType);
+    TStockSums s;
+    s.Received = receipt ? m.NetRaw : 0;
+    s.Issued = (m.InOutType == 2 || m.InOutType == 3) ? -m.NetRaw : 0;
+    s.Quantity = m.NetRaw;
+    s.Value = m.ValueRaw;
+    s.NegativeReceipts = (receipt && m.NetRaw < 0) ? 1 : 0;
+    return s;
 }
 
-void TStockRun::Refresh(int itemId)
+// The rows of the movements from..to, their totals running from zero.
+void AppendRows(std::vector<TStockRunRow> &rows, const std::vector<TStockMovement> &movements,
+                std::size_t from, std::size_t to)
 {
-    QSqlQuery &dirty = Prepared(DirtyKey);
-    dirty.bindValue(QStringLiteral(":item"), itemId);
-    Exec(dirty);
-    const bool stale = NextRow(dirty) && !dirty.value(0).isNull();
-    const QString key = stale ? dirty.value(0).toString() : QString();
-    dirty.finish();
-    if (!stale)
-        return;
-
-    TTransaction transaction;
-    // An empty key holds movements without one, which only the whole item covers.
-    QSqlQuery &remove = Prepared(key.isEmpty() ? DeleteAll : DeleteFrom);
-    QSqlQuery &insert = Prepared(key.isEmpty() ? InsertAll : InsertFrom);
-    for (QSqlQuery *query : {&remove, &insert}) {
-        query->bindValue(QStringLiteral(":item"), itemId);
-        if (!key.isEmpty())
-            query->bindValue(QStringLiteral(":key"), key);
-        Exec(*query);
+    TStockSums total;
+    for (std::size_t i = from; i < to; ++i) {
+        const TStockMovement &m = movements[i];
+        const TStockSums own = SumsOf(m);
+        total += own;
+        rows.push_back({m.SKey, m.PKId, own.Received, own.Value, total});
     }
-    QSqlQuery &clean = Prepared(Clean);
-    clean.bindValue(QStringLiteral(":item"), itemId);
-    Exec(clean);
-    transaction.Commit();
 }
 
-TStockRunTotals TStockRun::Before(int itemId, const QString &key)
+// Where the movements of a block split into blocks of about BlockRows: the first movement of each block
+// after the first. Movements of one key stay in one block, since blocks are told apart by key.
+std::vector<std::size_t> SplitPoints(const std::vector<TStockMovement> &movements)
 {
-    Refresh(itemId);
-    QSqlQuery &query = Prepared(Totals);
-    query.bindValue(QStringLiteral(":item"), itemId);
-    query.bindValue(QStringLiteral(":key"), key);
-    Exec(query);
+    std::vector<std::size_t> points;
+    if (movements.size() <= std::size_t(TStockRun::MaxBlockRows))
+        return points;
+    for (std::size_t i = TStockRun::BlockRows; i < movements.size(); i += TStockRun::BlockRows) {
+        while (i < movements.size() && CompareKeys(movements[i].SKey, movements[i - 1].SKey) == 0)
+            ++i;
+        if (i >= movements.size())
+            break;
+        points.push_back(i);
+    }
+    return points;
+}
+
+TStockSums ReadSums(const QSqlQuery &query, int first)
+{
+    TStockSums s;
+    s.Received = Raw(query.value(first));
+    s.Issued = Raw(query.value(first + 1));
+    s.Quantity = Raw(query.value(first + 2));
+    s.Value = Raw(query.value(first + 3));
+    s.NegativeReceipts = Raw(query.value(first + 4));
+    return s;
+}
+
+void BindSums(QSqlQuery &query, const char *const names[5], const TStockSums &s)
+{
+    query.bindValue(QLatin1String(names[0]), s.Received);
+    query.bindValue(QLatin1String(names[1]), s.Issued);
+    query.bindValue(QLatin1String(names[2]), s.Quantity);
+    query.bindValue(QLatin1String(names[3]), s.Value);
+    query.bindValue(QLatin1String(names[4]), s.NegativeReceipts);
+}
+
+const char *const BlockOwnNames[5] = {":rcv", ":iss", ":net", ":val", ":neg"};
+const char *const BlockBeforeNames[5] = {":prcv", ":piss", ":pnet", ":pval", ":pneg"};
+
+TStockRunTotals TotalsOf(const TStockSums &s)
+{
     TStockRunTotals totals;
-    if (NextRow(query)) {
-        totals.Received = Currency::fromRaw(Raw(query.value(0)));
-        totals.Issued = Currency::fromRaw(Raw(query.value(1)));
-        totals.Quantity = Currency::fromRaw(Raw(query.value(2)));
-        totals.Value = Currency::fromRaw(Raw(query.value(3)));
-        totals.NegativeReceipts = query.value(4).toInt();
-        totals.LastReceiptKey = query.value(5).toString();
-    }
-    query.finish();
+    totals.Received = Currency::fromRaw(s.Received);
+    totals.Issued = Currency::fromRaw(s.Issued);
+    totals.Quantity = Currency::fromRaw(s.Quantity);
+    totals.Value = Currency::fromRaw(s.Value);
+    totals.NegativeReceipts = int(s.NegativeReceipts);
     return totals;
 }
-
-Currency TStockRun::LayerCost(int itemId, Currency issuedBefore, Currency quantity)
-{
-    QSqlQuery &layers = Prepared(Layers);
-    layers.bindValue(QStringLiteral(":item"), itemId);
-    layers.bindValue(QStringLiteral(":issued"), qlonglong(issuedBefore.raw()));
-    Exec(layers);
-    Currency taken;
-    Currency cost;
-    while (taken < quantity && NextRow(layers)) {
-        const Currency through = Currency::fromRaw(Raw(layers.value(0)));
-        const Currency qty = Currency::fromRaw(Raw(layers.value(1)));
-        const Currency part = std::min({qty, through - issuedBefore, quantity - taken});
-        cost += part * (Currency::fromRaw(Raw(layers.value(2))) / qty);
-        taken += part;
-    }
-    layers.finish();
-    return cost;
-}
-
-namespace {
 
 // Every key of a movement on or before any date sorts below this one.
 const QString AfterEveryDate = QStringLiteral("9999-99-99");
@@ -257,6 +247,381 @@ QString KeyAfter(const QDate &date)
 
 } // namespace
 
+TStockSums &TStockSums::operator+=(const TStockSums &other)
+{
+    Received += other.Received;
+    Issued += other.Issued;
+    Quantity += other.Quantity;
+    Value += other.Value;
+    NegativeReceipts += other.NegativeReceipts;
+    return *this;
+}
+
+TStockSums TStockSums::operator-(const TStockSums &other) const
+{
+    TStockSums d = *this;
+    d.Received -= other.Received;
+    d.Issued -= other.Issued;
+    d.Quantity -= other.Quantity;
+    d.Value -= other.Value;
+    d.NegativeReceipts -= other.NegativeReceipts;
+    return d;
+}
+
+TStockRun::TStockRun() = default;
+TStockRun::~TStockRun() = default;
+
+QSqlQuery &TStockRun::Prepared(TStatement statement)
+{
+    static_assert(std::size(Sql) == StatementCount);
+    std::unique_ptr<QSqlQuery> &query = m_statements[statement];
+    // A closed connection's driver is gone (the query's pointer to it is cleared), or closed.
+    const QSqlDriver *driver = query ? query->driver() : nullptr;
+    if (driver && driver->isOpen() && driver == DbConnection().driver())
+        return *query;
+    QString sql;
+    switch (statement) {
+    case RangeBounded:
+        sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey >= :start and skey < :end"),
+                           QStringLiteral("skey, pkid"));
+        break;
+    case RangeOpen:
+        sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey >= :start"),
+                           QStringLiteral("skey, pkid"));
+        break;
+    case RangeKeyless:
+        sql = RangeSql.arg(QStringLiteral("''"), QStringLiteral("skey is null"), QStringLiteral("pkid"));
+        break;
+    case KeptBounded:
+        sql = KeptSql.arg(QStringLiteral(" and skey < :end"));
+        break;
+    case KeptOpen:
+        sql = KeptSql.arg(QString());
+        break;
+    default:
+        sql = QString::fromUtf8(Sql[statement]);
+    }
+    query = std::make_unique<QSqlQuery>(DbConnection());
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        Fail(query->lastError());
+    return *query;
+}
+
+std::vector<TStockRun::TBlock> TStockRun::Blocks(int itemId)
+{
+    QSqlQuery &query = Prepared(BlockList);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    Exec(query);
+    std::vector<TBlock> blocks;
+    while (NextRow(query))
+        blocks.push_back(
+            {query.value(0).toString(), query.value(1).toInt(), ReadSums(query, 2), ReadSums(query, 7)});
+    query.finish();
+    return blocks;
+}
+
+std::vector<TStockMovement> TStockRun::ReadRange(int itemId, const QString &start, const QString &end)
+{
+    std::vector<TStockMovement> movements;
+    const auto read = [&](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":item"), itemId);
+        Exec(query);
+        while (NextRow(query)) {
+            TStockMovement m;
+            m.PKId = query.value(0).toInt();
+            m.SKey = query.value(1).toString();
+            m.InOutType = query.value(2).toInt();
+            m.NetRaw = Raw(query.value(3));
+            m.ValueRaw = Raw(query.value(4));
+            movements.push_back(std::move(m));
+        }
+        query.finish();
+    };
+    const bool first = start.isEmpty();
+    if (first)
+        read(Prepared(RangeKeyless));
+    QSqlQuery &range = Prepared(end.isNull() ? RangeOpen : RangeBounded);
+    range.bindValue(QStringLiteral(":start"), Key(start));
+    if (!end.isNull())
+        range.bindValue(QStringLiteral(":end"), Key(end));
+    read(range);
+    if (first) {
+        // Missing and empty keys are both empty keys, in the order of the movements.
+        const auto keyed = std::find_if(movements.begin(), movements.end(),
+                                        [](const TStockMovement &m) { return !m.SKey.isEmpty(); });
+        std::sort(movements.begin(), keyed,
+                  [](const TStockMovement &a, const TStockMovement &b) { return a.PKId < b.PKId; });
+    }
+    return movements;
+}
+
+std::vector<TStockRunRow> TStockRun::KeptRange(int itemId, const QString &start, const QString &end)
+{
+    QSqlQuery &query = Prepared(end.isNull() ? KeptOpen : KeptBounded);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":start"), Key(start));
+    if (!end.isNull())
+        query.bindValue(QStringLiteral(":end"), Key(end));
+    Exec(query);
+    std::vector<TStockRunRow> rows;
+    while (NextRow(query))
+        rows.push_back({query.value(0).toString(), query.value(1).toInt(), Raw(query.value(2)),
+                        Raw(query.value(3)), ReadSums(query, 4)});
+    query.finish();
+    return rows;
+}
+
+void TStockRun::WriteRows(int itemId, const std::vector<TStockRunRow> &kept,
+                          const std::vector<TStockRunRow> &rows)
+{
+    QHash<int, const TStockRunRow *> byId;
+    byId.reserve(qsizetype(kept.size()));
+    for (const TStockRunRow &row : kept)
+        byId.insert(row.PKId, &row);
+    QSqlQuery &remove = Prepared(DeleteRow);
+    const auto removeRow = [&](const TStockRunRow &row) {
+        remove.bindValue(QStringLiteral(":item"), itemId);
+        remove.bindValue(QStringLiteral(":skey"), Key(row.SKey));
+        remove.bindValue(QStringLiteral(":pkid"), row.PKId);
+        Exec(remove);
+    };
+    QSqlQuery &insert = Prepared(InsertRow);
+    for (const TStockRunRow &row : rows) {
+        const TStockRunRow *old = byId.take(row.PKId);
+        if (old && *old == row)
+            continue;
+        if (old && old->SKey != row.SKey)
+            removeRow(*old);
+        // Bound by position: a rebuild of every item writes each row once.
+        const qint64 values[] = {
+            row.Received,       row.Value,       row.Total.Received,        row.Total.Issued,
+            row.Total.Quantity, row.Total.Value, row.Total.NegativeReceipts};
+        insert.bindValue(0, itemId);
+        insert.bindValue(1, Key(row.SKey));
+        insert.bindValue(2, row.PKId);
+        for (int i = 0; i < int(std::size(values)); ++i)
+            insert.bindValue(3 + i, values[i]);
+        Exec(insert);
+    }
+    // Rows of movements gone from the block: deleted, moved, or written past the triggers.
+    for (const TStockRunRow *row : std::as_const(byId))
+        removeRow(*row);
+}
+
+void TStockRun::WriteBlockRow(int itemId, const TBlock &block)
+{
+    QSqlQuery &query = Prepared(InsertBlock);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":skey"), Key(block.SKey));
+    query.bindValue(QStringLiteral(":cnt"), block.Rows);
+    BindSums(query, BlockOwnNames, block.Own);
+    BindSums(query, BlockBeforeNames, block.Before);
+    Exec(query);
+}
+
+void TStockRun::DeleteBlockRow(int itemId, const QString &start)
+{
+    QSqlQuery &query = Prepared(DeleteBlock);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":skey"), Key(start));
+    Exec(query);
+}
+
+void TStockRun::ShiftAfter(int itemId, const QString &from, const TStockSums &delta)
+{
+    QSqlQuery &query = Prepared(Shift);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":from"), Key(from));
+    BindSums(query, BlockOwnNames, delta);
+    Exec(query);
+}
+
+void TStockRun::Clean(int itemId)
+{
+    QSqlQuery &query = Prepared(CleanItem);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    Exec(query);
+}
+
+TStockSums TStockRun::WriteBlock(int itemId, const TBlock &kept, const QString &end, const TStockSums &before,
+                                 const std::vector<TStockMovement> &movements, bool first)
+{
+    std::vector<std::size_t> bounds = SplitPoints(movements);
+    bounds.insert(bounds.begin(), 0);
+    bounds.push_back(movements.size());
+    std::vector<TStockRunRow> rows;
+    rows.reserve(movements.size());
+    TStockSums prefix = before;
+    TStockSums total;
+    for (std::size_t b = 0; b + 1 < bounds.size(); ++b) {
+        const std::size_t from = rows.size();
+        AppendRows(rows, movements, bounds[b], bounds[b + 1]);
+        TBlock block;
+        block.SKey = b == 0 ? kept.SKey : movements[bounds[b]].SKey;
+        block.Rows = int(bounds[b + 1] - bounds[b]);
+        block.Own = rows.size() > from ? rows.back().Total : TStockSums();
+        block.Before = prefix;
+        if (b == 0 && block.Rows == 0 && !first)
+            DeleteBlockRow(itemId, kept.SKey);
+        else if (b != 0 || !(block == kept))
+            WriteBlockRow(itemId, block);
+        prefix += block.Own;
+        total += block.Own;
+    }
+    WriteRows(itemId, KeptRange(itemId, kept.SKey, end), rows);
+    return total;
+}
+
+void TStockRun::Refresh(int itemId)
+{
+    QStringList dirty;
+    {
+        QSqlQuery &query = Prepared(DirtyKeys);
+        query.bindValue(QStringLiteral(":item"), itemId);
+        Exec(query);
+        while (NextRow(query))
+            dirty << query.value(0).toString();
+        query.finish();
+    }
+    if (dirty.isEmpty())
+        return;
+
+    TTransaction transaction;
+    std::vector<TBlock> blocks = Blocks(itemId);
+    if (blocks.empty() || !blocks.front().SKey.isEmpty()) {
+        // The item's first movements: its first block covers every key.
+        Rebuild(itemId, ReadRange(itemId, QString(), QString()));
+        transaction.Commit();
+        return;
+    }
+    // The blocks holding the keys written, each once, in key order.
+    std::vector<std::size_t> stale;
+    for (const QString &key : std::as_const(dirty)) {
+        QSqlQuery &query = Prepared(BlockOf);
+        query.bindValue(QStringLiteral(":item"), itemId);
+        query.bindValue(QStringLiteral(":key"), Key(key));
+        Exec(query);
+        const QString start = NextRow(query) ? query.value(0).toString() : QString();
+        query.finish();
+        const auto at = std::find_if(blocks.begin(), blocks.end(),
+                                     [&start](const TBlock &b) { return CompareKeys(b.SKey, start) == 0; });
+        stale.push_back(at == blocks.end() ? 0 : std::size_t(at - blocks.begin()));
+    }
+    std::sort(stale.begin(), stale.end());
+    stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+
+    for (const std::size_t i : stale) {
+        const QString end = i + 1 < blocks.size() ? blocks[i + 1].SKey : QString();
+        const TStockSums total = WriteBlock(itemId, blocks[i], end, blocks[i].Before,
+                                            ReadRange(itemId, blocks[i].SKey, end), i == 0);
+        const TStockSums delta = total - blocks[i].Own;
+        if (delta == TStockSums() || end.isNull())
+            continue;
+        ShiftAfter(itemId, end, delta);
+        for (std::size_t j = i + 1; j < blocks.size(); ++j)
+            blocks[j].Before += delta;
+    }
+    Clean(itemId);
+    transaction.Commit();
+}
+
+void TStockRun::Rebuild(int itemId, const std::vector<TStockMovement> &movements)
+{
+    std::vector<TBlock> blocks = Blocks(itemId);
+    if (blocks.empty() || !blocks.front().SKey.isEmpty())
+        blocks.insert(blocks.begin(), TBlock{QStringLiteral(""), 0, {}, {}});
+    TStockSums before;
+    auto m = movements.cbegin();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const QString end = i + 1 < blocks.size() ? blocks[i + 1].SKey : QString();
+        const auto last = end.isNull() ? movements.cend()
+                                       : std::find_if(m, movements.cend(), [&end](const TStockMovement &x) {
+                                             return CompareKeys(x.SKey, end) >= 0;
+                                         });
+        before += WriteBlock(itemId, blocks[i], end, before, std::vector<TStockMovement>(m, last), i == 0);
+        m = last;
+    }
+    Clean(itemId);
+}
+
+TStockRunTotals TStockRun::Before(int itemId, const QString &key)
+{
+    Refresh(itemId);
+    QSqlQuery &block = Prepared(BlockBefore);
+    block.bindValue(QStringLiteral(":item"), itemId);
+    block.bindValue(QStringLiteral(":key"), key);
+    Exec(block);
+    if (!NextRow(block)) {
+        block.finish();
+        return {};
+    }
+    const QString start = block.value(0).toString();
+    TStockSums sums = ReadSums(block, 1);
+    block.finish();
+    QSqlQuery &row = Prepared(RowBefore);
+    row.bindValue(QStringLiteral(":item"), itemId);
+    row.bindValue(QStringLiteral(":start"), Key(start));
+    row.bindValue(QStringLiteral(":key"), key);
+    Exec(row);
+    if (NextRow(row))
+        sums += ReadSums(row, 0);
+    row.finish();
+    return TotalsOf(sums);
+}
+
+Currency TStockRun::LayerCost(int itemId, Currency issuedBefore, Currency quantity)
+{
+    QSqlQuery &block = Prepared(FirstLayerBlock);
+    block.bindValue(QStringLiteral(":item"), itemId);
+    block.bindValue(QStringLiteral(":issued"), qlonglong(issuedBefore.raw()));
+    Exec(block);
+    if (!NextRow(block)) {
+        block.finish();
+        return {};
+    }
+    const QString start = block.value(0).toString();
+    Currency through = Currency::fromRaw(Raw(block.value(1)));
+    block.finish();
+
+    QSqlQuery &layers = Prepared(Layers);
+    layers.bindValue(QStringLiteral(":item"), itemId);
+    layers.bindValue(QStringLiteral(":start"), Key(start));
+    Exec(layers);
+    Currency taken;
+    Currency cost;
+    while (taken < quantity && NextRow(layers)) {
+        const Currency qty = Currency::fromRaw(Raw(layers.value(0)));
+        through += qty;
+        if (qty <= Currency() || through <= issuedBefore)
+            continue;
+        const Currency part = std::min({qty, through - issuedBefore, quantity - taken});
+        cost += part * (Currency::fromRaw(Raw(layers.value(1))) / qty);
+        taken += part;
+    }
+    layers.finish();
+    return cost;
+}
+
+bool TStockRun::LatestReceipt(int itemId, const QString &key, Currency &value, Currency &quantityIn)
+{
+    QSqlQuery &query = Prepared(LatestReceiptRow);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":key"), key);
+    Exec(query);
+    const bool found = NextRow(query);
+    if (found) {
+        bool ok = true;
+        value = Currency::fromVariant(query.value(0), &ok);
+        if (!ok && !query.value(0).isNull())
+            throw EDatabaseError(
+                QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다."));
+        quantityIn = Currency::fromVariant(query.value(1));
+    }
+    query.finish();
+    return found;
+}
+
 TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
 {
     const TStockRunTotals totals = Before(itemId, key);
@@ -267,7 +632,7 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
 {
     std::vector<int> stale;
     {
-        QSqlQuery &query = Prepared(StaleItems);
+        QSqlQuery &query = Prepared(DirtyItems);
         Exec(query);
         while (NextRow(query))
             stale.push_back(query.value(0).toInt());
@@ -305,25 +670,6 @@ QHash<int, TStockAtDate> TStockRun::StockBefore(const QDate &date)
 QHash<int, TStockAtDate> TStockRun::StockThrough(const QDate &date)
 {
     return StockAt(KeyAfter(date));
-}
-
-bool TStockRun::MovementAt(int itemId, const QString &key, Currency &value, Currency &quantityIn)
-{
-    QSqlQuery &query = Prepared(Movement);
-    query.bindValue(QStringLiteral(":item"), itemId);
-    query.bindValue(QStringLiteral(":key"), key);
-    Exec(query);
-    const bool found = NextRow(query);
-    if (found) {
-        bool ok = true;
-        value = Currency::fromVariant(query.value(0), &ok);
-        if (!ok && !query.value(0).isNull())
-            throw EDatabaseError(
-                QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다."));
-        quantityIn = Currency::fromVariant(query.value(1));
-    }
-    query.finish();
-    return found;
 }
 
 bool TStockRun::Pending(int pkid, TPendingMovement &movement)
@@ -415,120 +761,40 @@ std::vector<TStockRunRow> TStockRun::Compute(const std::vector<TStockMovement> &
 {
     std::vector<TStockRunRow> rows;
     rows.reserve(movements.size());
-    TStockRunRow total;
-    for (const TStockMovement &m : movements) {
-        const bool receipt = IsReceipt(m.InOutType);
-        total.SKey = m.SKey;
-        total.PKId = m.PKId;
-        total.Received = receipt ? m.NetRaw : 0;
-        total.Value = m.ValueRaw;
-        total.TotalReceived += total.Received;
-        total.TotalIssued += (m.InOutType == 2 || m.InOutType == 3) ? -m.NetRaw : 0;
-        total.TotalQuantity += m.NetRaw;
-        total.TotalValue += m.ValueRaw;
-        total.NegativeReceipts += (receipt && m.NetRaw < 0) ? 1 : 0;
-        if (m.InOutType == 1)
-            total.LastReceiptKey = m.SKey;
-        rows.push_back(total);
-    }
+    AppendRows(rows, movements, 0, movements.size());
     return rows;
 }
 
 std::vector<TStockRunRow> TStockRun::Rows(int itemId)
 {
-    QSqlQuery &query = Prepared(KeptRows);
-    query.bindValue(QStringLiteral(":item"), itemId);
-    Exec(query);
-    std::vector<TStockRunRow> rows;
-    while (NextRow(query)) {
-        TStockRunRow row;
-        row.SKey = query.value(0).toString();
-        row.PKId = query.value(1).toInt();
-        row.Received = Raw(query.value(2));
-        row.Value = Raw(query.value(3));
-        row.TotalReceived = Raw(query.value(4));
-        row.TotalIssued = Raw(query.value(5));
-        row.TotalQuantity = Raw(query.value(6));
-        row.TotalValue = Raw(query.value(7));
-        row.NegativeReceipts = query.value(8).toInt();
-        row.LastReceiptKey = query.value(9).isNull() ? QString() : query.value(9).toString();
-        rows.push_back(std::move(row));
+    const std::vector<TBlock> blocks = Blocks(itemId);
+    std::vector<TStockRunRow> rows = KeptRange(itemId, QStringLiteral(""), QString());
+    std::size_t b = 0;
+    for (TStockRunRow &row : rows) {
+        while (b + 1 < blocks.size() && CompareKeys(blocks[b + 1].SKey, row.SKey) <= 0)
+            ++b;
+        if (b < blocks.size())
+            row.Total += blocks[b].Before;
     }
-    query.finish();
     return rows;
-}
-
-void TStockRun::Rebuild(int itemId, const std::vector<TStockMovement> &movements)
-{
-    const auto bind = [itemId](QSqlQuery &query, const TStockRunRow &row) {
-        query.bindValue(QStringLiteral(":item"), itemId);
-        query.bindValue(QStringLiteral(":skey"), row.SKey);
-        query.bindValue(QStringLiteral(":pkid"), row.PKId);
-        query.bindValue(QStringLiteral(":val"), row.Value);
-        query.bindValue(QStringLiteral(":cval"), row.TotalValue);
-    };
-    const auto bindAll = [&bind](QSqlQuery &query, const TStockRunRow &row) {
-        bind(query, row);
-        query.bindValue(QStringLiteral(":rcv"), row.Received);
-        query.bindValue(QStringLiteral(":crcv"), row.TotalReceived);
-        query.bindValue(QStringLiteral(":ciss"), row.TotalIssued);
-        query.bindValue(QStringLiteral(":cnet"), row.TotalQuantity);
-        query.bindValue(QStringLiteral(":cneg"), row.NegativeReceipts);
-        query.bindValue(QStringLiteral(":lastrkey"),
-                        row.LastReceiptKey.isNull() ? QVariant() : QVariant(row.LastReceiptKey));
-    };
-    // Read whole and in order, the kept rows cost less than a lookup per movement.
-    QHash<int, TStockRunRow> kept;
-    for (TStockRunRow &row : Rows(itemId))
-        kept.insert(row.PKId, std::move(row));
-    QSqlQuery &remove = Prepared(DeleteRow);
-    const auto removeRow = [&](const TStockRunRow &row) {
-        remove.bindValue(QStringLiteral(":item"), itemId);
-        remove.bindValue(QStringLiteral(":skey"), row.SKey);
-        remove.bindValue(QStringLiteral(":pkid"), row.PKId);
-        Exec(remove);
-    };
-    for (const TStockRunRow &row : Compute(movements)) {
-        const auto found = kept.constFind(row.PKId);
-        if (found == kept.cend() || found->SKey != row.SKey) {
-            if (found != kept.cend()) {
-                removeRow(*found);
-                kept.erase(found);
-            }
-            QSqlQuery &insert = Prepared(Insert);
-            bindAll(insert, row);
-            Exec(insert);
-            continue;
-        }
-        TStockRunRow values = *found;
-        kept.erase(found);
-        if (values == row)
-            continue;
-        // Mostly a value changed, and with it the value totals from there on.
-        values.Value = row.Value;
-        values.TotalValue = row.TotalValue;
-        QSqlQuery &update = Prepared(values == row ? UpdateValues : UpdateRow);
-        if (values == row)
-            bind(update, row);
-        else
-            bindAll(update, row);
-        Exec(update);
-    }
-    // Rows of no movement: left by writes that passed the triggers by.
-    for (const TStockRunRow &row : std::as_const(kept))
-        removeRow(row);
-
-    QSqlQuery &clean = Prepared(Clean);
-    clean.bindValue(QStringLiteral(":item"), itemId);
-    Exec(clean);
 }
 
 void TStockRun::RebuildAll()
 {
     TTransaction transaction;
     Exec(QStringLiteral("delete from stockrun"));
-    Exec(
-        InsertSql(QStringLiteral("itemid is not null"), QStringLiteral("partition by m.itemid "), QString()));
-    Exec(QStringLiteral("delete from stockrunitem"));
+    Exec(QStringLiteral("delete from stockblock"));
+    Exec(QStringLiteral("delete from stockrundirty"));
+    std::vector<int> items;
+    {
+        const auto q = OpenDataSet(QStringLiteral(
+            "select distinct itemid from inventorytrack where itemid is not null order by itemid"));
+        while (NextRow(*q))
+            items.push_back(q->value(0).toInt());
+    }
+    TStockRun run;
+    for (const int itemId : items)
+        run.WriteBlock(itemId, TBlock{QStringLiteral(""), 0, {}, {}}, QString(), {},
+                       run.ReadRange(itemId, QString(), QString()), true);
     transaction.Commit();
 }

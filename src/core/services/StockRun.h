@@ -20,7 +20,6 @@ struct TStockRunTotals
     Currency Quantity;        // every kind: quantity in minus out
     Currency Value;           // every kind: stock value
     int NegativeReceipts = 0; // receipts whose quantity is below zero
-    QString LastReceiptKey;   // the latest kind-1 receipt's key; empty when there is none
 };
 
 // An item's stock at a point in time, from the kept totals.
@@ -32,6 +31,20 @@ struct TStockAtDate
     bool operator==(const TStockAtDate &) const = default;
 };
 
+// The sums the kept totals hold, in 1/10000.
+struct TStockSums
+{
+    qint64 Received = 0;
+    qint64 Issued = 0;
+    qint64 Quantity = 0;
+    qint64 Value = 0;
+    qint64 NegativeReceipts = 0;
+
+    TStockSums &operator+=(const TStockSums &other);
+    TStockSums operator-(const TStockSums &other) const;
+    bool operator==(const TStockSums &) const = default;
+};
+
 // One row of the kept totals: the movement's own part and the totals through it, in 1/10000.
 struct TStockRunRow
 {
@@ -39,12 +52,7 @@ struct TStockRunRow
     int PKId = 0;
     qint64 Received = 0;
     qint64 Value = 0;
-    qint64 TotalReceived = 0;
-    qint64 TotalIssued = 0;
-    qint64 TotalQuantity = 0;
-    qint64 TotalValue = 0;
-    int NegativeReceipts = 0;
-    QString LastReceiptKey; // null when there is none
+    TStockSums Total;
 
     bool operator==(const TStockRunRow &) const = default;
 };
@@ -80,18 +88,31 @@ struct TPendingMovement
     QString SKey;
 };
 
-// The running totals kept per item (tables stockrun and stockrunitem) and the costing's access to the
-// movements. Statements are prepared on the shared connection at first use, and again when the company
-// changed since.
+// The running totals kept per item, and the costing's access to the movements.
+//
+// An item's movements, in key order, fall into blocks of a few dozen (table stockblock: the block's first
+// key, its own sums and the sums of the item's blocks before it); each movement's row in stockrun holds
+// its own part and the sums through it from the start of its block. The totals before any key are then
+// one block and one row: two index probes. The triggers on inventorytrack only note the keys written
+// (stockrundirty); before the totals of an item are read, each block holding such a key is computed again
+// from its movements and the blocks after it get the difference, so a back-dated movement costs a block
+// and the block sums after it, not the item's whole later history. A block that grows past MaxBlockRows
+// is split.
+//
+// Statements are prepared on the shared connection at first use, and again when the company changed since.
 class TStockRun
 {
 public:
+    // A rebuilt block holds about BlockRows movements; one that grows past MaxBlockRows is split.
+    static constexpr int BlockRows = 32;
+    static constexpr int MaxBlockRows = 64;
+
     TStockRun();
     ~TStockRun();
     TStockRun(const TStockRun &) = delete;
     TStockRun &operator=(const TStockRun &) = delete;
 
-    // Brings the item's stale totals up to date; nothing when none is stale.
+    // Brings the item's kept totals up to date with its movements; nothing when no key was written.
     void Refresh(int itemId);
     // The totals of the item's movements before the key, up to date.
     TStockRunTotals Before(int itemId, const QString &key);
@@ -99,8 +120,9 @@ public:
     // quantity issued before. Valid while no receipt before has a negative quantity (the received totals
     // then rise with the key).
     Currency LayerCost(int itemId, Currency issuedBefore, Currency quantity);
-    // The stock value and quantity in of the item's movement with the key; false when there is none.
-    bool MovementAt(int itemId, const QString &key, Currency &value, Currency &quantityIn);
+    // The stock value and quantity in of the item's latest kind-1 receipt before the key; false when there
+    // is none.
+    bool LatestReceipt(int itemId, const QString &key, Currency &value, Currency &quantityIn);
 
     // Stock at a date, counting every movement of the item (openings, adjustments and assemblies
     // included) by its ordering key, whose first ten characters are its date: before the date, or on and
@@ -119,12 +141,12 @@ public:
     std::vector<TStockMovement> ReadMovements(int itemId);
     // Stores a movement's value and marks it valued.
     void WriteValue(int pkid, Currency value);
-    // Makes the item's totals those of the movements as given (their values as now stored), writing only
-    // the rows that differ; the last write clears the item's stale mark. Runs in the caller's
-    // transaction; any prefix of its writes only brings rows to the truth.
+    // Makes the item's totals those of the movements as given (the item's all, their values as now
+    // stored), keeping its blocks where they are and writing only the rows that differ. Runs in the
+    // caller's transaction.
     void Rebuild(int itemId, const std::vector<TStockMovement> &movements);
 
-    // The item's kept rows in key order.
+    // The item's kept rows in key order, with the totals through each from the item's first movement.
     std::vector<TStockRunRow> Rows(int itemId);
     // The rows the movements make.
     static std::vector<TStockRunRow> Compute(const std::vector<TStockMovement> &movements);
@@ -132,30 +154,53 @@ public:
     static void RebuildAll();
 
 private:
+    struct TBlock
+    {
+        QString SKey;
+        int Rows = 0;
+        TStockSums Own;
+        TStockSums Before;
+        bool operator==(const TBlock &) const = default;
+    };
     TStockAtDate StockAt(int itemId, const QString &key);
     QHash<int, TStockAtDate> StockAt(const QString &key);
+    std::vector<TBlock> Blocks(int itemId);
+    std::vector<TStockMovement> ReadRange(int itemId, const QString &start, const QString &end);
+    std::vector<TStockRunRow> KeptRange(int itemId, const QString &start, const QString &end);
+    TStockSums WriteBlock(int itemId, const TBlock &kept, const QString &end, const TStockSums &before,
+                          const std::vector<TStockMovement> &movements, bool first);
+    void WriteRows(int itemId, const std::vector<TStockRunRow> &kept, const std::vector<TStockRunRow> &rows);
+    void WriteBlockRow(int itemId, const TBlock &block);
+    void DeleteBlockRow(int itemId, const QString &start);
+    void ShiftAfter(int itemId, const QString &from, const TStockSums &delta);
+    void Clean(int itemId);
 
     enum TStatement {
-        DirtyKey,
-        DeleteFrom,
-        DeleteAll,
-        InsertFrom,
-        InsertAll,
-        Clean,
-        Totals,
+        DirtyKeys,
+        DirtyItems,
+        BlockOf,
+        BlockList,
+        BlockBefore,
+        RowBefore,
+        FirstLayerBlock,
         Layers,
-        Movement,
+        LatestReceiptRow,
+        AllItemsAt,
+        RangeBounded,
+        RangeOpen,
+        RangeKeyless,
+        KeptBounded,
+        KeptOpen,
         Movements,
         PriceFactors,
         Write,
-        KeptRows,
-        Insert,
-        UpdateValues,
-        UpdateRow,
-        DeleteRow,
-        StaleItems,
-        AllItemsAt,
         PendingRow,
+        InsertRow,
+        DeleteRow,
+        InsertBlock,
+        DeleteBlock,
+        Shift,
+        CleanItem,
         StatementCount
     };
     QSqlQuery &Prepared(TStatement statement);

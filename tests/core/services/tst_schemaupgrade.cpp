@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.137");
+const QString CurrentLevel = QStringLiteral("4.0.14.138");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -31,8 +31,10 @@ const QStringList AddedAfter_4_0_14_135 =
                                 QStringLiteral("drop trigger tr_inventorytrack_run_delete"),
                                 QStringLiteral("drop trigger tr_inventorytrack_run_update"),
                                 QStringLiteral("drop trigger tr_inventorytrack_run_move"),
-                                QStringLiteral("drop table stockrunitem"),
+                                QStringLiteral("drop table stockrundirty"),
+                                QStringLiteral("drop table stockblock"),
                                 QStringLiteral("drop table stockrun"),
+                                QStringLiteral("drop index ix_inventorytrack_receipts"),
                             };
 const QStringList AddedAfter_4_0_11_0 =
     AddedAfter_4_0_14_135 + QStringList{
@@ -320,9 +322,10 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1),
-                                                     StatusesOf(2), StatusesOf(2), StatusesOf(1),
-                                                     StatusesOf(1), StatusesOf(8), StatusesOf(4)}));
+        QCOMPARE(
+            spy.Statuses(),
+            (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2), StatusesOf(2),
+                                StatusesOf(1), StatusesOf(1), StatusesOf(8), StatusesOf(4), StatusesOf(15)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -360,7 +363,7 @@ private slots:
 
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1),
-                                                     StatusesOf(8), StatusesOf(4)}));
+                                                     StatusesOf(8), StatusesOf(4), StatusesOf(15)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -382,8 +385,9 @@ private slots:
                             "and type in ('index', 'trigger') order by name")
                             .arg(table));
         };
-        const QStringList template_ =
-            schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockrunitem"));
+        const QStringList template_ = schemaOf(QStringLiteral("stockrun")) +
+                                      schemaOf(QStringLiteral("stockblock")) +
+                                      schemaOf(QStringLiteral("stockrundirty"));
         QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
         QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
                          QStringLiteral("2024-01-10")}));
@@ -396,9 +400,11 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(4)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(4), StatusesOf(15)}));
         QCOMPARE(Version(), CurrentLevel);
-        QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockrunitem")), template_);
+        QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
+                     schemaOf(QStringLiteral("stockrundirty")),
+                 template_);
         QCOMPARE(Rows(QStringLiteral(
                      "select skey, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun order by skey")),
                  (QStringList{SKeyOf({5, 1, 1, {}, {}, {}, 4, 0, 100, QStringLiteral("2024-01-10")}) +
@@ -407,7 +413,7 @@ private slots:
                                   QStringLiteral("|0|-3000000|40000|30000|10000|1000000|0")}));
         // The triggers mark a later change.
         QVERIFY(Exec(QStringLiteral("update inventorytrack set stockvalue=-310 where transactid=6")));
-        QCOMPARE(Rows(QStringLiteral("select itemid, dirtykey from stockrunitem")),
+        QCOMPARE(Rows(QStringLiteral("select itemid, skey from stockrundirty")),
                  QStringList{QStringLiteral("1|") +
                              SKeyOf({6, 1, 1, {}, {}, {}, 0, 3, 0, QStringLiteral("2024-01-11")})});
     }

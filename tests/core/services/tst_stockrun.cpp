@@ -14,25 +14,30 @@ namespace {
 
 constexpr int ItemCount = 4;
 
-QString Dirty(int itemId)
+// The keys written since the item's totals were last brought up to date.
+int Dirty(int itemId)
 {
-    return QueryStringDef(QStringLiteral("select dirtykey from stockrunitem where itemid=%1").arg(itemId),
-                          QString());
+    return QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid=%1").arg(itemId));
+}
+
+QString Describe(const TStockSums &s)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(s.Received)
+        .arg(s.Issued)
+        .arg(s.Quantity)
+        .arg(s.Value)
+        .arg(s.NegativeReceipts);
 }
 
 QString Describe(const TStockRunRow &row)
 {
-    return QStringLiteral("%1/%2: %3 %4 | %5 %6 %7 %8 %9 %10")
+    return QStringLiteral("%1/%2: %3 %4 | %5")
         .arg(row.SKey)
         .arg(row.PKId)
         .arg(row.Received)
         .arg(row.Value)
-        .arg(row.TotalReceived)
-        .arg(row.TotalIssued)
-        .arg(row.TotalQuantity)
-        .arg(row.TotalValue)
-        .arg(row.NegativeReceipts)
-        .arg(row.LastReceiptKey);
+        .arg(Describe(row.Total));
 }
 
 QStringList Describe(const std::vector<TStockRunRow> &rows)
@@ -41,6 +46,73 @@ QStringList Describe(const std::vector<TStockRunRow> &rows)
     for (const TStockRunRow &row : rows)
         lines << Describe(row);
     return lines;
+}
+
+// The item's blocks hold what they say: the first one starts at the empty key, each counts and sums its
+// rows, whose totals run from the block's start, and carries the sums of the blocks before it; none grew
+// past the size that splits it.
+void VerifyBlocks(int itemId)
+{
+    struct TRow
+    {
+        QString key;
+        TStockSums own;
+        TStockSums through;
+    };
+    std::vector<TRow> rows;
+    const auto r =
+        OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun "
+                                   "where itemid=%1 order by skey, pkid")
+                        .arg(itemId));
+    while (NextRow(*r)) {
+        rows.push_back({r->value(0).toString(),
+                        {r->value(1).toLongLong(), 0, 0, r->value(2).toLongLong(), 0},
+                        {r->value(3).toLongLong(), r->value(4).toLongLong(), r->value(5).toLongLong(),
+                         r->value(6).toLongLong(), r->value(7).toLongLong()}});
+    }
+    const auto b =
+        OpenDataSet(QStringLiteral("select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, "
+                                   "pneg from stockblock where itemid=%1 order by skey")
+                        .arg(itemId));
+    QStringList blocks;
+    TStockSums before;
+    std::size_t row = 0;
+    bool first = true;
+    while (NextRow(*b)) {
+        const QString start = b->value(0).toString();
+        QVERIFY2(first == start.isEmpty(), qPrintable(start));
+        first = false;
+        const auto sums = [&b](int column) {
+            return TStockSums{b->value(column).toLongLong(), b->value(column + 1).toLongLong(),
+                              b->value(column + 2).toLongLong(), b->value(column + 3).toLongLong(),
+                              b->value(column + 4).toLongLong()};
+        };
+        QCOMPARE(Describe(sums(7)), Describe(before));
+        // Its rows: from its start up to the next block's.
+        const QString next = [&] {
+            const auto n =
+                OpenDataSet(QStringLiteral("select min(skey) from stockblock where itemid=%1 and skey>'%2'")
+                                .arg(itemId)
+                                .arg(start));
+            return NextRow(*n) ? n->value(0).toString() : QString();
+        }();
+        int count = 0;
+        TStockSums through;
+        qint64 received = 0;
+        qint64 value = 0;
+        for (; row < rows.size() && (next.isNull() || rows[row].key < next); ++row, ++count) {
+            received += rows[row].own.Received;
+            value += rows[row].own.Value;
+            through = rows[row].through;
+        }
+        QCOMPARE(b->value(1).toInt(), count);
+        QVERIFY2(count <= TStockRun::MaxBlockRows, qPrintable(QString::number(count)));
+        QCOMPARE(Describe(sums(2)), Describe(through));
+        QCOMPARE(through.Received, received);
+        QCOMPARE(through.Value, value);
+        before += sums(2);
+    }
+    QCOMPARE(row, rows.size());
 }
 
 // Random books: movements of a few items written, rewritten and deleted the ways the program does.
@@ -176,8 +248,7 @@ TStockRunTotals SummedBefore(int itemId, const QString &key)
     st.AddLine(QStringLiteral("  sum(case when inouttype in (1,4) then n else 0 end),"));
     st.AddLine(QStringLiteral("  sum(case when inouttype in (2,3) then -n else 0 end),"));
     st.AddLine(QStringLiteral("  sum(n), sum(cast(round(coalesce(stockvalue,0)*10000) as integer)),"));
-    st.AddLine(QStringLiteral("  sum(case when inouttype in (1,4) and n<0 then 1 else 0 end),"));
-    st.AddLine(QStringLiteral("  max(case when inouttype=1 then skey end)"));
+    st.AddLine(QStringLiteral("  sum(case when inouttype in (1,4) and n<0 then 1 else 0 end)"));
     st.AddLine(
         QStringLiteral("from (select *, cast(round((coalesce(quantityin,0)-coalesce(quantityout,0))*10000)"));
     st.AddLine(
@@ -192,7 +263,6 @@ TStockRunTotals SummedBefore(int itemId, const QString &key)
         totals.Quantity = Currency::fromRaw(q->value(2).toLongLong());
         totals.Value = Currency::fromRaw(q->value(3).toLongLong());
         totals.NegativeReceipts = q->value(4).toInt();
-        totals.LastReceiptKey = q->value(5).toString();
     }
     return totals;
 }
@@ -204,9 +274,10 @@ Currency ExpectedIssueCost(TStockRun &run, int itemId, const QString &key, Curre
     if (before.Issued + quantity > before.Received) {
         Currency unit;
         const auto q = OpenDataSet(QStringLiteral("select stockvalue, quantityin from inventorytrack where "
-                                                  "itemid=%1 and skey='%2'")
+                                                  "itemid=%1 and inouttype=1 and skey<'%2' "
+                                                  "order by skey desc, pkid desc limit 1")
                                        .arg(itemId)
-                                       .arg(before.LastReceiptKey));
+                                       .arg(key));
         if (NextRow(*q) && !Currency::fromVariant(q->value(1)).isZero())
             unit = Currency::fromVariant(q->value(0)) / Currency::fromVariant(q->value(1));
         Currency cost = quantity * unit;
@@ -333,22 +404,6 @@ private slots:
                 continue;
             for (const int item : books.Items()) {
                 const std::vector<TStockRunRow> truth = TStockRun::Compute(run.ReadMovements(item));
-                // Before they are brought up to date, the rows below the stale mark hold already.
-                const QString dirty = Dirty(item);
-                QStringList kept;
-                QStringList expected;
-                for (const TStockRunRow &row : run.Rows(item)) {
-                    if (!dirty.isNull() && row.SKey >= dirty)
-                        break;
-                    kept << Describe(row);
-                }
-                for (const TStockRunRow &row : truth) {
-                    if (!dirty.isNull() && row.SKey >= dirty)
-                        break;
-                    expected << Describe(row);
-                }
-                QCOMPARE(kept, expected);
-
                 const QString key = books.RandomPoint().Key();
                 const TStockRunTotals before = run.Before(item, key);
                 const TStockRunTotals summed = SummedBefore(item, key);
@@ -357,9 +412,11 @@ private slots:
                 QCOMPARE(before.Quantity, summed.Quantity);
                 QCOMPARE(before.Value, summed.Value);
                 QCOMPARE(before.NegativeReceipts, summed.NegativeReceipts);
-                QCOMPARE(before.LastReceiptKey, summed.LastReceiptKey);
-                QVERIFY(Dirty(item).isNull());
+                QCOMPARE(Dirty(item), 0);
                 QCOMPARE(Describe(run.Rows(item)), Describe(truth));
+                VerifyBlocks(item);
+                if (QTest::currentTestFailed())
+                    return;
 
                 for (const int valuation : {0, 1}) {
                     StockValuation = valuation;
@@ -425,6 +482,67 @@ private slots:
         verify();
     }
 
+    // A return to the supplier after the issue lowers the received totals of the receipts after it: the
+    // layers are still taken in key order (5 at 100 and 3 at 120), not in the order of those totals.
+    void layersInKeyOrderPastALaterReturn()
+    {
+        TTestCompany company;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        const QDate day(2026, 1, 1);
+        Movement(1, day, item, Currency(10), Currency(), Currency(1000));
+        Movement(2, day.addDays(1), item, Currency(10), Currency(), Currency(1200));
+        Movement(3, day.addDays(2), item, Currency(), Currency(5), Currency(-500));
+        Movement(5, day.addDays(4), item, Currency(-15), Currency(), Currency(-1500));
+        Movement(6, day.addDays(5), item, Currency(10), Currency(), Currency(2000));
+        TdmBLL bll;
+        QCOMPARE(bll.IssueCost(item, 4, day.addDays(3), 1, Currency(8), QString()), Currency(860));
+    }
+
+    // Movements of one item written in random date order, many of them before most of its history: after
+    // each, the kept totals equal totals rebuilt from scratch, and bringing them up to date rewrote about
+    // a block of rows and the sums of the blocks after it, not the item's later history.
+    void backDatedSavesKeepExactTotals()
+    {
+        TTestCompany company;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        QRandomGenerator random(17);
+        TStockRun run;
+        int most = 0;
+        for (int n = 1; n <= 600; ++n) {
+            const QDate date = QDate(2026, 1, 1).addDays(int(random.bounded(300)));
+            const bool in = random.bounded(2) == 0;
+            Movement(n, date, item, in ? Currency(3 + int(random.bounded(5))) : Currency(),
+                     in ? Currency() : Currency(1 + int(random.bounded(4))),
+                     Currency::fromRaw(qint64(random.bounded(50000000)) * (in ? 1 : -1)), in ? 0 : 1);
+            if (n % 7 == 3) {
+                // A value written, as the costing does, and a line deleted now and then.
+                const int pkid = QueryInteger(QStringLiteral("select max(pkid) from inventorytrack"));
+                TInventoryController::UpdateStockValue(pkid, Currency(-n));
+                if (n % 5 == 0)
+                    TInventoryController::Delete(pkid - 2);
+            }
+            const int changes = QueryInteger(QStringLiteral("select total_changes()"));
+            run.Before(item, QStringLiteral("2027"));
+            most = std::max(most, QueryInteger(QStringLiteral("select total_changes()")) - changes);
+            if (n % 50 != 0)
+                continue;
+            QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
+            VerifyBlocks(item);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const int blocks =
+            QueryInteger(QStringLiteral("select count(*) from stockblock where itemid=%1").arg(item));
+        QVERIFY2(blocks >= 600 / TStockRun::MaxBlockRows, qPrintable(QString::number(blocks)));
+        // Two blocks written at a step (a movement and the one deleted) are the most: their rows, the
+        // blocks split off, the blocks after them and the noted keys; far below the rows after them.
+        QVERIFY2(most <= 2 * (TStockRun::MaxBlockRows + 2 + blocks) + 4, qPrintable(QString::number(most)));
+        const QStringList kept = Describe(run.Rows(item));
+        TStockRun::RebuildAll();
+        QCOMPARE(Describe(run.Rows(item)), kept);
+        VerifyBlocks(item);
+    }
+
     void rebuildWritesOnlyWhatDiffers()
     {
         TTestCompany company;
@@ -442,14 +560,15 @@ private slots:
         ExecQuery(QStringLiteral("update stockrun set cval=cval+1 where itemid=%1 and pkid=%2")
                       .arg(item)
                       .arg(before[4].PKId));
-        ExecQuery(QStringLiteral(
-                      "insert into stockrun values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0, null)")
-                      .arg(item));
+        ExecQuery(
+            QStringLiteral("insert into stockrun values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0)")
+                .arg(item));
         TTransaction transaction;
         run.Rebuild(item, run.ReadMovements(item));
         transaction.Commit();
         QCOMPARE(Describe(run.Rows(item)), Describe(before));
-        QVERIFY(Dirty(item).isNull());
+        QCOMPARE(Dirty(item), 0);
+        VerifyBlocks(item);
     }
 
     void upgradeAndBulkLoadsBuildEverything()
@@ -464,9 +583,11 @@ private slots:
             truth.push_back(Describe(TStockRun::Compute(run.ReadMovements(item))));
         ExecQuery(QStringLiteral("delete from stockrun"));
         TStockRun::RebuildAll();
-        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrunitem")), 0);
-        for (int i = 0; i < books.Items().size(); ++i)
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
+        for (int i = 0; i < books.Items().size(); ++i) {
             QCOMPARE(Describe(run.Rows(books.Items()[i])), truth[std::size_t(i)]);
+            VerifyBlocks(books.Items()[i]);
+        }
     }
 
     void movementsWithoutKeyCountFirst()

@@ -145,23 +145,20 @@ int Changes()
     return QueryInteger(QStringLiteral("select total_changes()"));
 }
 
-// The kept totals of every item agree with the movements as they are now: all of them when the run
-// rebuilt them, else up to where they are marked stale.
+// The kept totals of every item agree with the movements as they are now: at once when the run rebuilt
+// them, else once brought up to date.
 void VerifyKeptTotals(bool rebuilt = true)
 {
     TStockRun run;
     const auto q = OpenDataSet(QStringLiteral("select distinct itemid from inventorytrack"));
     while (NextRow(*q)) {
         const int item = q->value(0).toInt();
-        const QString dirty = QueryStringDef(
-            QStringLiteral("select dirtykey from stockrunitem where itemid=%1").arg(item), QString());
-        QVERIFY(!rebuilt || dirty.isNull());
-        std::vector<TStockRunRow> kept = run.Rows(item);
-        std::vector<TStockRunRow> truth = TStockRun::Compute(run.ReadMovements(item));
-        const auto stale = [&dirty](const TStockRunRow &row) { return !dirty.isNull() && row.SKey >= dirty; };
-        kept.erase(std::find_if(kept.begin(), kept.end(), stale), kept.end());
-        truth.erase(std::find_if(truth.begin(), truth.end(), stale), truth.end());
-        QVERIFY2(kept == truth, qPrintable(QString::number(item)));
+        const int dirty =
+            QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid=%1").arg(item));
+        QVERIFY(!rebuilt || dirty == 0);
+        run.Refresh(item);
+        QVERIFY2(run.Rows(item) == TStockRun::Compute(run.ReadMovements(item)),
+                 qPrintable(QString::number(item)));
     }
 }
 
