@@ -193,7 +193,14 @@ private slots:
 
         Type(grid, 0, 6, QStringLiteral("-1,234.56"));
         QCOMPARE(RowText(grid, 0), QStringLiteral("A1 볼트   10.0 -1,234.6 50.0 -1,224.6"));
-        Type(grid, 0, 6, QStringLiteral("많이"));
+        {
+            // Not a number: refused with a message, the typed text kept for correcting.
+            TScriptedResponder responder;
+            Type(grid, 0, 6, QStringLiteral("많이"));
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(grid->item(0, 6)->text(), QStringLiteral("많이"));
+        }
+        Type(grid, 0, 6, QStringLiteral("0"));
         QCOMPARE(RowText(grid, 0), QStringLiteral("A1 볼트   10.0 0.0 50.0 10.0"));
         Type(grid, 1, 7, QStringLiteral("12.34"));
         QCOMPARE(grid->item(1, 7)->text(), QStringLiteral("12.3"));

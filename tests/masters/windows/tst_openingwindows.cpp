@@ -108,7 +108,12 @@ private slots:
         const int row = RowOfCode(window.Data, QStringLiteral("A1"));
         QVERIFY(SetCell(window, row, 5, QStringLiteral("3")));
         QVERIFY(SetCell(window, row, 6, QStringLiteral("1,500")));
-        QVERIFY(!window.Data->setData(window.Data->index(row, 6), QStringLiteral("12x")));
+        {
+            // Not a number: refused with a message.
+            TScriptedResponder responder;
+            QVERIFY(!window.Data->setData(window.Data->index(row, 6), QStringLiteral("12x")));
+            QCOMPARE(responder.Asked.size(), 1);
+        }
         QCOMPARE(window.Data->PendingRow(), row);
         // Nothing is written while the row is in edit.
         QCOMPARE(Money(SqlWithId(QStringLiteral("select quantityin from inventorytrack where itemid=:id:"),
