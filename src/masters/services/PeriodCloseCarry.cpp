@@ -115,7 +115,14 @@ TCarried CarryForwardStock(TPeriodCloseContext &context)
         Currency Value;
     };
     std::vector<TRow> rows;
-    {
+    if (context.Stock) {
+        const auto query = context.Db.Open(QStringLiteral("select pkid from src.item order by pkid"));
+        while (NextRow(*query)) {
+            const qint64 item = query->value(0).toLongLong();
+            const TStockAtDate stock = context.Stock->value(int(item));
+            rows.push_back({item, stock.Quantity, stock.Value});
+        }
+    } else {
         const auto query = context.Db.Open(
             QStringLiteral("select it.pkid, coalesce(sum(inv.quantityin - inv.quantityout), 0), "
                            "coalesce(sum(inv.stockvalue), 0) "

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "base/Currency.h"
+#include "services/StockRun.h"
 
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 class TCompanyDataFile;
 class TWizardLog;
@@ -16,6 +20,9 @@ struct TPeriodCloseContext
     TCompanyDataFile &Db;
     QString CloseDate; // 'yyyy-mm-dd'
     TWizardLog &Log;
+    // The old books' stock through the closing date from their kept totals (items without movements
+    // missing), taken while they were the open company; without it the movements are summed.
+    std::optional<QHash<int, TStockAtDate>> Stock;
 };
 
 // What a routine wrote: its rows and the sums of their amounts, checked against the new file afterwards.

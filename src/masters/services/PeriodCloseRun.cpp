@@ -4,6 +4,7 @@
 #include "masters/services/PeriodCloseCarry.h"
 #include "masters/services/WizardLog.h"
 
+#include "services/CalcStockValue.h"
 #include "services/CompanyDatabase.h"
 #include "services/PeriodCloseMoves.h"
 
@@ -212,6 +213,16 @@ void Reached(const TPeriodCloseRequest &request, const QString &step)
         request.StepDone(step);
 }
 
+// The stock through the closing date from the kept totals of the books, when they are the open company:
+// taken once the queued stock values are written, before the company is given up. None otherwise.
+std::optional<QHash<int, TStockAtDate>> OpenCompanyStock(const QString &source, const QString &closeDate)
+{
+    if (!CompanyIsOpen() || !SameFolder(DbConnection().databaseName(), source))
+        return std::nullopt;
+    CalcStockValue().DrainJobs();
+    return TStockRun().StockThrough(QDate::fromString(closeDate, QStringLiteral("yyyy-MM-dd")));
+}
+
 } // namespace
 
 QString PeriodCloseDate(int year, int month)
@@ -312,6 +323,15 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
                              .arg(Native(request.TemplateFile));
         return result;
     }
+    const QString source = QDir(folder).filePath(DatabaseFileName);
+    const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
+    std::optional<QHash<int, TStockAtDate>> stock;
+    try {
+        stock = OpenCompanyStock(source, request.CloseDate);
+    } catch (const EDatabaseError &e) {
+        result.Failure = QStringLiteral("마감 작업을 완료하지 못했습니다. %1\n\n%2").arg(kept, e.Message());
+        return result;
+    }
     ReleaseOpenCompany();
     // A closing stopped while it moved its files is set right first; these books may then differ from the
     // ones the user saw.
@@ -323,9 +343,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         return result;
     }
 
-    const QString source = QDir(folder).filePath(DatabaseFileName);
     const QString target = QDir(folder).filePath(PeriodCloseNewFileName);
-    const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
     // A leftover of an earlier close that did not finish: never anyone's books.
@@ -341,7 +359,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
 
     try {
         TCompanyDataFile db(target);
-        TPeriodCloseContext context{db, request.CloseDate, log};
+        TPeriodCloseContext context{db, request.CloseDate, log, std::move(stock)};
         const QString sourceStep = QStringLiteral("현재 데이터베이스 연결");
         log.Add(sourceStep + QStringLiteral(" 중 ..."));
         db.Attach(source, Source);

@@ -6,9 +6,12 @@
 #include "masters/services/PeriodCloseCarry.h"
 #include "masters/services/WizardLog.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -34,6 +37,44 @@ int Move(int transactId, const QString &date, int itemId, Currency in, Currency 
     line.StockValue = value;
     line.SKey = Fixture::SKey(date, transactId, 1);
     return TInventoryController::Insert(line);
+}
+
+// Stock books written out of order: back-dated receipts and issues, returns, an opening row, an earlier
+// closing's carried row, a stock adjustment, deleted movements, a movement moved to another item and a
+// changed value. The last item has no movements.
+QList<int> OutOfOrderStock()
+{
+    QList<int> items;
+    for (int i = 1; i <= 4; ++i)
+        items << Fixture::AddItem(QStringLiteral("I%1").arg(i), QStringLiteral("품목"));
+    QRandomGenerator random(188);
+    QList<int> keys;
+    for (int n = 0; n < 80; ++n) {
+        const int item = items.at(int(random.bounded(3)));
+        const QString date = QDate(2024, 1, 1).addDays(int(random.bounded(150))).toString(Qt::ISODate);
+        const bool in = random.bounded(3) != 0;
+        // A return takes the stock back the other way.
+        const double quantity = (n % 7 == 0 ? -1 : 1) * (1 + random.bounded(9) + (n % 4 == 0 ? 0.25 : 0));
+        const double value = in ? quantity * (100.37 + n) : -quantity * 95.5;
+        const int voucher = Fixture::AddVoucher(in ? 20 : 10, date, 0, Currency(1));
+        keys << Move(voucher, date, item, Currency::fromDouble(in ? quantity : 0),
+                     Currency::fromDouble(in ? 0 : quantity), Currency::fromDouble(value),
+                     in ? QStringLiteral("매입") : QStringLiteral("매출"));
+    }
+    Move(-1, QStringLiteral("2024-01-01"), items.at(2), Currency(12), Currency(0), Currency(1212),
+         QStringLiteral("이월"));
+    Move(-1, QStringLiteral("2023-12-31"), items.at(0), Currency(4), Currency(0), Currency(400),
+         QStringLiteral("이월"));
+    Move(2147483647, QStringLiteral("2024-02-15"), items.at(0), Currency(0), Currency(3),
+         Currency::fromDouble(-300.5), QStringLiteral("조정"));
+    for (const int gone : {keys.at(4), keys.at(17), keys.at(33)})
+        ExecQuery(QStringLiteral("delete from inventorytrack where pkid = %1").arg(gone));
+    ExecQuery(QStringLiteral("update inventorytrack set itemid = %1 where pkid = %2")
+                  .arg(items.at(1))
+                  .arg(keys.at(8)));
+    ExecQuery(QStringLiteral("update inventorytrack set stockvalue = stockvalue * 2 where pkid = %1")
+                  .arg(keys.at(9)));
+    return items;
 }
 
 void Ledger(int transactId, const QString &date, const QString &accName, int refType, int refId, Currency dr,
@@ -146,6 +187,7 @@ private slots:
     void stock_data();
     void stock();
     void stockKeysAndLog();
+    void stockFromTheKeptTotals();
     void receivables();
     void cash();
     void bankAccounts();
@@ -225,6 +267,32 @@ void TestPeriodCloseCarry::stockKeysAndLog()
         QStringList{QStringLiteral("5|2024-03-3121474836462147483652|-1|2024-03-31|이월|이월||0|0|0|0")});
     QCOMPARE(fixture.Log.Lines, QStringList{QStringLiteral("상품재고이월 작성 완료 (54)")});
     QCOMPARE(fixture.Log.Position, 54);
+}
+
+// The stock the open company's kept totals give carries the same rows as the summed movements.
+void TestPeriodCloseCarry::stockFromTheKeptTotals()
+{
+    TCloseFixture fixture;
+    OutOfOrderStock();
+    AmountFPDigit = 2;
+    const QHash<int, TStockAtDate> kept = TStockRun().StockThrough(QDate::fromString(CloseDate, Qt::ISODate));
+
+    TPeriodCloseContext &context = fixture.Context();
+    const QString carriedRows =
+        QStringLiteral("select itemid, itemno, skey, quantityin, unitprice, stockvalue, inouttype "
+                       "from main.inventorytrack order by pkid");
+    const TCarried summed = CarryForwardStock(context);
+    const QStringList summedRows = fixture.Rows(carriedRows);
+    QCOMPARE(summedRows.size(), 4);
+    QVERIFY(summed.First != Currency() && summed.Second != Currency());
+    context.Db.Exec(QStringLiteral("delete from main.inventorytrack"));
+
+    context.Stock = kept;
+    const TCarried fromKept = CarryForwardStock(context);
+    QCOMPARE(fixture.Rows(carriedRows), summedRows);
+    QCOMPARE(fromKept.Rows, summed.Rows);
+    QCOMPARE(fromKept.First, summed.First);
+    QCOMPARE(fromKept.Second, summed.Second);
 }
 
 void TestPeriodCloseCarry::receivables()

@@ -173,6 +173,7 @@ private slots:
     void keepsLaterTransactionsWithTheirKeys();
     void deletesLaterTransactions();
     void closingTwiceNamesTheArchiveOne();
+    void theOpenCompanyCarriesItsKeptStock();
     void aStoppedClosingIsSetRightAndRunsAgain();
     void carriedNotesFollowTheNewBooks_data();
     void carriedNotesFollowTheNewBooks();
@@ -324,6 +325,55 @@ void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
     QCOMPARE(QueryCurrency(QStringLiteral("select stockvalue from inventorytrack where transactid = -1 "
                                           "and itemid = 1 and transactdate = '2024-03-31'")),
              Currency(6667));
+}
+
+// The wizard finds the company open: its stock at the closing date comes from the kept totals, the same
+// as the movements' sums, also when the books already hold a closing's carried rows.
+void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
+{
+    TTestCompany company;
+    FillBooks();
+    const int pen = 1;
+    const int note = 2;
+    // Back-dated after later ones, a return, a deleted issue and a movement moved to the other item.
+    Move(7, QStringLiteral("2024-02-01"), 1, pen, Currency(5), Currency(0), Currency(20000),
+         QStringLiteral("매입"));
+    Move(8, QStringLiteral("2024-03-20"), 1, pen, Currency(0), Currency(-1), Currency(3500),
+         QStringLiteral("매출"));
+    const int gone = Move(9, QStringLiteral("2024-03-25"), 1, pen, Currency(0), Currency(2), Currency(-7000),
+                          QStringLiteral("매출"));
+    const int moved = Move(11, QStringLiteral("2024-01-15"), 1, pen, Currency(4), Currency(0), Currency(6000),
+                           QStringLiteral("매입"));
+    ExecQuery(QStringLiteral("delete from inventorytrack where pkid = %1").arg(gone));
+    ExecQuery(QStringLiteral("update inventorytrack set itemid = %1 where pkid = %2").arg(note).arg(moved));
+    const QString summed =
+        QStringLiteral(
+            "select group_concat(itemid || ':' || quantity || ':' || value, ' ') from "
+            "(select itemid, sum(quantityin - quantityout) as quantity, round(sum(stockvalue)) "
+            "as value from inventorytrack where transactdate <= '%1' group by itemid order by itemid)")
+            .arg(CloseDate);
+    const QString expected = QueryString(summed);
+    QCOMPARE(expected, QStringLiteral("1:8.0:30167.0 2:4.0:6000.0"));
+    const QString carried =
+        QStringLiteral("select group_concat(itemid || ':' || quantityin || ':' || stockvalue, ' ') from "
+                       "(select * from inventorytrack where transactid = -1 and transactdate = '%1' "
+                       "order by itemid)")
+            .arg(CloseDate);
+
+    TWizardLogLines log;
+    const TPeriodCloseResult first =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(first.Done, qPrintable(first.Failure));
+    QVERIFY(!CompanyIsOpen());
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(carried), expected);
+
+    // The closed books closed again: the carried rows count, the later ones do not.
+    const TPeriodCloseResult second =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(second.Done, qPrintable(second.Failure));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(carried), expected);
 }
 
 // Stops the closing after each of its steps in turn, as a kill would. The next open (the recovery it
