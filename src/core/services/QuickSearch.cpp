@@ -1,9 +1,9 @@
 #include "services/QuickSearch.h"
 
 #include "data/Dbacc.h"
-#include "services/BLL.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
+#include "services/StockRun.h"
 
 #include <QSqlRecord>
 #include <QUrl>
@@ -121,7 +121,8 @@ QString PartnerHit(const QSqlRecord &row)
            QStringLiteral("원<br><br>") + LinkRow(PartnerLinks, pkid) + LineRow;
 }
 
-QString ItemHit(const TdmBLL &bll, const QSqlRecord &row)
+// The stock on hand comes from the item's kept totals: every movement, whatever its date.
+QString ItemHit(TStockRun &stock, const QSqlRecord &row)
 {
     const int pkid = row.value(QStringLiteral("pkid")).toInt();
     const auto price = [&row](const char *name) { return Amount(row.value(QLatin1String(name)).toDouble()); };
@@ -131,7 +132,7 @@ QString ItemHit(const TdmBLL &bll, const QSqlRecord &row)
            Field(row, "itemname") + QLatin1Char(' ') + Field(row, "subitemname") + QLatin1Char(' ') +
            Field(row, "shortname") + QStringLiteral(" </a><br><br>") + QStringLiteral("상품코드 : ") +
            Field(row, "alias") + QStringLiteral("<br>") + QStringLiteral("현재고수량 : ") +
-           Currency::fromDouble(bll.ItemOnHand(pkid)).toString() + QStringLiteral("<br>") +
+           stock.StockThrough(pkid, QDate()).Quantity.toString() + QStringLiteral("<br>") +
            QStringLiteral("입고가 : ") + price("purchaseprice") + QStringLiteral("원, 도매가 :") +
            price("wholesaleprice") + QStringLiteral("원, 소매가 : ") + price("retailprice") +
            QStringLiteral("원 <br><br>") + LinkRow(ItemLinks, pkid) + LineRow;
@@ -153,13 +154,13 @@ QString ResultPage(const QString &text)
     if (partners.empty() && items.empty()) {
         html += QStringLiteral("<tr><td class='ContentBox'>검색된결과가 없습니다.</td></tr>");
     } else {
-        const TdmBLL bll;
         for (const QSqlRecord &row : partners)
             html += PartnerHit(row);
         html +=
             QStringLiteral("</table><br><br><br><hr size='1' width='800' align='left'><br><br>") + TableStart;
+        TStockRun stock;
         for (const QSqlRecord &row : items)
-            html += ItemHit(bll, row);
+            html += ItemHit(stock, row);
     }
     return html + QStringLiteral("</table></body></html>");
 }

@@ -216,6 +216,18 @@ private slots:
         ExecQuery(
             QStringLiteral("insert into inventorytrack (itemid, quantityin, quantityout) values (%1, 0, 2)")
                 .arg(id));
+        // Keyed movements written out of order, a return of goods sold and a deleted issue.
+        const auto move = [id](const char *date, double in, double out) {
+            return ExecInsert(QStringLiteral("insert into inventorytrack (itemid, transactdate, skey, "
+                                             "quantityin, quantityout) values (%1, '%2', '%3', %4, %5)")
+                                  .arg(id)
+                                  .arg(QLatin1String(date), Fixture::SKey(QLatin1String(date), 7, 1))
+                                  .arg(in)
+                                  .arg(out));
+        };
+        move("2024-05-01", 4, 0);
+        move("2024-02-01", 0, -1.5);
+        ExecQuery(QStringLiteral("delete from inventorytrack where pkid = %1").arg(move("2024-03-01", 0, 1)));
         Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("Nobody"));
 
         const QString page = BuildQuickSearchPage(QStringLiteral("0.5"));
@@ -224,7 +236,7 @@ private slots:
                            "cellspacing='0'>"
                            "<tr><td class='ContentBox'><img src='./img/box1.gif'>&nbsp;<a class='Title' "
                            "href='1020?%1'>볼펜 0.5mm B&amp;P </a><br><br>"
-                           "상품코드 : I-01<br>현재고수량 : 3<br>"
+                           "상품코드 : I-01<br>현재고수량 : 8.5<br>"
                            "입고가 : 1,200원, 도매가 :1,500원, 소매가 : 2,000원 <br><br>"
                            "<a class='Ct' href='70301?%1'>상품별업체단가표</a> | "
                            "<a class='Ct' href='10301?%1'>입출고명세서</a> | "
