@@ -1,7 +1,7 @@
 // Times every report of the stock, sales and partner/money subsystems on the shared synthetic company,
 // for one month and one year, against the floor: the statements the report ran, replayed and every row
 // stepped and every value read through the sqlite3 C API; the same replay through Qt's driver beside it.
-// Run: build/bin/qb_bench_report [movements ...]   (default 1000000)
+// Run: build/bin/qb_bench_report [movements ...] [report name ...]   (default 1000000, every report)
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
@@ -293,8 +293,15 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> sizes;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        sizes << arg.toInt();
+    QStringList only;
+    for (const QString &arg : QApplication::arguments().mid(1)) {
+        bool number = false;
+        const int size = arg.toInt(&number);
+        if (number)
+            sizes << size;
+        else
+            only << arg;
+    }
     if (sizes.isEmpty())
         sizes = {1000000};
     const struct
@@ -316,6 +323,8 @@ int main(int argc, char *argv[])
                     "program / floor |\n|---|---|---|---|---|---|---|\n");
         std::fflush(stdout);
         for (const TCase &c : Cases(company.BusiestPartner)) {
+            if (!only.isEmpty() && !only.contains(QString::fromUtf8(c.Name)))
+                continue;
             for (const auto &period : periods) {
                 const TResult r = Measure(c, period.From, period.To);
                 std::printf("| %s | %s | %d | %.1f | %.1f | %.1f | %.2f |\n", c.Name, period.Name,
