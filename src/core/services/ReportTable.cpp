@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -352,11 +353,21 @@ void TReportTable::Load(const QString &sql)
                 TColumn &column = m_columns[std::size_t(f)];
                 switch (statement.Type(f)) {
                 case TRawStatement::IntegerType:
-                    // Numbers in a QVariant cost no allocation.
-                    Put(column, row, QVariant(qint64(statement.Integer(f))));
+                    if (column.Kind == TReportFieldKind::Integer) {
+                        column.Integers[row] = statement.Integer(f);
+                        column.Nulls[row] = 0;
+                    } else {
+                        // Numbers in a QVariant cost no allocation.
+                        Put(column, row, QVariant(qint64(statement.Integer(f))));
+                    }
                     break;
                 case TRawStatement::FloatType:
-                    Put(column, row, QVariant(statement.Float(f)));
+                    if (column.Kind == TReportFieldKind::Float) {
+                        column.Floats[row] = statement.Float(f);
+                        column.Nulls[row] = 0;
+                    } else {
+                        Put(column, row, QVariant(statement.Float(f)));
+                    }
                     break;
                 case TRawStatement::TextType:
                 case TRawStatement::BlobType: {
@@ -389,6 +400,55 @@ void TReportTable::Load(const QString &sql)
         Clear();
         throw;
     }
+}
+
+TReportRowCopy::TReportRowCopy(TReportTable &target, const TReportTable &source)
+    : m_target(target)
+    , m_source(source)
+    , m_texts(std::size_t(std::max(0, std::min(target.FieldCount(), source.FieldCount()))))
+{}
+
+int TReportRowCopy::Append(int sourceRow)
+{
+    const int row = m_target.AppendRow();
+    for (int f = 0; f < int(m_texts.size()); ++f)
+        Copy(sourceRow, row, f);
+    return row;
+}
+
+void TReportRowCopy::Copy(int sourceRow, int row, int field)
+{
+    if (!m_source.Valid(sourceRow, field) || !m_target.Valid(row, field) || field >= int(m_texts.size()))
+        return;
+    const TReportTable::TColumn &in = m_source.m_columns[std::size_t(field)];
+    TReportTable::TColumn &out = m_target.m_columns[std::size_t(field)];
+    const auto from = std::size_t(sourceRow);
+    const auto at = std::size_t(row);
+    if (in.Nulls[from] || in.Kind == TReportFieldKind::Unknown) {
+        TReportTable::Put(out, at, QVariant());
+        return;
+    }
+    if (in.Kind == TReportFieldKind::Integer) {
+        TReportTable::Put(out, at, QVariant(in.Integers[from]));
+        return;
+    }
+    if (in.Kind == TReportFieldKind::Float) {
+        TReportTable::Put(out, at, QVariant(in.Floats[from]));
+        return;
+    }
+    const qint32 text = in.Texts[from];
+    if (out.Kind != TReportFieldKind::Text) {
+        TReportTable::Put(out, at, QVariant(in.Pool.at(text)));
+        return;
+    }
+    std::vector<qint32> &known = m_texts[std::size_t(field)];
+    if (known.size() <= std::size_t(text))
+        known.resize(std::size_t(in.Pool.size()), -1);
+    qint32 &id = known[std::size_t(text)];
+    if (id < 0)
+        id = TReportTable::Intern(out, in.Pool.at(text));
+    out.Texts[at] = id;
+    out.Nulls[at] = 0;
 }
 
 void MarkRows(TReportTable &table, const QString &keyField, qint64 value, const QString &targetField,

@@ -52,6 +52,8 @@ public:
     void Load(const QString &sql);
 
 private:
+    friend class TReportRowCopy;
+
     struct TColumn
     {
         QString Name;
@@ -73,6 +75,24 @@ private:
     std::vector<TColumn> m_columns;
     QHash<QString, int> m_fieldIndex; // lower-case name -> field
     int m_rows = 0;
+};
+
+// Copies values from the rows of one table into another whose fields are the same in the same order, as
+// SetValue of each value would, without a QVariant per text: each distinct text of a source column is
+// looked up in the target once. Neither table may be cleared or given new fields while it copies.
+class TReportRowCopy
+{
+public:
+    TReportRowCopy(TReportTable &target, const TReportTable &source);
+
+    // Appends a copy of the source row; its number in the target.
+    int Append(int sourceRow);
+    void Copy(int sourceRow, int row, int field);
+
+private:
+    TReportTable &m_target;
+    const TReportTable &m_source;
+    std::vector<std::vector<qint32>> m_texts; // per field: source text -> target text, -1 not met yet
 };
 
 // A field named once and looked up once per table rather than on every row.

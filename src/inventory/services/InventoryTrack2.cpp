@@ -61,6 +61,7 @@ void FillInventoryTrack2(TReportTable &table, const TReportConditions &condition
         // The stock before the period from the kept totals: a few probes per item, whatever the years
         // before.
         const QHash<int, TStockAt> carriedOf = StockAt(conditions.DateFrom, false);
+        TReportRowCopy copy(table, moves);
         for (int row = 0; row < moves.RowCount(); ++row) {
             const qint64 item = moves.Integer(row, itemId);
             if (first || item != previousItem) {
@@ -89,7 +90,7 @@ void FillInventoryTrack2(TReportTable &table, const TReportConditions &condition
             const int out = table.AppendRow();
             for (int f = 0; f < moves.FieldCount(); ++f) {
                 if (!nameFields.contains(f))
-                    table.SetValue(out, f, moves.Value(row, f));
+                    copy.Copy(row, out, f);
             }
             table.SetValue(out, quantityNet, quantity.toDouble());
             table.SetValue(out, priceNet, value.toDouble());

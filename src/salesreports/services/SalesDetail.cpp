@@ -98,13 +98,12 @@ void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind
         }
     };
 
+    TReportRowCopy copy(table, source);
     int lastRow = -1;
     for (int r = 0; r < source.RowCount(); ++r) {
         if (lastRow >= 0 && source.Value(r, transactId) != table.Value(lastRow, transactId))
             addAdjustments(lastRow);
-        const int row = table.AppendRow();
-        for (int f = 0; f < source.FieldCount(); ++f)
-            table.SetValue(row, f, source.Value(r, f));
+        const int row = copy.Append(r);
         if (kind.WithProfit) {
             table.SetValue(row, quantity, source.Number(r, quantity));
             // An empty price factor (no sale type) shows no amounts.

@@ -311,6 +311,46 @@ private slots:
         QCOMPARE(table.FieldCount(), 0);
     }
 
+    // Copied without a QVariant per text, the rows are those SetValue of each value gives, also where the
+    // target's kinds differ: integers into a float column, numbers and texts meeting in one column.
+    void rowCopyIsSetValueOfEachValue()
+    {
+        using K = TReportFieldKind;
+        const QStringList names = {"n", "x", "t", "u", "mixed"};
+        TReportTable source;
+        source.SetFields(names, {K::Integer, K::Float, K::Text, K::Unknown, K::Integer});
+        const QList<QVariantList> values = {
+            {qint64(1), 2.5, QStringLiteral("볼트"), QVariant(), qint64(7)},
+            {QVariant(), QVariant(), QStringLiteral("너트"), QVariant(), QVariant()},
+            {qint64(3), 4.0, QStringLiteral("볼트"), QVariant(), QStringLiteral("x")},
+            {qint64(-4), 0.125, QVariant(), QVariant(), qint64(9)}};
+        for (const QVariantList &row : values) {
+            const int r = source.AppendRow();
+            for (int f = 0; f < names.size(); ++f)
+                source.SetValue(r, f, row.at(f));
+        }
+        for (const QList<K> &kinds : {QList<K>{K::Float, K::Float, K::Unknown, K::Text, K::Unknown},
+                                      QList<K>{K::Integer, K::Text, K::Integer, K::Unknown, K::Text}}) {
+            TReportTable copied, expected;
+            copied.SetFields(names, kinds);
+            expected.SetFields(names, kinds);
+            TReportRowCopy copy(copied, source);
+            for (int r = 0; r < source.RowCount(); ++r) {
+                QCOMPARE(copy.Append(r), r);
+                const int e = expected.AppendRow();
+                for (int f = 0; f < names.size(); ++f)
+                    expected.SetValue(e, f, source.Value(r, f));
+            }
+            for (int f = 0; f < names.size(); ++f) {
+                QCOMPARE(copied.Kind(f), expected.Kind(f));
+                for (int r = 0; r < source.RowCount(); ++r) {
+                    QCOMPARE(copied.IsNull(r, f), expected.IsNull(r, f));
+                    QCOMPARE(copied.Value(r, f), expected.Value(r, f));
+                }
+            }
+        }
+    }
+
     void markRows()
     {
         TReportTable table;
