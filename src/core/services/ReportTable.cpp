@@ -239,6 +239,74 @@ void TReportTable::SetValue(int row, int field, const QVariant &value)
     Put(m_columns[std::size_t(field)], std::size_t(row), value);
 }
 
+void TReportTable::SetKind(int field, TReportFieldKind kind)
+{
+    if (field < 0 || field >= FieldCount() || kind == TReportFieldKind::Unknown)
+        return;
+    TColumn &column = m_columns[std::size_t(field)];
+    if (column.Kind == kind || (column.Kind == TReportFieldKind::Float && kind == TReportFieldKind::Integer))
+        return;
+    if (column.Kind == TReportFieldKind::Text) {
+        if (std::find(column.Nulls.begin(), column.Nulls.end(), 0) != column.Nulls.end())
+            return;
+        // Only NULLs: nothing to convert.
+        column.Texts = {};
+        column.Kind = TReportFieldKind::Unknown;
+    }
+    Decide(column, kind);
+}
+
+namespace {
+
+// The values with `empty` inserted before the given positions.
+template<typename T>
+std::vector<T> Spread(const std::vector<T> &values, const std::vector<std::pair<int, int>> &before,
+                      std::size_t rows, T empty)
+{
+    std::vector<T> spread;
+    spread.reserve(rows);
+    std::size_t from = 0;
+    for (const auto &[position, count] : before) {
+        const auto to = std::min(std::size_t(std::max(position, 0)), values.size());
+        if (to > from)
+            spread.insert(spread.end(), values.begin() + std::ptrdiff_t(from),
+                          values.begin() + std::ptrdiff_t(to));
+        spread.insert(spread.end(), std::size_t(std::max(count, 0)), empty);
+        from = std::max(from, to);
+    }
+    spread.insert(spread.end(), values.begin() + std::ptrdiff_t(from), values.end());
+    return spread;
+}
+
+} // namespace
+
+void TReportTable::InsertRows(const std::vector<std::pair<int, int>> &before)
+{
+    std::size_t added = 0;
+    for (const auto &entry : before)
+        added += std::size_t(std::max(entry.second, 0));
+    if (added == 0)
+        return;
+    const std::size_t rows = std::size_t(m_rows) + added;
+    for (TColumn &column : m_columns) {
+        column.Nulls = Spread(column.Nulls, before, rows, std::uint8_t(1));
+        switch (column.Kind) {
+        case TReportFieldKind::Integer:
+            column.Integers = Spread(column.Integers, before, rows, qint64(0));
+            break;
+        case TReportFieldKind::Float:
+            column.Floats = Spread(column.Floats, before, rows, 0.0);
+            break;
+        case TReportFieldKind::Text:
+            column.Texts = Spread(column.Texts, before, rows, qint32(-1));
+            break;
+        case TReportFieldKind::Unknown:
+            break;
+        }
+    }
+    m_rows = int(rows);
+}
+
 qint32 TReportTable::Intern(TColumn &column, const QString &text)
 {
     const auto found = column.PoolIndex.constFind(text);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -46,6 +47,12 @@ public:
     // Adds a row with every field NULL and returns its number.
     int AppendRow();
     void SetValue(int row, int field, const QVariant &value);
+    // Gives the field the kind its values would take arriving one by one in a field of that kind:
+    // integers widen to floats, a field holding texts stays a text field.
+    void SetKind(int field, TReportFieldKind kind);
+    // Inserts rows with every field NULL: each pair is a row number of the table as it is and how many
+    // rows go before it (the row count: after the last); the pairs in ascending order.
+    void InsertRows(const std::vector<std::pair<int, int>> &before);
 
     // Replaces the table by every row of the statement, read through the data layer. A failing statement
     // or read throws EDatabaseError and leaves the table empty: never a part of the rows.

@@ -37,24 +37,19 @@ void SetAmount(TReportTable &table, int row, int field, Currency value)
         table.SetValue(row, field, value.toDouble());
 }
 
-// Copies the rows, running the fix-ups on each, and after the last line of every voucher adds its
-// discount, other-cost and card-fee rows.
+// The rows with the fix-ups run on each, and after the last line of every voucher its discount,
+// other-cost and card-fee rows. The rows are read straight into the table and the voucher rows inserted
+// after, so that no row is copied.
 void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind, bool itemOnly)
 {
-    TReportTable source;
-    source.Load(sql);
-
-    const QStringList names = source.FieldNames();
-    QList<TReportFieldKind> kinds;
-    for (int f = 0; f < source.FieldCount(); ++f) {
+    table.Load(sql);
+    const QStringList names = table.FieldNames();
+    for (int f = 0; f < table.FieldCount(); ++f) {
         if (AmountFields.contains(names.at(f), Qt::CaseInsensitive))
-            kinds << TReportFieldKind::Float;
-        else if (source.Kind(f) == TReportFieldKind::Unknown)
-            kinds << TReportFieldKind::Text;
-        else
-            kinds << source.Kind(f);
+            table.SetKind(f, TReportFieldKind::Float);
+        else if (table.Kind(f) == TReportFieldKind::Unknown)
+            table.SetKind(f, TReportFieldKind::Text);
     }
-    table.SetFields(names, kinds);
 
     const int transactId = table.FieldIndex(QStringLiteral("transactid"));
     const int transactDate = table.FieldIndex(QStringLiteral("transactdate"));
@@ -76,15 +71,48 @@ void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind
     if (!kind.PartnerAliasField.isEmpty())
         partnerFields << table.FieldIndex(kind.PartnerAliasField);
 
-    const auto addAdjustments = [&](int lastRow) {
-        if (itemOnly)
-            return;
+    const int rows = table.RowCount();
+    if (kind.WithProfit) {
+        for (int row = 0; row < rows; ++row) {
+            table.SetValue(row, quantity, table.Number(row, quantity));
+            // An empty price factor (no sale type) shows no amounts.
+            const Currency factor(table.Integer(row, priceFactor));
+            for (int field : {supplyPrice, tax, totalPrice})
+                SetAmount(table, row, field, Amount(table, row, field) * factor);
+            if (StockValueIncludeTax == 0)
+                SetAmount(table, row, profit, Amount(table, row, profit) - Amount(table, row, tax));
+            if (!table.IsNull(row, remark))
+                table.SetValue(row, remark, JoinLines(table.Text(row, remark), QStringLiteral(" ")));
+        }
+    }
+    if (itemOnly)
+        return;
+
+    // The voucher rows each voucher's last line takes after it.
+    std::vector<std::pair<int, int>> inserted;
+    std::vector<int> lastRows;
+    for (int row = 0; row < rows; ++row) {
+        if (row + 1 < rows && table.Value(row + 1, transactId) == table.Value(row, transactId))
+            continue;
+        int count = 0;
+        for (int k = 0; k < 3; ++k)
+            count += Amount(table, row, adjustments[k]) == Currency() ? 0 : 1;
+        if (count > 0) {
+            inserted.emplace_back(row + 1, count);
+            lastRows.push_back(row);
+        }
+    }
+    table.InsertRows(inserted);
+    int shift = 0;
+    for (std::size_t v = 0; v < lastRows.size(); ++v) {
+        const int lastRow = lastRows[v] + shift;
+        int row = lastRow;
         for (int k = 0; k < 3; ++k) {
             const Currency value = Amount(table, lastRow, adjustments[k]);
             if (value == Currency())
                 continue;
             const Currency signedValue = k == 0 ? -value : value;
-            const int row = table.AppendRow();
+            ++row;
             table.SetValue(row, transactDate, table.Text(lastRow, transactDate).left(10));
             table.SetValue(row, transactId, table.Value(lastRow, transactId));
             for (int field : std::as_const(partnerFields)) {
@@ -96,29 +124,8 @@ void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind
             if (kind.WithProfit)
                 SetAmount(table, row, profit, signedValue);
         }
-    };
-
-    TReportRowCopy copy(table, source);
-    int lastRow = -1;
-    for (int r = 0; r < source.RowCount(); ++r) {
-        if (lastRow >= 0 && source.Value(r, transactId) != table.Value(lastRow, transactId))
-            addAdjustments(lastRow);
-        const int row = copy.Append(r);
-        if (kind.WithProfit) {
-            table.SetValue(row, quantity, source.Number(r, quantity));
-            // An empty price factor (no sale type) shows no amounts.
-            const Currency factor(source.Integer(r, priceFactor));
-            for (int field : {supplyPrice, tax, totalPrice})
-                SetAmount(table, row, field, Amount(source, r, field) * factor);
-            if (StockValueIncludeTax == 0)
-                SetAmount(table, row, profit, Amount(table, row, profit) - Amount(table, row, tax));
-            if (!source.IsNull(r, remark))
-                table.SetValue(row, remark, JoinLines(source.Text(r, remark), QStringLiteral(" ")));
-        }
-        lastRow = row;
+        shift += inserted[v].second;
     }
-    if (lastRow >= 0)
-        addAdjustments(lastRow);
 }
 
 TConditionColumns DetailColumns(const QString &voucherAlias)

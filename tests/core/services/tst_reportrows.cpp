@@ -351,6 +351,65 @@ private slots:
         }
     }
 
+    // Rows inserted before the first, between and after the last are NULL in every kind of field; the
+    // rows around keep their values.
+    void insertRowsKeepsTheRowsAround()
+    {
+        TReportTable table;
+        table.SetFields({"n", "x", "t", "u"},
+                        {TReportFieldKind::Integer, TReportFieldKind::Float, TReportFieldKind::Text});
+        for (int i = 1; i <= 3; ++i) {
+            const int row = table.AppendRow();
+            table.SetValue(row, 0, i);
+            table.SetValue(row, 1, i + 0.5);
+            table.SetValue(row, 2, QStringLiteral("r%1").arg(i));
+        }
+        table.InsertRows({{0, 1}, {2, 2}, {3, 1}});
+        QCOMPARE(table.RowCount(), 7);
+        QStringList rows;
+        for (int r = 0; r < table.RowCount(); ++r) {
+            QStringList cells;
+            for (int f = 0; f < table.FieldCount(); ++f)
+                cells << (table.IsNull(r, f) ? QStringLiteral("-") : table.Text(r, f));
+            rows << cells.join(QLatin1Char(' '));
+        }
+        QCOMPARE(rows, (QStringList{"- - - -", "1 1.5 r1 -", "2 2.5 r2 -", "- - - -", "- - - -", "3 3.5 r3 -",
+                                    "- - - -"}));
+        table.SetValue(3, 2, QStringLiteral("r2"));
+        QCOMPARE(table.Text(3, 2), QStringLiteral("r2"));
+    }
+
+    // A field given a kind holds what values of that kind arriving one by one would make of it.
+    void setKindAsValuesWouldArrive()
+    {
+        using K = TReportFieldKind;
+        const struct
+        {
+            K From;
+            QVariant Value; // of the one row; null: the field holds only NULL
+            K To;
+            K Expected;
+            QVariant ExpectedValue;
+        } cases[] = {{K::Integer, qint64(3), K::Float, K::Float, 3.0},
+                     {K::Float, 2.5, K::Integer, K::Float, 2.5},
+                     {K::Text, QStringLiteral("x"), K::Float, K::Text, QStringLiteral("x")},
+                     {K::Text, QVariant(), K::Float, K::Float, QVariant()},
+                     {K::Unknown, QVariant(), K::Text, K::Text, QVariant()},
+                     {K::Integer, qint64(7), K::Text, K::Text, QStringLiteral("7")}};
+        for (const auto &c : cases) {
+            TReportTable table;
+            table.SetFields({"f"}, {c.From});
+            const int row = table.AppendRow();
+            table.SetValue(row, 0, c.Value);
+            table.SetKind(0, c.To);
+            QCOMPARE(table.Kind(0), c.Expected);
+            QCOMPARE(table.Value(0, 0), c.ExpectedValue);
+            const int next = table.AppendRow();
+            table.SetValue(next, 0, c.ExpectedValue);
+            QCOMPARE(table.Value(next, 0), c.ExpectedValue);
+        }
+    }
+
     void markRows()
     {
         TReportTable table;

@@ -155,6 +155,46 @@ private slots:
         QCOMPARE(Rows(*form, SaleFields).first(), expected);
     }
 
+    // Each voucher's rows come right after its own last line, also for the last voucher of the period and
+    // between vouchers of several lines.
+    void adjustmentRowsFollowTheirVoucher()
+    {
+        const auto voucher = [this](const char *date, int lines, double cost, double discount, double fee) {
+            const int id = TTransactLogController::Insert(QLatin1String(date), 10, Currency(1000),
+                                                          m_books.Customer, 0, QString());
+            AddSaleRow(QStringLiteral("sale"), id, 1, 1000, 0, cost, discount, fee, 1000);
+            for (int line = 1; line <= lines; ++line)
+                AddStockLine(id, QLatin1String(date), line, m_books.Bolt, QStringLiteral("매출"), line, 100,
+                             0, -50);
+        };
+        voucher("2024-04-02", 2, 10, 20, 30);
+        voucher("2024-04-03", 1, 0, 0, 0);
+        voucher("2024-04-04", 3, 0, 5, 0);
+        voucher("2024-04-05", 1, 7, 0, 0);
+        TReportConditions c = March();
+        c.DateFrom = QDate(2024, 4, 1);
+        c.DateTo = QDate(2024, 4, 30);
+        TReportTable table;
+        FillSaleDetail(table, c, false);
+        QStringList rows;
+        for (int r = 0; r < table.RowCount(); ++r) {
+            const auto text = [&](const char *field) {
+                return table.Text(r, table.FieldIndex(QLatin1String(field)));
+            };
+            rows << text("transactdate") + QLatin1Char('|') + text("subitemname") + QLatin1Char('|') +
+                        text("quantity") + QLatin1Char('|') + text("totalprice") + QLatin1Char('|') +
+                        text("profit");
+        }
+        QCOMPARE(rows,
+                 (QStringList{"2024-04-02||1|100|50", "2024-04-02||2|200|150", "2024-04-02|(할인액)||-20|-20",
+                              "2024-04-02|(제비용)||10|10", "2024-04-02|(카드수수료)||30|30",
+                              "2024-04-03||1|100|50", "2024-04-04||1|100|50", "2024-04-04||2|200|150",
+                              "2024-04-04||3|300|250", "2024-04-04|(할인액)||-5|-5", "2024-04-05||1|100|50",
+                              "2024-04-05|(제비용)||7|7"}));
+        FillSaleDetail(table, c, true);
+        QCOMPARE(table.RowCount(), 7);
+    }
+
     // The switch drops the adjustment rows and their amounts; the day switch afterwards changes nothing
     // else.
     void itemOnlySwitch()
