@@ -29,7 +29,7 @@ std::int64_t divideHalfEven(Wide n, Wide d)
     // A product or quotient beyond the range is refused rather than narrowed into a wrong amount.
     if (q > Wide(std::numeric_limits<std::int64_t>::max()) ||
         q < Wide(std::numeric_limits<std::int64_t>::min()))
-        throw std::overflow_error("금액이 계산할 수 있는 범위를 벗어났습니다.");
+        throw std::overflow_error(Currency::OverflowMessage);
     return static_cast<std::int64_t>(q);
 }
 
@@ -37,8 +37,10 @@ std::int64_t divideHalfEven(Wide n, Wide d)
 
 Currency Currency::fromDouble(double value)
 {
-    if (!std::isfinite(value))
+    if (std::isnan(value))
         return {};
+    if (std::isinf(value))
+        throw std::overflow_error(OverflowMessage);
     const double scaled = value * Scale;
     if (std::fabs(scaled) < 9.0e15 && scaled == std::trunc(scaled))
         return fromRaw(static_cast<std::int64_t>(scaled));
@@ -69,14 +71,14 @@ Currency Currency::fromDouble(double value)
             restNonZero = true;
         }
         if (raw > Wide(std::numeric_limits<std::int64_t>::max()))
-            throw std::overflow_error("Currency overflow");
+            throw std::overflow_error(OverflowMessage);
     }
     for (int i = std::max(fractionDigits, 0); i < 4; ++i)
         raw *= 10;
     if (roundDigit > 5 || (roundDigit == 5 && (restNonZero || (raw & 1) != 0)))
         ++raw;
     if (raw > Wide(std::numeric_limits<std::int64_t>::max()))
-        throw std::overflow_error("Currency overflow");
+        throw std::overflow_error(OverflowMessage);
     const auto result = static_cast<std::int64_t>(raw);
     return fromRaw(value < 0 ? -result : result);
 }

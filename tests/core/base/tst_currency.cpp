@@ -23,12 +23,31 @@ private slots:
         QTest::newRow("above half") << 1.23456 << qint64(12346);
         QTest::newRow("large") << 9876543210.5 << qint64(98765432105000);
         QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("largest whole") << 922337203685477.0 << qint64(9223372036854770000);
+        QTest::newRow("smallest whole") << -922337203685477.0 << qint64(-9223372036854770000);
     }
     void fromDouble()
     {
         QFETCH(double, value);
         QFETCH(qint64, raw);
         QCOMPARE(Currency::fromDouble(value).raw(), raw);
+    }
+
+    // Infinities and values past the range are refused, never stored as 0 or a wrapped amount.
+    void fromDoubleBeyondRangeThrows_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("limit + 1") << 922337203685478.0;
+        QTest::newRow("-limit - 1") << -922337203685478.0;
+        QTest::newRow("huge") << 1e300;
+    }
+    void fromDoubleBeyondRangeThrows()
+    {
+        QFETCH(double, value);
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Currency::fromDouble(value));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Currency::fromVariant(QVariant(value)));
     }
 
     void arithmeticRounding_data()
@@ -114,6 +133,83 @@ private slots:
                     QVERIFY_THROWS_EXCEPTION(std::overflow_error, x / y);
             }
         }
+    }
+
+    // Sums, differences, negation and whole units against exact wide arithmetic: the exact amount, or an
+    // overflow_error with the documented message, never a wrapped amount.
+    void sumsAndWholeUnitsAreExactOrThrow()
+    {
+        __extension__ typedef __int128 Wide;
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QList<qint64> values = {min, min + 1, min / 2,     min / 2 - 1, -1, 0,
+                                1,   max / 2, max / 2 + 1, max - 1,     max};
+        QRandomGenerator random(4301);
+        for (int i = 0; i < 12; ++i) {
+            const qint64 step = qint64(random.bounded(1 << 20));
+            values << max - step << min + step << max / 2 + step - (1 << 19) << qint64(random.generate64());
+        }
+        const auto inRange = [](Wide v) { return v >= Wide(INT64_MIN) && v <= Wide(INT64_MAX); };
+        const auto refused = [](auto &&operation) {
+            try {
+                operation();
+            } catch (const std::overflow_error &e) {
+                return QString::fromUtf8(e.what()) == QString::fromUtf8(Currency::OverflowMessage);
+            }
+            return false;
+        };
+        for (const qint64 a : values) {
+            const Currency x = Currency::fromRaw(a);
+            if (inRange(-Wide(a)))
+                QCOMPARE((-x).raw(), -a);
+            else
+                QVERIFY(refused([&] { return -x; }));
+            for (const qint64 b : values) {
+                const Currency y = Currency::fromRaw(b);
+                const Wide sum = Wide(a) + b;
+                const Wide difference = Wide(a) - b;
+                Currency accumulated = x;
+                Currency reduced = x;
+                if (inRange(sum)) {
+                    QCOMPARE((x + y).raw(), qint64(sum));
+                    QCOMPARE((accumulated += y).raw(), qint64(sum));
+                } else {
+                    QVERIFY(refused([&] { return x + y; }));
+                    QVERIFY(refused([&] { accumulated += y; }));
+                    QCOMPARE(accumulated, x); // the sum that could not be taken leaves the amount as it was
+                }
+                if (inRange(difference)) {
+                    QCOMPARE((x - y).raw(), qint64(difference));
+                    QCOMPARE((reduced -= y).raw(), qint64(difference));
+                } else {
+                    QVERIFY(refused([&] { return x - y; }));
+                    QVERIFY(refused([&] { reduced -= y; }));
+                    QCOMPARE(reduced, x);
+                }
+            }
+            // Whole units of every integral width, signed and unsigned.
+            const Wide units = Wide(a) / Currency::Scale;
+            for (const Wide u : {units, units + 1, units - 1, Wide(a)}) {
+                if (!inRange(u))
+                    continue;
+                const Wide scaled = u * Currency::Scale;
+                if (inRange(scaled))
+                    QCOMPARE(Currency(qint64(u)).raw(), qint64(scaled));
+                else
+                    QVERIFY(refused([&] { return Currency(qint64(u)); }));
+                if (u >= 0 && inRange(scaled))
+                    QCOMPARE(Currency(quint64(u)).raw(), qint64(scaled));
+                else if (u >= 0)
+                    QVERIFY(refused([&] { return Currency(quint64(u)); }));
+            }
+        }
+        QVERIFY(refused([] { return Currency(std::numeric_limits<quint64>::max()); }));
+        QCOMPARE(Currency(std::numeric_limits<int>::min()).raw(),
+                 qint64(std::numeric_limits<int>::min()) * 10000);
+        QCOMPARE(Currency(true).raw(), qint64(10000));
+        QCOMPARE(Currency(922337203685477LL).raw(), qint64(9223372036854770000));
+        QVERIFY(refused([] { return Currency(922337203685478LL); }));
+        QVERIFY(refused([] { return Currency(-922337203685478LL); }));
     }
 
     void divisionByZeroThrows() { QVERIFY_THROWS_EXCEPTION(std::domain_error, Currency(5) / Currency()); }
