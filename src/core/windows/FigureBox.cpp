@@ -60,15 +60,29 @@ bool ReadFigureBox(QLineEdit *box, Currency &value, const TFigureRule &rule, con
     return true;
 }
 
+bool ReadRateBox(QLineEdit *box, Currency &value, const QString &message, bool required,
+                 const QString &caption)
+{
+    TFigureRule rule = TFigureRule::Rate();
+    rule.Required = required;
+    const TFigure figure = ParseFigure(box->text(), rule);
+    if (!figure.Ok) {
+        RefuseFigureBox(box, message.isEmpty() ? figure.Error : message, caption);
+        return false;
+    }
+    value = figure.Value;
+    return true;
+}
+
 bool CheckFigureBox(QLineEdit *box, const TFigureRule &rule, const QString &notNumber)
 {
     Currency ignored;
     return ReadFigureBox(box, ignored, rule, notNumber);
 }
 
-void RefuseFigureBox(QLineEdit *box, const QString &message)
+void RefuseFigureBox(QLineEdit *box, const QString &message, const QString &caption)
 {
-    const QString title = box->window()->windowTitle();
+    const QString title = caption.isEmpty() ? box->window()->windowTitle() : caption;
     TDialogs::MessageBox(message, title.isEmpty() ? QApplication::applicationName() : title,
                          TDialogs::Warning);
     // A box on a page of a tab widget that is not shown could not take the focus.

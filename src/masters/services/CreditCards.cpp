@@ -1,8 +1,7 @@
 #include "masters/services/CreditCards.h"
 
 #include "masters/services/RecordSet.h"
-
-#include <cmath>
+#include "services/FigureInput.h"
 
 EInvalidFeeRate::EInvalidFeeRate()
     : std::runtime_error("fee rate is not a number")
@@ -15,17 +14,13 @@ QString EInvalidFeeRate::Message() const
 
 bool ParseFeeRate(const QString &text, double &rate)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        rate = 0;
-        return true;
-    }
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
     // A percentage: "nan", "inf" and anything outside 0 to 100 is a typing error, not a fee.
-    if (!ok || !std::isfinite(value) || value < 0 || value > 100)
+    TFigureRule rule = TFigureRule::Rate();
+    rule.Required = false;
+    const TFigure figure = ParseFigure(text, rule);
+    if (!figure.Ok)
         return false;
-    rate = value;
+    rate = figure.Value.toDouble();
     return true;
 }
 

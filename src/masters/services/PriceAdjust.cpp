@@ -5,8 +5,7 @@
 #include "masters/services/UnitPrices.h"
 #include "services/BLL.h"
 #include "services/Common.h"
-
-#include <QLocale>
+#include "services/FigureInput.h"
 
 #include <cmath>
 #include <limits>
@@ -70,13 +69,14 @@ std::vector<TPriceRow> LastPriceRows(int customerId, const TPriceAdjustRange &ra
 
 bool ParseAdjustRate(const QString &text, double &rate)
 {
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
+    // A percentage of the current price: above 100 raises it, so only zero and below are refused.
+    TFigureRule rule;
+    rule.Negative = false;
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(text, rule);
+    if (!figure.Ok || figure.Value.isZero())
         return false;
-    rate = value;
+    rate = figure.Value.toDouble();
     return true;
 }
 

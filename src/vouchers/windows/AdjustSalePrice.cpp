@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "services/Common.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QDialogButtonBox>
@@ -11,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 TfrmAdjustSalePrice::TfrmAdjustSalePrice(QWidget *parent)
     : QDialog(parent)
@@ -43,17 +42,11 @@ TfrmAdjustSalePrice::TfrmAdjustSalePrice(QWidget *parent)
 
 bool TfrmAdjustSalePrice::ReadPercentage(double &percentage)
 {
-    bool ok = false;
-    const double value = eRate->text().trimmed().toDouble(&ok);
     // A percentage off the price: above 100 the price turns negative, below 0 it is no discount.
-    if (!ok || !std::isfinite(value) || value < 0 || value > 100) {
-        TDialogs::MessageBox(QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요."), windowTitle(),
-                             TDialogs::Warning);
-        eRate->setFocus();
-        eRate->selectAll();
+    Currency value;
+    if (!ReadRateBox(eRate, value, QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요.")))
         return false;
-    }
-    percentage = value;
+    percentage = value.toDouble();
     return true;
 }
 

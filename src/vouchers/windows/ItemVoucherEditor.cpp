@@ -9,6 +9,7 @@
 #include "vouchers/windows/PaymentListBox.h"
 #include "vouchers/windows/VoucherLineModel.h"
 #include "windows/DatePicker.h"
+#include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
 #include <QAction>
@@ -375,17 +376,8 @@ bool TfrmItemVoucherEditor::ReadTaxRate(Currency &rate)
         rate = Currency();
         return true;
     }
-    bool ok = false;
-    const double value = eTaxRate->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0 || value > 100) {
-        TDialogs::MessageBox(QStringLiteral("부가세율을 0에서 100 사이의 숫자로 입력하세요."), Title(),
-                             TDialogs::Warning);
-        eTaxRate->setFocus();
-        eTaxRate->selectAll();
-        return false;
-    }
-    rate = Currency::fromDouble(value);
-    return true;
+    return ReadRateBox(eTaxRate, rate, QStringLiteral("부가세율을 0에서 100 사이의 숫자로 입력하세요."), true,
+                       Title());
 }
 
 bool TfrmItemVoucherEditor::RecalcLinesForTaxType()

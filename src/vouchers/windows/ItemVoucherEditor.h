@@ -375,6 +375,9 @@ public:
 
     bool SaveVoucher() override
     {
+        Currency rate; // the header takes the rate as its text reads, so a text that is none is refused here
+        if (!ReadTaxRate(rate))
+            return false;
         AppendCashForBalance();
         const TWaitCursor wait;
         ApplyDiscountText();

@@ -20,8 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 const QString DialogCaption = QStringLiteral("입출금전표");
@@ -219,22 +217,11 @@ bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
 
 bool TfrmPaymentLineDialog::ReadRate(QLineEdit *field, double &value)
 {
-    const QString text = field->text().trimmed();
-    if (text.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool ok = false;
-    value = text.toDouble(&ok);
-    // A percentage: anything outside 0 to 100 is a typing error.
-    if (ok && std::isfinite(value) && value >= 0 && value <= 100)
-        return true;
-    value = 0;
-    TDialogs::MessageBox(QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."), DialogCaption,
-                         TDialogs::Warning);
-    field->setFocus();
-    field->selectAll();
-    return false;
+    Currency rate;
+    const bool read =
+        ReadRateBox(field, rate, QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."), false);
+    value = rate.toDouble();
+    return read;
 }
 
 QList<QWidget *> TfrmPaymentLineDialog::FocusChain() const

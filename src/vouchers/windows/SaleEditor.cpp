@@ -368,6 +368,9 @@ void TfrmSaleEditor::lblAdjustPriceClick()
 {
     if (m_lines.VisibleCount() == 0)
         return;
+    Currency rate; // the discounted lines take their tax at the box's rate
+    if (!ReadTaxRate(rate))
+        return;
     double percentage = 0;
     int mode = 0;
     if (AskSalePriceDiscount(percentage, mode, this)) {

@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("decimal comma") << "2,5" << false << 0.0;
         QTest::newRow("not a number") << "nan" << false << 0.0;
         QTest::newRow("beyond range") << "1e999" << false << 0.0;
+        QTest::newRow("exponent") << "1e1" << false << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+        QTest::newRow("hundred") << "100" << true << 100.0;
     }
 
     void feeRatesAreNumbersOrRefused()

@@ -128,7 +128,10 @@ private slots:
         QTest::newRow("negative") << "-5" << false << 0.0;
         QTest::newRow("two points") << "1.2.3" << false << 0.0;
         QTest::newRow("infinite") << "inf" << false << 0.0;
-        QTest::newRow("thousands") << "1,000" << false << 0.0;
+        QTest::newRow("grouped thousands") << "1,000" << true << 1000.0;
+        QTest::newRow("comma out of place") << "1,00" << false << 0.0;
+        QTest::newRow("exponent") << "1e2" << false << 0.0;
+        QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
     }
 
     void rates()

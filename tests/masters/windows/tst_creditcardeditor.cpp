@@ -75,6 +75,9 @@ private slots:
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("above 100") << QStringLiteral("30000");
         QTest::newRow("below 0") << QStringLiteral("-0.5");
+        QTest::newRow("exponent") << QStringLiteral("1e1");
+        QTest::newRow("hexadecimal") << QStringLiteral("0x10");
+        QTest::newRow("infinite") << QStringLiteral("inf");
     }
 
     void aRateThatIsNoPercentageIsRefused()

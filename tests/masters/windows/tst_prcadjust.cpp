@@ -190,6 +190,7 @@ private slots:
         QTest::newRow("negative") << "-10";
         QTest::newRow("empty") << "";
         QTest::newRow("two points") << "1.1.0";
+        QTest::newRow("exponent") << "1e2";
     }
 
     void refusedRates()

@@ -251,6 +251,59 @@ private slots:
         QCOMPARE(responder.Asked.front().caption, title);
     }
 
+    // The rate typed into the focused box is read by the shared parser: what is no percentage is refused
+    // on leaving the box and on saving, with the window's message, the text kept and the focus back in it.
+    void typedTaxRateIsAPercentage_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("typed");
+        for (const auto &[type, title] :
+             {std::pair{10, QStringLiteral("매출전표")}, {20, QStringLiteral("매입전표")}}) {
+            for (const QString typed : {"nan", "inf", "1e1", "0x10", "100.5", "-1", "1,0", ""})
+                QTest::addRow("%s %s", qPrintable(title), qPrintable(typed)) << type << title << typed;
+        }
+    }
+
+    void typedTaxRateIsAPercentage()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, typed);
+        TScriptedResponder responder;
+        TfrmItemVoucherEditor *window = NewWindow(type);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const int saved = QueryInteger(QStringLiteral("select count(*) from transactlog"));
+        window->eTaxRate->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), window->eTaxRate);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(responder.Asked.size(), 1);
+        const QString message = QStringLiteral("부가세율을 0에서 100 사이의 숫자로 입력하세요.");
+        QCOMPARE(responder.Asked.front().text, message);
+        QCOMPARE(responder.Asked.front().caption, title);
+        QTRY_COMPARE(QApplication::focusWidget(), window->eTaxRate);
+        QCOMPARE(window->eTaxRate->text(), typed);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked.back().text, message);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->eTaxRate->text(), typed);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), saved);
+
+        // A percentage with decimals is taken.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(responder.Asked.size(), 2);
+        QVERIFY(QApplication::focusWidget() != window->eTaxRate);
+    }
+
     // The discount and other-cost boxes take only what an amount needs; Enter in the cost box enters it
     // in the total.
     void amountBoxesTakeAmountKeys_data() { AddWindowRows(); }

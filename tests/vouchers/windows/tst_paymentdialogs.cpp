@@ -242,18 +242,30 @@ private slots:
         QCOMPARE(lines.CardFee(), C(0));
     }
 
-    // The fee rate is a percentage: 30000 is refused with a message and the focus kept on it.
+    // The fee rate is a percentage read by the shared parser: what is none is refused with a message, the
+    // text and the focus kept on it.
+    void cardRateIsAPercentage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("above 100") << "30000";
+        QTest::newRow("just above 100") << "100.0001";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("two points") << "1.2.3";
+        QTest::newRow("sign only") << "-";
+    }
+
     void cardRateIsAPercentage()
     {
+        QFETCH(QString, typed);
         TScriptedResponder responder;
         TPaymentLines lines;
-        WhenShown(this, [&responder](QDialog &dialog) {
+        WhenShown(this, [&responder, &typed](QDialog &dialog) {
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             QLineEdit *rate = Field(dialog, "eFeeRate");
             Field(dialog, "eAmount")->setText(QStringLiteral("1000"));
             rate->setFocus();
             rate->selectAll();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30000"));
+            QTest::keyClicks(QApplication::focusWidget(), typed);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(dialog, QStringLiteral("btnOk")));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -262,6 +274,7 @@ private slots:
             QCOMPARE(responder.Asked.front().text,
                      QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."));
             QCOMPARE(QApplication::focusWidget(), rate);
+            QCOMPARE(rate->text(), typed);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

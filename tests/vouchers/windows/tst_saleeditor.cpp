@@ -426,6 +426,52 @@ private slots:
         QVERIFY(window->Modified);
         QCOMPARE(LabelText(*window, "lblSupplyPrice"), QStringLiteral("8,400"));
     }
+
+    // The discount rate typed into the focused box is read by the shared parser: what is no percentage is
+    // refused with the window's message, the text kept and the focus still in the box; the prices stay.
+    void typedDiscountRateIsAPercentage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("above 100") << "100.01";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("two points") << "1.2.3";
+        QTest::newRow("sign only") << "+";
+        QTest::newRow("signs") << "5-";
+    }
+
+    void typedDiscountRateIsAPercentage()
+    {
+        QFETCH(QString, typed);
+        const int id = AddVoucher(10, QStringLiteral("2024-02-04"), m_customer, C(0));
+        ExecQuery(
+            QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (%1, 1, 10)").arg(id));
+        AddLine(id, QStringLiteral("2024-02-04"), 1, m_item, QStringLiteral("매출"),
+                QStringLiteral("최종단가"), C(3), C(1000));
+        OpenSaleVoucher(id);
+        TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
+        QVERIFY(window);
+        TScriptedResponder responder;
+        WhenShown(this, [&responder, &typed](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto *rate = Control<QLineEdit>(dialog, QStringLiteral("eRate"));
+            QCOMPARE(QApplication::focusWidget(), rate);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.front().text,
+                     QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요."));
+            QCOMPARE(responder.Asked.front().caption, dialog.windowTitle());
+            QCOMPARE(rate->text(), typed);
+            QCOMPARE(QApplication::focusWidget(), rate);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12.5"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        window->lblAdjustPriceClick();
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(window->Lines().Lines[0].UnitPrice, C(875));
+    }
 };
 
 QB_TEST_MAIN(TestSaleEditor)
