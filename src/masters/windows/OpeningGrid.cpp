@@ -11,6 +11,7 @@
 #include "services/Companion.h"
 #include "services/FigureInput.h"
 #include "services/Options.h"
+#include "windows/FigureBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -48,17 +50,23 @@ QString GroupedNumber(const QVariant &value)
     return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
 }
 
-// A typed number read by the shared parser, empty for 0; false (the user told) when the text is no number
-// or one beyond the limit of amounts.
+// A typed number of a cell, empty for 0.
+TFigure ReadCell(const QString &text)
+{
+    TFigureRule rule = TFigureRule::Optional();
+    rule.RoundByOption = false;
+    return ParseFigure(text, rule);
+}
+
+// A typed number read by the shared parser; false (the user told) when the text is no number or one
+// beyond the limit of amounts.
 bool ReadNumber(const QVariant &value, Currency &number)
 {
     if (value.userType() == qMetaTypeId<Currency>()) {
         number = value.value<Currency>();
         return true;
     }
-    TFigureRule rule = TFigureRule::Optional();
-    rule.RoundByOption = false;
-    const TFigure figure = ParseFigure(value.toString(), rule);
+    const TFigure figure = ReadCell(value.toString());
     if (!figure.Ok) {
         const QWidget *window = QApplication::activeWindow();
         TDialogs::MessageBox(figure.Error, window ? window->windowTitle() : QApplication::applicationName(),
@@ -245,7 +253,49 @@ QWidget *TOpeningGridDelegate::createEditor(QWidget *parent, const QStyleOptionV
         edit->setMaxLength(10);
     }
     m_editor = edit;
+    m_numberEditor = model->Columns().at(index.column()).Type == TOpeningColumn::Number;
     return edit;
+}
+
+bool TOpeningGridDelegate::CheckOpenEditor() const
+{
+    auto *edit = qobject_cast<QLineEdit *>(m_editor.data());
+    if (!edit || !m_numberEditor)
+        return true;
+    const TFigure figure = ReadCell(edit->text());
+    if (figure.Ok)
+        return true;
+    RefuseFigureBox(edit, figure.Error);
+    return false;
+}
+
+bool TOpeningGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (object != m_editor || !m_numberEditor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!CheckOpenEditor())
+                return true;
+            break;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::FocusOut &&
+               !ReadCell(static_cast<QLineEdit *>(m_editor.data())->text()).Ok) {
+        // Kept open with the text (the message box of a refusal takes the focus too); whatever the user
+        // does next with the row finishes the edit and is refused there.
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void TOpeningGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -273,14 +323,40 @@ void TOpeningGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &ind
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
-void TOpeningGridView::FinishEdit()
+const TOpeningGridDelegate *TOpeningGridView::Delegate() const
 {
-    const auto *delegate = qobject_cast<const TOpeningGridDelegate *>(itemDelegate());
+    return qobject_cast<const TOpeningGridDelegate *>(itemDelegate());
+}
+
+bool TOpeningGridView::FinishEdit()
+{
+    const TOpeningGridDelegate *delegate = Delegate();
     QWidget *editor = delegate ? delegate->OpenEditor() : nullptr;
     if (!editor)
-        return;
+        return true;
+    if (!delegate->CheckOpenEditor())
+        return false;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void TOpeningGridView::DropEdit()
+{
+    const TOpeningGridDelegate *delegate = Delegate();
+    if (QWidget *editor = delegate ? delegate->OpenEditor() : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void TOpeningGridView::mousePressEvent(QMouseEvent *event)
+{
+    // A click on another cell would take the refused text and close its editor.
+    const TOpeningGridDelegate *delegate = Delegate();
+    if (delegate && !delegate->CheckOpenEditor()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 // --- frame ---
@@ -317,12 +393,10 @@ TfrmOpeningGrid::TfrmOpeningGrid(const TOpeningGridSpec &spec, QWidget *parent)
     const int context = spec.HelpContext;
     connect(help, &QAction::triggered, this, [context] { ShowHelp(context); });
     connect(txt1, &QAction::triggered, this, [this] {
-        DataView->FinishEdit();
         if (PostPending())
             ExportGridToText(DataView);
     });
     connect(N5, &QAction::triggered, this, [this] {
-        DataView->FinishEdit();
         if (PostPending())
             ExportGridToExcel(DataView);
     });
@@ -425,7 +499,8 @@ bool TfrmOpeningGrid::Reload()
 
 bool TfrmOpeningGrid::PostPending()
 {
-    DataView->FinishEdit();
+    if (!DataView->FinishEdit())
+        return false;
     const int row = Data->PendingRow();
     if (row < 0)
         return true;
@@ -459,7 +534,7 @@ bool TfrmOpeningGrid::PostPending()
 
 void TfrmOpeningGrid::CancelEdit()
 {
-    DataView->FinishEdit();
+    DataView->DropEdit();
     Data->CancelPending();
 }
 

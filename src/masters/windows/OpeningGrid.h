@@ -82,9 +82,17 @@ public:
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     QWidget *OpenEditor() const { return m_editor; }
+    // False, with the message shown and the focus back in the open number editor, when its text is no
+    // number the cell takes; the editor then stays open with the text.
+    bool CheckOpenEditor() const;
+
+protected:
+    // A number editor is left (Tab, Enter, arrows, the focus going elsewhere) only with a text it takes.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     mutable QPointer<QWidget> m_editor;
+    mutable bool m_numberEditor = false;
 };
 
 // The grid, able to finish an open cell editor before the window posts the row.
@@ -93,7 +101,16 @@ class TOpeningGridView : public QTableView
     Q_OBJECT
 public:
     using QTableView::QTableView;
-    void FinishEdit();
+    // Commits and closes the open editor; false (the editor kept open) when its text is refused.
+    bool FinishEdit();
+    // Closes the open editor without taking its text.
+    void DropEdit();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    const TOpeningGridDelegate *Delegate() const;
 };
 
 // What a window of the frame states.

@@ -54,6 +54,22 @@ int RowOfCode(const TOpeningGridModel *model, const QString &code)
     return -1;
 }
 
+// Two items, A1 (the apple) and B1, and the opening stock grid over them, shown.
+struct TStockGrid
+{
+    TStockGrid()
+        : apple(Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과")))
+    {
+        Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("배"));
+        prepared = window.Prepare();
+        window.show();
+    }
+    TTestCompany company;
+    int apple = 0;
+    bool prepared = false;
+    TfrmItemTransfer window;
+};
+
 bool SetCell(TfrmOpeningGrid &window, int row, int column, const QString &text)
 {
     window.DataView->setCurrentIndex(window.Data->index(row, column));
@@ -95,12 +111,10 @@ private slots:
 
     void stockGridPostsWhenTheRowIsLeft()
     {
-        TTestCompany company;
-        const int apple = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
-        Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("배"));
-        TfrmItemTransfer window;
-        QVERIFY(window.Prepare());
-        window.show();
+        TStockGrid grid;
+        QVERIFY(grid.prepared);
+        TfrmItemTransfer &window = grid.window;
+        const int apple = grid.apple;
         QCOMPARE(window.Data->rowCount(), 2);
         QCOMPARE(window.windowTitle(), QStringLiteral("상품재고이월처리"));
         QCOMPARE(window.Data->headerData(5, Qt::Horizontal).toString(), QStringLiteral("이월수량"));
@@ -133,12 +147,10 @@ private slots:
 
     void stockGridRefusesABadDateAndKeepsTheRow()
     {
-        TTestCompany company;
-        const int apple = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
-        Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("배"));
-        TfrmItemTransfer window;
-        QVERIFY(window.Prepare());
-        window.show();
+        TStockGrid grid;
+        QVERIFY(grid.prepared);
+        TfrmItemTransfer &window = grid.window;
+        const int apple = grid.apple;
         const QString before = Text(
             SqlWithId(QStringLiteral("select transactdate from inventorytrack where itemid=:id:"), apple));
         // Typed through the cell editor, as the user does.
@@ -171,6 +183,75 @@ private slots:
         QCOMPARE(window.Data->index(0, 4).data().toString(), before);
         window.reject();
         QVERIFY(!window.isVisible());
+    }
+
+    // A typed amount the cell does not take is refused where the user leaves the cell: the editor stays
+    // open with the text and the focus, nothing is posted, and the corrected text is taken.
+    void refusedCellKeepsTheTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        const QString noNumber = QStringLiteral("숫자를 정확하게 입력하십시오.\n(예: 1,234,567.5)");
+        QTest::newRow("comma out of place, Tab") << "1,2" << int(Qt::Key_Tab) << noNumber;
+        QTest::newRow("sign only, Enter") << "-" << int(Qt::Key_Return) << noNumber;
+        QTest::newRow("beyond the limit, Down")
+            << "123456789012345" << int(Qt::Key_Down)
+            << QStringLiteral("입력한 값의 한도(99,999,999,999)를 넘었습니다.");
+    }
+
+    void refusedCellKeepsTheTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        TStockGrid grid;
+        QVERIFY(grid.prepared);
+        TfrmItemTransfer &window = grid.window;
+        const int apple = grid.apple;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const int row = RowOfCode(window.Data, QStringLiteral("A1"));
+        const QModelIndex cell = window.Data->index(row, 6);
+        window.DataView->setCurrentIndex(cell);
+        window.DataView->setFocus();
+        TScriptedResponder responder;
+        for (const QChar c : typed)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        auto *delegate = qobject_cast<TOpeningGridDelegate *>(window.DataView->itemDelegate());
+        auto *editor = qobject_cast<QLineEdit *>(delegate->OpenEditor());
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(editor->text(), typed);
+
+        const auto keptInTheCell = [&](qsizetype asked) {
+            QCOMPARE(responder.Asked.size(), asked);
+            QCOMPARE(responder.Asked.back().text, message);
+            QCOMPARE(responder.Asked.back().caption, window.windowTitle());
+            QCOMPARE(delegate->OpenEditor(), editor);
+            QCOMPARE(editor->text(), typed);
+            QCOMPARE(QApplication::focusWidget(), editor);
+            QCOMPARE(window.DataView->currentIndex(), cell);
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        keptInTheCell(1);
+        // A click on another cell and closing the window are refused the same way.
+        const QRect other = window.DataView->visualRect(window.Data->index(1 - row, 5));
+        QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {}, other.center());
+        keptInTheCell(2);
+        window.reject();
+        QVERIFY(window.isVisible());
+        keptInTheCell(3);
+        QCOMPARE(Money(SqlWithId(QStringLiteral("select stockvalue from inventorytrack where itemid=:id:"),
+                                 apple)),
+                 Currency());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1,500"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!delegate->OpenEditor());
+        QCOMPARE(responder.Asked.size(), 3);
+        QCOMPARE(window.Data->index(row, 6).data().toDouble(), 1500.0);
+        QCOMPARE(window.Data->PendingRow(), row);
     }
 
     void closingPostsAndKeepsTheLayout()
