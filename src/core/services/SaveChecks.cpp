@@ -53,6 +53,11 @@ void CheckCreditCardExists(int id)
     CheckExists("creditcard", id, QStringLiteral("신용카드(번호 %1)가").arg(id));
 }
 
+void CheckEmployeeExists(int id)
+{
+    CheckExists("employee", id, QStringLiteral("사원(번호 %1)이").arg(id));
+}
+
 void CheckAmountInRange(const QString &what, Currency value)
 {
     const QString error = FigureLimitError(what, value);

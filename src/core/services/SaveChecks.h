@@ -17,6 +17,7 @@ void CheckPartnerExists(int id);
 void CheckItemExists(int id, const QString &itemName = {});
 void CheckBankAccountExists(int id);
 void CheckCreditCardExists(int id);
+void CheckEmployeeExists(int id);
 
 // An amount (a line, a voucher total) within MaxFigure.
 void CheckAmountInRange(const QString &what, Currency value);

@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 
 EAssemblyRefused::EAssemblyRefused(const QString &message, int line)
     : std::runtime_error(message.toStdString())
@@ -55,6 +56,12 @@ void CheckAssemblyLines(const QList<TAssemblyLine> &lines)
         const QString at = QStringLiteral("%1번째 줄: ").arg(i + 1);
         if (line.ItemId <= 0)
             throw EAssemblyRefused(at + QStringLiteral("조립할 상품이 선택되지 않았습니다."), i);
+        try {
+            CheckItemExists(line.ItemId, line.ItemName); // deleted in another window meanwhile
+            CheckAmountInRange(QStringLiteral("수량"), line.Quantity);
+        } catch (const EDatabaseError &e) {
+            throw EAssemblyRefused(at + e.Message(), i);
+        }
         // Without components ApplyAssembly would post nothing, and the line would pass for made.
         if (QueryInteger(SqlWithId(QStringLiteral("select count(*) from itemasm where itemid = :id:"),
                                    line.ItemId)) == 0)
@@ -67,6 +74,7 @@ void CheckAssemblyLines(const QList<TAssemblyLine> &lines)
 
 Currency SaveAssemblyVoucher(TAssemblyVoucher &voucher)
 {
+    CheckSaveDate(voucher.Entered);
     CheckAssemblyLines(voucher.Lines);
     // A waiting sale return is a receipt layer of the components, and a waiting issue moves their average.
     TCalcStockValue &queue = CalcStockValue();
@@ -122,6 +130,7 @@ Currency SaveAssemblyVoucher(TAssemblyVoucher &voucher)
         ExecQuery(item.GetText());
         total += bll.ApplyAssembly(id, line.ItemId, voucher.Entered, line.Quantity);
     }
+    CheckAmountInRange(QStringLiteral("전표 합계"), total); // rolled back with everything above
     TSQLStatement amount;
     amount.AddLine(QStringLiteral("update transactlog set amount = :amount: where pkid = :id:"));
     amount.SetFloat(QStringLiteral(":amount:"), total);

@@ -1,5 +1,6 @@
 #include "masters/services/OpeningBalances.h"
 
+#include "data/Dbacc.h"
 #include "services/Common.h"
 
 #include <QDate>
@@ -22,6 +23,15 @@ QString CheckOpeningDate(const QString &text)
                                              "'yyyy-mm-dd' 형식의 날짜를 입력하세요. (%1)")
                                   .arg(text.trimmed()));
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void CheckOpeningSave(const std::function<void()> &checks)
+{
+    try {
+        checks();
+    } catch (const EDatabaseError &e) {
+        throw EOpeningRefused(e.Message());
+    }
 }
 
 Currency RoundOpeningAmount(Currency amount)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // Opening balances are rows of inventorytrack, receivepay, receivepay2 and payment that belong to no
@@ -25,6 +26,9 @@ private:
 // The opening date as stored, 'yyyy-mm-dd', from a typed year-month-day of a real day (month and day may
 // have one digit); anything else throws EOpeningRefused.
 QString CheckOpeningDate(const QString &text);
+// Runs the save checks the vouchers run too (services/SaveChecks.h: a record deleted meanwhile, an amount
+// beyond the limit) before anything is written; what they refuse throws EOpeningRefused with their message.
+void CheckOpeningSave(const std::function<void()> &checks);
 // Amounts of every opening window are rounded by the options' amount rounding.
 Currency RoundOpeningAmount(Currency amount);
 // What a failed save tells the user, with the database's own text.

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "masters/services/OpeningBalances.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -64,14 +65,19 @@ QList<TOpeningBankRow> ReadOpeningBankRows()
 TOpeningBankRow PostOpeningBankRow(qint64 pkid, const QString &date, Currency amount)
 {
     const QString ymd = CheckOpeningDate(date);
-    ReadOne(pkid);
+    const TOpeningBankRow before = ReadOne(pkid);
+    const Currency rounded = RoundOpeningAmount(amount);
+    CheckOpeningSave([&] {
+        CheckBankAccountExists(before.BankbookId);
+        CheckAmountInRange(QStringLiteral("이월금액"), rounded);
+    });
     {
         TTransaction transaction;
         TSQLStatement st;
         st.AddLine(QStringLiteral("update payment set transactdate=:transactdate:, amount=:amount: "
                                   "where pkid=:pkid: and transactid=-1 and transacttype=211"));
         st.SetString(QStringLiteral(":transactdate:"), ymd);
-        st.SetFloat(QStringLiteral(":amount:"), RoundOpeningAmount(amount));
+        st.SetFloat(QStringLiteral(":amount:"), rounded);
         st.SetInt64(QStringLiteral(":pkid:"), pkid);
         ExecQuery(st.GetText());
         transaction.Commit();
@@ -97,6 +103,7 @@ TOpeningCash SaveOpeningCash(const QString &date, Currency amount)
 {
     const QString ymd = CheckOpeningDate(date);
     const Currency rounded = RoundOpeningAmount(amount);
+    CheckOpeningSave([&] { CheckAmountInRange(QStringLiteral("이월금액"), rounded); });
     {
         TTransaction transaction;
         const TOpeningCash existing = ReadOpeningCash();

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/OpeningBalances.h"
 #include "services/BLL.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -72,6 +73,10 @@ void SaveOpeningNote(TOpeningNote &note)
 {
     const QString date = CheckOpeningDate(note.OpeningDate);
     const Currency amount = RoundOpeningAmount(note.Amount);
+    CheckOpeningSave([&] {
+        CheckPartnerExists(note.BusiPartId);
+        CheckAmountInRange(QStringLiteral("어음금액"), amount);
+    });
     const int type = note.Issued ? NoteIssuedType : NoteReceivedType;
     const TdmBLL bll;
     TTransaction transaction;

@@ -4,6 +4,7 @@
 #include "masters/services/OpeningBalances.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -32,6 +33,22 @@ void Prepare(TOtherBalanceRow &row)
     row.TransactDate = CheckOpeningDate(row.TransactDate);
     NormalizeOtherBalance(row);
     row.Amount = RoundOpeningAmount(row.Amount);
+    CheckOpeningSave([&row] {
+        switch (row.RefType) {
+        case 1:
+            CheckPartnerExists(row.RefId);
+            break;
+        case 2:
+            CheckEmployeeExists(row.RefId);
+            break;
+        case 3:
+            CheckCreditCardExists(row.RefId);
+            break;
+        default:
+            break;
+        }
+        CheckAmountInRange(QStringLiteral("이월금액"), row.Amount);
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/OpeningBalances.h"
 #include "services/BLL.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -67,6 +68,15 @@ TOpeningReceivableRow PostOpeningReceivable(qint64 pkid, const QString &date, Cu
 {
     const QString ymd = CheckOpeningDate(date);
     const TOpeningReceivableRow before = ReadOne(pkid);
+    const Currency receivableC = RoundOpeningAmount(receivable);
+    const Currency debtD = RoundOpeningAmount(payable);
+    CheckOpeningSave([&] {
+        CheckPartnerExists(before.BusiPartId);
+        CheckAmountInRange(QStringLiteral("이월 미수금"), receivableC);
+        CheckAmountInRange(QStringLiteral("이월 미지급금"), debtD);
+        CheckPartnerBalance(TPartnerBalance::Receivable, before.BusiPartId, OpeningTransactId, receivableC);
+        CheckPartnerBalance(TPartnerBalance::Payable, before.BusiPartId, OpeningTransactId, debtD);
+    });
     {
         TTransaction transaction;
         TSQLStatement st;
@@ -75,8 +85,8 @@ TOpeningReceivableRow PostOpeningReceivable(qint64 pkid, const QString &date, Cu
                            "debtd=:debtd:, receivabled=coalesce(receivabled, 0), debtc=coalesce(debtc, 0) "
                            "where pkid=:pkid: and transactid=-1"));
         st.SetString(QStringLiteral(":transactdate:"), ymd);
-        st.SetFloat(QStringLiteral(":receivablec:"), RoundOpeningAmount(receivable));
-        st.SetFloat(QStringLiteral(":debtd:"), RoundOpeningAmount(payable));
+        st.SetFloat(QStringLiteral(":receivablec:"), receivableC);
+        st.SetFloat(QStringLiteral(":debtd:"), debtD);
         st.SetInt64(QStringLiteral(":pkid:"), pkid);
         ExecQuery(st.GetText());
         TdmBLL().RefreshPartnerTotals(before.BusiPartId);

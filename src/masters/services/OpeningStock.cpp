@@ -5,6 +5,8 @@
 #include "masters/services/OpeningBalances.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
+#include "services/FigureInput.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -93,6 +95,14 @@ TOpeningStockRow PostOpeningStock(qint64 pkid, const QString &date, Currency qua
 {
     const QString ymd = CheckOpeningDate(date);
     const TOpeningStockRow before = ReadOne(pkid);
+    CheckOpeningSave([&] {
+        CheckItemExists(before.ItemId, before.ItemName);
+        CheckAmountInRange(QStringLiteral("이월수량"), quantityIn);
+        CheckAmountInRange(QStringLiteral("이월단가"), unitPrice);
+        const TFigure amount = LineAmount(quantityIn, unitPrice);
+        if (!amount.Ok)
+            throw EDatabaseError(amount.Error);
+    });
     const Currency value = RoundOpeningAmount(quantityIn * unitPrice);
     // The row's own line number: -1 for rows made here, the running number of a period closing's rows.
     const QString skey = TdmBLL::MakeSKey(OpeningTransactId, before.ItemNo,

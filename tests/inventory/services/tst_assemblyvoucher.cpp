@@ -229,11 +229,15 @@ private slots:
 
     void refusedLinesWriteNothing_data()
     {
-        QTest::addColumn<int>("which"); // 0 no product, 1 no bill
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("which"); // 0 no product, 1 no bill, 2 deleted meanwhile, 3 beyond the limit
+        QTest::addColumn<QString>("message"); // %1: the deleted product's key
         QTest::newRow("no product") << 0 << QStringLiteral("2번째 줄: 조립할 상품이 선택되지 않았습니다.");
         QTest::newRow("no bill")
             << 1 << QStringLiteral("2번째 줄: '낱개'에 구성품목이 등록되어 있지 않아 조립할 수 없습니다.");
+        QTest::newRow("product deleted meanwhile")
+            << 2 << QStringLiteral("2번째 줄: 상품 '낱개'(번호 %1)이 삭제되어 없습니다. 다시 선택하십시오.");
+        QTest::newRow("quantity beyond the limit")
+            << 3 << QStringLiteral("2번째 줄: 수량의 한도(99,999,999,999)를 넘었습니다.");
     }
 
     void refusedLinesWriteNothing()
@@ -241,21 +245,44 @@ private slots:
         QFETCH(int, which);
         QFETCH(QString, message);
         TBooks books;
+        if (which >= 2)
+            Bill(books.loose, {{books.top, 1}});
+        if (which == 2)
+            ExecQuery(QStringLiteral("delete from item where pkid = %1").arg(books.loose));
         const int before = Count(QStringLiteral("inventorytrack"));
         TAssemblyVoucher voucher;
         voucher.Entered = Day;
+        const Currency quantity = which == 3 ? Currency(100'000'000'000LL) : Currency(1);
         voucher.Lines = {Line(1, books.desk, 1),
-                         Line(2, which == 0 ? 0 : books.loose, 1, QStringLiteral("낱개"))};
+                         Line(2, which == 0 ? 0 : books.loose, quantity, QStringLiteral("낱개"))};
         try {
             SaveAssemblyVoucher(voucher);
             QFAIL("the voucher was saved");
         } catch (const EAssemblyRefused &e) {
-            QCOMPARE(e.Message(), message);
+            QCOMPARE(e.Message(), which == 2 ? message.arg(books.loose) : message);
             QCOMPARE(e.Line(), 1);
         }
         QCOMPARE(voucher.Id, 0);
         QCOMPARE(Count(QStringLiteral("transactlog where transacttype = 70")), 0);
         QCOMPARE(Count(QStringLiteral("assemblyitem")), 0);
+        QCOMPARE(Count(QStringLiteral("inventorytrack")), before);
+    }
+
+    // A date that is no real day is refused, never stored as today's.
+    void anInvalidDateWritesNothing()
+    {
+        TBooks books;
+        const int before = Count(QStringLiteral("inventorytrack"));
+        TAssemblyVoucher voucher;
+        voucher.Entered = QDate(2024, 2, 30);
+        voucher.Lines = {Line(1, books.desk, 1)};
+        try {
+            SaveAssemblyVoucher(voucher);
+            QFAIL("the voucher was saved");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("전표일자가 올바른 날짜가 아닙니다."));
+        }
+        QCOMPARE(Count(QStringLiteral("transactlog where transacttype = 70")), 0);
         QCOMPARE(Count(QStringLiteral("inventorytrack")), before);
     }
 

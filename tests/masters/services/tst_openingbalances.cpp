@@ -49,6 +49,23 @@ void RefuseWritesTo(const QString &table, const QString &event)
                   .arg(table, event));
 }
 
+// Every row the opening saves write, as text.
+QString OpeningTables()
+{
+    QStringList rows;
+    for (const char *table : {"receivepay", "inventorytrack", "payment", "receivepay2", "note", "busipart"}) {
+        const auto q =
+            OpenDataSet(QStringLiteral("select * from [%1] order by pkid").arg(QLatin1String(table)));
+        while (NextRow(*q)) {
+            QStringList values;
+            for (int i = 0; i < q->record().count(); ++i)
+                values << q->value(i).toString();
+            rows << QLatin1String(table) + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
 TOpeningStockRow StockRowOf(int itemId)
 {
     for (const TOpeningStockRow &row : ReadOpeningStock()) {
@@ -347,6 +364,162 @@ private slots:
         QCOMPARE(TdmBLL().CashBalance(), Currency(500));
         QVERIFY_THROWS_EXCEPTION(EOpeningRefused, SaveOpeningCash(QStringLiteral("2024-02-31"), Currency(1)));
         QCOMPARE(ReadOpeningCash().Amount, Currency(500));
+    }
+
+    // --- the save checks the vouchers run ---
+
+    // A record deleted in another window meanwhile and an amount beyond the limit are refused with a
+    // message naming them, before anything is written.
+    void savesRefuseLikeTheVouchers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message"); // %1: the deleted record's key
+        const QString gone = QStringLiteral(" 삭제되어 없습니다. 다시 선택하십시오.");
+        QTest::newRow("receivable, partner deleted") << 0 << QStringLiteral("거래처(번호 %1)가") + gone;
+        QTest::newRow("receivable beyond the limit")
+            << 1 << QStringLiteral("이월 미수금의 한도(99,999,999,999)를 넘었습니다.");
+        QTest::newRow("payable beyond the partner's balance")
+            << 2 << QStringLiteral("거래처의 미지급금의 한도(999,999,999,999)를 넘었습니다.");
+        QTest::newRow("stock, item deleted") << 3 << QStringLiteral("상품(번호 %1)이") + gone;
+        QTest::newRow("stock value beyond the limit")
+            << 4 << QStringLiteral("금액(수량×단가)의 한도(99,999,999,999)를 넘었습니다.");
+        QTest::newRow("bank account deleted") << 5 << QStringLiteral("은행계좌(번호 %1)가") + gone;
+        QTest::newRow("cash beyond the limit")
+            << 6 << QStringLiteral("이월금액의 한도(99,999,999,999)를 넘었습니다.");
+        QTest::newRow("note, partner deleted") << 7 << QStringLiteral("거래처(번호 %1)가") + gone;
+        QTest::newRow("note beyond the limit")
+            << 8 << QStringLiteral("어음금액의 한도(99,999,999,999)를 넘었습니다.");
+        QTest::newRow("other balance, employee deleted") << 9 << QStringLiteral("사원(번호 %1)이") + gone;
+        QTest::newRow("other balance, card deleted") << 10 << QStringLiteral("신용카드(번호 %1)가") + gone;
+        QTest::newRow("other balance, partner deleted") << 11 << QStringLiteral("거래처(번호 %1)가") + gone;
+    }
+
+    void savesRefuseLikeTheVouchers()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        const int item = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        const int account =
+            Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("111-01"));
+        const int employee = Fixture::AddEmployee(QStringLiteral("E1"), QStringLiteral("홍길동"));
+        const int card = Fixture::AddCreditCard(QStringLiteral("C1"), QStringLiteral("비자"));
+        CreateMissingOpeningReceivables(Day);
+        CreateMissingOpeningStock(Day);
+        CreateMissingOpeningBankRows(Day);
+        const Currency beyond(100'000'000'000LL);
+        int deleted = 0;
+        const auto drop = [&deleted](const char *table, int id) {
+            ExecQuery(
+                SqlWithId(QStringLiteral("delete from %1 where pkid=:id:").arg(QLatin1String(table)), id));
+            deleted = id;
+        };
+        const qint64 receivableRow = ReadOpeningReceivables().first().PKId;
+        TOpeningNote note;
+        note.OpeningDate = DayText;
+        note.NoteNumber = QStringLiteral("가1");
+        note.Amount = Currency(1000);
+        note.PayDate = QStringLiteral("2024-04-15");
+        note.BusiPartId = partner;
+        TOtherBalanceRow other;
+        other.GroupName = QStringLiteral("대여금");
+        other.TransactDate = DayText;
+        other.Amount = Currency(1000);
+        switch (kind) {
+        case 0:
+        case 7:
+        case 11:
+            drop("busipart", partner);
+            break;
+        case 2: {
+            // A voucher has already brought the payable near the partner's limit.
+            const int voucher = Fixture::AddVoucher(20, QStringLiteral("2024-02-01"), partner, Currency());
+            TdmBLL().UpsertReceivePay(voucher, QStringLiteral("2024-02-01"), partner, Currency(), Currency(),
+                                      Currency(), Currency(950'000'000'000LL));
+            break;
+        }
+        case 3:
+            drop("item", item);
+            break;
+        case 5:
+            drop("bankbook", account);
+            break;
+        case 9:
+            drop("employee", employee);
+            break;
+        case 10:
+            drop("creditcard", card);
+            break;
+        default:
+            break;
+        }
+        const QString before = OpeningTables();
+        QString refused;
+        try {
+            switch (kind) {
+            case 0:
+                PostOpeningReceivable(receivableRow, DayText, Currency(5), Currency());
+                break;
+            case 1:
+                PostOpeningReceivable(receivableRow, DayText, beyond, Currency());
+                break;
+            case 2:
+                PostOpeningReceivable(receivableRow, DayText, Currency(), Currency(50'000'000'000LL));
+                break;
+            case 3:
+                PostOpeningStock(StockRowOf(item).PKId, DayText, Currency(1), Currency(5));
+                break;
+            case 4:
+                PostOpeningStock(StockRowOf(item).PKId, DayText, Currency(100000), Currency(1'000'000'001));
+                break;
+            case 5:
+                PostOpeningBankRow(ReadOpeningBankRows().first().PKId, DayText, Currency(5));
+                break;
+            case 6:
+                SaveOpeningCash(DayText, beyond);
+                break;
+            case 7:
+                SaveOpeningNote(note);
+                break;
+            case 8:
+                note.Amount = beyond;
+                SaveOpeningNote(note);
+                break;
+            default:
+                other.RefType = kind == 9 ? 2 : kind == 10 ? 3 : 1;
+                other.RefId = deleted;
+                InsertOtherBalance(1, other);
+                break;
+            }
+            QFAIL("the opening was saved");
+        } catch (const EOpeningRefused &e) {
+            refused = e.Message();
+        }
+        QCOMPARE(refused, message.contains(QLatin1String("%1")) ? message.arg(deleted) : message);
+        QCOMPARE(OpeningTables(), before);
+    }
+
+    // The largest amounts are stored to the unit.
+    void edgeAmountsAreStoredExactly()
+    {
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        const int item = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        CreateMissingOpeningReceivables(Day);
+        CreateMissingOpeningStock(Day);
+        const Currency largest(99'999'999'999LL);
+        const TOpeningReceivableRow receivable =
+            PostOpeningReceivable(ReadOpeningReceivables().first().PKId, DayText, largest, largest);
+        QCOMPARE(receivable.ReceivableC, largest);
+        QCOMPARE(receivable.DebtD, largest);
+        QCOMPARE(
+            Money(SqlWithId(QStringLiteral("select totalcredit from busipart where pkid=:id:"), partner)),
+            largest);
+        const TOpeningStockRow stock =
+            PostOpeningStock(StockRowOf(item).PKId, DayText, Currency(99999), Currency(1000010));
+        QCOMPARE(stock.StockValue, Currency(99'999'999'990LL));
+        QCOMPARE(SaveOpeningCash(DayText, -largest).Amount, -largest);
     }
 
     // --- opening promissory notes ---
