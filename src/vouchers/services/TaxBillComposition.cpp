@@ -198,14 +198,44 @@ TTaxBillLines ComposeTaxBillLines(const QList<TSaleListItem> &entries, int itemT
     return bill;
 }
 
-bool ReadLineAmount(const QString &text, Currency &value)
+namespace {
+
+TFigure ReadLineFigure(const QString &text)
 {
     TFigureRule rule;
     rule.RoundByOption = false;
-    const TFigure figure = ParseFigure(QString(text).remove(QLatin1Char(' ')), rule);
+    return ParseFigure(QString(text).remove(QLatin1Char(' ')), rule);
+}
+
+} // namespace
+
+bool ReadLineAmount(const QString &text, Currency &value)
+{
+    const TFigure figure = ReadLineFigure(text);
     if (figure.Ok)
         value = figure.Value;
     return figure.Ok;
+}
+
+QString TypedCellError(const TTaxBillLine &line, int column)
+{
+    const QString *cell = column == ColQuantity    ? &line.Quantity
+                          : column == ColUnitPrice ? &line.UnitPrice
+                          : column == ColPrice     ? &line.Price
+                          : column == ColTax       ? &line.Tax
+                                                   : nullptr;
+    if (!cell || cell->trimmed().isEmpty())
+        return {};
+    const TFigure typed = ReadLineFigure(*cell);
+    if (!typed.Ok)
+        return typed.Error;
+    if (column != ColQuantity && column != ColUnitPrice)
+        return {};
+    Currency quantity;
+    Currency price;
+    if (!ReadLineAmount(line.Quantity, quantity) || !ReadLineAmount(line.UnitPrice, price))
+        return {};
+    return LineAmount(quantity, price).Error;
 }
 
 Currency WholePart(const Currency &value)

@@ -82,6 +82,10 @@ void RecomputeTypedLines(TTaxBillLines &bill, int column, int taxType);
 // A cell as a number read by ParseFigure (grouping commas, spaces ignored); false for empty or other text
 // and for a number beyond the limit of figures.
 bool ReadLineAmount(const QString &text, Currency &value);
+// The cell just typed in a column of figures: an empty error when it is empty or a number that can be
+// taken, else the parser's message; in the quantity and unit price columns also the line's quantity ×
+// unit price beyond the limit.
+QString TypedCellError(const TTaxBillLine &line, int column);
 
 // Whole units, cut toward zero; and the whole part of (x + 0.5).
 Currency WholePart(const Currency &value);

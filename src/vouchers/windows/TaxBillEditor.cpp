@@ -722,6 +722,12 @@ void TfrmTaxBillEditor::eItemEnter(int row, int column)
     // A composed bill's lines come from its sales; moving through them changes nothing.
     if (PubType() == TaxBillDirect && column >= ColQuantity) {
         ReadLines();
+        const QString refused = TypedCellError(m_bill.Lines[row], column);
+        if (!refused.isEmpty()) {
+            TDialogs::MessageBox(refused, Caption, TDialogs::Warning);
+            EditCell(row, column); // the typed text stays in the cell
+            return;
+        }
         RecomputeTypedLines(m_bill, column, eTaxType->currentIndex());
         ShowLines();
         ShowTotals(true);
@@ -732,6 +738,11 @@ void TfrmTaxBillEditor::eItemEnter(int row, int column)
         ++row;
         column = 0;
     }
+    EditCell(row, column);
+}
+
+void TfrmTaxBillEditor::EditCell(int row, int column)
+{
     eItem->setCurrentCell(row, column);
     eItem->setFocus();
     // The cell editor stays open; the one just closed is released only after this returns.
@@ -739,6 +750,8 @@ void TfrmTaxBillEditor::eItemEnter(int row, int column)
         const QModelIndex at = eItem->currentIndex();
         if (at.isValid() && !eItem->indexWidget(at))
             eItem->edit(at);
+        if (auto *editor = qobject_cast<QLineEdit *>(eItem->indexWidget(at)))
+            editor->selectAll();
     });
 }
 

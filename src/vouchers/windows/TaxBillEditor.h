@@ -109,6 +109,8 @@ private:
     void FillSaleList();
     void ShowLines();
     void ReadLines();
+    // Makes the cell current and opens its editor with the text selected.
+    void EditCell(int row, int column);
     void ShowTotals(bool plainFormat);
     void ClearLines();
     QList<int> TickedSales() const;

@@ -406,6 +406,69 @@ private slots:
         QCOMPARE(LinkedSales(editor.TaxBillId()), QList<int>{made.Sales.at(1)});
     }
 
+    // A figure typed into a cell of a direct bill that is no number, or a quantity × unit price beyond the
+    // limit, is refused with the parser's message: the cell keeps the text, its editor and the focus, and
+    // nothing is computed from it.
+    void refusedCellKeepsTheTypedText_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString noNumber = QStringLiteral("숫자를 정확하게 입력하십시오.\n(예: 1,234,567.5)");
+        QTest::newRow("quantity, exponent") << int(ColQuantity) << "1e5" << noNumber;
+        QTest::newRow("unit price, product beyond the limit")
+            << int(ColUnitPrice) << "1,000,000"
+            << QStringLiteral("금액(수량×단가)의 한도(99,999,999,999)를 넘었습니다.");
+        QTest::newRow("supply, comma out of place") << int(ColPrice) << "12,34" << noNumber;
+        QTest::newRow("tax, beyond the limit")
+            << int(ColTax) << "100000000000"
+            << QStringLiteral("입력한 값의 한도(99,999,999,999)를 넘었습니다.");
+    }
+
+    void refusedCellKeepsTheTypedText()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TScriptedResponder responder;
+        TfrmTaxBillEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        Control<QRadioButton>(editor, QStringLiteral("ePubType0"))->click();
+        editor.PageControl1->setCurrentIndex(3);
+        QTableWidget *grid = editor.eItem;
+        const auto typeKeys = [grid](int cellColumn, const QString &text) {
+            grid->setCurrentCell(1, cellColumn);
+            grid->setFocus();
+            for (const QChar c : text)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        typeKeys(ColQuantity, column == ColUnitPrice ? QStringLiteral("1,000,000") : QStringLiteral("3"));
+        QCOMPARE(responder.Asked.size(), 0);
+        typeKeys(column, typed);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().text, message);
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("세금계산서"));
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentColumn(), column);
+        QTRY_VERIFY(OpenCellEditor(grid));
+        QCOMPARE(OpenCellEditor(grid)->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), OpenCellEditor(grid));
+        QCOMPARE(CellText(grid, 1, column), typed);
+        if (column != ColPrice)
+            QCOMPARE(CellText(grid, 1, ColPrice), QString());
+
+        // Typed again, the figure is taken and the line computed.
+        for (const QChar c : QStringLiteral("100"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(grid->currentColumn(), column == ColTax ? int(ColMonth) : column + 1);
+        if (column == ColUnitPrice)
+            QCOMPARE(CellText(grid, 1, ColPrice), QStringLiteral("100000000"));
+    }
+
     void saveAndNewTakesNoSalesAlong()
     {
         TScriptedResponder responder;
