@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
 
 using namespace Fixture;
 
@@ -35,7 +37,8 @@ struct TBooks
 // What one save path is given: the amount to carry, or a fault to put in its way.
 struct TCase
 {
-    Currency Amount = Currency(1000);
+    Currency Amount = Currency(1000); // the line's unit price on the sale, purchase and quote paths
+    Currency Quantity = Currency(1);
     QDate Date = Day;
 };
 
@@ -62,13 +65,14 @@ TPaymentRow Row(TPaymentLines &payments, int type, Currency amount, int refId = 
     return row;
 }
 
-template<class TLine> void AddLine(TVoucherLineSet<TLine> &lines, TLine line, int itemId, Currency price)
+template<class TLine>
+void AddLine(TVoucherLineSet<TLine> &lines, TLine line, int itemId, Currency quantity, Currency price)
 {
     line.SeqNo = 1;
     line.ItemNo = 1;
     line.ItemId = itemId;
     line.ItemName = QStringLiteral("볼펜");
-    line.Quantity = Currency(1);
+    line.Quantity = quantity;
     line.UnitPrice = price;
     line.State = lsNew;
     lines.Append(line);
@@ -87,9 +91,10 @@ Currency SaveSale(const TBooks &b, const TCase &c)
     TSaleLine line;
     line.SaleType = QStringLiteral("매출");
     SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
-    line.QuantityOut = Currency(1);
-    line.SupplyPrice = c.Amount;
-    AddLine(v.lines, line, b.Item, c.Amount);
+    line.QuantityOut = c.Quantity;
+    Currency tax;
+    LineAmounts(c.Quantity, c.Amount, v.header.TaxType, Currency(), line.SupplyPrice, tax);
+    AddLine(v.lines, line, b.Item, c.Quantity, c.Amount);
     v.Totals();
     SaveSaleVoucher(v.header, v.lines, v.payments);
     return Money(QStringLiteral("select receivablec from receivepay where transactid=%1").arg(v.header.Id));
@@ -104,10 +109,10 @@ Currency SavePurchase(const TBooks &b, const TCase &c)
     v.header.SupplierName = QStringLiteral("다라물산");
     TPurchaseLine line;
     line.PurchaseType = QStringLiteral("매입");
-    line.Quantity = Currency(1);
+    line.Quantity = c.Quantity;
     line.UnitPrice = c.Amount;
     SetPurchaseLineFigures(line, TPurchaseTypeFactors(), 5, Currency());
-    AddLine(v.lines, line, b.Item, c.Amount);
+    AddLine(v.lines, line, b.Item, c.Quantity, c.Amount);
     v.lines.Lines.back().SupplyPrice = line.SupplyPrice;
     v.lines.Lines.back().QuantityIn = line.QuantityIn;
     v.Totals();
@@ -158,7 +163,7 @@ Currency SaveQuoteOf(const TBooks &b, const TCase &c)
     line.ItemNo = 1;
     line.ItemId = b.Item;
     line.ItemName = QStringLiteral("볼펜");
-    line.Quantity = Currency(1);
+    line.Quantity = c.Quantity;
     line.UnitPrice = c.Amount;
     ComputeQuoteLine(line, 3);
     quote.Lines = {line};
@@ -229,6 +234,9 @@ class TestSaveRefusals : public QObject
             QFAIL(qPrintable(path + QStringLiteral(": saved, expected a refusal")));
         } catch (const EDatabaseError &e) {
             QVERIFY2(e.Message().contains(refusal), qPrintable(path + QStringLiteral(": ") + e.Message()));
+        } catch (const std::overflow_error &e) { // the line's own arithmetic, before any save
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.contains(refusal), qPrintable(path + QStringLiteral(": ") + message));
         }
         QCOMPARE(Vouchers(), before);
     }
@@ -278,6 +286,41 @@ private slots:
         TCase c;
         c.Amount = Currency(units);
         Check(path, c, saved ? QString() : QStringLiteral("한도(99,999,999,999)"), c.Amount);
+    }
+
+    // Quantity × unit price on the paths with lines: the exact product saved, or refused when it leaves the
+    // limit (or, far past it, the money type itself) — never a wrapped amount.
+    void edgeProducts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<QString>("refusal");
+        const QString limit = QStringLiteral("한도(99,999,999,999)");
+        const QList<std::tuple<qint64, qint64, QString>> products = {
+            {3, 33333333333, QString()},
+            {99999, 1000001, QString()},
+            {-3, 33333333333, QString()},
+            {100000, 1000000, limit},
+            {-100000, 1000000, limit},
+            {8801234567890, 1000, QStringLiteral("범위를 벗어났습니다")},
+            {1000000, 1000000000, QStringLiteral("범위를 벗어났습니다")}};
+        for (const QString path : {"sale", "purchase", "quote"}) {
+            for (const auto &[quantity, price, refusal] : products)
+                QTest::addRow("%s %lld x %lld", qPrintable(path), quantity, price)
+                    << path << quantity << price << refusal;
+        }
+    }
+    void edgeProducts()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, quantity);
+        QFETCH(qint64, price);
+        QFETCH(QString, refusal);
+        TCase c;
+        c.Quantity = Currency(quantity);
+        c.Amount = Currency(price);
+        Check(path, c, refusal, refusal.isEmpty() ? c.Quantity * c.Amount : Currency());
     }
 
     void invalidDateIsRefused()
