@@ -138,7 +138,8 @@ public:
         CloseDbConnection();
         m_db = std::make_unique<TCompanyDataFile>(m_target);
         m_db->Attach(m_source.DatabaseFile(), QStringLiteral("src"));
-        m_context = std::make_unique<TPeriodCloseContext>(TPeriodCloseContext{*m_db, CloseDate, Log});
+        m_context =
+            std::make_unique<TPeriodCloseContext>(TPeriodCloseContext{*m_db, CloseDate, Log, std::nullopt});
         return *m_context;
     }
 
