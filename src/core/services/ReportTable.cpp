@@ -239,6 +239,19 @@ void TReportTable::SetValue(int row, int field, const QVariant &value)
     Put(m_columns[std::size_t(field)], std::size_t(row), value);
 }
 
+void TReportTable::AppendField(const QString &name, TReportFieldKind kind)
+{
+    TColumn column;
+    column.Name = name;
+    column.Nulls.assign(std::size_t(m_rows), 1);
+    if (kind != TReportFieldKind::Unknown)
+        Decide(column, kind);
+    m_columns.push_back(std::move(column));
+    // A name the table has already finds its first field.
+    if (!m_fieldIndex.contains(name.toLower()))
+        m_fieldIndex.insert(name.toLower(), FieldCount() - 1);
+}
+
 void TReportTable::SetKind(int field, TReportFieldKind kind)
 {
     if (field < 0 || field >= FieldCount() || kind == TReportFieldKind::Unknown)

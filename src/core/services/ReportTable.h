@@ -47,6 +47,8 @@ public:
     // Adds a row with every field NULL and returns its number.
     int AppendRow();
     void SetValue(int row, int field, const QVariant &value);
+    // Adds a field after the others, NULL in every row.
+    void AppendField(const QString &name, TReportFieldKind kind);
     // Gives the field the kind its values would take arriving one by one in a field of that kind:
     // integers widen to floats, a field holding texts stays a text field.
     void SetKind(int field, TReportFieldKind kind);

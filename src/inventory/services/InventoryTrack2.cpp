@@ -23,78 +23,73 @@ QString InventoryTrack2Statement(const TReportConditions &conditions)
                           "a.transactid, a.itemno ");
 }
 
+// The movements are read straight into the table and each item's carried row inserted before its first
+// movement, so that no row is copied; the item's names stand on the carried row alone.
 void FillInventoryTrack2(TReportTable &table, const TReportConditions &conditions)
 {
-    TReportTable moves;
-    moves.Load(InventoryTrack2Statement(conditions));
-
-    QStringList names = moves.FieldNames();
-    QList<TReportFieldKind> kinds;
-    for (int f = 0; f < moves.FieldCount(); ++f)
-        kinds.append(moves.Kind(f));
-    // How many movements up to the row still wait for their cost: the remaining value is not known.
-    names.append(QStringLiteral("pricenetstate"));
-    kinds.append(TReportFieldKind::Integer);
-    table.SetFields(names, kinds);
-
-    const auto field = [&moves](const char *name) { return moves.FieldIndex(QLatin1String(name)); };
-    const int transactId = field("transactid");
-    const int transactDate = field("transactdate");
-    const int itemId = field("itemid");
-    const int quantityIn = field("quantityin");
-    const int quantityOut = field("quantityout");
-    const int price = field("price");
-    const int state = field("stockvaluestate");
-    const int quantityNet = field("quantitynet");
-    const int priceNet = field("pricenet");
-    const int partnerName = field("busipartname");
-    const int netState = moves.FieldCount();
-    const QList<int> nameFields = {field("alias"), field("itemname"), field("subitemname"),
-                                   field("shortname"), field("stockunit")};
-
-    bool first = true;
-    qint64 previousItem = 0;
-    Currency quantity;
-    Currency value;
-    qint64 pending = 0;
+    table.Load(InventoryTrack2Statement(conditions));
     try {
+        const int moves = table.FieldCount();
+        // How many movements up to the row still wait for their cost: the remaining value is not known.
+        table.AppendField(QStringLiteral("pricenetstate"), TReportFieldKind::Integer);
+        const auto field = [&table](const char *name) { return table.FieldIndex(QLatin1String(name)); };
+        const int transactId = field("transactid");
+        const int transactDate = field("transactdate");
+        const int itemId = field("itemid");
+        const int quantityIn = field("quantityin");
+        const int quantityOut = field("quantityout");
+        const int price = field("price");
+        const int state = field("stockvaluestate");
+        const int quantityNet = field("quantitynet");
+        const int priceNet = field("pricenet");
+        const int partnerName = field("busipartname");
+        const int netState = moves;
+        const QList<int> nameFields = {field("alias"), field("itemname"), field("subitemname"),
+                                       field("shortname"), field("stockunit")};
+
+        std::vector<std::pair<int, int>> openings;
+        for (int row = 0; row < table.RowCount(); ++row) {
+            if (row == 0 || table.Integer(row, itemId) != table.Integer(row - 1, itemId))
+                openings.emplace_back(row, 1);
+        }
+        table.InsertRows(openings);
+
         // The stock before the period from the kept totals: a few probes per item, whatever the years
         // before.
         const QHash<int, TStockAt> carriedOf = StockAt(conditions.DateFrom, false);
-        TReportRowCopy copy(table, moves);
-        for (int row = 0; row < moves.RowCount(); ++row) {
-            const qint64 item = moves.Integer(row, itemId);
-            if (first || item != previousItem) {
+        Currency quantity;
+        Currency value;
+        qint64 pending = 0;
+        std::size_t next = 0;
+        for (int row = 0; row < table.RowCount(); ++row) {
+            if (next < openings.size() && row == openings[next].first + int(next)) {
+                ++next;
+                const qint64 item = table.Integer(row + 1, itemId);
                 const TStockAt carried = carriedOf.value(int(item));
                 quantity = carried.Quantity;
                 value = carried.Value;
                 pending = carried.Pending;
-                const int opening = table.AppendRow();
-                table.SetValue(opening, transactId, CarriedForwardTransactId);
-                table.SetValue(opening, transactDate, DateToYmd(conditions.DateFrom));
-                table.SetValue(opening, itemId, item);
+                table.SetValue(row, transactId, CarriedForwardTransactId);
+                table.SetValue(row, transactDate, DateToYmd(conditions.DateFrom));
+                table.SetValue(row, itemId, item);
                 for (const int name : nameFields)
-                    table.SetValue(opening, name, moves.Value(row, name));
-                table.SetValue(opening, quantityNet, quantity.toDouble());
-                table.SetValue(opening, priceNet, value.toDouble());
-                table.SetValue(opening, netState, pending);
-                table.SetValue(opening, partnerName, QStringLiteral("(전일이월)"));
-                first = false;
-                previousItem = item;
+                    table.SetValue(row, name, table.Value(row + 1, name));
+                table.SetValue(row, quantityNet, quantity.toDouble());
+                table.SetValue(row, priceNet, value.toDouble());
+                table.SetValue(row, netState, pending);
+                table.SetValue(row, partnerName, QStringLiteral("(전일이월)"));
+                continue;
             }
-            quantity += Currency::fromDouble(moves.Number(row, quantityIn)) -
-                        Currency::fromDouble(moves.Number(row, quantityOut));
-            value += Currency::fromDouble(moves.Number(row, price));
-            if (moves.Integer(row, state) > 0)
+            quantity += Currency::fromDouble(table.Number(row, quantityIn)) -
+                        Currency::fromDouble(table.Number(row, quantityOut));
+            value += Currency::fromDouble(table.Number(row, price));
+            if (table.Integer(row, state) > 0)
                 ++pending;
-            const int out = table.AppendRow();
-            for (int f = 0; f < moves.FieldCount(); ++f) {
-                if (!nameFields.contains(f))
-                    copy.Copy(row, out, f);
-            }
-            table.SetValue(out, quantityNet, quantity.toDouble());
-            table.SetValue(out, priceNet, value.toDouble());
-            table.SetValue(out, netState, pending);
+            for (const int name : nameFields)
+                table.SetValue(row, name, QVariant());
+            table.SetValue(row, quantityNet, quantity.toDouble());
+            table.SetValue(row, priceNet, value.toDouble());
+            table.SetValue(row, netState, pending);
         }
     } catch (...) {
         table.Clear();

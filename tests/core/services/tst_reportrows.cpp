@@ -352,7 +352,7 @@ private slots:
     }
 
     // Rows inserted before the first, between and after the last are NULL in every kind of field; the
-    // rows around keep their values.
+    // rows around keep their values. Fields added later are NULL in every row.
     void insertRowsKeepsTheRowsAround()
     {
         TReportTable table;
@@ -377,6 +377,17 @@ private slots:
                                     "- - - -"}));
         table.SetValue(3, 2, QStringLiteral("r2"));
         QCOMPARE(table.Text(3, 2), QStringLiteral("r2"));
+
+        // A field added afterwards is NULL in every row; a name the table has finds its first field.
+        table.AppendField(QStringLiteral("state"), TReportFieldKind::Integer);
+        table.AppendField(QStringLiteral("N"), TReportFieldKind::Text);
+        QCOMPARE(table.FieldIndex(QStringLiteral("STATE")), 4);
+        QCOMPARE(table.FieldIndex(QStringLiteral("n")), 0);
+        QCOMPARE(table.Kind(4), TReportFieldKind::Integer);
+        for (int r = 0; r < table.RowCount(); ++r)
+            QVERIFY(table.IsNull(r, 4) && table.IsNull(r, 5));
+        table.SetValue(6, 4, 3);
+        QCOMPARE(table.Value(6, 4), QVariant(qint64(3)));
     }
 
     // A field given a kind holds what values of that kind arriving one by one would make of it.
