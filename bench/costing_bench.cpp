@@ -2,7 +2,8 @@
 // items with short and long histories, the background costing of a 10-line sale dated at the end, in the
 // middle and near the start of the history, draining a thousand queued jobs against valuing them in one
 // transaction, and the full cost recalculation against one plain ordered pass.
-// Run: build/bin/qb_bench_costing [movements ...] (the company filled once is kept, see BenchCompany.h)
+// Run: build/bin/qb_bench_costing [--quick] [movements ...] (the company filled once is kept, see
+// BenchCompany.h); --quick stops after the sale, leaving out the queue and the recalculation.
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "inventory/services/StockValueCalc.h"
@@ -69,6 +70,12 @@ private:
     QSqlQuery m_move;
 };
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 int s_nextTransactId = 0;
 // New issues come after everything: each on a day of its own after the filled years.
 int s_nextDay = 0;
@@ -95,13 +102,13 @@ struct TJob
     int transactId;
 };
 
-// A new issue valued and written as a job of the queue; the commit, which waits for the disk whatever the
-// history, is left out (the queue shares it among the jobs of a tick).
+// A new issue valued and written as a job of the queue, the median of the samples; the commit, which waits
+// for the disk whatever the history, is left out (the queue shares it among the jobs of a tick).
 double MillisecondsPerNewIssue(TdmBLL &bll, int valuation, int itemId)
 {
     StockValuation = valuation;
     TFill fill;
-    double total = 0;
+    std::vector<double> times;
     for (int i = 0; i < HistorySamples; ++i) {
         const QDate date = QDate(2025, 7, 1).addDays(s_nextDay++);
         const int transactId = ++s_nextTransactId;
@@ -112,10 +119,10 @@ double MillisecondsPerNewIssue(TdmBLL &bll, int valuation, int itemId)
         bll.StockRun().WriteValue(pkid,
                                   bll.CalcLineStockValue(itemId, transactId, date, 1, Currency(), Currency(7),
                                                          TdmBLL::MakeSKey(transactId, 1, date)));
-        total += double(timer.nsecsElapsed()) / 1e6;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
         transaction.Commit();
     }
-    return total / HistorySamples;
+    return Median(times);
 }
 
 struct TSaleTimes
@@ -166,16 +173,10 @@ TSaleTimes MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator 
     return times;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Sales dated after everything, in the middle of the years filled and near their start, in turns.
 void PrintSales(TdmBLL &bll)
 {
-    constexpr int Rounds = 15;
+    constexpr int Rounds = 25;
     const QDate first(2020, 1, 1);
     const QDate dates[] = {QDate(2025, 7, 1).addDays(s_nextDay++), first.addDays(1000), first.addDays(10)};
     std::vector<double> costing[3];
@@ -341,8 +342,13 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<int> sizes;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        sizes << arg.toInt();
+    bool quick = false;
+    for (const QString &arg : QApplication::arguments().mid(1)) {
+        if (arg == QLatin1String("--quick"))
+            quick = true;
+        else
+            sizes << arg.toInt();
+    }
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
 
@@ -372,6 +378,10 @@ int main(int argc, char *argv[])
         }
         PrintSales(bll);
         std::fflush(stdout);
+        if (quick) {
+            CloseDbConnection();
+            continue;
+        }
         // Each side three times, in turns; the ratio of the medians.
         std::vector<double> oneTransaction;
         std::vector<double> drain;

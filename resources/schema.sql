@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.138).
+-- Quillbrook company database template (schema level 4.0.14.139).
 --
 -- Conventions:
 --   text      TEXT COLLATE NOCASE (text compares without regard to case)
@@ -136,6 +136,10 @@ CREATE TABLE stockblock (
   pneg      INTEGER NOT NULL,
   PRIMARY KEY (itemid, skey)
 ) WITHOUT ROWID;
+
+-- The first-in first-out walk finds the block of its first layer: before a key the received totals rise
+-- with it, so the block wanted is the one of the highest received total at or below the quantity issued.
+CREATE INDEX ix_stockblock_layers ON stockblock (itemid, prcv, skey);
 
 CREATE TABLE stockrundirty (
   itemid    INTEGER NOT NULL,
@@ -776,7 +780,7 @@ CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.138', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.139', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

@@ -178,7 +178,7 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
         return LatestReceiptCost(run, m_dal, itemId, key, quantity);
     // The receipts before cover the issue, so the walk ends before it.
     if (before.NegativeReceipts == 0)
-        return run.LayerCost(itemId, before.Issued, quantity);
+        return run.LayerCost(itemId, key, before.Issued, quantity);
     return DatedLayerCost(m_dal, itemId, before.Issued, quantity);
 }
 

@@ -99,6 +99,10 @@ const QString MarkItemStale =
 const QString NoteKeyWritten = QStringLiteral("  insert or ignore into stockrundirty (itemid, skey) values "
                                               "(coalesce(%1.itemid, 0), coalesce(%1.skey, ''));\n");
 
+// The first-in first-out walk finds the block of its first layer by the received total before it.
+const QString LayerIndex =
+    QStringLiteral("create index if not exists ix_stockblock_layers on stockblock (itemid, prcv, skey)");
+
 const QString UpdateEvent = QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue on "
                                            "inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
                                            "new.itemid and old.skey is new.skey");
@@ -295,6 +299,10 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
                 },
                 RunTriggers(NoteKeyWritten), {[] { TStockRun::RebuildAll(); }}),
         },
+        {QStringLiteral("4.0.14.139"),
+         {
+             Sql(LayerIndex),
+         }},
     };
     return steps;
 }

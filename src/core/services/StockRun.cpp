@@ -24,11 +24,16 @@ const QString KeptSql =
 
 const char *const Sql[] = {
     // DirtyKeys
-    "select skey from stockrundirty where itemid = :item",
+    "select skey from stockrundirty where itemid = :item order by skey",
+    // StaleBefore
+    "select 1 from stockrundirty where itemid = :item and skey < :key limit 1",
     // DirtyItems
     "select distinct itemid from stockrundirty",
     // BlockOf
-    "select max(skey) from stockblock where itemid = :item and skey <= :key",
+    "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
+    "where itemid = :item and skey <= :key order by skey desc limit 1",
+    // NextBlock
+    "select skey from stockblock where itemid = :item and skey > :key order by skey limit 1",
     // BlockList
     "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
     "where itemid = :item order by skey",
@@ -38,8 +43,10 @@ const char *const Sql[] = {
     // RowBefore
     "select crcv, ciss, cnet, cval, cneg from stockrun\n"
     "where itemid = :item and skey >= :start and skey < :key order by skey desc, pkid desc limit 1",
-    // FirstLayerBlock: the received totals rise with the key as far as the walk goes
-    "select skey, prcv from stockblock where itemid = :item and prcv + rcv > :issued order by skey limit 1",
+    // FirstLayerBlock: before the key the received totals rise with it, so the last block starting at or
+    // below the quantity issued is also the one of the highest received total and key among those
+    "select skey, prcv from stockblock where itemid = :item and prcv <= :issued and skey < :key\n"
+    "order by prcv desc, skey desc limit 1",
     // Layers
     "select rcv, val from stockrun where itemid = :item and skey >= :start and rcv <> 0 order by skey, pkid",
     // LatestReceiptRow
@@ -59,7 +66,8 @@ const char *const Sql[] = {
     "  coalesce(bl.pval, 0) + coalesce((select cval from stockrun where itemid = b.id and skey >= bl.skey\n"
     "    and skey < k.key order by skey desc, pkid desc limit 1), 0)\n"
     "from b cross join k left join stockblock bl on bl.itemid = b.id and bl.skey = b.bs",
-    // RangeBounded, RangeOpen, RangeKeyless, KeptBounded, KeptOpen: built below
+    // RangeBounded, RangeOpen, RangeKeyless, RangeAt, KeptBounded, KeptOpen: built below
+    nullptr,
     nullptr,
     nullptr,
     nullptr,
@@ -96,6 +104,9 @@ const char *const Sql[] = {
     // Shift
     "update stockblock set prcv = prcv + :rcv, piss = piss + :iss, pnet = pnet + :net, pval = pval + :val,\n"
     "  pneg = pneg + :neg where itemid = :item and skey >= :from",
+    // ShiftIssued: the received totals, which the layer index holds, stay
+    "update stockblock set piss = piss + :iss, pnet = pnet + :net, pval = pval + :val, pneg = pneg + :neg\n"
+    "where itemid = :item and skey >= :from",
     // CleanItem
     "delete from stockrundirty where itemid = :item",
 };
@@ -168,11 +179,10 @@ TStockSums SumsOf(const TStockMovement &m)
     return s;
 }
 
-// The rows of the movements from..to, their totals running from zero.
+// The rows of the movements from..to, their totals running on from the given ones.
 void AppendRows(std::vector<TStockRunRow> &rows, const std::vector<TStockMovement> &movements,
-                std::size_t from, std::size_t to)
+                std::size_t from, std::size_t to, TStockSums total = {})
 {
-    TStockSums total;
     for (std::size_t i = from; i < to; ++i) {
         const TStockMovement &m = movements[i];
         const TStockSums own = SumsOf(m);
@@ -292,6 +302,9 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
     case RangeKeyless:
         sql = RangeSql.arg(QStringLiteral("''"), QStringLiteral("skey is null"), QStringLiteral("pkid"));
         break;
+    case RangeAt:
+        sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey = :start"), QStringLiteral("pkid"));
+        break;
     case KeptBounded:
         sql = KeptSql.arg(QStringLiteral(" and skey < :end"));
         break;
@@ -321,23 +334,55 @@ std::vector<TStockRun::TBlock> TStockRun::Blocks(int itemId)
     return blocks;
 }
 
+bool TStockRun::BlockAt(int itemId, const QString &key, TBlock &block)
+{
+    QSqlQuery &query = Prepared(BlockOf);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":key"), Key(key));
+    Exec(query);
+    const bool found = NextRow(query);
+    if (found)
+        block = {query.value(0).toString(), query.value(1).toInt(), ReadSums(query, 2), ReadSums(query, 7)};
+    query.finish();
+    return found;
+}
+
+QString TStockRun::NextBlockKey(int itemId, const QString &start)
+{
+    QSqlQuery &query = Prepared(NextBlock);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":key"), Key(start));
+    Exec(query);
+    const QString end = NextRow(query) ? query.value(0).toString() : QString();
+    query.finish();
+    return end;
+}
+
+namespace {
+
+// Appends the movements a range statement gives.
+void ReadMovementRows(QSqlQuery &query, int itemId, std::vector<TStockMovement> &movements)
+{
+    query.bindValue(QStringLiteral(":item"), itemId);
+    Exec(query);
+    while (NextRow(query)) {
+        TStockMovement m;
+        m.PKId = query.value(0).toInt();
+        m.SKey = query.value(1).toString();
+        m.InOutType = query.value(2).toInt();
+        m.NetRaw = Raw(query.value(3));
+        m.ValueRaw = Raw(query.value(4));
+        movements.push_back(std::move(m));
+    }
+    query.finish();
+}
+
+} // namespace
+
 std::vector<TStockMovement> TStockRun::ReadRange(int itemId, const QString &start, const QString &end)
 {
     std::vector<TStockMovement> movements;
-    const auto read = [&](QSqlQuery &query) {
-        query.bindValue(QStringLiteral(":item"), itemId);
-        Exec(query);
-        while (NextRow(query)) {
-            TStockMovement m;
-            m.PKId = query.value(0).toInt();
-            m.SKey = query.value(1).toString();
-            m.InOutType = query.value(2).toInt();
-            m.NetRaw = Raw(query.value(3));
-            m.ValueRaw = Raw(query.value(4));
-            movements.push_back(std::move(m));
-        }
-        query.finish();
-    };
+    const auto read = [&](QSqlQuery &query) { ReadMovementRows(query, itemId, movements); };
     const bool first = start.isEmpty();
     if (first)
         read(Prepared(RangeKeyless));
@@ -430,10 +475,17 @@ void TStockRun::DeleteBlockRow(int itemId, const QString &start)
 
 void TStockRun::ShiftAfter(int itemId, const QString &from, const TStockSums &delta)
 {
-    QSqlQuery &query = Prepared(Shift);
+    // An issue moves no received total: its shift leaves the layer index alone.
+    const bool received = delta.Received != 0;
+    QSqlQuery &query = Prepared(received ? Shift : ShiftIssued);
     query.bindValue(QStringLiteral(":item"), itemId);
     query.bindValue(QStringLiteral(":from"), Key(from));
-    BindSums(query, BlockOwnNames, delta);
+    if (received)
+        query.bindValue(QStringLiteral(":rcv"), delta.Received);
+    query.bindValue(QStringLiteral(":iss"), delta.Issued);
+    query.bindValue(QStringLiteral(":net"), delta.Quantity);
+    query.bindValue(QStringLiteral(":val"), delta.Value);
+    query.bindValue(QStringLiteral(":neg"), delta.NegativeReceipts);
     Exec(query);
 }
 
@@ -473,6 +525,81 @@ TStockSums TStockRun::WriteBlock(int itemId, const TBlock &kept, const QString &
     return total;
 }
 
+TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStringList &keys,
+                                     const QString &end)
+{
+    const QString &from = keys.front();
+    const auto whole = [&] {
+        return WriteBlock(itemId, block, end, block.Before, ReadRange(itemId, block.SKey, end),
+                          block.SKey.isEmpty());
+    };
+    // Movements without a key go by their ids, which the keys cannot tell.
+    if (from.isEmpty())
+        return whole();
+    // The rows before the first key written stand: the totals go on from the last of them.
+    TStockSums through;
+    {
+        QSqlQuery &last = Prepared(RowBefore);
+        last.bindValue(QStringLiteral(":item"), itemId);
+        last.bindValue(QStringLiteral(":start"), Key(block.SKey));
+        last.bindValue(QStringLiteral(":key"), from);
+        Exec(last);
+        if (NextRow(last))
+            through = ReadSums(last, 0);
+        last.finish();
+    }
+    // The rows after it whose key was not written keep their own parts (their totals' differences): only
+    // the movements of the keys written are read.
+    const std::vector<TStockRunRow> kept = KeptRange(itemId, from, end);
+    std::vector<TStockMovement> movements;
+    for (const QString &key : keys) {
+        QSqlQuery &query = Prepared(RangeAt);
+        query.bindValue(QStringLiteral(":start"), key);
+        ReadMovementRows(query, itemId, movements);
+    }
+    struct TPart
+    {
+        const QString *SKey;
+        int PKId;
+        TStockSums Own;
+    };
+    std::vector<TPart> parts;
+    parts.reserve(kept.size() + movements.size());
+    TStockSums previous = through;
+    auto written = keys.cbegin();
+    for (const TStockRunRow &row : kept) {
+        const TStockSums own = row.Total - previous;
+        previous = row.Total;
+        while (written != keys.cend() && CompareKeys(*written, row.SKey) < 0)
+            ++written;
+        if (written == keys.cend() || CompareKeys(*written, row.SKey) != 0)
+            parts.push_back({&row.SKey, row.PKId, own});
+    }
+    for (const TStockMovement &m : movements)
+        parts.push_back({&m.SKey, m.PKId, SumsOf(m)});
+    const int count = block.Rows - int(kept.size()) + int(parts.size());
+    // A block grown past its size is split, and an emptied one goes: both take the whole block.
+    if (count > MaxBlockRows || count == 0)
+        return whole();
+    std::sort(parts.begin(), parts.end(), [](const TPart &a, const TPart &b) {
+        const int order = CompareKeys(*a.SKey, *b.SKey);
+        return order != 0 ? order < 0 : a.PKId < b.PKId;
+    });
+
+    std::vector<TStockRunRow> rows;
+    rows.reserve(parts.size());
+    TStockSums total = through;
+    for (const TPart &part : parts) {
+        total += part.Own;
+        rows.push_back({*part.SKey, part.PKId, part.Own.Received, part.Own.Value, total});
+    }
+    WriteRows(itemId, kept, rows);
+    const TBlock now{block.SKey, count, total, block.Before};
+    if (!(now == block))
+        WriteBlockRow(itemId, now);
+    return now.Own;
+}
+
 void TStockRun::Refresh(int itemId)
 {
     QStringList dirty;
@@ -488,39 +615,25 @@ void TStockRun::Refresh(int itemId)
         return;
 
     TTransaction transaction;
-    std::vector<TBlock> blocks = Blocks(itemId);
-    if (blocks.empty() || !blocks.front().SKey.isEmpty()) {
+    TBlock block;
+    if (!BlockAt(itemId, QStringLiteral(""), block) || !block.SKey.isEmpty()) {
         // The item's first movements: its first block covers every key.
         Rebuild(itemId, ReadRange(itemId, QString(), QString()));
         transaction.Commit();
         return;
     }
-    // The blocks holding the keys written, each once, in key order.
-    std::vector<std::size_t> stale;
-    for (const QString &key : std::as_const(dirty)) {
-        QSqlQuery &query = Prepared(BlockOf);
-        query.bindValue(QStringLiteral(":item"), itemId);
-        query.bindValue(QStringLiteral(":key"), Key(key));
-        Exec(query);
-        const QString start = NextRow(query) ? query.value(0).toString() : QString();
-        query.finish();
-        const auto at = std::find_if(blocks.begin(), blocks.end(),
-                                     [&start](const TBlock &b) { return CompareKeys(b.SKey, start) == 0; });
-        stale.push_back(at == blocks.end() ? 0 : std::size_t(at - blocks.begin()));
-    }
-    std::sort(stale.begin(), stale.end());
-    stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
-
-    for (const std::size_t i : stale) {
-        const QString end = i + 1 < blocks.size() ? blocks[i + 1].SKey : QString();
-        const TStockSums total = WriteBlock(itemId, blocks[i], end, blocks[i].Before,
-                                            ReadRange(itemId, blocks[i].SKey, end), i == 0);
-        const TStockSums delta = total - blocks[i].Own;
-        if (delta == TStockSums() || end.isNull())
-            continue;
-        ShiftAfter(itemId, end, delta);
-        for (std::size_t j = i + 1; j < blocks.size(); ++j)
-            blocks[j].Before += delta;
+    // The blocks holding the keys written, each once, in key order. Each is read when its turn comes, so
+    // that it holds the differences of the blocks before it; a block split here ends where it ended.
+    for (qsizetype i = 0; i < dirty.size();) {
+        BlockAt(itemId, dirty[i], block);
+        const QString end = NextBlockKey(itemId, block.SKey);
+        qsizetype next = i + 1;
+        while (next < dirty.size() && (end.isNull() || CompareKeys(dirty[next], end) < 0))
+            ++next;
+        const TStockSums delta = WriteBlockFrom(itemId, block, dirty.mid(i, next - i), end) - block.Own;
+        if (delta != TStockSums() && !end.isNull())
+            ShiftAfter(itemId, end, delta);
+        i = next;
     }
     Clean(itemId);
     transaction.Commit();
@@ -547,7 +660,16 @@ void TStockRun::Rebuild(int itemId, const std::vector<TStockMovement> &movements
 
 TStockRunTotals TStockRun::Before(int itemId, const QString &key)
 {
-    Refresh(itemId);
+    // The kept rows and blocks before the key hold only movements before it: keys written at or after it
+    // leave them as they are, so the costing of a movement need not first bring in its own write.
+    QSqlQuery &stale = Prepared(StaleBefore);
+    stale.bindValue(QStringLiteral(":item"), itemId);
+    stale.bindValue(QStringLiteral(":key"), Key(key));
+    Exec(stale);
+    const bool refresh = NextRow(stale);
+    stale.finish();
+    if (refresh)
+        Refresh(itemId);
     QSqlQuery &block = Prepared(BlockBefore);
     block.bindValue(QStringLiteral(":item"), itemId);
     block.bindValue(QStringLiteral(":key"), key);
@@ -570,18 +692,20 @@ TStockRunTotals TStockRun::Before(int itemId, const QString &key)
     return TotalsOf(sums);
 }
 
-Currency TStockRun::LayerCost(int itemId, Currency issuedBefore, Currency quantity)
+Currency TStockRun::LayerCost(int itemId, const QString &key, Currency issuedBefore, Currency quantity)
 {
     QSqlQuery &block = Prepared(FirstLayerBlock);
     block.bindValue(QStringLiteral(":item"), itemId);
     block.bindValue(QStringLiteral(":issued"), qlonglong(issuedBefore.raw()));
+    block.bindValue(QStringLiteral(":key"), key);
     Exec(block);
-    if (!NextRow(block)) {
-        block.finish();
-        return {};
+    // None when less than nothing was issued (returns of goods sold): the walk starts at the first block.
+    QString start = QStringLiteral("");
+    Currency through;
+    if (NextRow(block)) {
+        start = block.value(0).toString();
+        through = Currency::fromRaw(Raw(block.value(1)));
     }
-    const QString start = block.value(0).toString();
-    Currency through = Currency::fromRaw(Raw(block.value(1)));
     block.finish();
 
     QSqlQuery &layers = Prepared(Layers);

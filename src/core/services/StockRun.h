@@ -114,12 +114,13 @@ public:
 
     // Brings the item's kept totals up to date with its movements; nothing when no key was written.
     void Refresh(int itemId);
-    // The totals of the item's movements before the key, up to date.
+    // The totals of the item's movements before the key, up to date. The kept totals are brought up to
+    // date only when a key before this one was written since.
     TStockRunTotals Before(int itemId, const QString &key);
     // First in, first out: the cost of the quantity taken from the receipts, in key order, after the
-    // quantity issued before. Valid while no receipt before has a negative quantity (the received totals
-    // then rise with the key).
-    Currency LayerCost(int itemId, Currency issuedBefore, Currency quantity);
+    // quantity issued before the key. Valid while no receipt before the key has a negative quantity (the
+    // received totals then rise with the key) and the receipts before it cover the quantity.
+    Currency LayerCost(int itemId, const QString &key, Currency issuedBefore, Currency quantity);
     // The stock value and quantity in of the item's latest kind-1 receipt before the key; false when there
     // is none.
     bool LatestReceipt(int itemId, const QString &key, Currency &value, Currency &quantityIn);
@@ -165,10 +166,17 @@ private:
     TStockAtDate StockAt(int itemId, const QString &key);
     QHash<int, TStockAtDate> StockAt(const QString &key);
     std::vector<TBlock> Blocks(int itemId);
+    // The block holding the key (the last one starting at or before it); false when there is none.
+    bool BlockAt(int itemId, const QString &key, TBlock &block);
+    // The key of the block after the one starting at the key; a null string when it is the last.
+    QString NextBlockKey(int itemId, const QString &start);
     std::vector<TStockMovement> ReadRange(int itemId, const QString &start, const QString &end);
     std::vector<TStockRunRow> KeptRange(int itemId, const QString &start, const QString &end);
     TStockSums WriteBlock(int itemId, const TBlock &kept, const QString &end, const TStockSums &before,
                           const std::vector<TStockMovement> &movements, bool first);
+    // Computes the block again from the first of the keys written in it (in key order) on, keeping its
+    // rows before; the block's own sums as they are now.
+    TStockSums WriteBlockFrom(int itemId, const TBlock &block, const QStringList &keys, const QString &end);
     void WriteRows(int itemId, const std::vector<TStockRunRow> &kept, const std::vector<TStockRunRow> &rows);
     void WriteBlockRow(int itemId, const TBlock &block);
     void DeleteBlockRow(int itemId, const QString &start);
@@ -177,8 +185,10 @@ private:
 
     enum TStatement {
         DirtyKeys,
+        StaleBefore,
         DirtyItems,
         BlockOf,
+        NextBlock,
         BlockList,
         BlockBefore,
         RowBefore,
@@ -189,6 +199,7 @@ private:
         RangeBounded,
         RangeOpen,
         RangeKeyless,
+        RangeAt,
         KeptBounded,
         KeptOpen,
         Movements,
@@ -200,6 +211,7 @@ private:
         InsertBlock,
         DeleteBlock,
         Shift,
+        ShiftIssued,
         CleanItem,
         StatementCount
     };

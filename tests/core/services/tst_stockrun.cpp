@@ -412,6 +412,8 @@ private slots:
                 QCOMPARE(before.Quantity, summed.Quantity);
                 QCOMPARE(before.Value, summed.Value);
                 QCOMPARE(before.NegativeReceipts, summed.NegativeReceipts);
+                // Read before the key, the keys written after it may still wait.
+                run.Refresh(item);
                 QCOMPARE(Dirty(item), 0);
                 QCOMPARE(Describe(run.Rows(item)), Describe(truth));
                 VerifyBlocks(item);
@@ -496,6 +498,69 @@ private slots:
         Movement(6, day.addDays(5), item, Currency(10), Currency(), Currency(2000));
         TdmBLL bll;
         QCOMPARE(bll.IssueCost(item, 4, day.addDays(3), 1, Currency(8), QString()), Currency(860));
+    }
+
+    // An item of many blocks, written in batches in random date order (several blocks stale at once),
+    // whose later history returns more to the suppliers than was ever in stock: the received totals of
+    // the later blocks fall below those before. Issues at random points of the earlier history, where
+    // no return lowered them, still take their layers from the right block, in key order.
+    void layersFoundPastLaterReturns()
+    {
+        TTestCompany company;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        QRandomGenerator random(23);
+        const QDate first(2026, 1, 1);
+        TdmBLL bll;
+        TStockRun &run = bll.StockRun();
+        int transactId = 0;
+        const auto write = [&] {
+            const int day = int(random.bounded(300));
+            const int kind = int(random.bounded(day < 150 ? 6 : 8));
+            const int quantity = 1 + int(random.bounded(12));
+            const Currency value = Currency::fromRaw(qint64(random.bounded(20000000)) * quantity);
+            if (kind < 3) {
+                Movement(++transactId, first.addDays(day), item, Currency(quantity), Currency(), value);
+            } else if (kind < 5) {
+                Movement(++transactId, first.addDays(day), item, Currency(), Currency(quantity), -value, 1);
+            } else if (kind < 6) {
+                // A return of goods sold: received again.
+                Movement(++transactId, first.addDays(day), item, Currency(), Currency(-quantity), value);
+            } else {
+                // A return to the supplier, a receipt below zero.
+                const int pkid = Movement(++transactId, first.addDays(day), item, Currency(-5 * quantity),
+                                          Currency(), -value);
+                ExecQuery(QStringLiteral("update inventorytrack set inouttype=1 where pkid=%1").arg(pkid));
+            }
+        };
+        for (int batch = 0; batch < 60; ++batch) {
+            for (int n = 1 + int(random.bounded(8)); n > 0; --n)
+                write();
+            for (int probe = 0; probe < 4; ++probe) {
+                const QDate date = first.addDays(int(random.bounded(probe < 3 ? 150 : 300)));
+                const int line = 1 + int(random.bounded(3));
+                const QString key = TdmBLL::MakeSKey(5000 + batch, line, date);
+                const TStockRunTotals before = SummedBefore(item, key);
+                const Currency room = before.Received - before.Issued;
+                const Currency quantity =
+                    room > Currency(1) ? Currency::fromRaw(1 + qint64(random.bounded(int(room.raw() - 1))))
+                                       : Currency(1);
+                QCOMPARE(bll.IssueCost(item, 5000 + batch, date, line, quantity, key),
+                         ExpectedIssueCost(run, item, key, quantity));
+            }
+            if (batch % 10 != 9)
+                continue;
+            QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
+            VerifyBlocks(item);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(QueryInteger(QStringLiteral("select count(*) from stockblock where itemid=%1").arg(item)) >=
+                6);
+        // The later blocks' received totals did fall below the earlier ones'.
+        QVERIFY(QueryInteger(QStringLiteral("select count(*) from stockblock a join stockblock b on "
+                                            "a.itemid=b.itemid and a.skey<b.skey and a.prcv>b.prcv "
+                                            "where a.itemid=%1")
+                                 .arg(item)) > 0);
     }
 
     // Movements of one item written in random date order, many of them before most of its history: after
