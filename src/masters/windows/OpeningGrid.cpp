@@ -323,6 +323,12 @@ void TOpeningGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &ind
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+TOpeningGridView::TOpeningGridView(QWidget *parent)
+    : QTableView(parent)
+{
+    verticalHeader()->viewport()->installEventFilter(this);
+}
+
 const TOpeningGridDelegate *TOpeningGridView::Delegate() const
 {
     return qobject_cast<const TOpeningGridDelegate *>(itemDelegate());
@@ -348,11 +354,25 @@ void TOpeningGridView::DropEdit()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+bool TOpeningGridView::OpenEditorTakesItsText() const
+{
+    const TOpeningGridDelegate *delegate = Delegate();
+    return !delegate || delegate->CheckOpenEditor();
+}
+
+bool TOpeningGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on a row's header would take the refused text and close its editor.
+    if (event->type() == QEvent::MouseButtonPress && watched == verticalHeader()->viewport() &&
+        !OpenEditorTakesItsText())
+        return true;
+    return QTableView::eventFilter(watched, event);
+}
+
 void TOpeningGridView::mousePressEvent(QMouseEvent *event)
 {
-    // A click on another cell would take the refused text and close its editor.
-    const TOpeningGridDelegate *delegate = Delegate();
-    if (delegate && !delegate->CheckOpenEditor()) {
+    // So would a click on another cell.
+    if (!OpenEditorTakesItsText()) {
         event->accept();
         return;
     }

@@ -100,17 +100,20 @@ class TOpeningGridView : public QTableView
 {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit TOpeningGridView(QWidget *parent = nullptr);
     // Commits and closes the open editor; false (the editor kept open) when its text is refused.
     bool FinishEdit();
     // Closes the open editor without taking its text.
     void DropEdit();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     const TOpeningGridDelegate *Delegate() const;
+    // False (the message shown, the editor kept) when an open editor holds a text it refuses.
+    bool OpenEditorTakesItsText() const;
 };
 
 // What a window of the frame states.

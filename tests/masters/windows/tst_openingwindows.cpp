@@ -234,13 +234,17 @@ private slots:
         };
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         keptInTheCell(1);
-        // A click on another cell and closing the window are refused the same way.
+        // A click on another cell or on another row's header and closing the window are refused the same way.
         const QRect other = window.DataView->visualRect(window.Data->index(1 - row, 5));
         QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {}, other.center());
         keptInTheCell(2);
+        const QHeaderView *rows = window.DataView->verticalHeader();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          QPoint(rows->width() / 2, rows->sectionViewportPosition(1 - row) + 3));
+        keptInTheCell(3);
         window.reject();
         QVERIFY(window.isVisible());
-        keptInTheCell(3);
+        keptInTheCell(4);
         QCOMPARE(Money(SqlWithId(QStringLiteral("select stockvalue from inventorytrack where itemid=:id:"),
                                  apple)),
                  Currency());
@@ -249,7 +253,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1,500"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(!delegate->OpenEditor());
-        QCOMPARE(responder.Asked.size(), 3);
+        QCOMPARE(responder.Asked.size(), 4);
         QCOMPARE(window.Data->index(row, 6).data().toDouble(), 1500.0);
         QCOMPARE(window.Data->PendingRow(), row);
     }
