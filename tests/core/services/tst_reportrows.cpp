@@ -93,6 +93,20 @@ TReportTable ReadByQtDriver(const QString &sql)
     return table;
 }
 
+// The same fields, kinds, NULLs and values in every row.
+void CompareTables(const TReportTable &actual, const TReportTable &expected)
+{
+    QCOMPARE(actual.FieldNames(), expected.FieldNames());
+    QCOMPARE(actual.RowCount(), expected.RowCount());
+    for (int f = 0; f < expected.FieldCount(); ++f) {
+        QCOMPARE(actual.Kind(f), expected.Kind(f));
+        for (int r = 0; r < expected.RowCount(); ++r) {
+            QCOMPARE(actual.IsNull(r, f), expected.IsNull(r, f));
+            QCOMPARE(actual.Value(r, f), expected.Value(r, f));
+        }
+    }
+}
+
 } // namespace
 
 class TestReportRows : public QObject
@@ -283,15 +297,7 @@ private slots:
         TReportTable raw;
         raw.Load(sql);
         const TReportTable qt = ReadByQtDriver(sql);
-        QCOMPARE(raw.FieldNames(), qt.FieldNames());
-        QCOMPARE(raw.RowCount(), qt.RowCount());
-        for (int f = 0; f < qt.FieldCount(); ++f) {
-            QCOMPARE(raw.Kind(f), qt.Kind(f));
-            for (int r = 0; r < qt.RowCount(); ++r) {
-                QCOMPARE(raw.IsNull(r, f), qt.IsNull(r, f));
-                QCOMPARE(raw.Value(r, f), qt.Value(r, f));
-            }
-        }
+        CompareTables(raw, qt);
     }
 
     // A statement that fails on its third row must not leave two rows passing for the report.
@@ -341,13 +347,9 @@ private slots:
                 for (int f = 0; f < names.size(); ++f)
                     expected.SetValue(e, f, source.Value(r, f));
             }
-            for (int f = 0; f < names.size(); ++f) {
-                QCOMPARE(copied.Kind(f), expected.Kind(f));
-                for (int r = 0; r < source.RowCount(); ++r) {
-                    QCOMPARE(copied.IsNull(r, f), expected.IsNull(r, f));
-                    QCOMPARE(copied.Value(r, f), expected.Value(r, f));
-                }
-            }
+            CompareTables(copied, expected);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
