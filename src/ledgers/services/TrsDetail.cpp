@@ -61,10 +61,9 @@ void FillTrsDetail(TReportTable &table, const TReportConditions &conditions, int
     rows.Load(TrsDetailStatement(conditions, trsType));
     enum { Id, Entered, BpAlias, BpName, InAlias, InName, Type, TrsName, Amount, Remark, Kind, Account };
     qint64 previousId = 0;
+    TReportRowCopy copy(table, rows);
     for (int r = 0; r < rows.RowCount(); ++r) {
-        const int row = table.AppendRow();
-        for (int field = 0; field < rows.FieldCount(); ++field)
-            table.SetValue(row, field, rows.Value(r, field));
+        const int row = copy.Append(r);
         const qint64 id = rows.Integer(r, Id);
         table.SetValue(row, Kind,
                        rows.Integer(r, Type) == 50 ? rows.Value(r, Account) : rows.Value(r, TrsName));
