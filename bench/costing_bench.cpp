@@ -158,8 +158,9 @@ TSaleTimes MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator 
     timer.start();
     TTransaction transaction;
     for (const int pkid : lines) {
-        TPendingMovement m;
-        if (run.Pending(pkid, m)) {
+        TCalcStockValueJob m;
+        m.PKId = pkid;
+        if (run.Pending(m)) {
             run.WriteValue(pkid, bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
                                                         m.QuantityIn, m.QuantityOut, m.SKey));
         }

@@ -97,10 +97,10 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
             // Valued from the line as it stands now: a line changed since it was queued must not get the
             // value of its former quantities, and one deleted or valued meanwhile (a receipt now, or by an
             // earlier job of the same line) keeps what it has.
-            TPendingMovement m;
-            if (run.Pending(job.PKId, m)) {
-                run.WriteValue(job.PKId, m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
-                                                                  m.QuantityIn, m.QuantityOut, m.SKey));
+            TCalcStockValueJob m = job;
+            if (run.Pending(m)) {
+                run.WriteValue(m.PKId, m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
+                                                                m.QuantityIn, m.QuantityOut, m.SKey));
             }
             SetBackgroundStatus(m_jobs.empty() ? QString()
                                                : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));

@@ -1,6 +1,7 @@
 #include "services/StockRun.h"
 
 #include "data/Dbacc.h"
+#include "services/CalcStockValue.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -796,20 +797,20 @@ QHash<int, TStockAtDate> TStockRun::StockThrough(const QDate &date)
     return StockAt(KeyAfter(date));
 }
 
-bool TStockRun::Pending(int pkid, TPendingMovement &movement)
+bool TStockRun::Pending(TCalcStockValueJob &job)
 {
     QSqlQuery &query = Prepared(PendingRow);
-    query.bindValue(QStringLiteral(":pkid"), pkid);
+    query.bindValue(QStringLiteral(":pkid"), job.PKId);
     Exec(query);
     const bool found = NextRow(query);
     if (found) {
-        movement.ItemId = query.value(0).toInt();
-        movement.Date = QDate::fromString(query.value(1).toString(), Qt::ISODate);
-        movement.TransactId = query.value(2).toInt();
-        movement.ItemNo = query.value(3).toInt();
-        movement.QuantityIn = Currency::fromVariant(query.value(4));
-        movement.QuantityOut = Currency::fromVariant(query.value(5));
-        movement.SKey = query.value(6).toString();
+        job.ItemId = query.value(0).toInt();
+        job.Date = QDate::fromString(query.value(1).toString(), Qt::ISODate);
+        job.TransactId = query.value(2).toInt();
+        job.ItemNo = query.value(3).toInt();
+        job.QuantityIn = Currency::fromVariant(query.value(4));
+        job.QuantityOut = Currency::fromVariant(query.value(5));
+        job.SKey = query.value(6).toString();
     }
     query.finish();
     return found;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct TCalcStockValueJob;
 
 // The totals of an item's movements before a point in key order (skey, then pkid).
 struct TStockRunTotals
@@ -76,18 +77,6 @@ struct TStockMovement
     qint64 ValueRaw = 0;
 };
 
-// A movement waiting for its cost, as it is stored now.
-struct TPendingMovement
-{
-    int ItemId = 0;
-    QDate Date;
-    int TransactId = 0;
-    int ItemNo = 0;
-    Currency QuantityIn;
-    Currency QuantityOut;
-    QString SKey;
-};
-
 // The running totals kept per item, and the costing's access to the movements.
 //
 // An item's movements, in key order, fall into blocks of a few dozen (table stockblock: the block's first
@@ -135,9 +124,9 @@ public:
     QHash<int, TStockAtDate> StockBefore(const QDate &date);
     QHash<int, TStockAtDate> StockThrough(const QDate &date);
 
-    // The movement as it is stored now, when it still waits for its cost (stockvaluestate 1); false when
-    // it is gone or holds its value.
-    bool Pending(int pkid, TPendingMovement &movement);
+    // The job's movement (its PKId) as it is stored now, when it still waits for its cost
+    // (stockvaluestate 1); false when it is gone or holds its value.
+    bool Pending(TCalcStockValueJob &job);
     // The item's movements in key order.
     std::vector<TStockMovement> ReadMovements(int itemId);
     // Stores a movement's value and marks it valued.
