@@ -25,13 +25,31 @@ TFigurePair Pair(const QString &sqlBefore, const QString &sqlAfter, const QDate 
     return {SumWhere(sqlBefore, DateToYmd(from)), SumWhere(sqlAfter, DateToYmd(to))};
 }
 
-// A column name into the "before" (<) or "after" (<=) condition.
+// The sum over the rows whose date lies in the period.
+Currency SumWithin(const QString &sql, const QString &from, const QString &to)
+{
+    TSQLStatement st;
+    st.AddLine(sql);
+    st.SetString(QStringLiteral(":f:"), from);
+    st.SetString(QStringLiteral(":t:"), to);
+    return QueryCurrencyDef(st.GetText(), Currency(0));
+}
+
+// The statement's ":cmp: :d:" into the "before" (< from) or "after" (<= to) condition. The "after" sum is
+// the "before" sum and the period's own, so that the years before the period are read once, not twice.
 TFigurePair PairBy(const QString &sqlWithCompare, const QDate &from, const QDate &to)
 {
-    QString before = sqlWithCompare, after = sqlWithCompare;
+    QString before = sqlWithCompare, after = sqlWithCompare, within = sqlWithCompare;
     before.replace(QStringLiteral(":cmp:"), QStringLiteral("<"));
-    after.replace(QStringLiteral(":cmp:"), QStringLiteral("<="));
-    return Pair(before, after, from, to);
+    const QString fromYmd = DateToYmd(from);
+    const QString toYmd = DateToYmd(to);
+    if (fromYmd > toYmd) {
+        after.replace(QStringLiteral(":cmp:"), QStringLiteral("<="));
+        return Pair(before, after, from, to);
+    }
+    within.replace(QStringLiteral(":cmp: :d:"), QStringLiteral("between :f: and :t:"));
+    const Currency beforeSum = SumWhere(before, fromYmd);
+    return {beforeSum, beforeSum + SumWithin(within, fromYmd, toYmd)};
 }
 
 TFigurePair Minus(const TFigurePair &a, const TFigurePair &b)

@@ -178,6 +178,25 @@ private slots:
         QCOMPARE(Accounts(f.OtherPayables), (QStringList{"예수금|0|3,000"}));
     }
 
+    // The position after a period is the one before the next day, also for a period that ends before
+    // it starts.
+    void afterIsBeforeTheNextDay()
+    {
+        MakeBooks();
+        for (const auto &[from, to] : {std::pair{From, To}, std::pair{To, From}}) {
+            const TOverallFigures f = ComputeOverallSummary(from, to);
+            const TOverallFigures next = ComputeOverallSummary(to.addDays(1), to.addDays(2));
+            for (const auto &[a, b] :
+                 {std::pair{f.TradeReceivable, next.TradeReceivable},
+                  std::pair{f.TradePayable, next.TradePayable}, std::pair{f.SalesRevenue, next.SalesRevenue},
+                  std::pair{f.CostOfSales, next.CostOfSales}, std::pair{f.Receive, next.Receive},
+                  std::pair{f.Pay, next.Pay}, std::pair{f.Income, next.Income},
+                  std::pair{f.Expense, next.Expense}, std::pair{f.InvIn, next.InvIn},
+                  std::pair{f.InvOut, next.InvOut}})
+                QCOMPARE(a.After, b.Before);
+        }
+    }
+
     // The closing cash equals the cash book's opening of the next day.
     void cashAgreesWithTheCashBook()
     {
