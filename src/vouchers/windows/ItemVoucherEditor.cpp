@@ -46,12 +46,18 @@ bool AmountBoxKey(const QKeyEvent *event)
         return true;
     const QChar c = event->text().at(0);
     return c == QLatin1Char('%') || IsNumericKey(c) || event->key() == Qt::Key_Return ||
-           event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape;
+           event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape || event->key() == Qt::Key_Tab ||
+           event->key() == Qt::Key_Backtab;
 }
 
 bool IsEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool LeavesBox(const QKeyEvent *key)
+{
+    return IsEnter(key) || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
 }
 
 } // namespace
@@ -380,6 +386,21 @@ bool TfrmItemVoucherEditor::ReadTaxRate(Currency &rate)
                        Title());
 }
 
+bool TfrmItemVoucherEditor::AmountBoxReadable(QLineEdit *box, bool refuse)
+{
+    // Read before the box's own reading, which takes what is no number as 0.
+    QString text = box->text().trimmed();
+    TFigureRule rule = TFigureRule::Optional();
+    if (box == eDiscount && text.endsWith(QLatin1Char('%'))) {
+        text.chop(1);
+        rule.RoundByOption = false;
+    }
+    const TFigure figure = ParseFigure(text, rule);
+    if (!figure.Ok && refuse)
+        RefuseFigureBox(box, figure.Error, Title());
+    return figure.Ok;
+}
+
 bool TfrmItemVoucherEditor::RecalcLinesForTaxType()
 {
     Currency rate;
@@ -698,6 +719,11 @@ void TfrmItemVoucherEditor::WriteLayout(TIniFile &ini) const
 
 void TfrmItemVoucherEditor::AmountBoxEntered(QLineEdit *box)
 {
+    AmountBoxApplied(box);
+}
+
+void TfrmItemVoucherEditor::AmountBoxApplied(QLineEdit *box)
+{
     if (box == eDiscount)
         ApplyDiscountText();
     else
@@ -728,6 +754,8 @@ bool TfrmItemVoucherEditor::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (!AmountBoxKey(key))
             return true;
+        if (LeavesBox(key) && !AmountBoxReadable(static_cast<QLineEdit *>(watched), true))
+            return true;
         if (IsEnter(key)) {
             AmountBoxEntered(static_cast<QLineEdit *>(watched));
             return true;
@@ -739,10 +767,9 @@ bool TfrmItemVoucherEditor::eventFilter(QObject *watched, QEvent *event)
             ImeOff(widget);
         } else if (event->type() == QEvent::FocusOut) {
             ImeRestore(widget);
-            if (watched == eDiscount)
-                ApplyDiscountText();
-            else if (watched == m_otherCostBox)
-                ApplyOtherCost();
+            // Left by a click with a text that is no figure: kept as typed, refused at the latest on saving.
+            if (amountBox && AmountBoxReadable(static_cast<QLineEdit *>(watched), false))
+                AmountBoxApplied(static_cast<QLineEdit *>(watched));
         }
     }
     if (watched == eTaxRate) {

@@ -198,6 +198,11 @@ protected:
     void SetTaxType(int taxType, const QString &rate);
     // The rate box read strictly; false (the user told) when it is no number.
     bool ReadTaxRate(Currency &rate);
+    // Whether the discount box (an amount or a percentage such as "10%") or the other-cost box (an amount)
+    // holds a figure; when not and refuse is set, says so with the text kept and the focus in the box.
+    bool AmountBoxReadable(QLineEdit *box, bool refuse);
+    // The discount or other-cost box's figure taken into the totals.
+    void AmountBoxApplied(QLineEdit *box);
     void LinesChanged();
     void SyncGridCurrent();
     void UpdateItemCount();
@@ -376,7 +381,8 @@ public:
     bool SaveVoucher() override
     {
         Currency rate; // the header takes the rate as its text reads, so a text that is none is refused here
-        if (!ReadTaxRate(rate))
+        if (!ReadTaxRate(rate) || !AmountBoxReadable(eDiscount, true) ||
+            !AmountBoxReadable(m_otherCostBox, true))
             return false;
         AppendCashForBalance();
         const TWaitCursor wait;

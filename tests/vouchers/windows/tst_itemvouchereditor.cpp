@@ -304,6 +304,81 @@ private slots:
         QVERIFY(QApplication::focusWidget() != window->eTaxRate);
     }
 
+    // A discount or other cost typed into its box that is no figure, or too large for one, is refused on
+    // leaving the box and on saving, with the text kept and the focus back in the box; nothing is saved.
+    void untypableAmountIsRefused_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Qt::Key>("leave");
+        QTest::addColumn<QString>("message");
+        const QString notNumber = QStringLiteral("숫자를 정확하게 입력하십시오.\n(예: 1,234,567.5)");
+        const QString tooLarge = QStringLiteral("입력한 값의 한도(99,999,999,999)를 넘었습니다.");
+        for (const auto &[type, title, cost] :
+             {std::tuple{10, QStringLiteral("매출전표"), QStringLiteral("eSaleCost")},
+              {20, QStringLiteral("매입전표"), QStringLiteral("ePurchaseCost")}}) {
+            const auto row = [&](const QString &box, const QString &typed, Qt::Key leave,
+                                 const QString &message) {
+                QTest::addRow("%s %s %s", qPrintable(title), qPrintable(box), qPrintable(typed))
+                    << type << title << box << typed << leave << message;
+            };
+            row(QStringLiteral("eDiscount"), QStringLiteral("1..2"), Qt::Key_Tab, notNumber);
+            row(QStringLiteral("eDiscount"), QStringLiteral("--5%"), Qt::Key_Return, notNumber);
+            row(QStringLiteral("eDiscount"), QStringLiteral("99999999999999999999"), Qt::Key_Tab, tooLarge);
+            row(cost, QStringLiteral("10%"), Qt::Key_Tab, notNumber);
+            row(cost, QStringLiteral("1-2"), Qt::Key_Return, notNumber);
+            row(cost, QStringLiteral("100000000000"), Qt::Key_Backtab, tooLarge);
+        }
+    }
+
+    void untypableAmountIsRefused()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(Qt::Key, leave);
+        QFETCH(QString, message);
+        TScriptedResponder responder;
+        TfrmItemVoucherEditor *window = NewWindow(type);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const int saved = QueryInteger(QStringLiteral("select count(*) from transactlog"));
+        auto *edit = Control<QLineEdit>(*window, box);
+        edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(QApplication::focusWidget(), leave);
+        QTRY_COMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.front().text, message);
+        QCOMPARE(responder.Asked.front().caption, title);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), typed);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked.back().text, message);
+        QVERIFY(window->isVisible());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), saved);
+
+        // A figure is taken; in the discount box a percentage too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), box == QLatin1String("eDiscount") ? "10%" : "1500");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(responder.Asked.size(), 2);
+        QVERIFY(QApplication::focusWidget() != edit);
+        QCOMPARE(edit->text(),
+                 box == QLatin1String("eDiscount") ? QStringLiteral("0") : QStringLiteral("1500"));
+        CloseQuietly(window);
+    }
+
     // The discount and other-cost boxes take only what an amount needs; Enter in the cost box enters it
     // in the total.
     void amountBoxesTakeAmountKeys_data() { AddWindowRows(); }
