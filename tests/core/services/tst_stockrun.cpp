@@ -115,6 +115,14 @@ void VerifyBlocks(int itemId)
     QCOMPARE(row, rows.size());
 }
 
+// The item's kept totals, brought up to date, equal totals rebuilt from its movements, and its blocks hold.
+void VerifyKeptTotals(TStockRun &run, int itemId)
+{
+    run.Refresh(itemId);
+    QCOMPARE(Describe(run.Rows(itemId)), Describe(TStockRun::Compute(run.ReadMovements(itemId))));
+    VerifyBlocks(itemId);
+}
+
 // Random books: movements of a few items written, rewritten and deleted the ways the program does.
 class TRandomBooks
 {
@@ -403,7 +411,6 @@ private slots:
             if (step % 25 != 0)
                 continue;
             for (const int item : books.Items()) {
-                const std::vector<TStockRunRow> truth = TStockRun::Compute(run.ReadMovements(item));
                 const QString key = books.RandomPoint().Key();
                 const TStockRunTotals before = run.Before(item, key);
                 const TStockRunTotals summed = SummedBefore(item, key);
@@ -413,10 +420,8 @@ private slots:
                 QCOMPARE(before.Value, summed.Value);
                 QCOMPARE(before.NegativeReceipts, summed.NegativeReceipts);
                 // Read before the key, the keys written after it may still wait.
-                run.Refresh(item);
+                VerifyKeptTotals(run, item);
                 QCOMPARE(Dirty(item), 0);
-                QCOMPARE(Describe(run.Rows(item)), Describe(truth));
-                VerifyBlocks(item);
                 if (QTest::currentTestFailed())
                     return;
 
@@ -549,8 +554,7 @@ private slots:
             }
             if (batch % 10 != 9)
                 continue;
-            QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
-            VerifyBlocks(item);
+            VerifyKeptTotals(run, item);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -591,8 +595,7 @@ private slots:
             most = std::max(most, QueryInteger(QStringLiteral("select total_changes()")) - changes);
             if (n % 50 != 0)
                 continue;
-            QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
-            VerifyBlocks(item);
+            VerifyKeptTotals(run, item);
             if (QTest::currentTestFailed())
                 return;
         }
