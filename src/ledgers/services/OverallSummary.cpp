@@ -77,25 +77,30 @@ QList<TAccountFigure> OtherAccounts(int accType, const QDate &from, const QDate 
             names << q->value(0).toString();
     }
     const QString amount = accType == 1 ? QStringLiteral("dr - cr") : QStringLiteral("cr - dr");
-    auto sums = [&](const QString &cmp, const QDate &date) {
+    auto sums = [&](const QString &condition, const QDate &first, const QDate &last) {
         QMap<QString, Currency> result;
         TSQLStatement st;
         st.AddLine(QStringLiteral("select accname, sum(") + amount +
-                   QStringLiteral(") from receivepay2 where acctype = :t: and transactdate ") + cmp +
-                   QStringLiteral(" :d: group by accname"));
+                   QStringLiteral(") from receivepay2 where acctype = :t: and transactdate ") + condition +
+                   QStringLiteral(" group by accname"));
         st.SetInt64(QStringLiteral(":t:"), accType);
-        st.SetString(QStringLiteral(":d:"), DateToYmd(date));
+        st.SetString(QStringLiteral(":f:"), DateToYmd(first));
+        st.SetString(QStringLiteral(":d:"), DateToYmd(last));
         const auto q = OpenDataSet(st.GetText());
         while (NextRow(*q))
             result.insert(q->value(0).toString(), Currency::fromVariant(q->value(1)));
         return result;
     };
-    const QMap<QString, Currency> before = sums(QStringLiteral("<"), from);
-    const QMap<QString, Currency> after = sums(QStringLiteral("<="), to);
+    const QMap<QString, Currency> before = sums(QStringLiteral("< :d:"), from, from);
+    // As in PairBy: the years before the period are read once.
+    const bool ordered = DateToYmd(from) <= DateToYmd(to);
+    const QMap<QString, Currency> after = ordered ? sums(QStringLiteral("between :f: and :d:"), from, to)
+                                                  : sums(QStringLiteral("<= :d:"), to, to);
     QList<TAccountFigure> list;
     for (const QString &name : names) {
-        TAccountFigure account{name, before.value(name, Currency(0)), after.value(name, Currency(0))};
-        list << account;
+        const Currency first = before.value(name, Currency(0));
+        const Currency last = after.value(name, Currency(0));
+        list << TAccountFigure{name, first, ordered ? first + last : last};
     }
     return list;
 }

@@ -194,6 +194,12 @@ private slots:
                   std::pair{f.Expense, next.Expense}, std::pair{f.InvIn, next.InvIn},
                   std::pair{f.InvOut, next.InvOut}})
                 QCOMPARE(a.After, b.Before);
+            for (const auto &[a, b] : {std::pair{f.OtherReceivables, next.OtherReceivables},
+                                       std::pair{f.OtherPayables, next.OtherPayables}}) {
+                QCOMPARE(a.size(), b.size());
+                for (int i = 0; i < a.size(); ++i)
+                    QCOMPARE(a.at(i).After, b.at(i).Before);
+            }
         }
     }
 
