@@ -79,6 +79,34 @@ void CloseQuietly(TfrmItemVoucherEditor *window)
     QApplication::processEvents();
 }
 
+// Types the text into the box by keys and leaves it: the message is shown with the window's title, the
+// text and the focus stay; a save is then refused the same way and writes nothing.
+void TypeRefusedFigure(TfrmItemVoucherEditor *window, QLineEdit *box, const QString &typed, Qt::Key leave,
+                       const QString &message, const QString &title, const TScriptedResponder &responder)
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const int saved = QueryInteger(QStringLiteral("select count(*) from transactlog"));
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(box->text(), typed);
+    QTest::keyClick(QApplication::focusWidget(), leave);
+    QTRY_COMPARE(responder.Asked.size(), 1);
+    QCOMPARE(responder.Asked.front().text, message);
+    QCOMPARE(responder.Asked.front().caption, title);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->text(), typed);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(responder.Asked.size(), 2);
+    QCOMPARE(responder.Asked.back().text, message);
+    QVERIFY(window->isVisible());
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), saved);
+}
+
 const QList<int> ReportCodes = {20101, 20201, 40101, 40201, 30101, 30201, 50101, 50201, 70101, 70201, 70301};
 
 } // namespace
@@ -273,27 +301,10 @@ private slots:
         TScriptedResponder responder;
         TfrmItemVoucherEditor *window = NewWindow(type);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        const int saved = QueryInteger(QStringLiteral("select count(*) from transactlog"));
-        window->eTaxRate->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), window->eTaxRate);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        QTest::keyClicks(QApplication::focusWidget(), typed);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_COMPARE(responder.Asked.size(), 1);
-        const QString message = QStringLiteral("부가세율을 0에서 100 사이의 숫자로 입력하세요.");
-        QCOMPARE(responder.Asked.front().text, message);
-        QCOMPARE(responder.Asked.front().caption, title);
-        QTRY_COMPARE(QApplication::focusWidget(), window->eTaxRate);
-        QCOMPARE(window->eTaxRate->text(), typed);
-
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(responder.Asked.size(), 2);
-        QCOMPARE(responder.Asked.back().text, message);
-        QVERIFY(window->isVisible());
-        QCOMPARE(window->eTaxRate->text(), typed);
-        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), saved);
+        TypeRefusedFigure(window, window->eTaxRate, typed, Qt::Key_Tab,
+                          QStringLiteral("부가세율을 0에서 100 사이의 숫자로 입력하세요."), title, responder);
+        if (QTest::currentTestFailed())
+            return;
 
         // A percentage with decimals is taken.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -344,28 +355,10 @@ private slots:
         TScriptedResponder responder;
         TfrmItemVoucherEditor *window = NewWindow(type);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        const int saved = QueryInteger(QStringLiteral("select count(*) from transactlog"));
         auto *edit = Control<QLineEdit>(*window, box);
-        edit->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), edit);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        QTest::keyClicks(QApplication::focusWidget(), typed);
-        QCOMPARE(edit->text(), typed);
-        QTest::keyClick(QApplication::focusWidget(), leave);
-        QTRY_COMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.front().text, message);
-        QCOMPARE(responder.Asked.front().caption, title);
-        QTRY_COMPARE(QApplication::focusWidget(), edit);
-        QCOMPARE(edit->text(), typed);
-
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(responder.Asked.size(), 2);
-        QCOMPARE(responder.Asked.back().text, message);
-        QVERIFY(window->isVisible());
-        QCOMPARE(edit->text(), typed);
-        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), saved);
+        TypeRefusedFigure(window, edit, typed, leave, message, title, responder);
+        if (QTest::currentTestFailed())
+            return;
 
         // A figure is taken; in the discount box a percentage too.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
