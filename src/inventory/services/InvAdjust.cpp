@@ -135,8 +135,11 @@ void CheckStockAdjustmentFigures(const QList<TInvAdjustRow> &rows)
             throw EDatabaseError(QStringLiteral("(%1)%2 %3: ").arg(row.Alias, row.ItemName, row.SubItemName) +
                                  value.Error);
         CheckItemExists(row.ItemId, row.ItemName);
-        total = AddWithin(QStringLiteral("재고조정 금액 합계"), total, value.Value).Value;
-        CheckAmountInRange(QStringLiteral("재고조정 금액 합계"), total);
+        // An overflowing sum comes back refused with no value: its error must not be dropped.
+        const TFigure sum = AddWithin(QStringLiteral("재고조정 금액 합계"), total, value.Value);
+        if (!sum.Ok)
+            throw EDatabaseError(sum.Error);
+        total = sum.Value;
     }
 }
 
