@@ -162,8 +162,8 @@ QString StringOr(const TPreference &pref, const char *name, const QString &fallb
 void LoadPrinterOptions()
 {
     TPreference pref(OptionKey + QStringLiteral("\\Printer"));
-    SelectedPrinter = ValidPrinterIndex(pref.ReadInteger(QStringLiteral("DefaultPrinter")),
-                                        int(ReportPrinterNames().size()));
+    // Checked against the printers by SelectReportPrinter, which LoadOptions runs next.
+    SelectedPrinter = pref.ReadInteger(QStringLiteral("DefaultPrinter"));
     PrintInColor = IntegerOr(pref, "UseColor", 1);
     ReportFontName = StringOr(pref, "FontName", QStringLiteral("굴림"));
     ReportFontSize = IntegerOr(pref, "FontSize", 9);
