@@ -95,12 +95,13 @@ void SetCompanyName(TCompanyDataFile &db, const QString &name, const QString &ke
 
 void RecountPartnerTotals(TCompanyDataFile &db)
 {
+    // Rounded as the receivepay triggers keep them, so that a sum of many rows stores no binary tail.
     db.Exec(QStringLiteral(
         "update main.busipart set "
-        "totalcredit = coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0), "
-        "totaldebt = coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0)"));
+        "totalcredit = round(coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0), 4), "
+        "totaldebt = round(coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
+        "where r.busipartid = busipart.pkid), 0), 4)"));
 }
 
 int ImportMasterTable(TCompanyDataFile &target, const QString &caption, const QString &sourceTable,
