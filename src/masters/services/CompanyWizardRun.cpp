@@ -157,7 +157,7 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
     const QString finalFile = QDir(target).filePath(DatabaseFileName);
-    const QString file = QDir(target).filePath(QLatin1String(NewCompanyWorkFileName));
+    const QString file = QDir(target).filePath(DatabaseFileName + QStringLiteral(".new"));
     // What a stopped run left here was never anyone's books.
     if (!RemoveDatabaseFile(file) || !QFile::copy(request.TemplateFile, file)) {
         RemoveDatabaseFile(file);

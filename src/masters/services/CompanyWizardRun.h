@@ -39,12 +39,9 @@ struct TCompanyWizardResult
     QString Failure;     // what the user is told when not done
 };
 
-// The file a new company's database is built in beside its final name; moved into place only when whole.
-inline constexpr char NewCompanyWorkFileName[] = "default.mdb.new";
-
 // Makes a new company: its folder with a Backup folder, the database from the template with the
 // company's name and a new key, and, when asked, the master records of another company with their keys.
-// The database is built under NewCompanyWorkFileName in one transaction and takes its final name only
+// The database is built as DatabaseFileName + ".new" in one transaction and takes its final name only
 // once it is whole, so that no half-made company ever opens; a work file left by a run that was stopped
 // is replaced by the next run. The open company is given up first (ReleaseOpenCompany).
 TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizardLog &log);
