@@ -345,10 +345,14 @@ QString TfrmItemVoucherEditor::Amount0(Currency value)
     return FormatFloat(QStringLiteral(",0."), value.toDouble());
 }
 
-double TfrmItemVoucherEditor::NumberOr(const QString &text, double fallback)
+Currency TfrmItemVoucherEditor::FigureOr(const QString &text, Currency fallback)
 {
-    double value = 0;
-    return ReadAmountText(text, value) ? value : fallback;
+    // The totals follow the boxes while they are typed in; what is no figure yet counts as the fallback
+    // and is refused when the box is left or the voucher saved.
+    TFigureRule rule = TFigureRule::Optional();
+    rule.RoundByOption = false;
+    const TFigure figure = ParseFigure(text, rule);
+    return figure.Ok ? figure.Value : fallback;
 }
 
 QString TfrmItemVoucherEditor::StandardRate(int taxType)

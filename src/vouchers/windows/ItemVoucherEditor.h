@@ -190,7 +190,7 @@ protected:
     // when none was picked.
     int PickPartner(const QString &prompt, const QString &filter);
     static QString Amount0(Currency value);
-    static double NumberOr(const QString &text, double fallback);
+    static Currency FigureOr(const QString &text, Currency fallback);
     // The rate box's text for a VAT treatment just picked.
     static QString StandardRate(int taxType);
     // The VAT of a header read (found) or new: the type kept within 1..5; returns the rate box's text.
@@ -339,8 +339,8 @@ public:
     void RecalcTotals() override
     {
         RecalcItemTotals(m_header, m_lines);
-        m_header.Discount = Currency::fromDouble(NumberOr(eDiscount->text(), 0));
-        m_header.*m_fields.OtherCost = Currency::fromDouble(NumberOr(m_otherCostBox->text(), 0));
+        m_header.Discount = FigureOr(eDiscount->text(), Currency());
+        m_header.*m_fields.OtherCost = FigureOr(m_otherCostBox->text(), Currency());
         ShowTotals();
         UpdatePartnerBalance();
     }
@@ -440,7 +440,7 @@ protected:
         m_header.*m_fields.InChargeId = eInCharge->Id();
         m_header.*m_fields.InChargeName = eInCharge->Text();
         m_header.TaxType = eTaxType->Id();
-        m_header.TaxRate = Currency::fromDouble(NumberOr(eTaxRate->text(), 0));
+        m_header.TaxRate = FigureOr(eTaxRate->text(), Currency());
     }
 
     void StartNewVoucher() override

@@ -208,10 +208,7 @@ bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
         value = figure.Value.toDouble();
         return true;
     }
-    TDialogs::MessageBox(FigureMessage(figure, QStringLiteral("금액을 숫자로 입력하세요.")), DialogCaption,
-                         TDialogs::Warning);
-    field->setFocus();
-    field->selectAll();
+    RefuseFigureBox(field, FigureMessage(figure, QStringLiteral("금액을 숫자로 입력하세요.")), DialogCaption);
     return false;
 }
 

@@ -360,7 +360,7 @@ void TfrmSaleEditor::AdjustLinePrice(int mode, double percentage)
     TSaleLine *line = m_lines.CurrentLine();
     if (!line)
         return;
-    const Currency rate = Currency::fromDouble(NumberOr(eTaxRate->text(), 10));
+    const Currency rate = FigureOr(eTaxRate->text(), Currency(10));
     DiscountLine(*line, percentage, eTaxType->Id(), rate);
 }
 
