@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.139).
+-- Quillbrook company database template (schema level 4.0.14.140).
 --
 -- Conventions:
 --   text      TEXT COLLATE NOCASE (text compares without regard to case)
@@ -117,6 +117,9 @@ CREATE TABLE stockrun (
   cnet      INTEGER NOT NULL,              --   quantity in minus out, every kind
   cval      INTEGER NOT NULL,              --   stock value, every kind
   cneg      INTEGER NOT NULL,              --   receipts whose quantity is negative
+  cvin      INTEGER NOT NULL DEFAULT 0,    --   stock value of the movements with a quantity in
+  cvout     INTEGER NOT NULL DEFAULT 0,    --   stock value of the movements with a quantity out
+  csale     INTEGER NOT NULL DEFAULT 0,    --   stock value of the sales' lines (invtype 매출)
   PRIMARY KEY (itemid, skey, pkid)
 ) WITHOUT ROWID;
 
@@ -134,6 +137,12 @@ CREATE TABLE stockblock (
   pnet      INTEGER NOT NULL,
   pval      INTEGER NOT NULL,
   pneg      INTEGER NOT NULL,
+  vin       INTEGER NOT NULL DEFAULT 0,    -- its own and the earlier blocks' value in, out and of sales
+  vout      INTEGER NOT NULL DEFAULT 0,
+  sale      INTEGER NOT NULL DEFAULT 0,
+  pvin      INTEGER NOT NULL DEFAULT 0,
+  pvout     INTEGER NOT NULL DEFAULT 0,
+  psale     INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (itemid, skey)
 ) WITHOUT ROWID;
 
@@ -159,7 +168,7 @@ BEGIN
   INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''));
 END;
 CREATE TRIGGER tr_inventorytrack_run_update
-  AFTER UPDATE OF quantityin, quantityout, inouttype, stockvalue ON inventorytrack
+  AFTER UPDATE OF quantityin, quantityout, inouttype, stockvalue, invtype ON inventorytrack
   WHEN old.pkid IS new.pkid AND old.itemid IS new.itemid AND old.skey IS new.skey
 BEGIN
   INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
@@ -780,7 +789,7 @@ CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.139', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.140', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

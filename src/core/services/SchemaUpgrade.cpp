@@ -20,6 +20,8 @@
 namespace {
 
 const QString TextType = QStringLiteral("TEXT COLLATE NOCASE");
+// A column of the kept stock totals added to rows already there.
+const QString KeptSum = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
 const QString NoVersion = QStringLiteral("0.0.0.0");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 
@@ -103,9 +105,10 @@ const QString NoteKeyWritten = QStringLiteral("  insert or ignore into stockrund
 const QString LayerIndex =
     QStringLiteral("create index if not exists ix_stockblock_layers on stockblock (itemid, prcv, skey)");
 
-const QString UpdateEvent = QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue on "
-                                           "inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
-                                           "new.itemid and old.skey is new.skey");
+const QString UpdateEvent =
+    QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue, invtype "
+                   "on inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
+                   "new.itemid and old.skey is new.skey");
 const QString MoveEvent = QStringLiteral("update of pkid, itemid, skey on inventorytrack\n  when old.pkid is "
                                          "not new.pkid or old.itemid is not new.itemid or old.skey is not "
                                          "new.skey");
@@ -297,11 +300,29 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
                         "create index if not exists ix_inventorytrack_receipts on inventorytrack "
                         "(itemid, skey) where inouttype = 1")),
                 },
-                RunTriggers(NoteKeyWritten), {[] { TStockRun::RebuildAll(); }}),
+                RunTriggers(NoteKeyWritten), {NothingToDo()}), // built in the shape of a later level
         },
         {QStringLiteral("4.0.14.139"),
          {
              Sql(LayerIndex),
+         }},
+        // The values in, out and of sales, which the overall business summary reads at a date.
+        {QStringLiteral("4.0.14.140"),
+         {
+             AddField(QStringLiteral("stockrun"), QStringLiteral("cvin"), KeptSum),
+             AddField(QStringLiteral("stockrun"), QStringLiteral("cvout"), KeptSum),
+             AddField(QStringLiteral("stockrun"), QStringLiteral("csale"), KeptSum),
+             AddField(QStringLiteral("stockblock"), QStringLiteral("vin"), KeptSum),
+             AddField(QStringLiteral("stockblock"), QStringLiteral("vout"), KeptSum),
+             AddField(QStringLiteral("stockblock"), QStringLiteral("sale"), KeptSum),
+             AddField(QStringLiteral("stockblock"), QStringLiteral("pvin"), KeptSum),
+             AddField(QStringLiteral("stockblock"), QStringLiteral("pvout"), KeptSum),
+             AddField(QStringLiteral("stockblock"), QStringLiteral("psale"), KeptSum),
+             // A line's kind now counts too.
+             Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_update")),
+             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"), UpdateEvent,
+                            {QStringLiteral("new")}, NoteKeyWritten)),
+             [] { TStockRun::RebuildAll(); },
          }},
     };
     return steps;

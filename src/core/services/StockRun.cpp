@@ -13,15 +13,16 @@
 namespace {
 
 // A movement's key, kind and parts in whole 1/10000, rounded as the sums of the costing round them.
-const QString RangeSql =
-    QStringLiteral("select pkid, %1, inouttype,\n"
-                   "  cast(round((coalesce(quantityin, 0) - coalesce(quantityout, 0)) * 10000) as integer),\n"
-                   "  cast(round(coalesce(stockvalue, 0) * 10000) as integer)\n"
-                   "from inventorytrack where itemid = :item and %2 order by %3");
+const QString RangeSql = QStringLiteral(
+    "select pkid, %1, inouttype,\n"
+    "  cast(round((coalesce(quantityin, 0) - coalesce(quantityout, 0)) * 10000) as integer),\n"
+    "  cast(round(coalesce(stockvalue, 0) * 10000) as integer),\n"
+    "  coalesce(quantityin, 0) <> 0, coalesce(quantityout, 0) <> 0, coalesce(invtype = '매출', 0)\n"
+    "from inventorytrack where itemid = :item and %2 order by %3");
 
-const QString KeptSql =
-    QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
-                   "where itemid = :item and skey >= :start%1 order by skey, pkid");
+const QString KeptSql = QStringLiteral(
+    "select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, cvout, csale from stockrun\n"
+    "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
 const char *const Sql[] = {
     // DirtyKeys
@@ -31,18 +32,20 @@ const char *const Sql[] = {
     // DirtyItems
     "select distinct itemid from stockrundirty",
     // BlockOf
-    "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
+    "select skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, piss, pnet, pval, pneg, pvin, pvout,\n"
+    "  psale from stockblock\n"
     "where itemid = :item and skey <= :key order by skey desc limit 1",
     // NextBlock
     "select skey from stockblock where itemid = :item and skey > :key order by skey limit 1",
     // BlockList
-    "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
+    "select skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, piss, pnet, pval, pneg, pvin, pvout,\n"
+    "  psale from stockblock\n"
     "where itemid = :item order by skey",
     // BlockBefore
-    "select skey, prcv, piss, pnet, pval, pneg from stockblock\n"
+    "select skey, prcv, piss, pnet, pval, pneg, pvin, pvout, psale from stockblock\n"
     "where itemid = :item and skey < :key order by skey desc limit 1",
     // RowBefore
-    "select crcv, ciss, cnet, cval, cneg from stockrun\n"
+    "select crcv, ciss, cnet, cval, cneg, cvin, cvout, csale from stockrun\n"
     "where itemid = :item and skey >= :start and skey < :key order by skey desc, pkid desc limit 1",
     // FirstLayerBlock: before the key the received totals rise with it, so the last block starting at or
     // below the quantity issued is also the one of the highest received total and key among those
@@ -67,6 +70,25 @@ const char *const Sql[] = {
     "  coalesce(bl.pval, 0) + coalesce((select cval from stockrun where itemid = b.id and skey >= bl.skey\n"
     "    and skey < k.key order by skey desc, pkid desc limit 1), 0)\n"
     "from b cross join k left join stockblock bl on bl.itemid = b.id and bl.skey = b.bs",
+    // AllValuesAt: as AllItemsAt, summed over the items
+    "with recursive i(id) as (\n"
+    "  select min(itemid) from stockblock\n"
+    "  union all select (select min(itemid) from stockblock where itemid > i.id) from i where i.id is not "
+    "null),\n"
+    "k(key) as (select :key),\n"
+    "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
+    "  from i, k where i.id is not null),\n"
+    "r(id, bs, key) as (select b.id, b.bs, k.key from b cross join k where b.bs is not null)\n"
+    "select\n"
+    "  coalesce(sum(bl.pval + coalesce((select cval from stockrun where itemid = r.id and skey >= r.bs\n"
+    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0),\n"
+    "  coalesce(sum(bl.pvin + coalesce((select cvin from stockrun where itemid = r.id and skey >= r.bs\n"
+    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0),\n"
+    "  coalesce(sum(bl.pvout + coalesce((select cvout from stockrun where itemid = r.id and skey >= r.bs\n"
+    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0),\n"
+    "  coalesce(sum(bl.psale + coalesce((select csale from stockrun where itemid = r.id and skey >= r.bs\n"
+    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0)\n"
+    "from r join stockblock bl on bl.itemid = r.id and bl.skey = r.bs",
     // RangeBounded, RangeOpen, RangeKeyless, RangeAt, KeptBounded, KeptOpen: built below
     nullptr,
     nullptr,
@@ -80,7 +102,9 @@ const char *const Sql[] = {
     "  case when inv.inouttype = 1 then\n"
     "    (select p.taxtype from purchase p where p.transactid = inv.transactid limit 1) end,\n"
     "  cast(round((coalesce(inv.quantityin, 0) - coalesce(inv.quantityout, 0)) * 10000) as integer),\n"
-    "  cast(round(coalesce(inv.stockvalue, 0) * 10000) as integer)\n"
+    "  cast(round(coalesce(inv.stockvalue, 0) * 10000) as integer),\n"
+    "  coalesce(inv.quantityin, 0) <> 0, coalesce(inv.quantityout, 0) <> 0, coalesce(inv.invtype = '매출', "
+    "0)\n"
     "from inventorytrack inv\n"
     "where inv.itemid = :item\n"
     "order by inv.skey, inv.pkid",
@@ -92,21 +116,25 @@ const char *const Sql[] = {
     "select itemid, transactdate, transactid, itemno, quantityin, quantityout, skey from inventorytrack\n"
     "where pkid = :pkid and stockvaluestate = 1",
     // InsertRow
-    "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n"
-    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, "
+    "cvout, csale)\n"
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
     // DeleteRow
     "delete from stockrun where itemid = :item and skey = :skey and pkid = :pkid",
     // InsertBlock
-    "insert or replace into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, "
-    "pneg)\n"
-    "values (:item, :skey, :cnt, :rcv, :iss, :net, :val, :neg, :prcv, :piss, :pnet, :pval, :pneg)",
+    "insert or replace into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, "
+    "piss, pnet, pval, pneg, pvin, pvout, psale)\n"
+    "values (:item, :skey, :cnt, :rcv, :iss, :net, :val, :neg, :vin, :vout, :sale, :prcv, :piss, :pnet, "
+    ":pval, :pneg, :pvin, :pvout, :psale)",
     // DeleteBlock
     "delete from stockblock where itemid = :item and skey = :skey",
     // Shift
     "update stockblock set prcv = prcv + :rcv, piss = piss + :iss, pnet = pnet + :net, pval = pval + :val,\n"
-    "  pneg = pneg + :neg where itemid = :item and skey >= :from",
+    "  pneg = pneg + :neg, pvin = pvin + :vin, pvout = pvout + :vout, psale = psale + :sale\n"
+    "where itemid = :item and skey >= :from",
     // ShiftIssued: the received totals, which the layer index holds, stay
-    "update stockblock set piss = piss + :iss, pnet = pnet + :net, pval = pval + :val, pneg = pneg + :neg\n"
+    "update stockblock set piss = piss + :iss, pnet = pnet + :net, pval = pval + :val, pneg = pneg + :neg,\n"
+    "  pvin = pvin + :vin, pvout = pvout + :vout, psale = psale + :sale\n"
     "where itemid = :item and skey >= :from",
     // CleanItem
     "delete from stockrundirty where itemid = :item",
@@ -177,6 +205,9 @@ TStockSums SumsOf(const TStockMovement &m)
     s.Quantity = m.NetRaw;
     s.Value = m.ValueRaw;
     s.NegativeReceipts = (receipt && m.NetRaw < 0) ? 1 : 0;
+    s.ValueIn = m.HasIn ? m.ValueRaw : 0;
+    s.ValueOut = m.HasOut ? m.ValueRaw : 0;
+    s.SaleValue = m.IsSale ? m.ValueRaw : 0;
     return s;
 }
 
@@ -217,20 +248,31 @@ TStockSums ReadSums(const QSqlQuery &query, int first)
     s.Quantity = Raw(query.value(first + 2));
     s.Value = Raw(query.value(first + 3));
     s.NegativeReceipts = Raw(query.value(first + 4));
+    s.ValueIn = Raw(query.value(first + 5));
+    s.ValueOut = Raw(query.value(first + 6));
+    s.SaleValue = Raw(query.value(first + 7));
     return s;
 }
 
-void BindSums(QSqlQuery &query, const char *const names[5], const TStockSums &s)
+// The columns of one set of sums.
+constexpr int SumColumns = 8;
+
+void BindSums(QSqlQuery &query, const char *const names[SumColumns], const TStockSums &s)
 {
     query.bindValue(QLatin1String(names[0]), s.Received);
     query.bindValue(QLatin1String(names[1]), s.Issued);
     query.bindValue(QLatin1String(names[2]), s.Quantity);
     query.bindValue(QLatin1String(names[3]), s.Value);
     query.bindValue(QLatin1String(names[4]), s.NegativeReceipts);
+    query.bindValue(QLatin1String(names[5]), s.ValueIn);
+    query.bindValue(QLatin1String(names[6]), s.ValueOut);
+    query.bindValue(QLatin1String(names[7]), s.SaleValue);
 }
 
-const char *const BlockOwnNames[5] = {":rcv", ":iss", ":net", ":val", ":neg"};
-const char *const BlockBeforeNames[5] = {":prcv", ":piss", ":pnet", ":pval", ":pneg"};
+const char *const BlockOwnNames[SumColumns] = {":rcv", ":iss", ":net",  ":val",
+                                               ":neg", ":vin", ":vout", ":sale"};
+const char *const BlockBeforeNames[SumColumns] = {":prcv", ":piss", ":pnet",  ":pval",
+                                                  ":pneg", ":pvin", ":pvout", ":psale"};
 
 TStockRunTotals TotalsOf(const TStockSums &s)
 {
@@ -265,6 +307,9 @@ TStockSums &TStockSums::operator+=(const TStockSums &other)
     Quantity += other.Quantity;
     Value += other.Value;
     NegativeReceipts += other.NegativeReceipts;
+    ValueIn += other.ValueIn;
+    ValueOut += other.ValueOut;
+    SaleValue += other.SaleValue;
     return *this;
 }
 
@@ -276,6 +321,9 @@ TStockSums TStockSums::operator-(const TStockSums &other) const
     d.Quantity -= other.Quantity;
     d.Value -= other.Value;
     d.NegativeReceipts -= other.NegativeReceipts;
+    d.ValueIn -= other.ValueIn;
+    d.ValueOut -= other.ValueOut;
+    d.SaleValue -= other.SaleValue;
     return d;
 }
 
@@ -329,8 +377,8 @@ std::vector<TStockRun::TBlock> TStockRun::Blocks(int itemId)
     Exec(query);
     std::vector<TBlock> blocks;
     while (NextRow(query))
-        blocks.push_back(
-            {query.value(0).toString(), query.value(1).toInt(), ReadSums(query, 2), ReadSums(query, 7)});
+        blocks.push_back({query.value(0).toString(), query.value(1).toInt(), ReadSums(query, 2),
+                          ReadSums(query, 2 + SumColumns)});
     query.finish();
     return blocks;
 }
@@ -343,7 +391,8 @@ bool TStockRun::BlockAt(int itemId, const QString &key, TBlock &block)
     Exec(query);
     const bool found = NextRow(query);
     if (found)
-        block = {query.value(0).toString(), query.value(1).toInt(), ReadSums(query, 2), ReadSums(query, 7)};
+        block = {query.value(0).toString(), query.value(1).toInt(), ReadSums(query, 2),
+                 ReadSums(query, 2 + SumColumns)};
     query.finish();
     return found;
 }
@@ -373,6 +422,9 @@ void ReadMovementRows(QSqlQuery &query, int itemId, std::vector<TStockMovement> 
         m.InOutType = query.value(2).toInt();
         m.NetRaw = Raw(query.value(3));
         m.ValueRaw = Raw(query.value(4));
+        m.HasIn = query.value(5).toBool();
+        m.HasOut = query.value(6).toBool();
+        m.IsSale = query.value(7).toBool();
         movements.push_back(std::move(m));
     }
     query.finish();
@@ -441,8 +493,9 @@ void TStockRun::WriteRows(int itemId, const std::vector<TStockRunRow> &kept,
             removeRow(*old);
         // Bound by position: a rebuild of every item writes each row once.
         const qint64 values[] = {
-            row.Received,       row.Value,       row.Total.Received,        row.Total.Issued,
-            row.Total.Quantity, row.Total.Value, row.Total.NegativeReceipts};
+            row.Received,       row.Value,          row.Total.Received,         row.Total.Issued,
+            row.Total.Quantity, row.Total.Value,    row.Total.NegativeReceipts, row.Total.ValueIn,
+            row.Total.ValueOut, row.Total.SaleValue};
         insert.bindValue(0, itemId);
         insert.bindValue(1, Key(row.SKey));
         insert.bindValue(2, row.PKId);
@@ -487,6 +540,9 @@ void TStockRun::ShiftAfter(int itemId, const QString &from, const TStockSums &de
     query.bindValue(QStringLiteral(":net"), delta.Quantity);
     query.bindValue(QStringLiteral(":val"), delta.Value);
     query.bindValue(QStringLiteral(":neg"), delta.NegativeReceipts);
+    query.bindValue(QStringLiteral(":vin"), delta.ValueIn);
+    query.bindValue(QStringLiteral(":vout"), delta.ValueOut);
+    query.bindValue(QStringLiteral(":sale"), delta.SaleValue);
     Exec(query);
 }
 
@@ -753,7 +809,7 @@ TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
     return {totals.Quantity, totals.Value};
 }
 
-QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
+void TStockRun::RefreshAll()
 {
     std::vector<int> stale;
     {
@@ -765,6 +821,11 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
     }
     for (const int itemId : stale)
         Refresh(itemId);
+}
+
+QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
+{
+    RefreshAll();
     QSqlQuery &query = Prepared(AllItemsAt);
     query.bindValue(QStringLiteral(":key"), key);
     Exec(query);
@@ -775,6 +836,23 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
     }
     query.finish();
     return stock;
+}
+
+TStockValues TStockRun::ValuesAt(const QString &key)
+{
+    RefreshAll();
+    QSqlQuery &query = Prepared(AllValuesAt);
+    query.bindValue(QStringLiteral(":key"), key);
+    Exec(query);
+    TStockValues values;
+    if (NextRow(query)) {
+        values.Value = Currency::fromRaw(Raw(query.value(0)));
+        values.ValueIn = Currency::fromRaw(Raw(query.value(1)));
+        values.ValueOut = Currency::fromRaw(Raw(query.value(2)));
+        values.SaleValue = Currency::fromRaw(Raw(query.value(3)));
+    }
+    query.finish();
+    return values;
 }
 
 TStockAtDate TStockRun::StockBefore(int itemId, const QDate &date)
@@ -795,6 +873,16 @@ QHash<int, TStockAtDate> TStockRun::StockBefore(const QDate &date)
 QHash<int, TStockAtDate> TStockRun::StockThrough(const QDate &date)
 {
     return StockAt(KeyAfter(date));
+}
+
+TStockValues TStockRun::ValuesBefore(const QDate &date)
+{
+    return ValuesAt(KeyBefore(date));
+}
+
+TStockValues TStockRun::ValuesThrough(const QDate &date)
+{
+    return ValuesAt(KeyAfter(date));
 }
 
 bool TStockRun::Pending(TCalcStockValueJob &job)
@@ -863,6 +951,9 @@ std::vector<TStockMovement> TStockRun::ReadMovements(int itemId)
             m.PriceFactor = Currency(1);
         m.NetRaw = Raw(query.value(11));
         m.ValueRaw = Raw(query.value(12));
+        m.HasIn = query.value(13).toBool();
+        m.HasOut = query.value(14).toBool();
+        m.IsSale = query.value(15).toBool();
         movements.push_back(std::move(m));
     }
     query.finish();

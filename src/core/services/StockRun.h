@@ -40,6 +40,9 @@ struct TStockSums
     qint64 Quantity = 0;
     qint64 Value = 0;
     qint64 NegativeReceipts = 0;
+    qint64 ValueIn = 0;   // stock value of the movements with a quantity in
+    qint64 ValueOut = 0;  // stock value of the movements with a quantity out
+    qint64 SaleValue = 0; // stock value of the sales' movements (invtype 매출)
 
     TStockSums &operator+=(const TStockSums &other);
     TStockSums operator-(const TStockSums &other) const;
@@ -75,6 +78,20 @@ struct TStockMovement
     // Quantity in minus out, and the stock value, in 1/10000 as the kept totals count them.
     qint64 NetRaw = 0;
     qint64 ValueRaw = 0;
+    // Whether its quantity in, and its quantity out, is other than 0.
+    bool HasIn = false;
+    bool HasOut = false;
+    bool IsSale = false; // a line of a sale (invtype 매출)
+};
+
+// The stock value of every item at a point in time, and the values of the movements up to it with a
+// quantity in, with a quantity out and of the sales, from the kept totals.
+struct TStockValues
+{
+    Currency Value;
+    Currency ValueIn;
+    Currency ValueOut;
+    Currency SaleValue;
 };
 
 // The running totals kept per item, and the costing's access to the movements.
@@ -123,6 +140,9 @@ public:
     TStockAtDate StockThrough(int itemId, const QDate &date);
     QHash<int, TStockAtDate> StockBefore(const QDate &date);
     QHash<int, TStockAtDate> StockThrough(const QDate &date);
+    // The same, summed over every item, with the values in, out and of the sales.
+    TStockValues ValuesBefore(const QDate &date);
+    TStockValues ValuesThrough(const QDate &date);
 
     // The job's movement (its PKId) as it is stored now, when it still waits for its cost
     // (stockvaluestate 1); false when it is gone or holds its value.
@@ -154,6 +174,9 @@ private:
     };
     TStockAtDate StockAt(int itemId, const QString &key);
     QHash<int, TStockAtDate> StockAt(const QString &key);
+    TStockValues ValuesAt(const QString &key);
+    // Brings the kept totals of every item with written keys up to date.
+    void RefreshAll();
     std::vector<TBlock> Blocks(int itemId);
     // The block holding the key (the last one starting at or before it); false when there is none.
     bool BlockAt(int itemId, const QString &key, TBlock &block);
@@ -185,6 +208,7 @@ private:
         Layers,
         LatestReceiptRow,
         AllItemsAt,
+        AllValuesAt,
         RangeBounded,
         RangeOpen,
         RangeKeyless,

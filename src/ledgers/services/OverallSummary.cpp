@@ -113,17 +113,14 @@ Currency Total(const QList<TAccountFigure> &list, bool after)
     return sum;
 }
 
-// The value of the whole stock before or through the date, from the kept totals of every item: a few
-// probes per item, whatever the years before. An empty date stands for today, as in the statements.
-Currency StockValue(const QDate &date, bool through)
+// The value of the whole stock and of the movements in, out and of sales before or through the date, from
+// the kept totals of every item: a few probes per item, whatever the years before. An empty date stands for
+// today, as in the statements.
+TStockValues StockValues(const QDate &date, bool through)
 {
     const QDate day = QDate::fromString(DateToYmd(date), Qt::ISODate);
     TStockRun run;
-    const QHash<int, TStockAtDate> stock = through ? run.StockThrough(day) : run.StockBefore(day);
-    Currency sum;
-    for (const TStockAtDate &item : stock)
-        sum += item.Value;
-    return sum;
+    return through ? run.ValuesThrough(day) : run.ValuesBefore(day);
 }
 
 const TdmBLL &Bll()
@@ -171,8 +168,11 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     f.Payables = Plus(f.TradePayable, f.Pay2);
     f.ReceivePayBalance = Minus(f.Receivables, f.Payables);
 
-    // Stock value.
-    f.Stock = {StockValue(from, false), StockValue(to, true)};
+    // Stock value, and below the cost of sales and the stock in and out: the sales' lines are dated as their
+    // voucher.
+    const TStockValues stockBefore = StockValues(from, false);
+    const TStockValues stockAfter = StockValues(to, true);
+    f.Stock = {stockBefore.Value, stockAfter.Value};
 
     // Sales profit, by the date of the sale voucher.
     const QString revenue =
@@ -181,10 +181,7 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
                                 QStringLiteral(") from sale s join transactlog t on t.pkid = s.transactid "
                                                "where t.entered :cmp: :d:"),
                             from, to);
-    f.CostOfSales = PairBy(QStringLiteral("select sum(-stockvalue) from inventorytrack where transactid in "
-                                          "(select s.transactid from sale s join transactlog t on t.pkid = "
-                                          "s.transactid where t.entered :cmp: :d:)"),
-                           from, to);
+    f.CostOfSales = {-stockBefore.SaleValue, -stockAfter.SaleValue};
     f.GrossProfit = Minus(f.SalesRevenue, f.CostOfSales);
 
     // Receipts and payments.
@@ -202,12 +199,8 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     f.IncomeExpense = Minus(f.Income, f.Expense);
 
     // Stock in and out.
-    f.InvIn = PairBy(QStringLiteral("select sum(stockvalue) from inventorytrack where quantityin <> 0 and "
-                                    "transactdate :cmp: :d:"),
-                     from, to);
-    f.InvOut = PairBy(QStringLiteral("select sum(-stockvalue) from inventorytrack where quantityout <> 0 and "
-                                     "transactdate :cmp: :d:"),
-                      from, to);
+    f.InvIn = {stockBefore.ValueIn, stockAfter.ValueIn};
+    f.InvOut = {-stockBefore.ValueOut, -stockAfter.ValueOut};
     f.Inv = Minus(f.InvIn, f.InvOut);
 
     f.NetIncome = Plus(f.GrossProfit, f.IncomeExpense);

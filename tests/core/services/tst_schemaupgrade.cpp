@@ -15,12 +15,21 @@
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.139");
+const QString CurrentLevel = QStringLiteral("4.0.14.140");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
 // The template already holds what the steps add; these take it back to older levels.
-const QStringList AddedAfter_4_0_14_138 = {QStringLiteral("drop index ix_stockblock_layers")};
+const QStringList AddedAfter_4_0_14_139 = [] {
+    QStringList drops;
+    for (const char *column : {"cvin", "cvout", "csale"})
+        drops << QStringLiteral("alter table stockrun drop column %1").arg(QLatin1String(column));
+    for (const char *column : {"vin", "vout", "sale", "pvin", "pvout", "psale"})
+        drops << QStringLiteral("alter table stockblock drop column %1").arg(QLatin1String(column));
+    return drops;
+}();
+const QStringList AddedAfter_4_0_14_138 =
+    AddedAfter_4_0_14_139 + QStringList{QStringLiteral("drop index ix_stockblock_layers")};
 const QStringList AddedAfter_4_0_14_136 =
     AddedAfter_4_0_14_138 + QStringList{
                                 QStringLiteral("drop trigger tr_receivepay_totals_insert"),
@@ -327,7 +336,7 @@ private slots:
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
                                      StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8),
-                                     StatusesOf(4), StatusesOf(15), StatusesOf(1)}));
+                                     StatusesOf(4), StatusesOf(15), StatusesOf(1), StatusesOf(12)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -366,7 +375,7 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8),
-                                     StatusesOf(4), StatusesOf(15), StatusesOf(1)}));
+                                     StatusesOf(4), StatusesOf(15), StatusesOf(1), StatusesOf(12)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -403,8 +412,8 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(8), StatusesOf(4), StatusesOf(15), StatusesOf(1)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(4), StatusesOf(15),
+                                                     StatusesOf(1), StatusesOf(12)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -525,7 +534,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 11);
+        QCOMPARE(spy.Shown.size(), 12);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -617,7 +626,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 8;
+            << QStringLiteral("650") << false << 1 << 9;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -630,7 +639,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 6;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 7;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -641,7 +650,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 6;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 7;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -650,7 +659,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 11;
+            << QStringLiteral("0") << false << 1 << 12;
     }
     void failingStepIsRolledBack()
     {

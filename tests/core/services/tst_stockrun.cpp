@@ -22,12 +22,15 @@ int Dirty(int itemId)
 
 QString Describe(const TStockSums &s)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5")
+    return QStringLiteral("%1 %2 %3 %4 %5 in %6 out %7 sale %8")
         .arg(s.Received)
         .arg(s.Issued)
         .arg(s.Quantity)
         .arg(s.Value)
-        .arg(s.NegativeReceipts);
+        .arg(s.NegativeReceipts)
+        .arg(s.ValueIn)
+        .arg(s.ValueOut)
+        .arg(s.SaleValue);
 }
 
 QString Describe(const TStockRunRow &row)
@@ -61,18 +64,20 @@ void VerifyBlocks(int itemId)
     };
     std::vector<TRow> rows;
     const auto r =
-        OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun "
-                                   "where itemid=%1 order by skey, pkid")
+        OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, cvout, csale "
+                                   "from stockrun where itemid=%1 order by skey, pkid")
                         .arg(itemId));
     while (NextRow(*r)) {
         rows.push_back({r->value(0).toString(),
                         {r->value(1).toLongLong(), 0, 0, r->value(2).toLongLong(), 0},
                         {r->value(3).toLongLong(), r->value(4).toLongLong(), r->value(5).toLongLong(),
-                         r->value(6).toLongLong(), r->value(7).toLongLong()}});
+                         r->value(6).toLongLong(), r->value(7).toLongLong(), r->value(8).toLongLong(),
+                         r->value(9).toLongLong(), r->value(10).toLongLong()}});
     }
     const auto b =
-        OpenDataSet(QStringLiteral("select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, "
-                                   "pneg from stockblock where itemid=%1 order by skey")
+        OpenDataSet(QStringLiteral("select skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, piss, "
+                                   "pnet, pval, pneg, pvin, pvout, psale from stockblock where itemid=%1 "
+                                   "order by skey")
                         .arg(itemId));
     QStringList blocks;
     TStockSums before;
@@ -83,11 +88,13 @@ void VerifyBlocks(int itemId)
         QVERIFY2(first == start.isEmpty(), qPrintable(start));
         first = false;
         const auto sums = [&b](int column) {
-            return TStockSums{b->value(column).toLongLong(), b->value(column + 1).toLongLong(),
-                              b->value(column + 2).toLongLong(), b->value(column + 3).toLongLong(),
-                              b->value(column + 4).toLongLong()};
+            TStockSums s;
+            for (qint64 *field : {&s.Received, &s.Issued, &s.Quantity, &s.Value, &s.NegativeReceipts,
+                                  &s.ValueIn, &s.ValueOut, &s.SaleValue})
+                *field = b->value(column++).toLongLong();
+            return s;
         };
-        QCOMPARE(Describe(sums(7)), Describe(before));
+        QCOMPARE(Describe(sums(10)), Describe(before));
         // Its rows: from its start up to the next block's.
         const QString next = [&] {
             const auto n =
@@ -160,8 +167,12 @@ public:
         } else if (choice < 93) {
             ExecQuery(QStringLiteral("delete from inventorytrack where transactid=%1")
                           .arg(1 + m_random.bounded(30)));
-        } else {
+        } else if (choice < 97) {
             ExecQuery(QStringLiteral("update inventorytrack set quantityout=quantityout+1 where pkid=%1")
+                          .arg(Pick(rows)));
+        } else {
+            ExecQuery(QStringLiteral("update inventorytrack set invtype=case when invtype='매출' then '조정' "
+                                     "else '매출' end where pkid=%1")
                           .arg(Pick(rows)));
         }
     }
@@ -226,6 +237,11 @@ private:
             line.QuantityIn = -quantity; // a return to the supplier
             line.StockValue = -Currency::fromRaw(qint64(m_random.bounded(Q_INT64_C(5000000000))));
         }
+        // Issues are sales' lines or adjustments, receipts purchases' lines.
+        if (line.QuantityOut.isZero())
+            line.InvType = QStringLiteral("매입");
+        else
+            line.InvType = m_random.bounded(3) == 0 ? QStringLiteral("조정") : QStringLiteral("매출");
         line.SKey = TdmBLL::MakeSKey(line.TransactId, line.ItemNo, date);
         return line;
     }
@@ -347,15 +363,46 @@ QStringList Describe(const QHash<int, TStockAtDate> &stock)
     return lines;
 }
 
+// The movements dated before the date, or through it.
+QString DatedCondition(const QDate &date, bool through)
+{
+    if (!date.isValid())
+        return through ? QStringLiteral("1=1") : QStringLiteral("0=1");
+    return QStringLiteral("transactdate %1 '%2'")
+        .arg(through ? QStringLiteral("<=") : QStringLiteral("<"), date.toString(Qt::ISODate));
+}
+
+QString Describe(const TStockValues &values)
+{
+    return QStringLiteral("value %1 in %2 out %3 sale %4")
+        .arg(values.Value.raw())
+        .arg(values.ValueIn.raw())
+        .arg(values.ValueOut.raw())
+        .arg(values.SaleValue.raw());
+}
+
+// The stock's value and the values in, out and of sales summed afresh over the movements by their dates.
+QString SummedValues(const QDate &date, bool through)
+{
+    const QString value = QStringLiteral("cast(round(coalesce(stockvalue,0)*10000) as integer)");
+    const auto q = OpenDataSet(QStringLiteral("select coalesce(sum(%2), 0),\n"
+                                              "  coalesce(sum(case when quantityin <> 0 then %2 end), 0),\n"
+                                              "  coalesce(sum(case when quantityout <> 0 then %2 end), 0),\n"
+                                              "  coalesce(sum(case when invtype = '매출' then %2 end), 0)\n"
+                                              "from inventorytrack where %1")
+                                   .arg(DatedCondition(date, through), value));
+    TStockValues values;
+    if (NextRow(*q)) {
+        values = {Currency::fromRaw(q->value(0).toLongLong()), Currency::fromRaw(q->value(1).toLongLong()),
+                  Currency::fromRaw(q->value(2).toLongLong()), Currency::fromRaw(q->value(3).toLongLong())};
+    }
+    return Describe(values);
+}
+
 // Every item's stock summed afresh over the movements by their dates: before the date, or through it.
 QHash<int, TStockAtDate> SummedStock(const QDate &date, bool through)
 {
-    QString condition = through ? QStringLiteral("1=1") : QStringLiteral("0=1");
-    if (date.isValid()) {
-        condition =
-            QStringLiteral("transactdate %1 '%2'")
-                .arg(through ? QStringLiteral("<=") : QStringLiteral("<"), date.toString(Qt::ISODate));
-    }
+    const QString condition = DatedCondition(date, through);
     const auto q = OpenDataSet(
         QStringLiteral(
             "select itemid,\n"
@@ -437,7 +484,8 @@ private slots:
     }
 
     // Stock at a date read from the kept totals equals the sums over the movements, also after back-dated
-    // writes, with openings, adjustments and movements still waiting for their cost among them.
+    // writes, with openings, adjustments and movements still waiting for their cost among them; so do the
+    // values in, out and of sales over every item.
     void stockAtDateFromTheKeptTotals()
     {
         TTestCompany company;
@@ -463,6 +511,8 @@ private slots:
                     const QHash<int, TStockAtDate> kept =
                         through ? run.StockThrough(date) : run.StockBefore(date);
                     QCOMPARE(Describe(kept), Describe(summed));
+                    QCOMPARE(Describe(through ? run.ValuesThrough(date) : run.ValuesBefore(date)),
+                             SummedValues(date, through));
                     for (const int item : items) {
                         const TStockAtDate one =
                             through ? run.StockThrough(item, date) : run.StockBefore(item, date);
@@ -629,7 +679,8 @@ private slots:
                       .arg(item)
                       .arg(before[4].PKId));
         ExecQuery(
-            QStringLiteral("insert into stockrun values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0)")
+            QStringLiteral("insert into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, "
+                           "cvin, cvout, csale) values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)")
                 .arg(item));
         TTransaction transaction;
         run.Rebuild(item, run.ReadMovements(item));

@@ -5,6 +5,7 @@
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 #include "vouchers/services/PurchaseVoucherSave.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
@@ -263,15 +264,15 @@ private slots:
                     const auto returned = [](const TPurchaseLine &line) {
                         return line.PurchaseType == QStringLiteral("환출");
                     };
-                    changeOrDelete(
-                        purchases[random.bounded(quint32(purchases.size()))], returned,
-                        [&](TPurchaseLine &line) {
-                            const bool back = random.bounded(2) == 0;
-                            const int item = pickItem();
-                            line.ItemId = m_items[item];
-                            ChangePurchaseLine(line, back ? QStringLiteral("환출") : QStringLiteral("매입"),
-                                               1 + int(random.bounded(back ? 5 : 20)), price(item));
-                        });
+                    changeOrDelete(purchases[random.bounded(quint32(purchases.size()))], returned,
+                                   [&](TPurchaseLine &line) {
+                                       const bool back = random.bounded(2) == 0;
+                                       const int item = pickItem();
+                                       line.ItemId = m_items[item];
+                                       ChangePurchaseLine(
+                                           line, back ? QStringLiteral("환출") : QStringLiteral("매입"),
+                                           1 + int(random.bounded(back ? 5 : 20)), price(item));
+                                   });
                 } else {
                     const auto any = [](const TSaleLine &) { return true; };
                     changeOrDelete(sales[random.bounded(quint32(sales.size()))], any, [&](TSaleLine &line) {
@@ -318,6 +319,26 @@ private slots:
         TStockValueCalc calc(log);
         QVERIFY(calc.RecalcItemRange({}, {}));
         QCOMPARE(queued, Values());
+
+        // The values in, out and of sales kept at a date are what the overall summary summed over every
+        // movement before: the sales' lines by their voucher's date, the others by their own.
+        const auto summed = [](const QString &condition, const QDate &day) {
+            return QueryCurrencyDef(QStringLiteral("select sum(stockvalue) from inventorytrack where %1")
+                                        .arg(condition.arg(DateToYmd(day))),
+                                    Currency());
+        };
+        TStockRun run;
+        for (QDate day(2024, 1, 1); day <= date.addDays(1); day = day.addDays(5)) {
+            const TStockValues kept = run.ValuesBefore(day);
+            QCOMPARE(kept.SaleValue,
+                     summed(QStringLiteral("transactid in (select s.transactid from sale s join "
+                                           "transactlog t on t.pkid = s.transactid where "
+                                           "t.entered < '%1')"),
+                            day));
+            QCOMPARE(kept.ValueIn, summed(QStringLiteral("quantityin <> 0 and transactdate < '%1'"), day));
+            QCOMPARE(kept.ValueOut, summed(QStringLiteral("quantityout <> 0 and transactdate < '%1'"), day));
+            QCOMPARE(kept.Value, summed(QStringLiteral("transactdate < '%1'"), day));
+        }
     }
 };
 

@@ -16,12 +16,13 @@ const QDate From(2024, 3, 10);
 const QDate To(2024, 3, 12);
 
 // Keyed as the vouchers key their lines: the stock at a date goes by the key's date.
-void Stock(int transactId, const QString &date, const QString &in, const QString &out, const QString &value)
+void Stock(int transactId, const QString &kind, const QString &date, const QString &in, const QString &out,
+           const QString &value)
 {
     static int line = 0;
-    InsertRow(QStringLiteral("insert into inventorytrack (transactid, transactdate, quantityin, quantityout, "
-                             "stockvalue, skey) values (:0:, :1:, :2:, :3:, :4:, :5:)"),
-              {QString::number(transactId), date, in, out, value,
+    InsertRow(QStringLiteral("insert into inventorytrack (transactid, invtype, transactdate, quantityin, "
+                             "quantityout, stockvalue, skey) values (:0:, :1:, :2:, :3:, :4:, :5:, :6:)"),
+              {QString::number(transactId), kind, date, in, out, value,
                TdmBLL::MakeSKey(transactId, ++line, QDate::fromString(date, Qt::ISODate))});
 }
 
@@ -75,16 +76,20 @@ void MakeBooks()
     AddPayment(deposit, QStringLiteral("2024-03-12"), 202, 0, Currency(5000));
     AddPayment(deposit, QStringLiteral("2024-03-13"), 202, 0, Currency(999));
 
-    Stock(-1, QStringLiteral("2024-03-01"), QStringLiteral("10"), QStringLiteral("0"),
+    Stock(-1, QStringLiteral("이월"), QStringLiteral("2024-03-01"), QStringLiteral("10"), QStringLiteral("0"),
           QStringLiteral("10000"));
-    Stock(sale0, QStringLiteral("2024-03-05"), QStringLiteral("0"), QStringLiteral("1"),
-          QStringLiteral("-1000"));
-    Stock(sale1, QStringLiteral("2024-03-11"), QStringLiteral("0"), QStringLiteral("2"),
-          QStringLiteral("-2000"));
-    // A later line of the period's sale counts in its cost of sales (by the voucher's date), not in the
-    // stock.
-    Stock(sale1, QStringLiteral("2024-03-14"), QStringLiteral("0"), QStringLiteral("1"),
+    Stock(sale0, QStringLiteral("매출"), QStringLiteral("2024-03-05"), QStringLiteral("0"),
+          QStringLiteral("1"), QStringLiteral("-1000"));
+    Stock(sale1, QStringLiteral("매출"), QStringLiteral("2024-03-11"), QStringLiteral("0"),
+          QStringLiteral("2"), QStringLiteral("-2000"));
+    // An adjustment's issue counts in the stock out, not in the cost of sales; a sale after the period in
+    // neither.
+    Stock(-3, QStringLiteral("조정"), QStringLiteral("2024-03-12"), QStringLiteral("0"), QStringLiteral("1"),
           QStringLiteral("-777"));
+    const int sale2 = AddVoucher(10, QStringLiteral("2024-03-13"), customer, Currency(5500));
+    Sale(sale2, QStringLiteral("5500"), QStringLiteral("500"));
+    Stock(sale2, QStringLiteral("매출"), QStringLiteral("2024-03-13"), QStringLiteral("0"),
+          QStringLiteral("1"), QStringLiteral("-1000"));
 
     ReceivePay(QStringLiteral("2024-03-01"), QStringLiteral("receivablec"), QStringLiteral("50000"));
     ReceivePay(QStringLiteral("2024-03-11"), QStringLiteral("receivabled"), QStringLiteral("30000"));
@@ -154,10 +159,10 @@ private slots:
             {"receivable", "58,000|-25,000|33,000"},
             {"payable", "0|13,000|13,000"},
             {"balance", "58,000|-38,000|20,000"},
-            {"stock", "9,000|-2,000|7,000"},
+            {"stock", "9,000|-2,777|6,223"},
             {"revenue", "11,000|33,000|44,000"},
-            {"cost", "1,000|2,777|3,777"},
-            {"gross", "10,000|30,223|40,223"},
+            {"cost", "1,000|2,000|3,000"},
+            {"gross", "10,000|31,000|41,000"},
             {"receive", "0|30,000|30,000"},
             {"pay", "0|2,000|2,000"},
             {"receive2", "8,000|5,000|13,000"},
@@ -165,9 +170,9 @@ private slots:
             {"income", "0|700|700"},
             {"expense", "400|400|800"},
             {"in", "10,000|0|10,000"},
-            {"out", "1,000|2,000|3,000"},
-            {"net", "9,600|30,523|40,123"},
-            {"index", "237,000|-15,000|222,000"},
+            {"out", "1,000|2,777|3,777"},
+            {"net", "9,600|31,300|40,900"},
+            {"index", "237,000|-15,777|221,223"},
         };
         for (const auto &c : cases)
             QVERIFY2(Text(c.second) == expected.value(QLatin1String(c.first)),
@@ -223,7 +228,7 @@ private slots:
         StockValueIncludeTax = 0;
         const TOverallFigures f = ComputeOverallSummary(From, To);
         QCOMPARE(Text(f.SalesRevenue), QStringLiteral("10,000|30,000|40,000"));
-        QCOMPARE(Text(f.CostOfSales), QStringLiteral("1,000|2,777|3,777"));
+        QCOMPARE(Text(f.CostOfSales), QStringLiteral("1,000|2,000|3,000"));
     }
 
     void emptyCompanyIsAllZero()
