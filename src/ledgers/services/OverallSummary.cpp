@@ -10,46 +10,59 @@
 
 namespace {
 
-// The sum the statement gives; no rows or no number count as 0.
-Currency SumWhere(const QString &sql, const QString &date)
+// The sums the statement selects, null counting 0; all 0 when it fails, as QueryCurrencyDef has it.
+QList<Currency> SumsOf(const TSQLStatement &st, int count)
 {
-    TSQLStatement st;
-    st.AddLine(sql);
-    st.SetString(QStringLiteral(":d:"), date);
-    return QueryCurrencyDef(st.GetText(), Currency(0));
+    QList<Currency> sums(count);
+    try {
+        const auto q = OpenDataSet(st.GetText());
+        if (!NextRow(*q))
+            return sums;
+        for (int i = 0; i < count; ++i) {
+            const QVariant value = q->value(i);
+            bool ok = value.isNull();
+            if (!ok)
+                sums[i] = Currency::fromVariant(value, &ok);
+            if (!ok)
+                return QList<Currency>(count);
+        }
+    } catch (const EDatabaseDamaged &) {
+        throw;
+    } catch (const std::exception &) {
+        return QList<Currency>(count);
+    }
+    return sums;
 }
 
-// The same statement for both columns: "before" over rows dated before `from`, "after" up to `to`.
-TFigurePair Pair(const QString &sqlBefore, const QString &sqlAfter, const QDate &from, const QDate &to)
+// The statement of `count` sums with its ":cmp: :d:" made the "before" (< from) and the "after" (<= to)
+// condition: a pair for each sum. The "after" sums are the "before" ones and the period's own, so that the
+// years before the period are read once, not twice; a period that ends before it starts reads both.
+QList<TFigurePair> PairsBy(const QString &sqlWithCompare, int count, const QDate &from, const QDate &to)
 {
-    return {SumWhere(sqlBefore, DateToYmd(from)), SumWhere(sqlAfter, DateToYmd(to))};
-}
-
-// The sum over the rows whose date lies in the period.
-Currency SumWithin(const QString &sql, const QString &from, const QString &to)
-{
-    TSQLStatement st;
-    st.AddLine(sql);
-    st.SetString(QStringLiteral(":f:"), from);
-    st.SetString(QStringLiteral(":t:"), to);
-    return QueryCurrencyDef(st.GetText(), Currency(0));
-}
-
-// The statement's ":cmp: :d:" into the "before" (< from) or "after" (<= to) condition. The "after" sum is
-// the "before" sum and the period's own, so that the years before the period are read once, not twice.
-TFigurePair PairBy(const QString &sqlWithCompare, const QDate &from, const QDate &to)
-{
-    QString before = sqlWithCompare, after = sqlWithCompare, within = sqlWithCompare;
-    before.replace(QStringLiteral(":cmp:"), QStringLiteral("<"));
     const QString fromYmd = DateToYmd(from);
     const QString toYmd = DateToYmd(to);
-    if (fromYmd > toYmd) {
-        after.replace(QStringLiteral(":cmp:"), QStringLiteral("<="));
-        return Pair(before, after, from, to);
-    }
-    within.replace(QStringLiteral(":cmp: :d:"), QStringLiteral("between :f: and :t:"));
-    const Currency beforeSum = SumWhere(before, fromYmd);
-    return {beforeSum, beforeSum + SumWithin(within, fromYmd, toYmd)};
+    const auto sums = [&](const QString &compare) {
+        QString sql = sqlWithCompare;
+        sql.replace(QStringLiteral(":cmp: :d:"), compare);
+        TSQLStatement st;
+        st.AddLine(sql);
+        st.SetString(QStringLiteral(":f:"), fromYmd);
+        st.SetString(QStringLiteral(":t:"), toYmd);
+        return SumsOf(st, count);
+    };
+    const QList<Currency> before = sums(QStringLiteral("< :f:"));
+    const bool ordered = fromYmd <= toYmd;
+    const QList<Currency> after =
+        sums(ordered ? QStringLiteral("between :f: and :t:") : QStringLiteral("<= :t:"));
+    QList<TFigurePair> pairs;
+    for (int i = 0; i < count; ++i)
+        pairs << TFigurePair{before[i], ordered ? before[i] + after[i] : after[i]};
+    return pairs;
+}
+
+TFigurePair PairBy(const QString &sqlWithCompare, const QDate &from, const QDate &to)
+{
+    return PairsBy(sqlWithCompare, 1, from, to).front();
 }
 
 TFigurePair Minus(const TFigurePair &a, const TFigurePair &b)
@@ -154,11 +167,13 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     f.CashAll = Plus(f.Cash, f.Deposits);
 
     // Receivables and payables.
-    f.TradeReceivable = PairBy(
-        QStringLiteral("select sum(receivablec - receivabled) from receivepay where transactdate :cmp: :d:"),
-        from, to);
-    f.TradePayable = PairBy(
-        QStringLiteral("select sum(debtd - debtc) from receivepay where transactdate :cmp: :d:"), from, to);
+    // With the receipts and payments below: one pass over the rows for the four sums.
+    const QList<TFigurePair> receivePay =
+        PairsBy(QStringLiteral("select sum(receivablec - receivabled), sum(debtd - debtc), sum(receivabled), "
+                               "sum(debtc) from receivepay where transactdate :cmp: :d:"),
+                4, from, to);
+    f.TradeReceivable = receivePay[0];
+    f.TradePayable = receivePay[1];
     f.OtherReceivables = OtherAccounts(1, from, to);
     f.OtherPayables = OtherAccounts(2, from, to);
     f.Receive2 = {Total(f.OtherReceivables, false), Total(f.OtherReceivables, true)};
@@ -185,17 +200,18 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     f.GrossProfit = Minus(f.SalesRevenue, f.CostOfSales);
 
     // Receipts and payments.
-    f.Receive = PairBy(QStringLiteral("select sum(receivabled) from receivepay where transactdate :cmp: :d:"),
-                       from, to);
-    f.Pay =
-        PairBy(QStringLiteral("select sum(debtc) from receivepay where transactdate :cmp: :d:"), from, to);
+    f.Receive = receivePay[2];
+    f.Pay = receivePay[3];
     f.ReceivePay = Minus(f.Receive, f.Pay);
 
     // Income and expenses by the kind of their in/out account.
-    const QString inout = QStringLiteral("select sum(i.amount) from inout i join inoutaccount a on a.pkid = "
-                                         "i.inoutaccountid where a.acct = %1 and i.transactdate :cmp: :d:");
-    f.Income = PairBy(inout.arg(6), from, to);
-    f.Expense = PairBy(inout.arg(5), from, to);
+    const QList<TFigurePair> inout = PairsBy(
+        QStringLiteral("select sum(case when a.acct = 6 then i.amount end), sum(case when a.acct = 5 then "
+                       "i.amount end) from inout i join inoutaccount a on a.pkid = i.inoutaccountid where "
+                       "i.transactdate :cmp: :d:"),
+        2, from, to);
+    f.Income = inout[0];
+    f.Expense = inout[1];
     f.IncomeExpense = Minus(f.Income, f.Expense);
 
     // Stock in and out.
