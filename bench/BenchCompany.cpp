@@ -27,6 +27,8 @@ constexpr int Partners = 2000;
 constexpr int Employees = 20;
 constexpr int LinesPerVoucher = 9;
 constexpr int Days = 2000;
+// Every fill ends on the day the usual one of 2,000 days from 2020-01-01 ends.
+const QDate FillEnd = QDate(2020, 1, 1).addDays(Days);
 
 class TInsert
 {
@@ -85,8 +87,10 @@ void Exec(sqlite3 *db, const char *sql)
 class TFiller
 {
 public:
-    explicit TFiller(sqlite3 *db)
-        : m_voucher(db,
+    TFiller(sqlite3 *db, int days)
+        : m_days(days)
+        , m_first(FillEnd.addDays(-days))
+        , m_voucher(db,
                     "insert into transactlog (pkid, entered, transacttype, amount, busipartid, inchargeid, "
                     "remark, busipartname, inchargename) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
         , m_sale(db, "insert into sale (transactid, taxtype, taxrate, itemprice, tax, totalprice) "
@@ -112,7 +116,8 @@ public:
     {
         const int step = first / items;
         const bool purchase = step % 2 == 0;
-        const QDate date = QDate(2020, 1, 1).addDays(std::min(Days - 1, step * Days / std::max(1, perItem)));
+        const QDate date =
+            m_first.addDays(int(std::min<qint64>(m_days - 1, qint64(step) * m_days / std::max(1, perItem))));
         const QString day = date.toString(Qt::ISODate);
         const int id = ++m_lastId;
         const int partner = Partner(voucher);
@@ -187,7 +192,7 @@ public:
     void History(int itemId, int movements)
     {
         for (int step = 0; step < movements; ++step) {
-            const QDate date = QDate(2020, 1, 1).addDays(step * Days / movements);
+            const QDate date = m_first.addDays(int(qint64(step) * m_days / movements));
             const int id = ++m_lastId;
             const bool purchase = step % 2 == 0;
             const double supply = Line(id, 1, itemId, date, purchase, 90 + step % 20);
@@ -231,12 +236,14 @@ private:
         m_payment.Bind(id).Bind(day).Bind(type).Bind(partner).Bind(amount).Bind(bank ? 1 + n % 3 : 0).Run();
     }
 
+    int m_days;
+    QDate m_first;
     TInsert m_voucher, m_sale, m_purchase, m_move, m_receivePay, m_payment, m_inout;
     int m_lastId = 0;
     int m_expenseAccount = 0;
 };
 
-void Fill(int movements)
+void Fill(int movements, int days)
 {
     sqlite3 *const db = TRawStatement::Connection();
     Exec(db, "begin");
@@ -268,7 +275,7 @@ void Fill(int movements)
         Exec(db, "insert into inoutaccount (alias, groupname, name, inouttype, acct) values "
                  "('E001', '경비', '운반비', 1, 5)");
 
-        TFiller fill(db);
+        TFiller fill(db, days);
         fill.SetExpenseAccount(int(sqlite3_last_insert_rowid(db)));
         const int perItem = std::max(1, movements / 1000);
         int voucher = 0;
@@ -294,14 +301,19 @@ QString TemplateTag()
 
 } // namespace
 
-TBenchCompany OpenBenchCompany(int movements, const QString &folder)
+TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days)
 {
     TBenchCompany company;
     company.Movements = movements;
+    if (days == Days)
+        days = 0; // the usual fill
     const QDir kept(QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data"));
     kept.mkpath(QStringLiteral("."));
-    const QString keptFile = kept.filePath(
-        QStringLiteral("company-%1-v%2-%3.mdb").arg(movements).arg(FillVersion).arg(TemplateTag()));
+    const QString keptFile = kept.filePath(QStringLiteral("company-%1%2-v%3-%4.mdb")
+                                               .arg(movements)
+                                               .arg(days > 0 ? QStringLiteral("-d%1").arg(days) : QString())
+                                               .arg(FillVersion)
+                                               .arg(TemplateTag()));
     const QString file = QDir(folder).filePath(QStringLiteral("default.mdb"));
     QFile::remove(file);
     if (!QFile::exists(keptFile)) {
@@ -312,7 +324,7 @@ TBenchCompany OpenBenchCompany(int movements, const QString &folder)
         OpenDbConnection(filling);
         QElapsedTimer timer;
         timer.start();
-        Fill(movements);
+        Fill(movements, days > 0 ? days : Days);
         company.FillSeconds = double(timer.elapsed()) / 1000;
         CloseDbConnection();
         QFile::rename(filling, keptFile);

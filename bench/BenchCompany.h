@@ -20,5 +20,6 @@ struct TBenchCompany
 };
 
 // Opens (as the shared connection) a working copy, in the folder, of the company with that many
-// movements, filling it first when no kept file of the same template is there.
-TBenchCompany OpenBenchCompany(int movements, const QString &folder);
+// movements, filling it first when no kept file of the same template is there. Given days, the movements
+// are spread over that many days ending where the 2,000 days end (2025-06-22) instead.
+TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days = 0);

@@ -1,7 +1,8 @@
 // Times every report of the stock, sales and partner/money subsystems on the shared synthetic company,
 // for one month and one year, against the floor: the statements the report ran, replayed and every row
 // stepped and every value read through the sqlite3 C API; the same replay through Qt's driver beside it.
-// Run: build/bin/qb_bench_report [movements ...] [report name ...]   (default 1000000, every report)
+// Run: build/bin/qb_bench_report [--steady] [movements ...] [report name ...]   (default 1000000, every
+// report)
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
@@ -294,7 +295,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QList<int> sizes;
     QStringList only;
+    bool steady = false;
     for (const QString &arg : QApplication::arguments().mid(1)) {
+        if (arg == QLatin1String("--steady")) {
+            steady = true;
+            continue;
+        }
         bool number = false;
         const int size = arg.toInt(&number);
         if (number)
@@ -304,18 +310,25 @@ int main(int argc, char *argv[])
     }
     if (sizes.isEmpty())
         sizes = {1000000};
-    const struct
+    struct TPeriod
     {
         const char *Name;
         QDate From;
         QDate To;
-    } periods[] = {{"month", QDate(2024, 3, 1), QDate(2024, 3, 31)},
-                   {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+    };
+    // --steady: every size at 500 movements a day up to the same last day, so that the month before it
+    // holds the same rows at every size and only the years before it grow.
+    const QList<TPeriod> periods = steady
+                                       ? QList<TPeriod>{{"last month", QDate(2025, 5, 1), QDate(2025, 5, 31)}}
+                                       : QList<TPeriod>{{"month", QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                                                        {"year", QDate(2024, 1, 1), QDate(2024, 12, 31)}};
 
     for (const int movements : sizes) {
         QTemporaryDir dir;
-        const TBenchCompany company = OpenBenchCompany(movements, dir.path());
-        std::printf("%d movements%s\n", movements,
+        const int days = steady ? std::max(40, movements / 500) : 0;
+        const TBenchCompany company = OpenBenchCompany(movements, dir.path(), days);
+        std::printf("%d movements%s%s\n", movements,
+                    days > 0 ? qPrintable(QStringLiteral(" over %1 days").arg(days)) : "",
                     company.FillSeconds > 0
                         ? qPrintable(QStringLiteral(" (filled in %1 s)").arg(company.FillSeconds, 0, 'f', 1))
                         : " (kept file)");

@@ -24,6 +24,26 @@ const QString KeptSql = QStringLiteral(
     "select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, cvout, csale from stockrun\n"
     "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
+// Every item stepped through the blocks' keys, one probe each, with the block it has before the key
+// (bl, through a join on b.bs).
+const QString ItemsAtSql = QStringLiteral(
+    "with recursive i(id) as (\n"
+    "  select min(itemid) from stockblock\n"
+    "  union all select (select min(itemid) from stockblock where itemid > i.id) from i where i.id is not "
+    "null),\n"
+    "k(key) as (select :key),\n"
+    "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
+    "  from i, k where i.id is not null)\n");
+
+// The column of the item's last row before the key in its block bl: its running total there.
+QString RowBeforeKey(const char *column)
+{
+    return QStringLiteral(
+               "coalesce((select %1 from stockrun where itemid = b.id and skey >= bl.skey and skey < "
+               "k.key order by skey desc, pkid desc limit 1), 0)")
+        .arg(QLatin1String(column));
+}
+
 const char *const Sql[] = {
     // DirtyKeys
     "select skey from stockrundirty where itemid = :item order by skey",
@@ -56,39 +76,9 @@ const char *const Sql[] = {
     // LatestReceiptRow
     "select stockvalue, quantityin from inventorytrack\n"
     "where itemid = :item and inouttype = 1 and skey < :key order by skey desc, pkid desc limit 1",
-    // AllItemsAt: the items stepped through the blocks' key one probe each, then each one's block and row
-    "with recursive i(id) as (\n"
-    "  select min(itemid) from stockblock\n"
-    "  union all select (select min(itemid) from stockblock where itemid > i.id) from i where i.id is not "
-    "null),\n"
-    "k(key) as (select :key),\n"
-    "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
-    "  from i, k where i.id is not null)\n"
-    "select b.id,\n"
-    "  coalesce(bl.pnet, 0) + coalesce((select cnet from stockrun where itemid = b.id and skey >= bl.skey\n"
-    "    and skey < k.key order by skey desc, pkid desc limit 1), 0),\n"
-    "  coalesce(bl.pval, 0) + coalesce((select cval from stockrun where itemid = b.id and skey >= bl.skey\n"
-    "    and skey < k.key order by skey desc, pkid desc limit 1), 0)\n"
-    "from b cross join k left join stockblock bl on bl.itemid = b.id and bl.skey = b.bs",
-    // AllValuesAt: as AllItemsAt, summed over the items
-    "with recursive i(id) as (\n"
-    "  select min(itemid) from stockblock\n"
-    "  union all select (select min(itemid) from stockblock where itemid > i.id) from i where i.id is not "
-    "null),\n"
-    "k(key) as (select :key),\n"
-    "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
-    "  from i, k where i.id is not null),\n"
-    "r(id, bs, key) as (select b.id, b.bs, k.key from b cross join k where b.bs is not null)\n"
-    "select\n"
-    "  coalesce(sum(bl.pval + coalesce((select cval from stockrun where itemid = r.id and skey >= r.bs\n"
-    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0),\n"
-    "  coalesce(sum(bl.pvin + coalesce((select cvin from stockrun where itemid = r.id and skey >= r.bs\n"
-    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0),\n"
-    "  coalesce(sum(bl.pvout + coalesce((select cvout from stockrun where itemid = r.id and skey >= r.bs\n"
-    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0),\n"
-    "  coalesce(sum(bl.psale + coalesce((select csale from stockrun where itemid = r.id and skey >= r.bs\n"
-    "    and skey < r.key order by skey desc, pkid desc limit 1), 0)), 0)\n"
-    "from r join stockblock bl on bl.itemid = r.id and bl.skey = r.bs",
+    // AllItemsAt, AllValuesAt: built below
+    nullptr,
+    nullptr,
     // RangeBounded, RangeOpen, RangeKeyless, RangeAt, KeptBounded, KeptOpen: built below
     nullptr,
     nullptr,
@@ -359,6 +349,22 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         break;
     case KeptOpen:
         sql = KeptSql.arg(QString());
+        break;
+    case AllItemsAt:
+        sql =
+            ItemsAtSql + QStringLiteral("select b.id, coalesce(bl.pnet, 0) + %1, coalesce(bl.pval, 0) + %2\n"
+                                        "from b cross join k left join stockblock bl on bl.itemid = b.id and "
+                                        "bl.skey = b.bs")
+                             .arg(RowBeforeKey("cnet"), RowBeforeKey("cval"));
+        break;
+    case AllValuesAt:
+        sql = ItemsAtSql +
+              QStringLiteral("select coalesce(sum(bl.pval + %1), 0), coalesce(sum(bl.pvin + %2), 0),\n"
+                             "  coalesce(sum(bl.pvout + %3), 0), coalesce(sum(bl.psale + %4), 0)\n"
+                             "from b cross join k join stockblock bl on bl.itemid = b.id and "
+                             "bl.skey = b.bs")
+                  .arg(RowBeforeKey("cval"), RowBeforeKey("cvin"), RowBeforeKey("cvout"),
+                       RowBeforeKey("csale"));
         break;
     default:
         sql = QString::fromUtf8(Sql[statement]);
