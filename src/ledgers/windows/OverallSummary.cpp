@@ -54,7 +54,11 @@ public:
     bool BoldBalance = false;
 
     // Items take the list's width; long names are shortened, never scrolled.
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {1, 16}; }
+    // A row holds its text whole: a taller one would be painted over by the next row's white.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {1, std::max(16, QFontMetrics(option.font).height() + 1)};
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -65,24 +69,25 @@ public:
         const QRect r = option.rect;
         QFont font = option.font;
         const QFontMetrics fm(font);
-        const QRect text(r.left() + 2, r.top() + 3, r.width() - 2, fm.height());
+        const int top = r.top() + std::max(0, r.height() - fm.height());
+        const QRect text(r.left() + 2, top, r.width() - 2, fm.height());
         if (parts.size() < 2) {
             painter->drawText(text, Qt::AlignLeft | Qt::AlignTop, parts.value(0));
         } else if (parts.size() == 2) {
             painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
                               FitName(parts[0], parts[1], r.width() - 7, fm));
-            painter->drawText(QRect(r.left(), r.top() + 3, r.width() - 6, fm.height()),
-                              Qt::AlignRight | Qt::AlignTop, parts[1]);
+            painter->drawText(QRect(r.left(), top, r.width() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
+                              parts[1]);
         } else {
             const int listRight = option.widget ? option.widget->width() : r.right();
             painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
                               FitName(parts[0], parts[1], listRight - r.left() - 100, fm));
-            painter->drawText(QRect(r.left(), r.top() + 3, r.width() - 6, fm.height()),
-                              Qt::AlignRight | Qt::AlignTop, parts[2]);
+            painter->drawText(QRect(r.left(), top, r.width() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
+                              parts[2]);
             QFont bold = font;
             bold.setBold(BoldBalance);
             painter->setFont(bold);
-            painter->drawText(QRect(r.left(), r.top() + 3, listRight - 99 - r.left(), fm.height()),
+            painter->drawText(QRect(r.left(), top, listRight - 99 - r.left(), fm.height()),
                               Qt::AlignRight | Qt::AlignTop, parts[1]);
         }
         painter->restore();
