@@ -99,6 +99,9 @@ private slots:
         QCOMPARE(Items(form->List(QStringLiteral("CashEqvDetail0"))), QStringList{"국민은행,111-01|70,000"});
         QCOMPARE(Items(form->List(QStringLiteral("CashEqvDetail"))), QStringList{"국민은행,111-01|70,000|0"});
         QCOMPARE(Items(form->List(QStringLiteral("ReceivableDetail"))), QStringList{"외상매출금|1,500|0"});
+        // A row holds its figures whole: a row lower than its text had the next one paint over the commas.
+        QListWidget *banks = form->List(QStringLiteral("CashEqvDetail"));
+        QVERIFY(banks->visualItemRect(banks->item(0)).height() >= banks->fontMetrics().height());
     }
 
     void emptyCompanyShowsZerosAndTheTradeRows()
