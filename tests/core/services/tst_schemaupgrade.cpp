@@ -424,6 +424,11 @@ private slots:
                                   QStringLiteral("|40000|4000000|40000|0|40000|4000000|0"),
                               SKeyOf({6, 1, 1, {}, {}, {}, 0, 3, 0, QStringLiteral("2024-01-11")}) +
                                   QStringLiteral("|0|-3000000|40000|30000|10000|1000000|0")}));
+        // The values in, out and of sales, which the last step adds, are built as well.
+        QCOMPARE(Rows(QStringLiteral("select cvin, cvout, csale from stockrun order by skey")),
+                 (QStringList{QStringLiteral("4000000|0|0"), QStringLiteral("4000000|-3000000|-3000000")}));
+        QCOMPARE(Rows(QStringLiteral("select vin, vout, sale from stockblock")),
+                 QStringList{QStringLiteral("4000000|-3000000|-3000000")});
         // The triggers mark a later change.
         QVERIFY(Exec(QStringLiteral("update inventorytrack set stockvalue=-310 where transactid=6")));
         QCOMPARE(Rows(QStringLiteral("select itemid, skey from stockrundirty")),
