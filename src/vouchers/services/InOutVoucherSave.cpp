@@ -109,6 +109,8 @@ void SaveInOutVoucher(TInOutVoucher &voucher, TPaymentLines &payments)
     TInOutVoucher v = voucher;
     TPaymentLines p = payments;
     const Currency total = InOutTotal(p);
+    // The checks read inside the transaction, so that what they found still holds when the rows are written.
+    TTransaction transaction;
     CheckSaveDate(v.Date);
     if (v.RefKind() == rkBusiPart)
         CheckPartnerExists(v.RefId);
@@ -117,7 +119,6 @@ void SaveInOutVoucher(TInOutVoucher &voucher, TPaymentLines &payments)
     p.CheckBeforeSave();
     CheckAmountInRange(QStringLiteral("전표 합계"), total);
 
-    TTransaction transaction;
     const TInOutStored stored = ReadInOutStored(v.Id);
     if (v.Id > 0 && !stored.HasHeader)
         throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(v.Id));

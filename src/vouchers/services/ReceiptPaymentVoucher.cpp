@@ -149,6 +149,8 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
     const QString date = DateToYmd(h.Date);
     const Currency paymentTotal = ReceivePayPaymentTotal(p);
     const Currency net = paymentTotal - p.CardFee();
+    // The checks read inside the transaction, so that what they found still holds when the rows are written.
+    TTransaction transaction;
     CheckSaveDate(h.Date);
     CheckPartnerExists(h.PartnerId);
     p.CheckBeforeSave();
@@ -157,7 +159,6 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
                                                              : TPartnerBalance::Receivable,
                         h.PartnerId, h.Id, -discount - net);
 
-    TTransaction transaction;
     int formerPartner = 0;
     if (isNew) {
         h.Id = InsertHeader(h, paymentTotal);
