@@ -129,6 +129,19 @@ TFigureRule TFigureRule::Optional()
     return rule;
 }
 
+TFigureRule TFigureRule::Unrounded() const
+{
+    TFigureRule rule = *this;
+    rule.RoundByOption = false;
+    return rule;
+}
+
+Currency FigureOr(const QString &text, Currency fallback)
+{
+    const TFigure figure = ParseFigure(text, TFigureRule::Optional().Unrounded());
+    return figure.Ok ? figure.Value : fallback;
+}
+
 Currency RoundFigureByOption(Currency value)
 {
     if (AmountFraction != 0 && AmountFraction != 1)
@@ -169,8 +182,9 @@ TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
         return Refused(NotANumber(), TFigure::NotNumber);
     // Far past any limit; kept out of the money type so that nothing wraps on the way.
     if (Magnitude(*read) > Wide(MaxBalance.raw()) * 100)
-        return Refused(!rule.Negative ? QStringLiteral("0에서 %1 사이의 값을 입력하십시오.").arg(LimitText(rule.Max))
-                                      : FigureLimitError(QStringLiteral("입력한 값"), Beyond, rule.Max));
+        return Refused(!rule.Negative
+                           ? QStringLiteral("0에서 %1 사이의 값을 입력하십시오.").arg(LimitText(rule.Max))
+                           : FigureLimitError(QStringLiteral("입력한 값"), Beyond, rule.Max));
     const Currency value = Currency::fromRaw(static_cast<std::int64_t>(*read));
     if (!rule.Negative && value < Currency())
         return Refused(QStringLiteral("0에서 %1 사이의 값을 입력하십시오.").arg(LimitText(rule.Max)));

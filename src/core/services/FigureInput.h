@@ -26,6 +26,8 @@ struct TFigureRule
     static TFigureRule Rate();
     // Empty reads as 0.
     static TFigureRule Optional();
+    // The same rule with the figure kept as typed, not rounded by the options.
+    TFigureRule Unrounded() const;
 };
 
 struct TFigure
@@ -38,6 +40,9 @@ struct TFigure
 };
 
 TFigure ParseFigure(const QString &text, const TFigureRule &rule = {});
+// The figure as typed (empty reads as 0, not rounded), or the fallback when the text is none: for totals
+// that follow a box while it is typed in, whose text is refused when the box is left.
+Currency FigureOr(const QString &text, Currency fallback);
 
 // Rounds to AmountFPDigit decimals: AmountFraction 0 halves away from zero, 1 cuts toward zero, any other
 // value keeps the figure.

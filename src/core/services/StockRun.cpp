@@ -12,13 +12,22 @@
 
 namespace {
 
-// A movement's key, kind and parts in whole 1/10000, rounded as the sums of the costing round them.
-const QString RangeSql = QStringLiteral(
-    "select pkid, %1, inouttype,\n"
-    "  cast(round((coalesce(quantityin, 0) - coalesce(quantityout, 0)) * 10000) as integer),\n"
-    "  cast(round(coalesce(stockvalue, 0) * 10000) as integer),\n"
-    "  coalesce(quantityin, 0) <> 0, coalesce(quantityout, 0) <> 0, coalesce(invtype = '매출', 0)\n"
-    "from inventorytrack where itemid = :item and %2 order by %3");
+// A movement's parts as the kept totals count them, the columns of inventorytrack named with the prefix:
+// quantity in minus out and stock value in whole 1/10000, rounded as the sums of the costing round them,
+// then whether it has a quantity in, a quantity out, and is a sale's line. ReadParts reads them.
+QString PartsSql(const QString &prefix)
+{
+    return QStringLiteral("cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as "
+                          "integer),\n"
+                          "  cast(round(coalesce(%1stockvalue, 0) * 10000) as integer),\n"
+                          "  coalesce(%1quantityin, 0) <> 0, coalesce(%1quantityout, 0) <> 0, "
+                          "coalesce(%1invtype = '매출', 0)")
+        .arg(prefix);
+}
+
+// A movement's key and kind, then its parts.
+const QString RangeSql = QStringLiteral("select pkid, %1, inouttype, ") + PartsSql(QString()) +
+                         QStringLiteral("\nfrom inventorytrack where itemid = :item and %2 order by %3");
 
 const QString KeptSql = QStringLiteral(
     "select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, cvout, csale from stockrun\n"
@@ -91,10 +100,7 @@ const char *const Sql[] = {
     "  inv.quantityin, inv.quantityout, inv.unitprice, inv.stockvalue, inv.stockvaluestate,\n"
     "  case when inv.inouttype = 1 then\n"
     "    (select p.taxtype from purchase p where p.transactid = inv.transactid limit 1) end,\n"
-    "  cast(round((coalesce(inv.quantityin, 0) - coalesce(inv.quantityout, 0)) * 10000) as integer),\n"
-    "  cast(round(coalesce(inv.stockvalue, 0) * 10000) as integer),\n"
-    "  coalesce(inv.quantityin, 0) <> 0, coalesce(inv.quantityout, 0) <> 0, coalesce(inv.invtype = '매출', "
-    "0)\n"
+    "  %1\n"
     "from inventorytrack inv\n"
     "where inv.itemid = :item\n"
     "order by inv.skey, inv.pkid",
@@ -230,6 +236,16 @@ std::vector<std::size_t> SplitPoints(const std::vector<TStockMovement> &movement
     return points;
 }
 
+// The parts of PartsSql, from the column first on.
+void ReadParts(const QSqlQuery &query, int first, TStockMovement &m)
+{
+    m.NetRaw = Raw(query.value(first));
+    m.ValueRaw = Raw(query.value(first + 1));
+    m.HasIn = query.value(first + 2).toBool();
+    m.HasOut = query.value(first + 3).toBool();
+    m.IsSale = query.value(first + 4).toBool();
+}
+
 TStockSums ReadSums(const QSqlQuery &query, int first)
 {
     TStockSums s;
@@ -247,16 +263,13 @@ TStockSums ReadSums(const QSqlQuery &query, int first)
 // The columns of one set of sums.
 constexpr int SumColumns = 8;
 
-void BindSums(QSqlQuery &query, const char *const names[SumColumns], const TStockSums &s)
+// Binds the sums to the names, from the one at first on (the ones before it are not in the statement).
+void BindSums(QSqlQuery &query, const char *const names[SumColumns], const TStockSums &s, int first = 0)
 {
-    query.bindValue(QLatin1String(names[0]), s.Received);
-    query.bindValue(QLatin1String(names[1]), s.Issued);
-    query.bindValue(QLatin1String(names[2]), s.Quantity);
-    query.bindValue(QLatin1String(names[3]), s.Value);
-    query.bindValue(QLatin1String(names[4]), s.NegativeReceipts);
-    query.bindValue(QLatin1String(names[5]), s.ValueIn);
-    query.bindValue(QLatin1String(names[6]), s.ValueOut);
-    query.bindValue(QLatin1String(names[7]), s.SaleValue);
+    const qint64 values[SumColumns] = {s.Received,         s.Issued,  s.Quantity, s.Value,
+                                       s.NegativeReceipts, s.ValueIn, s.ValueOut, s.SaleValue};
+    for (int i = first; i < SumColumns; ++i)
+        query.bindValue(QLatin1String(names[i]), values[i]);
 }
 
 const char *const BlockOwnNames[SumColumns] = {":rcv", ":iss", ":net",  ":val",
@@ -350,6 +363,9 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
     case KeptOpen:
         sql = KeptSql.arg(QString());
         break;
+    case Movements:
+        sql = QString::fromUtf8(Sql[statement]).arg(PartsSql(QStringLiteral("inv.")));
+        break;
     case AllItemsAt:
         sql =
             ItemsAtSql + QStringLiteral("select b.id, coalesce(bl.pnet, 0) + %1, coalesce(bl.pval, 0) + %2\n"
@@ -426,11 +442,7 @@ void ReadMovementRows(QSqlQuery &query, int itemId, std::vector<TStockMovement> 
         m.PKId = query.value(0).toInt();
         m.SKey = query.value(1).toString();
         m.InOutType = query.value(2).toInt();
-        m.NetRaw = Raw(query.value(3));
-        m.ValueRaw = Raw(query.value(4));
-        m.HasIn = query.value(5).toBool();
-        m.HasOut = query.value(6).toBool();
-        m.IsSale = query.value(7).toBool();
+        ReadParts(query, 3, m);
         movements.push_back(std::move(m));
     }
     query.finish();
@@ -540,15 +552,7 @@ void TStockRun::ShiftAfter(int itemId, const QString &from, const TStockSums &de
     QSqlQuery &query = Prepared(received ? Shift : ShiftIssued);
     query.bindValue(QStringLiteral(":item"), itemId);
     query.bindValue(QStringLiteral(":from"), Key(from));
-    if (received)
-        query.bindValue(QStringLiteral(":rcv"), delta.Received);
-    query.bindValue(QStringLiteral(":iss"), delta.Issued);
-    query.bindValue(QStringLiteral(":net"), delta.Quantity);
-    query.bindValue(QStringLiteral(":val"), delta.Value);
-    query.bindValue(QStringLiteral(":neg"), delta.NegativeReceipts);
-    query.bindValue(QStringLiteral(":vin"), delta.ValueIn);
-    query.bindValue(QStringLiteral(":vout"), delta.ValueOut);
-    query.bindValue(QStringLiteral(":sale"), delta.SaleValue);
+    BindSums(query, BlockOwnNames, delta, received ? 0 : 1);
     Exec(query);
 }
 
@@ -955,11 +959,7 @@ std::vector<TStockMovement> TStockRun::ReadMovements(int itemId)
             m.PriceFactor = Currency::fromVariant(factors.value(fold(query.value(4).toString())), &factor);
         if (!factor)
             m.PriceFactor = Currency(1);
-        m.NetRaw = Raw(query.value(11));
-        m.ValueRaw = Raw(query.value(12));
-        m.HasIn = query.value(13).toBool();
-        m.HasOut = query.value(14).toBool();
-        m.IsSale = query.value(15).toBool();
+        ReadParts(query, 11, m);
         movements.push_back(std::move(m));
     }
     query.finish();

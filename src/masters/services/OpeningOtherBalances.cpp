@@ -111,9 +111,7 @@ void NormalizeOtherBalance(TOtherBalanceRow &row)
 
 Currency OtherBalanceAmount(const QString &text)
 {
-    TFigureRule rule = TFigureRule::Optional();
-    rule.RoundByOption = false;
-    const TFigure figure = ParseFigure(text, rule);
+    const TFigure figure = ParseFigure(text, TFigureRule::Optional().Unrounded());
     return figure.Ok ? RoundOpeningAmount(figure.Value) : Currency();
 }
 

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "vouchers/services/PurchaseVoucher.h"
 #include "vouchers/services/VoucherStamp.h"
 
@@ -148,41 +149,20 @@ Currency RoundedAmount(Currency value)
     return Rounded(value);
 }
 
-bool ReadAmountText(const QString &text, double &value)
-{
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double read = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
-}
-
 Currency DiscountFromText(const QString &text, Currency itemPriceAndTax)
 {
     QString t = text.trimmed();
-    if (t.isEmpty())
-        t = QStringLiteral("0");
-    double value = 0;
     if (t.endsWith(QLatin1Char('%'))) {
         t.chop(1);
-        if (!ReadAmountText(t, value))
-            value = 0;
-        return Currency(SafeTrunc(itemPriceAndTax.toDouble() * value / 100));
+        const double rate = FigureOr(t, Currency()).toDouble();
+        return Currency(SafeTrunc(itemPriceAndTax.toDouble() * rate / 100));
     }
-    if (!ReadAmountText(t, value))
-        value = 0;
-    return Currency(SafeTrunc(value));
+    return Currency(SafeTrunc(FigureOr(t, Currency()).toDouble()));
 }
 
 Currency OtherCostFromText(const QString &text)
 {
-    double value = 0;
-    if (!ReadAmountText(text, value))
-        value = 0;
-    return Currency(SafeTrunc(value));
+    return Currency(SafeTrunc(FigureOr(text, Currency()).toDouble()));
 }
 
 // --- loading ---

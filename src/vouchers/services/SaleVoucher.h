@@ -208,7 +208,7 @@ struct TItemVoucherHeader
     Currency Tax;
     Currency Discount;
     Currency CardFee;
-    QString Remark; // transactlog.remark
+    QString Remark;   // transactlog.remark
     QByteArray Stamp; // the stored voucher as loaded or last saved (StoredVoucherStamp)
 };
 
@@ -293,7 +293,7 @@ void RecalcItemTotals(THeader &header, const TVoucherLineSet<TLine> &lines)
     }
 }
 // The discount box: a trailing "%" takes that share of item price + tax; otherwise the amount. Whole
-// units; what is not a number counts 0.
+// units; what is no figure (the windows refuse it before) counts 0.
 Currency DiscountFromText(const QString &text, Currency itemPriceAndTax);
 // The other-cost box: whole units, 0 for what is not a number.
 Currency OtherCostFromText(const QString &text);
@@ -336,6 +336,3 @@ struct TCustomerInfo
 };
 // Reads the customer (cleared when there is none). Throws EDatabaseError.
 void LoadCustomerInfo(int id, TCustomerInfo &info);
-
-// Reads a number box the way the windows do: digit-group commas accepted; false for anything else.
-bool ReadAmountText(const QString &text, double &value);

@@ -345,16 +345,6 @@ QString TfrmItemVoucherEditor::Amount0(Currency value)
     return FormatFloat(QStringLiteral(",0."), value.toDouble());
 }
 
-Currency TfrmItemVoucherEditor::FigureOr(const QString &text, Currency fallback)
-{
-    // The totals follow the boxes while they are typed in; what is no figure yet counts as the fallback
-    // and is refused when the box is left or the voucher saved.
-    TFigureRule rule = TFigureRule::Optional();
-    rule.RoundByOption = false;
-    const TFigure figure = ParseFigure(text, rule);
-    return figure.Ok ? figure.Value : fallback;
-}
-
 QString TfrmItemVoucherEditor::StandardRate(int taxType)
 {
     return TaxTypeHasRate(taxType) ? QStringLiteral("10") : QStringLiteral("0");
@@ -397,7 +387,7 @@ bool TfrmItemVoucherEditor::AmountBoxReadable(QLineEdit *box, bool refuse)
     TFigureRule rule = TFigureRule::Optional();
     if (box == eDiscount && text.endsWith(QLatin1Char('%'))) {
         text.chop(1);
-        rule.RoundByOption = false;
+        rule = rule.Unrounded();
     }
     const TFigure figure = ParseFigure(text, rule);
     if (!figure.Ok && refuse)

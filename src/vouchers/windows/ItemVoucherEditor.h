@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Permission.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/windows/VoucherEditor.h"
@@ -190,7 +191,6 @@ protected:
     // when none was picked.
     int PickPartner(const QString &prompt, const QString &filter);
     static QString Amount0(Currency value);
-    static Currency FigureOr(const QString &text, Currency fallback);
     // The rate box's text for a VAT treatment just picked.
     static QString StandardRate(int taxType);
     // The VAT of a header read (found) or new: the type kept within 1..5; returns the rate box's text.

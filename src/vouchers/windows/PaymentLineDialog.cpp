@@ -201,9 +201,8 @@ void TfrmPaymentLineDialog::WatchField(QWidget *field, bool numeric, bool limitK
 
 bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
 {
-    TFigureRule rule = TFigureRule::Optional();
-    rule.RoundByOption = false; // the line's amount is cut to whole won where it is stored
-    const TFigure figure = ParseFigure(field->text(), rule);
+    // The line's amount is cut to whole won where it is stored.
+    const TFigure figure = ParseFigure(field->text(), TFigureRule::Optional().Unrounded());
     if (figure.Ok) {
         value = figure.Value.toDouble();
         return true;
