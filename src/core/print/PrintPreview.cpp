@@ -136,6 +136,11 @@ bool TPreviewPages::Print(QPrinter &printer, int from, int to,
         return true;
     // Pages are drawn from the paper's corner, not from the printable area's.
     printer.setFullPage(true);
+    // The sheet is turned as the pages were laid out: a landscape page on a portrait sheet loses its right
+    // part.
+    if (!m_paper.isEmpty())
+        printer.setPageOrientation(m_paper.width() > m_paper.height() ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

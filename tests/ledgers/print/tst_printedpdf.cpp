@@ -258,6 +258,26 @@ private slots:
                 pencil.bottom() <= Pt(TaxBillSheet::LineBottom(1)) + 1);
     }
 
+    // A page laid out in landscape (the overall business summary's) prints on a turned sheet, its right
+    // edge still on the paper.
+    void landscapePageTurnsTheSheet()
+    {
+        QTemporaryDir dir;
+        const TPdf pdf = PrintDocument(dir, QStringLiteral("가로"), [](TPreviewPages &pages, bool) {
+            pages.SetPaperSize({29700, 21000});
+            pages.BeginDoc();
+            QPainter &c = pages.Canvas();
+            c.setFont(PageFont(QStringLiteral("NanumGothic"), 12));
+            c.drawText(QPoint(25000, 10000), QStringLiteral("오른쪽끝"));
+            pages.EndDoc();
+        });
+        QCOMPARE(pdf.Pages.size(), 1);
+        QVERIFY(IsA4(pdf.Pages.first(), true));
+        const QList<TPdfWord> right = pdf.Find(QStringLiteral("오른쪽끝"), 1);
+        QCOMPARE(right.size(), 1);
+        QVERIFY(right.first().Box.right() < pdf.Pages.first().width());
+    }
+
     void dailySummarySheets()
     {
         QTemporaryDir dir;
