@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.140).
+-- Quillbrook company database template (schema level 4.0.14.141).
 --
 -- Conventions:
 --   text      TEXT COLLATE NOCASE (text compares without regard to case)
@@ -785,11 +785,178 @@ CREATE TABLE stockvalue (
 CREATE INDEX ix_stockvalue_itemid     ON stockvalue (itemid, transactdate);
 CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 
+-- Month totals of the money rows, so that a balance at a date reads the whole months before it and the rows
+-- of its own month, not the years before it. The triggers keep them with every write, whoever writes;
+-- amounts are whole 1/10000, summed exactly. month is the first seven characters of the row's date ('~' when
+-- it has none). A sale counts at its voucher's date (transactlog.entered).
+CREATE TABLE receivepaymonth (
+  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  rc     INTEGER NOT NULL,
+  rd     INTEGER NOT NULL,
+  dc     INTEGER NOT NULL,
+  dd     INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE receivepay2month (
+  acctype  INTEGER NOT NULL,
+  accname  TEXT COLLATE NOCASE NOT NULL,
+  month    TEXT COLLATE NOCASE NOT NULL,
+  cnt      INTEGER NOT NULL,
+  dr       INTEGER NOT NULL,
+  cr       INTEGER NOT NULL,
+  PRIMARY KEY (acctype, accname, month)
+) WITHOUT ROWID;
+CREATE TABLE paymentmonth (
+  transacttype  INTEGER NOT NULL,
+  refid         INTEGER NOT NULL,
+  refid2        INTEGER NOT NULL,
+  posted        INTEGER NOT NULL,
+  month         TEXT COLLATE NOCASE NOT NULL,
+  amount        INTEGER NOT NULL,
+  PRIMARY KEY (transacttype, refid, refid2, posted, month)
+) WITHOUT ROWID;
+CREATE TABLE inoutmonth (
+  inoutaccountid  INTEGER NOT NULL,
+  month           TEXT COLLATE NOCASE NOT NULL,
+  amount          INTEGER NOT NULL,
+  PRIMARY KEY (inoutaccountid, month)
+) WITHOUT ROWID;
+CREATE TABLE salemonth (
+  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  total  INTEGER NOT NULL,
+  tax    INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TRIGGER tr_receivepay_month_insert AFTER INSERT ON receivepay
+BEGIN
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+END;
+CREATE TRIGGER tr_receivepay_month_delete AFTER DELETE ON receivepay
+BEGIN
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+END;
+CREATE TRIGGER tr_receivepay_month_update AFTER UPDATE OF transactdate, receivablec, receivabled, debtc, debtd ON receivepay
+BEGIN
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+END;
+CREATE TRIGGER tr_receivepay2_month_insert AFTER INSERT ON receivepay2
+BEGIN
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, cast(round(coalesce(new.dr, 0) * 10000) as integer), cast(round(coalesce(new.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+END;
+CREATE TRIGGER tr_receivepay2_month_delete AFTER DELETE ON receivepay2
+BEGIN
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -cast(round(coalesce(old.dr, 0) * 10000) as integer), -cast(round(coalesce(old.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+END;
+CREATE TRIGGER tr_receivepay2_month_update AFTER UPDATE OF transactdate, acctype, accname, dr, cr ON receivepay2
+BEGIN
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -cast(round(coalesce(old.dr, 0) * 10000) as integer), -cast(round(coalesce(old.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, cast(round(coalesce(new.dr, 0) * 10000) as integer), cast(round(coalesce(new.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+END;
+CREATE TRIGGER tr_payment_month_insert AFTER INSERT ON payment
+BEGIN
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_payment_month_delete AFTER DELETE ON payment
+BEGIN
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_payment_month_update AFTER UPDATE OF transactdate, transacttype, transactid, amount, refid, refid2 ON payment
+BEGIN
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_inout_month_insert AFTER INSERT ON inout
+BEGIN
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_inout_month_delete AFTER DELETE ON inout
+BEGIN
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_inout_month_update AFTER UPDATE OF transactdate, inoutaccountid, amount ON inout
+BEGIN
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_sale_month_insert AFTER INSERT ON sale
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), cast(round(coalesce(new.totalprice, 0) * 10000) as integer), cast(round(coalesce(new.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_sale_month_delete AFTER DELETE ON sale
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), -cast(round(coalesce(old.totalprice, 0) * 10000) as integer), -cast(round(coalesce(old.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_sale_month_update AFTER UPDATE OF transactid, totalprice, tax ON sale
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), -cast(round(coalesce(old.totalprice, 0) * 10000) as integer), -cast(round(coalesce(old.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), cast(round(coalesce(new.totalprice, 0) * 10000) as integer), cast(round(coalesce(new.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_transactlog_month_insert AFTER INSERT ON transactlog
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_transactlog_month_delete AFTER DELETE ON transactlog
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), -sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = old.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_transactlog_month_update AFTER UPDATE OF pkid, entered ON transactlog
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), -sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = old.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+
 -- ---------------------------------------------------------------------------
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.140', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.141', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

@@ -1,4 +1,5 @@
 #include "services/BLL.h"
+#include "services/MonthTotals.h"
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
@@ -342,13 +343,14 @@ Currency TdmBLL::CashBalance() const
 
 Currency TdmBLL::CashBalanceBefore(const QString &date) const
 {
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(iif(transacttype=201,amount,0) - iif(transacttype=202,amount,0) - "
-                              "iif(transacttype=211,amount,0) + iif(transacttype=212,amount,0))"));
-    st.AddLine(QStringLiteral("from payment where (transacttype in (201,202) or "
-                              "(transacttype in (211,212) and transactid>0)) and transactdate < :date:"));
-    st.SetString(QStringLiteral(":date:"), date);
-    return QueryCurrencyDef(st.GetText(), Currency());
+    // A reader that never raises, as the statement it stands for.
+    try {
+        return MonthTotals::Cash(date, false);
+    } catch (const EDatabaseDamaged &) {
+        throw;
+    } catch (const EDatabaseError &) {
+        return {};
+    }
 }
 
 Currency TdmBLL::BankbookBalance(int bankbookId, const QString &date) const

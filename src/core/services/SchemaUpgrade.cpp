@@ -5,10 +5,12 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
+#include "services/MonthTotals.h"
 #include "services/StockRun.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QUuid>
 
@@ -323,6 +325,19 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"), UpdateEvent,
                             {QStringLiteral("new")}, NoteKeyWritten)),
              [] { TStockRun::RebuildAll(); },
+         }},
+        // The money rows' month totals, which the overall business summary and the cash balance read at a
+        // date. A table or trigger there already (a newer template) is kept.
+        {QStringLiteral("4.0.14.141"),
+         {
+             [] {
+                 for (QString sql : MonthTotals::Schema()) {
+                     sql.replace(QRegularExpression(QStringLiteral("^CREATE (TABLE|TRIGGER) ")),
+                                 QStringLiteral("CREATE \\1 IF NOT EXISTS "));
+                     ExecQuery(sql);
+                 }
+             },
+             [] { MonthTotals::Rebuild(); },
          }},
     };
     return steps;

@@ -1,69 +1,14 @@
 #include "ledgers/services/OverallSummary.h"
 
 #include "data/Dbacc.h"
-#include "services/BLL.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 
-#include <QMap>
+#include <array>
 
 namespace {
-
-// The sums the statement selects, null counting 0; all 0 when it fails, as QueryCurrencyDef has it.
-QList<Currency> SumsOf(const TSQLStatement &st, int count)
-{
-    QList<Currency> sums(count);
-    try {
-        const auto q = OpenDataSet(st.GetText());
-        if (!NextRow(*q))
-            return sums;
-        for (int i = 0; i < count; ++i) {
-            const QVariant value = q->value(i);
-            bool ok = value.isNull();
-            if (!ok)
-                sums[i] = Currency::fromVariant(value, &ok);
-            if (!ok)
-                return QList<Currency>(count);
-        }
-    } catch (const EDatabaseDamaged &) {
-        throw;
-    } catch (const std::exception &) {
-        return QList<Currency>(count);
-    }
-    return sums;
-}
-
-// The statement of `count` sums with its ":cmp: :d:" made the "before" (< from) and the "after" (<= to)
-// condition: a pair for each sum. The "after" sums are the "before" ones and the period's own, so that the
-// years before the period are read once, not twice; a period that ends before it starts reads both.
-QList<TFigurePair> PairsBy(const QString &sqlWithCompare, int count, const QDate &from, const QDate &to)
-{
-    const QString fromYmd = DateToYmd(from);
-    const QString toYmd = DateToYmd(to);
-    const auto sums = [&](const QString &compare) {
-        QString sql = sqlWithCompare;
-        sql.replace(QStringLiteral(":cmp: :d:"), compare);
-        TSQLStatement st;
-        st.AddLine(sql);
-        st.SetString(QStringLiteral(":f:"), fromYmd);
-        st.SetString(QStringLiteral(":t:"), toYmd);
-        return SumsOf(st, count);
-    };
-    const QList<Currency> before = sums(QStringLiteral("< :f:"));
-    const bool ordered = fromYmd <= toYmd;
-    const QList<Currency> after =
-        sums(ordered ? QStringLiteral("between :f: and :t:") : QStringLiteral("<= :t:"));
-    QList<TFigurePair> pairs;
-    for (int i = 0; i < count; ++i)
-        pairs << TFigurePair{before[i], ordered ? before[i] + after[i] : after[i]};
-    return pairs;
-}
-
-TFigurePair PairBy(const QString &sqlWithCompare, const QDate &from, const QDate &to)
-{
-    return PairsBy(sqlWithCompare, 1, from, to).front();
-}
 
 TFigurePair Minus(const TFigurePair &a, const TFigurePair &b)
 {
@@ -75,46 +20,18 @@ TFigurePair Plus(const TFigurePair &a, const TFigurePair &b)
     return {a.Before + b.Before, a.After + b.After};
 }
 
-// Σ per account name of one kind (1 receivable: dr - cr; 2 payable: cr - dr), in name order; a name
-// without rows on a side keeps 0 there.
-QList<TAccountFigure> OtherAccounts(int accType, const QDate &from, const QDate &to)
+// Per account name of one kind (1 receivable: dr - cr; 2 payable: cr - dr), in name order; every name with
+// rows at any date is listed.
+QList<TAccountFigure> OtherAccounts(int accType, const QString &before, const QString &through)
 {
-    QStringList names;
-    {
-        TSQLStatement st;
-        st.AddLine(
-            QStringLiteral("select distinct accname from receivepay2 where acctype = :t: order by accname"));
-        st.SetInt64(QStringLiteral(":t:"), accType);
-        const auto q = OpenDataSet(st.GetText());
-        while (NextRow(*q))
-            names << q->value(0).toString();
-    }
-    const QString amount = accType == 1 ? QStringLiteral("dr - cr") : QStringLiteral("cr - dr");
-    auto sums = [&](const QString &condition, const QDate &first, const QDate &last) {
-        QMap<QString, Currency> result;
-        TSQLStatement st;
-        st.AddLine(QStringLiteral("select accname, sum(") + amount +
-                   QStringLiteral(") from receivepay2 where acctype = :t: and transactdate ") + condition +
-                   QStringLiteral(" group by accname"));
-        st.SetInt64(QStringLiteral(":t:"), accType);
-        st.SetString(QStringLiteral(":f:"), DateToYmd(first));
-        st.SetString(QStringLiteral(":d:"), DateToYmd(last));
-        const auto q = OpenDataSet(st.GetText());
-        while (NextRow(*q))
-            result.insert(q->value(0).toString(), Currency::fromVariant(q->value(1)));
-        return result;
+    const auto balance = [accType](const MonthTotals::TAccountSums &sums) {
+        return accType == 1 ? sums.Dr - sums.Cr : sums.Cr - sums.Dr;
     };
-    const QMap<QString, Currency> before = sums(QStringLiteral("< :d:"), from, from);
-    // As in PairBy: the years before the period are read once.
-    const bool ordered = DateToYmd(from) <= DateToYmd(to);
-    const QMap<QString, Currency> after = ordered ? sums(QStringLiteral("between :f: and :d:"), from, to)
-                                                  : sums(QStringLiteral("<= :d:"), to, to);
+    const QList<MonthTotals::TAccountSums> first = MonthTotals::OtherAccounts(accType, before, false);
+    const QList<MonthTotals::TAccountSums> last = MonthTotals::OtherAccounts(accType, through, true);
     QList<TAccountFigure> list;
-    for (const QString &name : names) {
-        const Currency first = before.value(name, Currency(0));
-        const Currency last = after.value(name, Currency(0));
-        list << TAccountFigure{name, first, ordered ? first + last : last};
-    }
+    for (qsizetype i = 0; i < first.size() && i < last.size(); ++i)
+        list << TAccountFigure{first[i].Name, balance(first[i]), balance(last[i])};
     return list;
 }
 
@@ -136,28 +53,25 @@ TStockValues StockValues(const QDate &date, bool through)
     return through ? run.ValuesThrough(day) : run.ValuesBefore(day);
 }
 
-const TdmBLL &Bll()
-{
-    static TdmBLL own;
-    return dmBLL ? *dmBLL : own;
-}
-
 } // namespace
 
 TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
 {
     TOverallFigures f;
-    const TdmBLL &bll = Bll();
+    // "Before" counts the rows dated before the first day, "after" those through the last.
+    const QString fromYmd = DateToYmd(from);
+    const QString toYmd = DateToYmd(to);
 
     // Cash and deposits.
-    f.Cash = {bll.CashBalanceBefore(DateToYmd(from)), bll.CashBalanceBefore(DateToYmd(to.addDays(1)))};
+    f.Cash = {MonthTotals::Cash(fromYmd, false), MonthTotals::Cash(DateToYmd(to.addDays(1)), false)};
     {
+        const QHash<int, Currency> before = MonthTotals::Banks(DateToYmd(from.addDays(-1)), true);
+        const QHash<int, Currency> after = MonthTotals::Banks(toYmd, true);
         const auto q = OpenDataSet(QStringLiteral("select pkid, bankname, accountnumber from bankbook"));
         while (NextRow(*q)) {
             const int id = q->value(0).toInt();
             TAccountFigure bank{q->value(1).toString() + QLatin1Char(',') + q->value(2).toString(),
-                                bll.BankbookBalance(id, DateToYmd(from.addDays(-1))),
-                                bll.BankbookBalance(id, DateToYmd(to))};
+                                before.value(id), after.value(id)};
             f.Deposits.Before += bank.Before;
             f.Deposits.After += bank.After;
             if (bank.Before != Currency(0) || bank.After != Currency(0))
@@ -166,16 +80,15 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     }
     f.CashAll = Plus(f.Cash, f.Deposits);
 
-    // Receivables and payables.
-    // With the receipts and payments below: one pass over the rows for the four sums.
-    const QList<TFigurePair> receivePay =
-        PairsBy(QStringLiteral("select sum(receivablec - receivabled), sum(debtd - debtc), sum(receivabled), "
-                               "sum(debtc) from receivepay where transactdate :cmp: :d:"),
-                4, from, to);
-    f.TradeReceivable = receivePay[0];
-    f.TradePayable = receivePay[1];
-    f.OtherReceivables = OtherAccounts(1, from, to);
-    f.OtherPayables = OtherAccounts(2, from, to);
+    // Receivables and payables, and with them the receipts and payments below.
+    const std::array<Currency, 4> rpBefore = MonthTotals::ReceivePay(fromYmd, false);
+    const std::array<Currency, 4> rpAfter = MonthTotals::ReceivePay(toYmd, true);
+    // receivablec, receivabled, debtc, debtd
+    const auto receivePay = [&](auto figure) { return TFigurePair{figure(rpBefore), figure(rpAfter)}; };
+    f.TradeReceivable = receivePay([](const auto &s) { return s[0] - s[1]; });
+    f.TradePayable = receivePay([](const auto &s) { return s[3] - s[2]; });
+    f.OtherReceivables = OtherAccounts(1, fromYmd, toYmd);
+    f.OtherPayables = OtherAccounts(2, fromYmd, toYmd);
     f.Receive2 = {Total(f.OtherReceivables, false), Total(f.OtherReceivables, true)};
     f.Pay2 = {Total(f.OtherPayables, false), Total(f.OtherPayables, true)};
     f.ReceivePay2 = Minus(f.Receive2, f.Pay2);
@@ -190,28 +103,23 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     f.Stock = {stockBefore.Value, stockAfter.Value};
 
     // Sales profit, by the date of the sale voucher.
-    const QString revenue =
-        StockValueIncludeTax == 1 ? QStringLiteral("s.totalprice") : QStringLiteral("s.totalprice - s.tax");
-    f.SalesRevenue = PairBy(QStringLiteral("select sum(") + revenue +
-                                QStringLiteral(") from sale s join transactlog t on t.pkid = s.transactid "
-                                               "where t.entered :cmp: :d:"),
-                            from, to);
+    const auto revenue = [](const std::pair<Currency, Currency> &sales) {
+        return StockValueIncludeTax == 1 ? sales.first : sales.first - sales.second;
+    };
+    f.SalesRevenue = {revenue(MonthTotals::Sales(fromYmd, false)), revenue(MonthTotals::Sales(toYmd, true))};
     f.CostOfSales = {-stockBefore.SaleValue, -stockAfter.SaleValue};
     f.GrossProfit = Minus(f.SalesRevenue, f.CostOfSales);
 
     // Receipts and payments.
-    f.Receive = receivePay[2];
-    f.Pay = receivePay[3];
+    f.Receive = receivePay([](const auto &s) { return s[1]; });
+    f.Pay = receivePay([](const auto &s) { return s[2]; });
     f.ReceivePay = Minus(f.Receive, f.Pay);
 
     // Income and expenses by the kind of their in/out account.
-    const QList<TFigurePair> inout = PairsBy(
-        QStringLiteral("select sum(case when a.acct = 6 then i.amount end), sum(case when a.acct = 5 then "
-                       "i.amount end) from inout i join inoutaccount a on a.pkid = i.inoutaccountid where "
-                       "i.transactdate :cmp: :d:"),
-        2, from, to);
-    f.Income = inout[0];
-    f.Expense = inout[1];
+    const std::pair<Currency, Currency> inoutBefore = MonthTotals::IncomeExpense(fromYmd, false);
+    const std::pair<Currency, Currency> inoutAfter = MonthTotals::IncomeExpense(toYmd, true);
+    f.Income = {inoutBefore.first, inoutAfter.first};
+    f.Expense = {inoutBefore.second, inoutAfter.second};
     f.IncomeExpense = Minus(f.Income, f.Expense);
 
     // Stock in and out.

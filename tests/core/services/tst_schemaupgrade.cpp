@@ -15,13 +15,27 @@
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.140");
+const QString CurrentLevel = QStringLiteral("4.0.14.141");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
 // The template already holds what the steps add; these take it back to older levels.
-const QStringList AddedAfter_4_0_14_139 = [] {
+const QStringList MonthTotalTables = {QStringLiteral("receivepaymonth"), QStringLiteral("receivepay2month"),
+                                      QStringLiteral("paymentmonth"), QStringLiteral("inoutmonth"),
+                                      QStringLiteral("salemonth")};
+const QStringList AddedAfter_4_0_14_140 = [] {
     QStringList drops;
+    for (const char *table : {"receivepay", "receivepay2", "payment", "inout", "sale", "transactlog"}) {
+        for (const char *event : {"insert", "delete", "update"})
+            drops << QStringLiteral("drop trigger tr_%1_month_%2")
+                         .arg(QLatin1String(table), QLatin1String(event));
+    }
+    for (const QString &table : MonthTotalTables)
+        drops << QStringLiteral("drop table ") + table;
+    return drops;
+}();
+const QStringList AddedAfter_4_0_14_139 = [] {
+    QStringList drops = AddedAfter_4_0_14_140;
     for (const char *column : {"cvin", "cvout", "csale"})
         drops << QStringLiteral("alter table stockrun drop column %1").arg(QLatin1String(column));
     for (const char *column : {"vin", "vout", "sale", "pvin", "pvout", "psale"})
@@ -333,10 +347,11 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
-                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8),
-                                     StatusesOf(4), StatusesOf(15), StatusesOf(1), StatusesOf(12)}));
+        QCOMPARE(
+            spy.Statuses(),
+            (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2), StatusesOf(2),
+                                StatusesOf(1), StatusesOf(1), StatusesOf(8), StatusesOf(4), StatusesOf(15),
+                                StatusesOf(1), StatusesOf(12), StatusesOf(2)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -373,9 +388,9 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(8),
-                                     StatusesOf(4), StatusesOf(15), StatusesOf(1), StatusesOf(12)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1),
+                                                     StatusesOf(8), StatusesOf(4), StatusesOf(15),
+                                                     StatusesOf(1), StatusesOf(12), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -413,7 +428,7 @@ private slots:
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
         QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(4), StatusesOf(15),
-                                                     StatusesOf(1), StatusesOf(12)}));
+                                                     StatusesOf(1), StatusesOf(12), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -469,6 +484,51 @@ private slots:
                  Rows(QStringLiteral("select b.pkid, round(coalesce(sum(r.receivablec-r.receivabled),0),4), "
                                      "round(coalesce(sum(r.debtd-r.debtc),0),4) from busipart b left join "
                                      "receivepay r on r.busipartid=b.pkid group by b.pkid order by b.pkid")));
+    }
+
+    // The month totals are made as the template has them and built from the rows there; a file that has
+    // them already (made from a newer template) keeps them and has them built again.
+    void fromLevel_4_0_14_140BuildsMonthTotals_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("without them") << false;
+        QTest::newRow("with them") << true;
+    }
+    void fromLevel_4_0_14_140BuildsMonthTotals()
+    {
+        QFETCH(bool, made);
+        TTestCompany company;
+        const QString objects = QStringLiteral("select type, name, sql from sqlite_master where name like "
+                                               "'%month%' order by name");
+        const QStringList template_ = Rows(objects);
+        QCOMPARE(template_.size(), 5 + 18);
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.140"), made ? QStringList() : AddedAfter_4_0_14_140));
+        QVERIFY(
+            Exec(QStringLiteral("insert into receivepay (transactdate, receivablec, debtd) values "
+                                "('2024-01-31', 100.5, 0), ('2024-02-01', 20, 7), ('2024-02-28', 0.25, 0)")));
+        QVERIFY(Exec(QStringLiteral("insert into transactlog (pkid, entered) values (5, '2024-03-02')")));
+        QVERIFY(Exec(QStringLiteral("insert into sale (transactid, totalprice, tax) values (5, 1100, 100)")));
+        if (made)
+            QVERIFY(Exec(QStringLiteral("delete from salemonth")));
+
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(2)});
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(Rows(objects), template_);
+        QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
+                 (QStringList{QStringLiteral("2024-01|1005000|0|0|0"),
+                              QStringLiteral("2024-02|202500|0|0|70000")}));
+        QCOMPARE(Rows(QStringLiteral("select month, total, tax from salemonth")),
+                 QStringList{QStringLiteral("2024-03|11000000|1000000")});
+        // From now on every write follows.
+        QVERIFY(Exec(QStringLiteral("update transactlog set entered = '2024-02-29' where pkid = 5")));
+        QVERIFY(Exec(QStringLiteral("delete from receivepay where transactdate = '2024-01-31'")));
+        QCOMPARE(Rows(QStringLiteral("select month, total from salemonth where total <> 0")),
+                 QStringList{QStringLiteral("2024-02|11000000")});
+        QCOMPARE(Rows(QStringLiteral("select month, rc from receivepaymonth")),
+                 (QStringList{QStringLiteral("2024-01|0"), QStringLiteral("2024-02|202500")}));
     }
 
     void openingKeyTakesItsDate_data()
@@ -539,7 +599,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 12);
+        QCOMPARE(spy.Shown.size(), 13);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -631,7 +691,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 9;
+            << QStringLiteral("650") << false << 1 << 10;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -644,7 +704,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 7;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 8;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -655,7 +715,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 7;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 8;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -664,7 +724,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 12;
+            << QStringLiteral("0") << false << 1 << 13;
     }
     void failingStepIsRolledBack()
     {

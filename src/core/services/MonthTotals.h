@@ -1,0 +1,52 @@
+#pragma once
+
+#include "base/Currency.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <utility>
+
+// Sums of the money rows dated before a day (or through it), read from the month totals the triggers keep
+// for the whole months before the day's month and from the rows of the day's own month: a balance at a
+// date costs its month, not the years before it. `ymd` is a date as the rows keep it ("yyyy-MM-dd");
+// `through` counts the day itself. The sums are those of the statements over every row, exactly.
+// A failing statement throws EDatabaseError.
+namespace MonthTotals {
+
+// receivepay: receivablec, receivabled, debtc, debtd.
+std::array<Currency, 4> ReceivePay(const QString &ymd, bool through);
+
+// receivepay2 of one kind (1 receivable, 2 payable): every account name that has rows at any date, in
+// name order, with its sums.
+struct TAccountSums
+{
+    QString Name;
+    Currency Dr;
+    Currency Cr;
+};
+QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through);
+QStringList OtherAccountNames(int accType);
+
+// Cash in hand: cash receipts less payments, and bank withdrawals less deposits of vouchers (the opening
+// bank rows are no cash movements).
+Currency Cash(const QString &ymd, bool through);
+
+// Each bank account's balance, by its pkid: deposits and transfers in less withdrawals and transfers out.
+QHash<int, Currency> Banks(const QString &ymd, bool through);
+
+// Sales by the date of their voucher: total price and tax.
+std::pair<Currency, Currency> Sales(const QString &ymd, bool through);
+
+// Other income and expenses, by the kind of their in/out account (acct 6 and 5).
+std::pair<Currency, Currency> IncomeExpense(const QString &ymd, bool through);
+
+// The month totals' tables and the triggers that keep them, as the template has them.
+QStringList Schema();
+// The month totals computed again from the rows (the schema upgrade).
+void Rebuild();
+
+} // namespace MonthTotals

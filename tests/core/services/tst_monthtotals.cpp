@@ -1,0 +1,423 @@
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "services/BLL.h"
+#include "services/MonthTotals.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int BankCount = 3;
+
+// The statements over every row that the month totals stand in for.
+QString Compare(bool through)
+{
+    return through ? QStringLiteral("<=") : QStringLiteral("<");
+}
+
+Currency Sum(const QString &sql, const QString &ymd, bool through)
+{
+    TSQLStatement st;
+    st.AddLine(QString(sql).replace(QStringLiteral(":cmp:"), Compare(through)));
+    st.SetString(QStringLiteral(":d:"), ymd);
+    const auto q = OpenDataSet(st.GetText());
+    return NextRow(*q) ? Currency::fromVariant(q->value(0)) : Currency();
+}
+
+QStringList Rows(const QString &sql)
+{
+    QStringList rows;
+    const auto q = OpenDataSet(sql);
+    while (NextRow(*q)) {
+        QStringList values;
+        for (int i = 0; q->value(i).isValid(); ++i)
+            values << q->value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Every sum the month totals give against the statements over the rows, before and through the day.
+void VerifyAt(const QString &ymd)
+{
+    for (const bool through : {false, true}) {
+        const QString at = ymd + (through ? QStringLiteral(" through") : QStringLiteral(" before"));
+        const std::array<Currency, 4> rp = MonthTotals::ReceivePay(ymd, through);
+        const char *columns[] = {"receivablec", "receivabled", "debtc", "debtd"};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(rp[i] ==
+                         Sum(QStringLiteral("select sum(%1) from receivepay where transactdate :cmp: :d:")
+                                 .arg(QLatin1String(columns[i])),
+                             ymd, through),
+                     qPrintable(at + QLatin1Char(' ') + QLatin1String(columns[i])));
+        }
+
+        for (const int accType : {1, 2}) {
+            const QStringList names = Rows(
+                // A name without case, as the column compares; no name and an empty one are one.
+                QStringLiteral("select coalesce(accname, '') collate nocase as n from receivepay2 where "
+                               "acctype = %1 group by n order by n")
+                    .arg(accType));
+            const QList<MonthTotals::TAccountSums> sums = MonthTotals::OtherAccounts(accType, ymd, through);
+            QCOMPARE(sums.size(), names.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                QCOMPARE(sums[i].Name.toLower(), names[i].toLower());
+                for (const auto &[column, sum] : {std::pair{"dr", sums[i].Dr}, std::pair{"cr", sums[i].Cr}}) {
+                    TSQLStatement st;
+                    st.AddLine(QStringLiteral(
+                                   "select sum(%1) from receivepay2 where acctype = %2 and "
+                                   "coalesce(accname, '') = :n: collate nocase and transactdate :cmp: :d:")
+                                   .arg(QLatin1String(column))
+                                   .arg(accType));
+                    st.SetString(QStringLiteral(":n:"), names[i]);
+                    QVERIFY2(sum == Sum(st.GetText(), ymd, through), qPrintable(at + names[i] + column));
+                }
+            }
+        }
+
+        QVERIFY2(MonthTotals::Cash(ymd, through) ==
+                     Sum(QStringLiteral(
+                             "select sum(iif(transacttype=201,amount,0) - iif(transacttype=202,amount,0) "
+                             "- iif(transacttype=211,amount,0) + iif(transacttype=212,amount,0)) from "
+                             "payment where (transacttype in (201,202) or (transacttype in (211,212) "
+                             "and transactid>0)) and transactdate :cmp: :d:"),
+                         ymd, through),
+                 qPrintable(at + QStringLiteral(" cash")));
+
+        const QHash<int, Currency> banks = MonthTotals::Banks(ymd, through);
+        for (int bank = 1; bank <= BankCount; ++bank) {
+            // The bank balance as the ledgers have always read it, through the day.
+            if (through) {
+                QVERIFY2(banks.value(bank) == TdmBLL().BankbookBalance(bank, ymd),
+                         qPrintable(at + QStringLiteral(" bank %1").arg(bank)));
+                continue;
+            }
+            QVERIFY2(
+                banks.value(bank) ==
+                    Sum(QStringLiteral("select sum(iif(b.transacttype in (211,213), b.amount, 0)) + "
+                                       "sum(iif(b.transacttype=215 and b.refid2=a.pkid, b.amount, 0)) - "
+                                       "sum(iif(b.transacttype in (212,214), b.amount, 0)) - "
+                                       "sum(iif(b.transacttype=215 and b.refid=a.pkid, b.amount, 0)) from "
+                                       "bankbook a left join payment b on b.refid=a.pkid or "
+                                       "b.refid2=a.pkid where b.transactdate :cmp: :d: and "
+                                       "b.transacttype in (211,212,213,214,215) and a.pkid = %1")
+                            .arg(bank),
+                        ymd, through),
+                qPrintable(at + QStringLiteral(" bank %1").arg(bank)));
+        }
+
+        const auto [total, tax] = MonthTotals::Sales(ymd, through);
+        QVERIFY2(total ==
+                     Sum(QStringLiteral("select sum(s.totalprice) from sale s join transactlog t on t.pkid = "
+                                        "s.transactid where t.entered :cmp: :d:"),
+                         ymd, through),
+                 qPrintable(at + QStringLiteral(" sales")));
+        QVERIFY2(tax == Sum(QStringLiteral("select sum(s.tax) from sale s join transactlog t on t.pkid = "
+                                           "s.transactid where t.entered :cmp: :d:"),
+                            ymd, through),
+                 qPrintable(at + QStringLiteral(" tax")));
+
+        const auto [income, expense] = MonthTotals::IncomeExpense(ymd, through);
+        for (const auto &[acct, sum] : {std::pair{6, income}, std::pair{5, expense}}) {
+            QVERIFY2(
+                sum == Sum(QStringLiteral("select sum(i.amount) from inout i join inoutaccount a on a.pkid "
+                                          "= i.inoutaccountid where a.acct = %1 and i.transactdate :cmp: :d:")
+                               .arg(acct),
+                           ymd, through),
+                qPrintable(at + QStringLiteral(" acct %1").arg(acct)));
+        }
+    }
+}
+
+// Money rows of every kind written, changed and deleted at random, some of them with a date missing or
+// shorter than a day, and amounts of up to two decimals.
+class TRandomMoneyRows
+{
+public:
+    explicit TRandomMoneyRows(quint32 seed)
+        : m_random(seed)
+    {}
+
+    void Write(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            switch (m_random.bounded(10)) {
+            case 0:
+                Exec(QStringLiteral(
+                         "insert into receivepay (transactdate, receivablec, receivabled, debtc, debtd) "
+                         "values (%1, %2, %3, %4, %5)")
+                         .arg(Date(), Amount(), Amount(), Amount(), Amount()));
+                break;
+            case 1:
+                Exec(QStringLiteral(
+                         "insert into receivepay2 (transactdate, acctype, accname, dr, cr) values (%1, "
+                         "%2, %3, %4, %5)")
+                         .arg(Date(), AccType(), AccName(), Amount(), Amount()));
+                break;
+            case 2:
+            case 3:
+                Exec(QStringLiteral(
+                         "insert into payment (transactdate, transacttype, transactid, refid, refid2, "
+                         "amount) values (%1, %2, %3, %4, %5, %6)")
+                         .arg(Date(), PaymentType(), TransactId(), Ref(), Ref(), Amount()));
+                break;
+            case 4:
+                Exec(QStringLiteral(
+                         "insert into inout (transactdate, inoutaccountid, amount) values (%1, %2, %3)")
+                         .arg(Date())
+                         .arg(m_random.bounded(100, 105))
+                         .arg(Amount()));
+                break;
+            case 5:
+                Exec(QStringLiteral("insert into transactlog (entered, transacttype) values (%1, 10)")
+                         .arg(Date()));
+                break;
+            case 6:
+                // Now and then a sale whose voucher is not (yet) there.
+                Exec(QStringLiteral("insert into sale (transactid, totalprice, tax) values (%1, %2, %3)")
+                         .arg(m_random.bounded(1, 40))
+                         .arg(Amount(), Amount()));
+                break;
+            case 7:
+                Change();
+                break;
+            case 8:
+                Delete();
+                break;
+            default:
+                ChangeVoucher();
+                break;
+            }
+        }
+    }
+
+private:
+    void Exec(const QString &sql)
+    {
+        QSqlQuery query(DbConnection());
+        if (!query.exec(sql))
+            m_errors << SqlErrorText(query.lastError()) + QLatin1Char('\n') + sql;
+    }
+
+    QString Date()
+    {
+        switch (m_random.bounded(40)) {
+        case 0:
+            return QStringLiteral("null");
+        case 1:
+            return QStringLiteral("''");
+        case 2:
+            return QStringLiteral("'2024-05'");
+        default:
+            return QStringLiteral("'%1'").arg(
+                QDate(2023, 1, 1).addDays(m_random.bounded(730)).toString(Qt::ISODate));
+        }
+    }
+
+    QString Amount()
+    {
+        const qint64 cents = m_random.bounded(-200000, 5000000);
+        return QStringLiteral("%1.%2").arg(cents / 100).arg(std::abs(cents % 100), 2, 10, QLatin1Char('0'));
+    }
+
+    QString AccType()
+    {
+        return m_random.bounded(8) == 0 ? QStringLiteral("null") : QString::number(m_random.bounded(3));
+    }
+
+    QString AccName()
+    {
+        const QStringList names = {QStringLiteral("null"),       QStringLiteral("''"),
+                                   QStringLiteral("'가지급금'"), QStringLiteral("'Loan'"),
+                                   QStringLiteral("'LOAN'"),     QStringLiteral("'미지급금'")};
+        return names[m_random.bounded(static_cast<int>(names.size()))];
+    }
+
+    QString PaymentType()
+    {
+        const int types[] = {201, 202, 211, 212, 213, 214, 215, 221, 231};
+        return QString::number(types[m_random.bounded(9)]);
+    }
+
+    QString TransactId()
+    {
+        const QString ids[] = {QStringLiteral("null"), QStringLiteral("-1"), QStringLiteral("0"),
+                               QString::number(m_random.bounded(1, 40))};
+        return ids[m_random.bounded(4)];
+    }
+
+    QString Ref()
+    {
+        return m_random.bounded(8) == 0 ? QStringLiteral("null")
+                                        : QString::number(m_random.bounded(BankCount + 1));
+    }
+
+    QString AnyRow(const QString &table)
+    {
+        return QStringLiteral(
+                   "(select pkid from %1 order by pkid limit 1 offset (select abs(%2) % max(count(*), "
+                   "1) from %1))")
+            .arg(table)
+            .arg(m_random.bounded(1000));
+    }
+
+    void Change()
+    {
+        switch (m_random.bounded(5)) {
+        case 0:
+            Exec(QStringLiteral("update receivepay set transactdate = %1, debtc = %2 where pkid = %3")
+                     .arg(Date(), Amount(), AnyRow(QStringLiteral("receivepay"))));
+            break;
+        case 1:
+            Exec(QStringLiteral(
+                     "update receivepay2 set accname = %1, acctype = %2, transactdate = %3, dr = %4 "
+                     "where pkid = %5")
+                     .arg(AccName(), AccType(), Date(), Amount(), AnyRow(QStringLiteral("receivepay2"))));
+            break;
+        case 2:
+            Exec(QStringLiteral(
+                     "update payment set transacttype = %1, transactid = %2, refid = %3, refid2 = %4, "
+                     "transactdate = %5, amount = %6 where pkid = %7")
+                     .arg(PaymentType(), TransactId(), Ref(), Ref(), Date(), Amount(),
+                          AnyRow(QStringLiteral("payment"))));
+            break;
+        case 3:
+            Exec(QStringLiteral("update inout set inoutaccountid = %1, transactdate = %2 where pkid = %3")
+                     .arg(QString::number(m_random.bounded(100, 105)), Date(),
+                          AnyRow(QStringLiteral("inout"))));
+            break;
+        default:
+            Exec(
+                QStringLiteral("update sale set transactid = %1, totalprice = %2 where rowid = (select rowid "
+                               "from sale order by rowid limit 1 offset (select %3 % max(count(*), 1) from "
+                               "sale))")
+                    .arg(QString::number(m_random.bounded(1, 40)), Amount(),
+                         QString::number(m_random.bounded(1000))));
+            break;
+        }
+    }
+
+    void Delete()
+    {
+        const QString tables[] = {QStringLiteral("receivepay"), QStringLiteral("receivepay2"),
+                                  QStringLiteral("payment"), QStringLiteral("inout")};
+        const QString &table = tables[m_random.bounded(4)];
+        Exec(QStringLiteral("delete from %1 where pkid = %2").arg(table, AnyRow(table)));
+    }
+
+    // A voucher's date moves, its key changes, or it goes while its sales stay.
+    void ChangeVoucher()
+    {
+        const QString row = AnyRow(QStringLiteral("transactlog"));
+        switch (m_random.bounded(4)) {
+        case 0:
+            Exec(QStringLiteral("delete from transactlog where pkid = %1").arg(row));
+            break;
+        case 1:
+            Exec(QStringLiteral(
+                     "update transactlog set pkid = %1 where pkid = %2 and not exists (select * from "
+                     "transactlog where pkid = %1)")
+                     .arg(m_random.bounded(1, 45))
+                     .arg(row));
+            break;
+        default:
+            Exec(QStringLiteral("update transactlog set entered = %1 where pkid = %2").arg(Date(), row));
+            break;
+        }
+    }
+
+    QRandomGenerator m_random;
+    QStringList m_errors;
+
+public:
+    const QStringList &Errors() const { return m_errors; }
+};
+
+void AddAccounts()
+{
+    for (int bank = 1; bank <= BankCount; ++bank)
+        ExecQuery(QStringLiteral("insert into bankbook (pkid, bankname) values (%1, 'B%1')").arg(bank));
+    // Income, expense, and one of another kind.
+    for (const auto &[id, acct] :
+         {std::pair{101, 6}, std::pair{102, 5}, std::pair{103, 5}, std::pair{104, 0}})
+        ExecQuery(QStringLiteral("insert into inoutaccount (pkid, alias, acct) values (%1, 'A%1', %2)")
+                      .arg(id)
+                      .arg(acct));
+}
+
+// The month totals with a sum other than 0 (a month whose rows all went keeps its row of zeros), in key
+// order.
+QStringList Kept()
+{
+    QStringList rows;
+    for (const auto &[table, nonZero] :
+         {std::pair{"receivepaymonth", "rc or rd or dc or dd"},
+          std::pair{"receivepay2month", "cnt or dr or cr"}, std::pair{"paymentmonth", "amount"},
+          std::pair{"inoutmonth", "amount"}, std::pair{"salemonth", "total or tax"}}) {
+        rows += Rows(QStringLiteral("select '%1', * from %1 where %2")
+                         .arg(QLatin1String(table), QLatin1String(nonZero)));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestMonthTotals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestEnvironment(); }
+
+    // Sums at dates on month bounds, inside months, before the first row and after the last, while rows are
+    // written, moved between months, re-kinded and deleted.
+    void sumsAsTheStatementsOverEveryRow_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (const quint32 seed : {1u, 7u, 2024u})
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void sumsAsTheStatementsOverEveryRow()
+    {
+        QFETCH(quint32, seed);
+        TTestCompany company;
+        AddAccounts();
+        TRandomMoneyRows rows(seed);
+        QRandomGenerator days(seed + 1);
+        for (int round = 0; round < 6; ++round) {
+            rows.Write(120);
+            QVERIFY2(rows.Errors().isEmpty(), qPrintable(rows.Errors().join(QLatin1Char('\n'))));
+            for (const QString &ymd :
+                 {QStringLiteral("2023-01-01"), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
+                  QStringLiteral("2024-06-01"), QStringLiteral("2022-12-31"), QStringLiteral("2026-01-01"),
+                  QDate(2022, 12, 1).addDays(days.bounded(800)).toString(Qt::ISODate)}) {
+                VerifyAt(ymd);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        // And the totals kept along the way are those built from the rows at once.
+        const QStringList kept = Kept();
+        QVERIFY(kept.size() > 20);
+        MonthTotals::Rebuild();
+        // An account name keeps the spelling it was first written with.
+        QCOMPARE(kept.join(QLatin1Char('\n')).toLower(), Kept().join(QLatin1Char('\n')).toLower());
+    }
+
+    // A date text shorter than a month is read from the rows alone.
+    void shortDateReadsTheRows()
+    {
+        TTestCompany company;
+        ExecQuery(QStringLiteral(
+            "insert into receivepay (transactdate, receivablec) values ('', 5), ('2024-01-05', "
+            "7), ('2024', 11)"));
+        QCOMPARE(MonthTotals::ReceivePay(QStringLiteral("2024"), false)[0], Currency(5));
+        QCOMPARE(MonthTotals::ReceivePay(QStringLiteral("2024"), true)[0], Currency(16));
+        QCOMPARE(MonthTotals::ReceivePay(QStringLiteral("2024-01-05"), true)[0], Currency(23));
+        QCOMPARE(MonthTotals::ReceivePay(QStringLiteral("2024-01-05"), false)[0], Currency(16));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMonthTotals)
+#include "tst_monthtotals.moc"
