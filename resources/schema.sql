@@ -785,10 +785,11 @@ CREATE TABLE stockvalue (
 CREATE INDEX ix_stockvalue_itemid     ON stockvalue (itemid, transactdate);
 CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 
--- Month totals of the money rows, so that a balance at a date reads the whole months before it and the rows
--- of its own month, not the years before it. The triggers keep them with every write, whoever writes;
--- amounts are whole 1/10000, summed exactly. month is the first seven characters of the row's date ('~' when
--- it has none). A sale counts at its voucher's date (transactlog.entered).
+-- Month totals of the money rows and of the stock movements' values, so that a balance at a date reads the
+-- whole months before it and the rows of its own month, not the years before it. The triggers keep them with
+-- every write, whoever writes; amounts are whole 1/10000, summed exactly. month is the first seven
+-- characters of the row's date ('~' when it has none; for stock, of its key, '' when it has none). A sale
+-- counts at its voucher's date (transactlog.entered).
 CREATE TABLE receivepaymonth (
   month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   rc     INTEGER NOT NULL,
@@ -819,6 +820,13 @@ CREATE TABLE inoutmonth (
   month           TEXT COLLATE NOCASE NOT NULL,
   amount          INTEGER NOT NULL,
   PRIMARY KEY (inoutaccountid, month)
+) WITHOUT ROWID;
+CREATE TABLE stockmonth (
+  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  val    INTEGER NOT NULL,
+  vin    INTEGER NOT NULL,
+  vout   INTEGER NOT NULL,
+  sale   INTEGER NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE salemonth (
   month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -950,6 +958,27 @@ BEGIN
   INSERT INTO salemonth (month, total, tax)
     SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_inventorytrack_month_insert AFTER INSERT ON inventorytrack
+BEGIN
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+END;
+CREATE TRIGGER tr_inventorytrack_month_delete AFTER DELETE ON inventorytrack
+BEGIN
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+END;
+CREATE TRIGGER tr_inventorytrack_month_update AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
+BEGIN
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
 END;
 
 -- ---------------------------------------------------------------------------

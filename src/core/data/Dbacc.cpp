@@ -80,6 +80,9 @@ QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDataba
     try {
         Execute(query, QStringLiteral("pragma journal_mode=WAL"));
         Execute(query, QStringLiteral("pragma synchronous=FULL"));
+        // Reports on years of books probe every item's totals; their pages stay in memory between reads
+        // instead of being read again from the file.
+        Execute(query, QStringLiteral("pragma cache_size=-65536"));
     } catch (const EDatabaseError &e) {
         return e.Message();
     }

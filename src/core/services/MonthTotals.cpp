@@ -246,6 +246,25 @@ QString Whole(const QString &amount)
     return QStringLiteral("cast(round(coalesce(%1, 0) * 10000) as integer)").arg(amount);
 }
 
+// A movement's stock value, and the same when it has a quantity in, a quantity out and is a sale's line, as
+// the kept stock totals count them; `row` prefixes the columns.
+QStringList StockParts(const QString &row)
+{
+    const QString value = Whole(row + QStringLiteral("stockvalue"));
+    return {value, QStringLiteral("iif(coalesce(%1quantityin, 0) <> 0, %2, 0)").arg(row, value),
+            QStringLiteral("iif(coalesce(%1quantityout, 0) <> 0, %2, 0)").arg(row, value),
+            QStringLiteral("iif(coalesce(%1invtype = '매출', 0), %2, 0)").arg(row, value)};
+}
+
+// The parts each wrapped: "sum(%1)", "$s%1".
+QString EachOf(const QStringList &parts, const QString &wrap)
+{
+    QStringList wrapped;
+    for (const QString &part : parts)
+        wrapped << QString(wrap).replace(QStringLiteral("%1"), part);
+    return wrapped.join(QStringLiteral(", "));
+}
+
 // The three triggers of one table: a row written adds its sums to its month's, a row taken away subtracts
 // them, an update of a watched column does both. In `add`, "$r" stands for the row (new or old) and "$s" for
 // the sign of its sums.
@@ -315,6 +334,13 @@ QStringList Schema()
                               "  amount          INTEGER NOT NULL,\n"
                               "  PRIMARY KEY (inoutaccountid, month)\n"
                               ") WITHOUT ROWID"),
+               QStringLiteral("CREATE TABLE stockmonth (\n"
+                              "  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
+                              "  val    INTEGER NOT NULL,\n"
+                              "  vin    INTEGER NOT NULL,\n"
+                              "  vout   INTEGER NOT NULL,\n"
+                              "  sale   INTEGER NOT NULL\n"
+                              ") WITHOUT ROWID"),
                QStringLiteral("CREATE TABLE salemonth (\n"
                               "  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
                               "  total  INTEGER NOT NULL,\n"
@@ -369,7 +395,32 @@ QStringList Schema()
                                    "GROUP BY transactid\n    ON CONFLICT (month) DO UPDATE SET %4")
                         .arg(MonthOf(QStringLiteral("$r.entered")), Whole(QStringLiteral("totalprice")),
                              Whole(QStringLiteral("tax")),
-                             AddExcluded({QStringLiteral("total"), QStringLiteral("tax")})));
+                             AddExcluded({QStringLiteral("total"), QStringLiteral("tax")}))) +
+           // Stock movements by their key, which starts with their date; one without a key counts first.
+           Triggers(QStringLiteral("inventorytrack"),
+                    QStringLiteral("skey, stockvalue, quantityin, quantityout, invtype"),
+                    QStringLiteral("INSERT INTO stockmonth (month, val, vin, vout, sale)\n"
+                                   "    VALUES (substr(coalesce($r.skey, ''), 1, 7), %1)\n"
+                                   "    ON CONFLICT (month) DO UPDATE SET %2")
+                        .arg(EachOf(StockParts(QStringLiteral("$r.")), QStringLiteral("$s%1")),
+                             AddExcluded({QStringLiteral("val"), QStringLiteral("vin"),
+                                          QStringLiteral("vout"), QStringLiteral("sale")})));
+}
+
+std::array<Currency, 4> StockValues(const QString &key)
+{
+    static const TSource source{
+        QStringLiteral("select sum(val), sum(vin), sum(vout), sum(sale) from stockmonth where month < :m:"),
+        QStringLiteral("select ") + EachOf(StockParts(QString()), QStringLiteral("sum(%1)")) +
+            QStringLiteral(" from inventorytrack where %when"),
+        QStringLiteral("skey")};
+    std::array<Currency, 4> sums;
+    // Both sides sum whole 1/10000.
+    ReadSums(source, key, false, [&](const QSqlQuery &q, bool) {
+        for (int i = 0; i < 4; ++i)
+            sums[i] += Amount(q, i, true);
+    });
+    return sums;
 }
 
 void Rebuild()
@@ -385,7 +436,7 @@ void Rebuild()
     const QString name = QStringLiteral("coalesce(accname, '') collate nocase");
     TTransaction transaction;
     for (const char *table :
-         {"receivepaymonth", "receivepay2month", "paymentmonth", "inoutmonth", "salemonth"})
+         {"receivepaymonth", "receivepay2month", "paymentmonth", "inoutmonth", "salemonth", "stockmonth"})
         ExecQuery(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     ExecQuery(
         QStringLiteral("insert into receivepaymonth (month, rc, rd, dc, dd) select %1, %2 from receivepay "
@@ -410,6 +461,10 @@ void Rebuild()
                              "transactlog t on t.pkid = s.transactid group by %1")
                   .arg(MonthOf(QStringLiteral("t.entered")) + QStringLiteral(" collate nocase"),
                        sums({"s.totalprice", "s.tax"})));
+    ExecQuery(
+        QStringLiteral("insert into stockmonth (month, val, vin, vout, sale) select substr(coalesce(skey, "
+                       "''), 1, 7) collate nocase, %1 from inventorytrack group by 1")
+            .arg(EachOf(StockParts(QString()), QStringLiteral("sum(%1)"))));
     transaction.Commit();
 }
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <utility>
 
-// Sums of the money rows dated before a day (or through it), read from the month totals the triggers keep
+// Sums of the money rows and stock movements dated before a day (or through it), read from the month totals the triggers keep
 // for the whole months before the day's month and from the rows of the day's own month: a balance at a
 // date costs its month, not the years before it. `ymd` is a date as the rows keep it ("yyyy-MM-dd");
 // `through` counts the day itself. The sums are those of the statements over every row, exactly.
@@ -43,6 +43,11 @@ std::pair<Currency, Currency> Sales(const QString &ymd, bool through);
 
 // Other income and expenses, by the kind of their in/out account (acct 6 and 5).
 std::pair<Currency, Currency> IncomeExpense(const QString &ymd, bool through);
+
+// The stock movements whose key (skey) sorts before the given one, every item: stock value, and the values
+// of those with a quantity in, with a quantity out and of the sales' lines (invtype 매출). Rows without a
+// key count first, as the kept stock totals count them.
+std::array<Currency, 4> StockValues(const QString &key);
 
 // The month totals' tables and the triggers that keep them, as the template has them.
 QStringList Schema();

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/CalcStockValue.h"
+#include "services/MonthTotals.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -44,14 +45,11 @@ const QString ItemsAtSql = QStringLiteral(
     "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
     "  from i, k where i.id is not null)\n");
 
-// The column of the item's last row before the key in its block bl: its running total there.
-QString RowBeforeKey(const char *column)
-{
-    return QStringLiteral(
-               "coalesce((select %1 from stockrun where itemid = b.id and skey >= bl.skey and skey < "
-               "k.key order by skey desc, pkid desc limit 1), 0)")
-        .arg(QLatin1String(column));
-}
+// The item's last row before the key in its block bl (r), whose running totals count through it: one probe
+// for its key and one for the row, whatever the columns read.
+const QString RowBeforeKey = QStringLiteral(
+    "left join stockrun r on (r.itemid, r.skey, r.pkid) = (select itemid, skey, pkid from stockrun where\n"
+    "  itemid = b.id and skey >= bl.skey and skey < k.key order by skey desc, pkid desc limit 1)");
 
 const char *const Sql[] = {
     // DirtyKeys
@@ -85,8 +83,7 @@ const char *const Sql[] = {
     // LatestReceiptRow
     "select stockvalue, quantityin from inventorytrack\n"
     "where itemid = :item and inouttype = 1 and skey < :key order by skey desc, pkid desc limit 1",
-    // AllItemsAt, AllValuesAt: built below
-    nullptr,
+    // AllItemsAt: built below
     nullptr,
     // RangeBounded, RangeOpen, RangeKeyless, RangeAt, KeptBounded, KeptOpen: built below
     nullptr,
@@ -367,20 +364,12 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         sql = QString::fromUtf8(Sql[statement]).arg(PartsSql(QStringLiteral("inv.")));
         break;
     case AllItemsAt:
-        sql =
-            ItemsAtSql + QStringLiteral("select b.id, coalesce(bl.pnet, 0) + %1, coalesce(bl.pval, 0) + %2\n"
-                                        "from b cross join k left join stockblock bl on bl.itemid = b.id and "
-                                        "bl.skey = b.bs")
-                             .arg(RowBeforeKey("cnet"), RowBeforeKey("cval"));
-        break;
-    case AllValuesAt:
         sql = ItemsAtSql +
-              QStringLiteral("select coalesce(sum(bl.pval + %1), 0), coalesce(sum(bl.pvin + %2), 0),\n"
-                             "  coalesce(sum(bl.pvout + %3), 0), coalesce(sum(bl.psale + %4), 0)\n"
-                             "from b cross join k join stockblock bl on bl.itemid = b.id and "
-                             "bl.skey = b.bs")
-                  .arg(RowBeforeKey("cval"), RowBeforeKey("cvin"), RowBeforeKey("cvout"),
-                       RowBeforeKey("csale"));
+              QStringLiteral(
+                  "select b.id, coalesce(bl.pnet, 0) + coalesce(r.cnet, 0), coalesce(bl.pval, 0) + "
+                  "coalesce(r.cval, 0)\nfrom b cross join k left join stockblock bl on bl.itemid = b.id "
+                  "and bl.skey = b.bs\n") +
+              RowBeforeKey;
         break;
     default:
         sql = QString::fromUtf8(Sql[statement]);
@@ -850,19 +839,9 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
 
 TStockValues TStockRun::ValuesAt(const QString &key)
 {
-    RefreshAll();
-    QSqlQuery &query = Prepared(AllValuesAt);
-    query.bindValue(QStringLiteral(":key"), key);
-    Exec(query);
-    TStockValues values;
-    if (NextRow(query)) {
-        values.Value = Currency::fromRaw(Raw(query.value(0)));
-        values.ValueIn = Currency::fromRaw(Raw(query.value(1)));
-        values.ValueOut = Currency::fromRaw(Raw(query.value(2)));
-        values.SaleValue = Currency::fromRaw(Raw(query.value(3)));
-    }
-    query.finish();
-    return values;
+    // Every item's sums are the movements' sums: the month totals give them without a walk over the items.
+    const std::array<Currency, 4> values = MonthTotals::StockValues(key);
+    return {values[0], values[1], values[2], values[3]};
 }
 
 TStockAtDate TStockRun::StockBefore(int itemId, const QDate &date)

@@ -85,7 +85,7 @@ struct TStockMovement
 };
 
 // The stock value of every item at a point in time, and the values of the movements up to it with a
-// quantity in, with a quantity out and of the sales, from the kept totals.
+// quantity in, with a quantity out and of the sales, from the month totals.
 struct TStockValues
 {
     Currency Value;
@@ -208,7 +208,6 @@ private:
         Layers,
         LatestReceiptRow,
         AllItemsAt,
-        AllValuesAt,
         RangeBounded,
         RangeOpen,
         RangeKeyless,

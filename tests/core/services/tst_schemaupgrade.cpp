@@ -21,11 +21,12 @@ const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데�
 
 // The template already holds what the steps add; these take it back to older levels.
 const QStringList MonthTotalTables = {QStringLiteral("receivepaymonth"), QStringLiteral("receivepay2month"),
-                                      QStringLiteral("paymentmonth"), QStringLiteral("inoutmonth"),
-                                      QStringLiteral("salemonth")};
+                                      QStringLiteral("paymentmonth"),    QStringLiteral("inoutmonth"),
+                                      QStringLiteral("salemonth"),       QStringLiteral("stockmonth")};
 const QStringList AddedAfter_4_0_14_140 = [] {
     QStringList drops;
-    for (const char *table : {"receivepay", "receivepay2", "payment", "inout", "sale", "transactlog"}) {
+    for (const char *table :
+         {"receivepay", "receivepay2", "payment", "inout", "sale", "transactlog", "inventorytrack"}) {
         for (const char *event : {"insert", "delete", "update"})
             drops << QStringLiteral("drop trigger tr_%1_month_%2")
                          .arg(QLatin1String(table), QLatin1String(event));
@@ -501,13 +502,18 @@ private slots:
         const QString objects = QStringLiteral("select type, name, sql from sqlite_master where name like "
                                                "'%month%' order by name");
         const QStringList template_ = Rows(objects);
-        QCOMPARE(template_.size(), 5 + 18);
+        QCOMPARE(template_.size(), 6 + 21);
         QVERIFY(SetLevel(QStringLiteral("4.0.14.140"), made ? QStringList() : AddedAfter_4_0_14_140));
         QVERIFY(
             Exec(QStringLiteral("insert into receivepay (transactdate, receivablec, debtd) values "
                                 "('2024-01-31', 100.5, 0), ('2024-02-01', 20, 7), ('2024-02-28', 0.25, 0)")));
         QVERIFY(Exec(QStringLiteral("insert into transactlog (pkid, entered) values (5, '2024-03-02')")));
         QVERIFY(Exec(QStringLiteral("insert into sale (transactid, totalprice, tax) values (5, 1100, 100)")));
+        QVERIFY(Exec(QStringLiteral(
+            "insert into inventorytrack (skey, invtype, quantityin, quantityout, stockvalue) values "
+            "('2024-03-0500000000050000000001', '매입', 2, 0, 200), ('2024-03-0600000000060000000001', "
+            "'매출', "
+            "0, 1, -100), (null, '조정', null, null, 7)")));
         if (made)
             QVERIFY(Exec(QStringLiteral("delete from salemonth")));
 
@@ -522,6 +528,9 @@ private slots:
                               QStringLiteral("2024-02|202500|0|0|70000")}));
         QCOMPARE(Rows(QStringLiteral("select month, total, tax from salemonth")),
                  QStringList{QStringLiteral("2024-03|11000000|1000000")});
+        QCOMPARE(Rows(QStringLiteral("select month, val, vin, vout, sale from stockmonth")),
+                 (QStringList{QStringLiteral("|70000|0|0|0"),
+                              QStringLiteral("2024-03|1000000|2000000|-1000000|-1000000")}));
         // From now on every write follows.
         QVERIFY(Exec(QStringLiteral("update transactlog set entered = '2024-02-29' where pkid = 5")));
         QVERIFY(Exec(QStringLiteral("delete from receivepay where transactdate = '2024-01-31'")));
