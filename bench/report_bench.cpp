@@ -37,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -205,8 +204,6 @@ void ReplayRaw(const QStringList &statements)
 {
     sqlite3 *const db = TRawStatement::Connection();
     for (const QString &sql : statements) {
-        QElapsedTimer tm; tm.start();
-        struct D { QElapsedTimer &t; const QString &s; ~D(){ if (qEnvironmentVariableIsSet("QB_DUMP")) std::fprintf(stderr, "%8.3f ms %s\n", t.nsecsElapsed()/1e6, qPrintable(QString(s).replace(QLatin1Char(10), QLatin1Char(32)).left(150))); } } d{tm, sql};
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)

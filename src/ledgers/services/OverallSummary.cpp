@@ -6,6 +6,8 @@
 #include "services/Options.h"
 #include "services/StockRun.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace {
@@ -29,9 +31,13 @@ QList<TAccountFigure> OtherAccounts(int accType, const QString &before, const QS
     };
     const QList<MonthTotals::TAccountSums> first = MonthTotals::OtherAccounts(accType, before, false);
     const QList<MonthTotals::TAccountSums> last = MonthTotals::OtherAccounts(accType, through, true);
+    // Two reads of the names: one written between them starts at 0.
+    QHash<QString, Currency> firstBalance;
+    for (const MonthTotals::TAccountSums &sums : first)
+        firstBalance.insert(sums.Name, balance(sums));
     QList<TAccountFigure> list;
-    for (qsizetype i = 0; i < first.size() && i < last.size(); ++i)
-        list << TAccountFigure{first[i].Name, balance(first[i]), balance(last[i])};
+    for (const MonthTotals::TAccountSums &sums : last)
+        list << TAccountFigure{sums.Name, firstBalance.value(sums.Name), balance(sums)};
     return list;
 }
 
