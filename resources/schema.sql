@@ -972,6 +972,13 @@ BEGIN
     ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
 END;
 CREATE TRIGGER tr_inventorytrack_month_update AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
+  WHEN substr(coalesce(old.skey, ''), 1, 7) = substr(coalesce(new.skey, ''), 1, 7)
+BEGIN
+  UPDATE stockmonth SET val = val + cast(round(coalesce(new.stockvalue, 0) * 10000) as integer) - cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), vin = vin + iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), vout = vout + iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), sale = sale + iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0)
+    WHERE month = substr(coalesce(new.skey, ''), 1, 7);
+END;
+CREATE TRIGGER tr_inventorytrack_month_move AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
+  WHEN NOT (substr(coalesce(old.skey, ''), 1, 7) = substr(coalesce(new.skey, ''), 1, 7))
 BEGIN
   INSERT INTO stockmonth (month, val, vin, vout, sale)
     VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))

@@ -265,28 +265,53 @@ QString EachOf(const QStringList &parts, const QString &wrap)
     return wrapped.join(QStringLiteral(", "));
 }
 
-// The three triggers of one table: a row written adds its sums to its month's, a row taken away subtracts
-// them, an update of a watched column does both. In `add`, "$r" stands for the row (new or old) and "$s" for
-// the sign of its sums.
-QStringList Triggers(const QString &table, const QString &watched, const QString &add)
+// An update that keeps a row in its month, when the table's rows mostly change so (the costing revalues
+// movements all day): the month's sums move by the difference in one statement.
+struct TInPlace
 {
-    const auto trigger = [&](const QString &name, const QString &event, const QStringList &rows) {
-        QString sql =
-            QStringLiteral("CREATE TRIGGER tr_%1_month_%2 AFTER %3 ON %1\nBEGIN\n").arg(table, name, event);
-        for (const QString &row : rows) {
-            sql += QStringLiteral("  ") +
-                   QString(add)
-                       .replace(QStringLiteral("$r"), row)
-                       .replace(QStringLiteral("$s"),
-                                row == QLatin1String("old") ? QStringLiteral("-") : QString()) +
-                   QStringLiteral(";\n");
-        }
-        return sql + QStringLiteral("END");
+    QString SameMonth;
+    QString Update;
+};
+
+// The triggers of one table: a row written adds its sums to its month's, a row taken away subtracts them,
+// an update of a watched column does both (or, kept in its month, moves them in place). In `add`, "$r"
+// stands for the row (new or old) and "$s" for the sign of its sums.
+QStringList Triggers(const QString &table, const QString &watched, const QString &add,
+                     const TInPlace &inPlace = {})
+{
+    const auto trigger = [&](const QString &name, const QString &event, const QStringList &body) {
+        return QStringLiteral("CREATE TRIGGER tr_%1_month_%2 AFTER %3\nBEGIN\n").arg(table, name, event) +
+               body.join(QString()) + QStringLiteral("END");
     };
-    return {trigger(QStringLiteral("insert"), QStringLiteral("INSERT"), {QStringLiteral("new")}),
-            trigger(QStringLiteral("delete"), QStringLiteral("DELETE"), {QStringLiteral("old")}),
-            trigger(QStringLiteral("update"), QStringLiteral("UPDATE OF ") + watched,
-                    {QStringLiteral("old"), QStringLiteral("new")})};
+    const auto adding = [&](const QStringList &rows) {
+        QStringList body;
+        for (const QString &row : rows) {
+            body << QStringLiteral("  ") +
+                        QString(add)
+                            .replace(QStringLiteral("$r"), row)
+                            .replace(QStringLiteral("$s"),
+                                     row == QLatin1String("old") ? QStringLiteral("-") : QString()) +
+                        QStringLiteral(";\n");
+        }
+        return body;
+    };
+    const QString update = QStringLiteral("UPDATE OF %1 ON %2").arg(watched, table);
+    QStringList triggers{trigger(QStringLiteral("insert"), QStringLiteral("INSERT ON ") + table,
+                                 adding({QStringLiteral("new")})),
+                         trigger(QStringLiteral("delete"), QStringLiteral("DELETE ON ") + table,
+                                 adding({QStringLiteral("old")}))};
+    if (inPlace.SameMonth.isEmpty()) {
+        triggers << trigger(QStringLiteral("update"), update,
+                            adding({QStringLiteral("old"), QStringLiteral("new")}));
+    } else {
+        triggers << trigger(QStringLiteral("update"),
+                            update + QStringLiteral("\n  WHEN ") + inPlace.SameMonth,
+                            {QStringLiteral("  ") + inPlace.Update + QStringLiteral(";\n")})
+                 << trigger(QStringLiteral("move"),
+                            update + QStringLiteral("\n  WHEN NOT (%1)").arg(inPlace.SameMonth),
+                            adding({QStringLiteral("old"), QStringLiteral("new")}));
+    }
+    return triggers;
 }
 
 // "a = a + excluded.a, ..." for the columns summed.
@@ -302,6 +327,15 @@ QString AddExcluded(const QStringList &columns)
 
 QStringList Schema()
 {
+    const QString stockWatched = QStringLiteral("skey, stockvalue, quantityin, quantityout, invtype");
+    const QString stockMonth = QStringLiteral("substr(coalesce(%1.skey, ''), 1, 7)");
+    const QStringList stockSums{QStringLiteral("val"), QStringLiteral("vin"), QStringLiteral("vout"),
+                                QStringLiteral("sale")};
+    QStringList inPlace;
+    const QStringList newParts = StockParts(QStringLiteral("new."));
+    const QStringList oldParts = StockParts(QStringLiteral("old."));
+    for (qsizetype i = 0; i < stockSums.size(); ++i)
+        inPlace << QStringLiteral("%1 = %1 + %2 - %3").arg(stockSums[i], newParts[i], oldParts[i]);
     return QStringList{
                QStringLiteral("CREATE TABLE receivepaymonth (\n"
                               "  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
@@ -397,14 +431,17 @@ QStringList Schema()
                              Whole(QStringLiteral("tax")),
                              AddExcluded({QStringLiteral("total"), QStringLiteral("tax")}))) +
            // Stock movements by their key, which starts with their date; one without a key counts first.
-           Triggers(QStringLiteral("inventorytrack"),
-                    QStringLiteral("skey, stockvalue, quantityin, quantityout, invtype"),
+           Triggers(QStringLiteral("inventorytrack"), stockWatched,
                     QStringLiteral("INSERT INTO stockmonth (month, val, vin, vout, sale)\n"
-                                   "    VALUES (substr(coalesce($r.skey, ''), 1, 7), %1)\n"
-                                   "    ON CONFLICT (month) DO UPDATE SET %2")
-                        .arg(EachOf(StockParts(QStringLiteral("$r.")), QStringLiteral("$s%1")),
-                             AddExcluded({QStringLiteral("val"), QStringLiteral("vin"),
-                                          QStringLiteral("vout"), QStringLiteral("sale")})));
+                                   "    VALUES (%1, %2)\n"
+                                   "    ON CONFLICT (month) DO UPDATE SET %3")
+                        .arg(stockMonth.arg(QStringLiteral("$r")),
+                             EachOf(StockParts(QStringLiteral("$r.")), QStringLiteral("$s%1")),
+                             AddExcluded(stockSums)),
+                    {stockMonth.arg(QStringLiteral("old")) + QStringLiteral(" = ") +
+                         stockMonth.arg(QStringLiteral("new")),
+                     QStringLiteral("UPDATE stockmonth SET %1\n    WHERE month = %2")
+                         .arg(inPlace.join(QStringLiteral(", ")), stockMonth.arg(QStringLiteral("new")))});
 }
 
 std::array<Currency, 4> StockValues(const QString &key)

@@ -405,6 +405,78 @@ private slots:
         QCOMPARE(kept.join(QLatin1Char('\n')).toLower(), Kept().join(QLatin1Char('\n')).toLower());
     }
 
+    // Stock values before a key follow movements written, revalued in place, moved to another month,
+    // re-kinded and deleted, as the sums over the movements have them.
+    void stockValuesAsTheMovements()
+    {
+        TTestCompany company;
+        QRandomGenerator random(11);
+        const auto key = [&] {
+            return QDate(2024, 1, 1).addDays(random.bounded(200)).toString(Qt::ISODate) +
+                   QStringLiteral("%1").arg(random.bounded(100000), 20, 10, QLatin1Char('0'));
+        };
+        const QStringList kinds = {QStringLiteral("'매출'"), QStringLiteral("'매입'"),
+                                   QStringLiteral("null")};
+        QSqlQuery query(DbConnection());
+        for (int i = 0; i < 400; ++i) {
+            const QString value = QString::number(random.bounded(-50000, 50000) / 100.0, 'f', 2);
+            QString sql;
+            switch (random.bounded(6)) {
+            case 0:
+            case 1:
+                sql = QStringLiteral(
+                          "insert into inventorytrack (skey, invtype, quantityin, quantityout, stockvalue) "
+                          "values ('%1', %2, %3, %4, %5)")
+                          .arg(key(), kinds[random.bounded(3)])
+                          .arg(random.bounded(3))
+                          .arg(random.bounded(3))
+                          .arg(value);
+                break;
+            case 2:
+                sql =
+                    QStringLiteral("update inventorytrack set stockvalue = %1 where pkid = (select pkid from "
+                                   "inventorytrack order by random() limit 1)")
+                        .arg(value);
+                break;
+            case 3:
+                sql = QStringLiteral(
+                          "update inventorytrack set skey = '%1', stockvalue = %2 where pkid = (select "
+                          "pkid from inventorytrack order by random() limit 1)")
+                          .arg(key(), value);
+                break;
+            case 4:
+                sql = QStringLiteral(
+                          "update inventorytrack set invtype = %1, quantityin = %2 where pkid = (select "
+                          "pkid from inventorytrack order by random() limit 1)")
+                          .arg(kinds[random.bounded(3)])
+                          .arg(random.bounded(2));
+                break;
+            default:
+                sql =
+                    QStringLiteral("delete from inventorytrack where pkid = (select pkid from inventorytrack "
+                                   "order by random() limit 1)");
+                break;
+            }
+            QVERIFY2(query.exec(sql), qPrintable(sql));
+            if (i % 40 != 39)
+                continue;
+            for (const QString &at : {QStringLiteral("2024-01-01"), QStringLiteral("2024-03-01"),
+                                      QStringLiteral("2024-03-17"), QStringLiteral("9999-99-99"), key()}) {
+                const std::array<Currency, 4> kept = MonthTotals::StockValues(at);
+                const QStringList conditions = {
+                    QStringLiteral("1"), QStringLiteral("coalesce(quantityin, 0) <> 0"),
+                    QStringLiteral("coalesce(quantityout, 0) <> 0"), QStringLiteral("invtype = '매출'")};
+                for (int part = 0; part < 4; ++part) {
+                    TSQLStatement st;
+                    st.AddLine(
+                        QStringLiteral("select sum(stockvalue) from inventorytrack where skey < :d: and %1")
+                            .arg(conditions[part]));
+                    QVERIFY2(kept[part] == Sum(st.GetText(), at, false), qPrintable(at + conditions[part]));
+                }
+            }
+        }
+    }
+
     // A date text shorter than a month is read from the rows alone.
     void shortDateReadsTheRows()
     {

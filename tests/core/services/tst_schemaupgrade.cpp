@@ -31,6 +31,7 @@ const QStringList AddedAfter_4_0_14_140 = [] {
             drops << QStringLiteral("drop trigger tr_%1_month_%2")
                          .arg(QLatin1String(table), QLatin1String(event));
     }
+    drops << QStringLiteral("drop trigger tr_inventorytrack_month_move");
     for (const QString &table : MonthTotalTables)
         drops << QStringLiteral("drop table ") + table;
     return drops;
@@ -502,7 +503,7 @@ private slots:
         const QString objects = QStringLiteral("select type, name, sql from sqlite_master where name like "
                                                "'%month%' order by name");
         const QStringList template_ = Rows(objects);
-        QCOMPARE(template_.size(), 6 + 21);
+        QCOMPARE(template_.size(), 6 + 22);
         QVERIFY(SetLevel(QStringLiteral("4.0.14.140"), made ? QStringList() : AddedAfter_4_0_14_140));
         QVERIFY(
             Exec(QStringLiteral("insert into receivepay (transactdate, receivablec, debtd) values "
