@@ -331,6 +331,11 @@ QStringList Schema()
     const QString stockMonth = QStringLiteral("substr(coalesce(%1.skey, ''), 1, 7)");
     const QStringList stockSums{QStringLiteral("val"), QStringLiteral("vin"), QStringLiteral("vout"),
                                 QStringLiteral("sale")};
+    // A sale's sums into its voucher's month.
+    const QString saleMonth =
+        QStringLiteral(
+            "INSERT INTO salemonth (month, total, tax)\n    %1\n    ON CONFLICT (month) DO UPDATE SET ") +
+        AddExcluded({QStringLiteral("total"), QStringLiteral("tax")});
     QStringList inPlace;
     const QStringList newParts = StockParts(QStringLiteral("new."));
     const QStringList oldParts = StockParts(QStringLiteral("old."));
@@ -417,19 +422,16 @@ QStringList Schema()
                              AddExcluded({QStringLiteral("amount")}))) +
            // A sale counts at its voucher's date: the sale's rows and the voucher's both move it.
            Triggers(QStringLiteral("sale"), QStringLiteral("transactid, totalprice, tax"),
-                    QStringLiteral("INSERT INTO salemonth (month, total, tax)\n"
-                                   "    SELECT %1, $s%2, $s%3 FROM transactlog WHERE pkid = $r.transactid\n"
-                                   "    ON CONFLICT (month) DO UPDATE SET %4")
-                        .arg(MonthOf(QStringLiteral("entered")), Whole(QStringLiteral("$r.totalprice")),
-                             Whole(QStringLiteral("$r.tax")),
-                             AddExcluded({QStringLiteral("total"), QStringLiteral("tax")}))) +
-           Triggers(QStringLiteral("transactlog"), QStringLiteral("pkid, entered"),
-                    QStringLiteral("INSERT INTO salemonth (month, total, tax)\n"
-                                   "    SELECT %1, $ssum(%2), $ssum(%3) FROM sale WHERE transactid = $r.pkid "
-                                   "GROUP BY transactid\n    ON CONFLICT (month) DO UPDATE SET %4")
-                        .arg(MonthOf(QStringLiteral("$r.entered")), Whole(QStringLiteral("totalprice")),
-                             Whole(QStringLiteral("tax")),
-                             AddExcluded({QStringLiteral("total"), QStringLiteral("tax")}))) +
+                    saleMonth.arg(
+                        QStringLiteral("SELECT %1, $s%2, $s%3 FROM transactlog WHERE pkid = $r.transactid")
+                            .arg(MonthOf(QStringLiteral("entered")), Whole(QStringLiteral("$r.totalprice")),
+                                 Whole(QStringLiteral("$r.tax"))))) +
+           Triggers(
+               QStringLiteral("transactlog"), QStringLiteral("pkid, entered"),
+               saleMonth.arg(QStringLiteral("SELECT %1, $ssum(%2), $ssum(%3) FROM sale WHERE transactid = "
+                                            "$r.pkid GROUP BY transactid")
+                                 .arg(MonthOf(QStringLiteral("$r.entered")),
+                                      Whole(QStringLiteral("totalprice")), Whole(QStringLiteral("tax"))))) +
            // Stock movements by their key, which starts with their date; one without a key counts first.
            Triggers(QStringLiteral("inventorytrack"), stockWatched,
                     QStringLiteral("INSERT INTO stockmonth (month, val, vin, vout, sale)\n"
