@@ -33,4 +33,8 @@ qint64 InsertRow(const QString &sql, const QStringList &values);
 // Rows of the table whose column equals the value.
 int CountWhere(const QString &table, const QString &column, int value);
 
+// The month totals' rows with a sum other than 0 (a month whose rows all went keeps a row of zeros), table by
+// table in key order, each as "table|column|column...".
+QStringList MonthTotalRows();
+
 } // namespace Fixture

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
@@ -346,21 +347,6 @@ void AddAccounts()
                       .arg(acct));
 }
 
-// The month totals with a sum other than 0 (a month whose rows all went keeps its row of zeros), in key
-// order.
-QStringList Kept()
-{
-    QStringList rows;
-    for (const auto &[table, nonZero] :
-         {std::pair{"receivepaymonth", "rc or rd or dc or dd"},
-          std::pair{"receivepay2month", "cnt or dr or cr"}, std::pair{"paymentmonth", "amount"},
-          std::pair{"inoutmonth", "amount"}, std::pair{"salemonth", "total or tax"}}) {
-        rows += Rows(QStringLiteral("select '%1', * from %1 where %2")
-                         .arg(QLatin1String(table), QLatin1String(nonZero)));
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestMonthTotals : public QObject
@@ -398,11 +384,12 @@ private slots:
             }
         }
         // And the totals kept along the way are those built from the rows at once.
-        const QStringList kept = Kept();
+        const QStringList kept = Fixture::MonthTotalRows();
         QVERIFY(kept.size() > 20);
         MonthTotals::Rebuild();
         // An account name keeps the spelling it was first written with.
-        QCOMPARE(kept.join(QLatin1Char('\n')).toLower(), Kept().join(QLatin1Char('\n')).toLower());
+        QCOMPARE(kept.join(QLatin1Char('\n')).toLower(),
+                 Fixture::MonthTotalRows().join(QLatin1Char('\n')).toLower());
     }
 
     // Stock values before a key follow movements written, revalued in place, moved to another month,

@@ -7,6 +7,7 @@
 #include "masters/services/PeriodCloseRun.h"
 #include "masters/services/WizardLog.h"
 #include "services/CompanyDatabase.h"
+#include "services/MonthTotals.h"
 #include "services/Options.h"
 #include "services/PeriodCloseMoves.h"
 
@@ -17,6 +18,14 @@
 #include <QSqlQuery>
 
 namespace {
+
+// The month totals the new books were written with are those their rows give.
+bool MonthTotalsFollowTheRows()
+{
+    const QStringList kept = Fixture::MonthTotalRows();
+    MonthTotals::Rebuild();
+    return !kept.isEmpty() && kept == Fixture::MonthTotalRows();
+}
 
 const QString CloseDate = QStringLiteral("2024-03-31");
 
@@ -272,6 +281,7 @@ void TestPeriodCloseRun::keepsLaterTransactionsWithTheirKeys()
     QCOMPARE(QueryCurrency(QStringLiteral("select totalcredit from busipart where pkid = 1")),
              Currency(5000));
     QCOMPARE(QueryCurrency(QStringLiteral("select totaldebt from busipart where pkid = 2")), Currency(700));
+    QVERIFY(MonthTotalsFollowTheRows());
     // New vouchers go on after the old books' numbers.
     QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-20"), 1, Currency(1)), lastOldVoucher + 1);
 }
@@ -303,6 +313,7 @@ void TestPeriodCloseRun::deletesLaterTransactions()
     // The numbers of the old books are not given out again.
     QCOMPARE(Fixture::AddVoucher(10, QStringLiteral("2024-04-20"), 1, Currency(1)), 3);
     QCOMPARE(QueryCurrency(QStringLiteral("select totaldebt from busipart where pkid = 2")), Currency(700));
+    QVERIFY(MonthTotalsFollowTheRows());
 }
 
 void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
