@@ -122,6 +122,19 @@ int CountWhere(const QString &table, const QString &column, int value)
         QStringLiteral("select count(*) from [%1] where %2 = %3").arg(table, column).arg(value));
 }
 
+QStringList Rows(const QString &sql)
+{
+    QStringList rows;
+    const auto q = OpenDataSet(sql);
+    while (NextRow(*q)) {
+        QStringList values;
+        for (int i = 0; q->value(i).isValid(); ++i)
+            values << q->value(i).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 QStringList MonthTotalRows()
 {
     QStringList rows;
@@ -130,14 +143,8 @@ QStringList MonthTotalRows()
           std::pair{"receivepay2month", "cnt or dr or cr"}, std::pair{"paymentmonth", "amount"},
           std::pair{"inoutmonth", "amount"}, std::pair{"salemonth", "total or tax"},
           std::pair{"stockmonth", "val or vin or vout or sale"}}) {
-        const auto q = OpenDataSet(QStringLiteral("select '%1', * from %1 where %2")
-                                       .arg(QLatin1String(table), QLatin1String(nonZero)));
-        while (NextRow(*q)) {
-            QStringList values;
-            for (int i = 0; q->value(i).isValid(); ++i)
-                values << q->value(i).toString();
-            rows << values.join(QLatin1Char('|'));
-        }
+        rows += Rows(QStringLiteral("select '%1', * from %1 where %2")
+                         .arg(QLatin1String(table), QLatin1String(nonZero)));
     }
     return rows;
 }

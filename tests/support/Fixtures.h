@@ -33,6 +33,9 @@ qint64 InsertRow(const QString &sql, const QStringList &values);
 // Rows of the table whose column equals the value.
 int CountWhere(const QString &table, const QString &column, int value);
 
+// Every row the statement selects, its values joined by '|'.
+QStringList Rows(const QString &sql);
+
 // The month totals' rows with a sum other than 0 (a month whose rows all went keeps a row of zeros), table by
 // table in key order, each as "table|column|column...".
 QStringList MonthTotalRows();

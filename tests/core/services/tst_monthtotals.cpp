@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
+using Fixture::Rows;
+
 namespace {
 
 constexpr int BankCount = 3;
@@ -24,19 +26,6 @@ Currency Sum(const QString &sql, const QString &ymd, bool through)
     st.SetString(QStringLiteral(":d:"), ymd);
     const auto q = OpenDataSet(st.GetText());
     return NextRow(*q) ? Currency::fromVariant(q->value(0)) : Currency();
-}
-
-QStringList Rows(const QString &sql)
-{
-    QStringList rows;
-    const auto q = OpenDataSet(sql);
-    while (NextRow(*q)) {
-        QStringList values;
-        for (int i = 0; q->value(i).isValid(); ++i)
-            values << q->value(i).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 // Every sum the month totals give against the statements over the rows, before and through the day.

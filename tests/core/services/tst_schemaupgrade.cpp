@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
@@ -12,6 +13,8 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+
+using Fixture::Rows;
 
 namespace {
 
@@ -116,19 +119,6 @@ bool IsKey(const QString &key)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
     return pattern.match(key).hasMatch();
-}
-
-QStringList Rows(const QString &sql)
-{
-    QStringList rows;
-    const auto query = OpenDataSet(sql);
-    while (query->next()) {
-        QStringList values;
-        for (int i = 0; i < query->record().count(); ++i)
-            values << query->value(i).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 void SetShortcut(int index, const QString &path, const QString &key = QString())
