@@ -4,6 +4,7 @@
 #include "inventory/services/StockValueCalc.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 #include "vouchers/services/PurchaseVoucherSave.h"
@@ -338,6 +339,24 @@ private slots:
             QCOMPARE(kept.ValueIn, summed(QStringLiteral("quantityin <> 0 and transactdate < '%1'"), day));
             QCOMPARE(kept.ValueOut, summed(QStringLiteral("quantityout <> 0 and transactdate < '%1'"), day));
             QCOMPARE(kept.Value, summed(QStringLiteral("transactdate < '%1'"), day));
+
+            // And so are the receivables, payables and sales the saves wrote, by month and day.
+            const auto sum = [&day](const QString &sql) {
+                return QueryCurrencyDef(sql.arg(DateToYmd(day)), Currency());
+            };
+            const std::array<Currency, 4> rp = MonthTotals::ReceivePay(DateToYmd(day), false);
+            QCOMPARE(rp[0] - rp[1],
+                     sum(QStringLiteral("select sum(receivablec - receivabled) from receivepay "
+                                        "where transactdate < '%1'")));
+            QCOMPARE(
+                rp[3] - rp[2],
+                sum(QStringLiteral("select sum(debtd - debtc) from receivepay where transactdate < '%1'")));
+            const auto [total, tax] = MonthTotals::Sales(DateToYmd(day), false);
+            const QString sales =
+                QStringLiteral("select sum(s.%1) from sale s join transactlog t on t.pkid = "
+                               "s.transactid where t.entered < '%2'");
+            QCOMPARE(total, sum(sales.arg(QStringLiteral("totalprice"), QStringLiteral("%1"))));
+            QCOMPARE(tax, sum(sales.arg(QStringLiteral("tax"), QStringLiteral("%1"))));
         }
     }
 };
