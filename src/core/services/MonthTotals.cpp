@@ -92,6 +92,20 @@ QString NameKey(const QString &name)
     return key;
 }
 
+// The names of the accounts of the kind that have rows, at any date, in name order.
+QStringList OtherAccountNames(int accType)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select accname from receivepay2month where acctype = :t: group by accname "
+                              "having sum(cnt) > 0 order by accname"));
+    st.SetInt64(QStringLiteral(":t:"), accType);
+    QStringList names;
+    const auto q = OpenDataSet(st.GetText());
+    while (NextRow(*q))
+        names << q->value(0).toString();
+    return names;
+}
+
 } // namespace
 
 QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through)
@@ -117,19 +131,6 @@ QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through)
         list << TAccountSums{name, dr, cr};
     }
     return list;
-}
-
-QStringList OtherAccountNames(int accType)
-{
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select accname from receivepay2month where acctype = :t: group by accname "
-                              "having sum(cnt) > 0 order by accname"));
-    st.SetInt64(QStringLiteral(":t:"), accType);
-    QStringList names;
-    const auto q = OpenDataSet(st.GetText());
-    while (NextRow(*q))
-        names << q->value(0).toString();
-    return names;
 }
 
 namespace {

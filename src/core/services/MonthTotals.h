@@ -10,11 +10,11 @@
 #include <array>
 #include <utility>
 
-// Sums of the money rows and stock movements dated before a day (or through it), read from the month totals the triggers keep
-// for the whole months before the day's month and from the rows of the day's own month: a balance at a
-// date costs its month, not the years before it. `ymd` is a date as the rows keep it ("yyyy-MM-dd");
-// `through` counts the day itself. The sums are those of the statements over every row, exactly.
-// A failing statement throws EDatabaseError.
+// Sums of the money rows and stock movements dated before a day (or through it), read from the month
+// totals the triggers keep for the whole months before the day's month and from the rows of the day's own
+// month: a balance at a date costs its month, not the years before it. `ymd` is a date as the rows keep it
+// ("yyyy-MM-dd"); `through` counts the day itself. The sums are those of the statements over every row,
+// exactly. A failing statement throws EDatabaseError.
 namespace MonthTotals {
 
 // receivepay: receivablec, receivabled, debtc, debtd.
@@ -29,7 +29,6 @@ struct TAccountSums
     Currency Cr;
 };
 QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through);
-QStringList OtherAccountNames(int accType);
 
 // Cash in hand: cash receipts less payments, and bank withdrawals less deposits of vouchers (the opening
 // bank rows are no cash movements).
