@@ -345,7 +345,7 @@ Currency TdmBLL::CashBalanceBefore(const QString &date) const
 {
     // A reader that never raises, as the statement it stands for.
     try {
-        return MonthTotals::Cash(date, false);
+        return MonthTotals::CashAndBanks(date, false).Cash;
     } catch (const EDatabaseDamaged &) {
         throw;
     } catch (const EDatabaseError &) {

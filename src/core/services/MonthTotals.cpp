@@ -8,6 +8,9 @@ namespace {
 
 // A date text's month, as the month totals key it; dates shorter than a month are read from the rows.
 constexpr int MonthLength = 7;
+// The month totals' tables.
+const char *const Tables[] = {"receivepaymonth", "receivepay2month", "paymentmonth",
+                              "inoutmonth",      "salemonth",        "stockmonth"};
 // The cash and bank rows' kinds.
 const QString PaymentKinds = QStringLiteral("(201, 202, 211, 212, 213, 214, 215)");
 
@@ -164,22 +167,14 @@ QList<TPaymentSum> PaymentSums(const QString &ymd, bool through)
 
 } // namespace
 
-Currency Cash(const QString &ymd, bool through)
+TCashAndBanks CashAndBanks(const QString &ymd, bool through)
 {
-    Currency cash;
+    TCashAndBanks money;
     for (const TPaymentSum &sum : PaymentSums(ymd, through)) {
         if (sum.Type == 201 || (sum.Type == 212 && sum.Posted))
-            cash += sum.Amount;
+            money.Cash += sum.Amount;
         else if (sum.Type == 202 || (sum.Type == 211 && sum.Posted))
-            cash -= sum.Amount;
-    }
-    return cash;
-}
-
-QHash<int, Currency> Banks(const QString &ymd, bool through)
-{
-    QHash<int, Currency> banks;
-    for (const TPaymentSum &sum : PaymentSums(ymd, through)) {
+            money.Cash -= sum.Amount;
         switch (sum.Type) {
         case 211:
         case 213:
@@ -187,20 +182,20 @@ QHash<int, Currency> Banks(const QString &ymd, bool through)
         case 214: {
             // A deposit or withdrawal counts once for an account named in either column.
             const Currency amount = sum.Type == 211 || sum.Type == 213 ? sum.Amount : -sum.Amount;
-            banks[sum.Ref] += amount;
+            money.Banks[sum.Ref] += amount;
             if (sum.Ref2 != sum.Ref)
-                banks[sum.Ref2] += amount;
+                money.Banks[sum.Ref2] += amount;
             break;
         }
         case 215:
-            banks[sum.Ref2] += sum.Amount;
-            banks[sum.Ref] -= sum.Amount;
+            money.Banks[sum.Ref2] += sum.Amount;
+            money.Banks[sum.Ref] -= sum.Amount;
             break;
         default:
             break;
         }
     }
-    return banks;
+    return money;
 }
 
 std::pair<Currency, Currency> Sales(const QString &ymd, bool through)
@@ -475,8 +470,7 @@ void Rebuild()
     const QString month = MonthOf(QStringLiteral("transactdate")) + QStringLiteral(" collate nocase");
     const QString name = QStringLiteral("coalesce(accname, '') collate nocase");
     TTransaction transaction;
-    for (const char *table :
-         {"receivepaymonth", "receivepay2month", "paymentmonth", "inoutmonth", "salemonth", "stockmonth"})
+    for (const char *table : Tables)
         ExecQuery(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     ExecQuery(
         QStringLiteral("insert into receivepaymonth (month, rc, rd, dc, dd) select %1, %2 from receivepay "

@@ -31,11 +31,14 @@ struct TAccountSums
 QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through);
 
 // Cash in hand: cash receipts less payments, and bank withdrawals less deposits of vouchers (the opening
-// bank rows are no cash movements).
-Currency Cash(const QString &ymd, bool through);
-
-// Each bank account's balance, by its pkid: deposits and transfers in less withdrawals and transfers out.
-QHash<int, Currency> Banks(const QString &ymd, bool through);
+// bank rows are no cash movements). Banks: each bank account's balance, by its pkid, deposits and transfers
+// in less withdrawals and transfers out. Both from one read of the cash and bank rows.
+struct TCashAndBanks
+{
+    Currency Cash;
+    QHash<int, Currency> Banks;
+};
+TCashAndBanks CashAndBanks(const QString &ymd, bool through);
 
 // Sales by the date of their voucher: total price and tax.
 std::pair<Currency, Currency> Sales(const QString &ymd, bool through);

@@ -50,8 +50,7 @@ Currency Total(const QList<TAccountFigure> &list, bool after)
 }
 
 // The value of the whole stock and of the movements in, out and of sales before or through the date, from
-// the kept totals of every item: a few probes per item, whatever the years before. An empty date stands for
-// today, as in the statements.
+// the month totals. An empty date stands for today, as in the statements.
 TStockValues StockValues(const QDate &date, bool through)
 {
     const QDate day = QDate::fromString(DateToYmd(date), Qt::ISODate);
@@ -68,16 +67,16 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
     const QString fromYmd = DateToYmd(from);
     const QString toYmd = DateToYmd(to);
 
-    // Cash and deposits.
-    f.Cash = {MonthTotals::Cash(fromYmd, false), MonthTotals::Cash(DateToYmd(to.addDays(1)), false)};
+    // Cash and deposits, both from one read of the cash and bank rows at each end.
+    const MonthTotals::TCashAndBanks moneyBefore = MonthTotals::CashAndBanks(fromYmd, false);
+    const MonthTotals::TCashAndBanks moneyAfter = MonthTotals::CashAndBanks(toYmd, true);
+    f.Cash = {moneyBefore.Cash, moneyAfter.Cash};
     {
-        const QHash<int, Currency> before = MonthTotals::Banks(DateToYmd(from.addDays(-1)), true);
-        const QHash<int, Currency> after = MonthTotals::Banks(toYmd, true);
         const auto q = OpenDataSet(QStringLiteral("select pkid, bankname, accountnumber from bankbook"));
         while (NextRow(*q)) {
             const int id = q->value(0).toInt();
             TAccountFigure bank{q->value(1).toString() + QLatin1Char(',') + q->value(2).toString(),
-                                before.value(id), after.value(id)};
+                                moneyBefore.Banks.value(id), moneyAfter.Banks.value(id)};
             f.Deposits.Before += bank.Before;
             f.Deposits.After += bank.After;
             if (bank.Before != Currency(0) || bank.After != Currency(0))

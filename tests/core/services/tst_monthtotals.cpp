@@ -66,7 +66,7 @@ void VerifyAt(const QString &ymd)
             }
         }
 
-        QVERIFY2(MonthTotals::Cash(ymd, through) ==
+        QVERIFY2(MonthTotals::CashAndBanks(ymd, through).Cash ==
                      Sum(QStringLiteral(
                              "select sum(iif(transacttype=201,amount,0) - iif(transacttype=202,amount,0) "
                              "- iif(transacttype=211,amount,0) + iif(transacttype=212,amount,0)) from "
@@ -75,7 +75,7 @@ void VerifyAt(const QString &ymd)
                          ymd, through),
                  qPrintable(at + QStringLiteral(" cash")));
 
-        const QHash<int, Currency> banks = MonthTotals::Banks(ymd, through);
+        const QHash<int, Currency> banks = MonthTotals::CashAndBanks(ymd, through).Banks;
         for (int bank = 1; bank <= BankCount; ++bank) {
             // The bank balance as the ledgers have always read it, through the day.
             if (through) {
