@@ -47,6 +47,16 @@ QString FitName(const QString &name, const QString &amount, int room, const QFon
 }
 
 // Items "name<TAB>amount" or "name<TAB>balance<TAB>change".
+// The font, smaller where the text would not fit the room otherwise (not below 7 pixels): a figure of
+// years of books is shown whole rather than cut or run into its neighbour.
+QFont FittedFont(QFont font, const QString &text, int room)
+{
+    for (int pixels = QFontInfo(font).pixelSize();
+         pixels > 7 && QFontMetrics(font).horizontalAdvance(text) > room; --pixels)
+        font.setPixelSize(pixels - 1);
+    return font;
+}
+
 class TTabPartsDelegate : public QStyledItemDelegate
 {
 public:
@@ -82,6 +92,9 @@ public:
             const int listRight = option.widget ? option.widget->width() : r.right();
             painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
                               FitName(parts[0], parts[1], listRight - r.left() - 100, fm));
+            // The change keeps a gap to the balance before it.
+            const int changeRoom = r.right() - 6 - (listRight - 99 + 6);
+            painter->setFont(FittedFont(font, parts[2], changeRoom));
             painter->drawText(QRect(r.left(), top, r.width() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
                               parts[2]);
             QFont bold = font;
@@ -107,6 +120,16 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, con
     if (header)
         label->setStyleSheet(QStringLiteral("color: white;"));
     return label;
+}
+
+// Sets the text whole, in the label's own font or a smaller one: no digit and no arrow of a change is cut.
+void SetFitted(QLabel *label, const QString &text)
+{
+    const char *const own = "qbOwnFont";
+    if (!label->property(own).isValid())
+        label->setProperty(own, label->font());
+    label->setFont(FittedFont(label->property(own).value<QFont>(), text, label->contentsRect().width()));
+    label->setText(text);
 }
 
 QFrame *HeaderBar(QWidget *parent, int x, int y, int w)
@@ -385,7 +408,7 @@ void TfrmOverallSummary::BuildOverallSummary()
 
 void TfrmOverallSummary::Fill(const TOverallFigures &f)
 {
-    auto set = [this](const QString &name, const QString &text) { Label(name)->setText(text); };
+    auto set = [this](const QString &name, const QString &text) { SetFitted(Label(name), text); };
     // A position figure: its before and after labels and, on the right, its change.
     auto position = [&](const QString &name, const TFigurePair &pair) {
         set(name + QStringLiteral("0"), FormatWhole(pair.Before));

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace Fixture;
@@ -102,6 +103,37 @@ private slots:
         // A row holds its figures whole: a row lower than its text had the next one paint over the commas.
         QListWidget *banks = form->List(QStringLiteral("CashEqvDetail"));
         QVERIFY(banks->visualItemRect(banks->item(0)).height() >= banks->fontMetrics().height());
+    }
+
+    // Years of books give long figures: each is shown whole in its box, the arrow of a change with it,
+    // smaller where it must be rather than cut.
+    void longFiguresFitTheirBoxes()
+    {
+        AddPayment(-1, QStringLiteral("2024-03-01"), 201, 0, Currency(99999999999LL));
+        AddPayment(-1, QStringLiteral("2024-03-11"), 201, 0, Currency(99999999999LL));
+        ShowOverallSummary();
+        TfrmOverallSummary *form = OpenWindow();
+        QVERIFY(form);
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->DateFrom = QDate(2024, 3, 10);
+            dialog->DateTo = QDate(2024, 3, 12);
+            dialog->accept();
+        });
+        form->ConditionExecute();
+        QCOMPARE(form->Label(QStringLiteral("dEffectiveValue"))->text(), QStringLiteral("▲ 99,999,999,999"));
+        int checked = 0;
+        for (const QLabel *label : form->findChildren<QLabel *>()) {
+            // The figures and the dated titles; the arrows between the blocks are drawn cut on purpose.
+            if (!label->text().contains(QRegularExpression(QStringLiteral("[0-9]"))) ||
+                !label->isVisibleTo(form))
+                continue;
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->objectName() + QLatin1Char(' ') + label->text()));
+            ++checked;
+        }
+        QVERIFY(checked > 40);
     }
 
     void emptyCompanyShowsZerosAndTheTradeRows()
