@@ -47,13 +47,19 @@ QString FitName(const QString &name, const QString &amount, int room, const QFon
 }
 
 // Items "name<TAB>amount" or "name<TAB>balance<TAB>change".
-// The font, smaller where the text would not fit the room otherwise (not below 7 pixels): a figure of
-// years of books is shown whole rather than cut or run into its neighbour.
+// The font, smaller where the text would not fit the room otherwise (down to half its size): a figure of
+// years of books is shown whole rather than cut or run into its neighbour, on the screen and on paper.
 QFont FittedFont(QFont font, const QString &text, int room)
 {
-    for (int pixels = QFontInfo(font).pixelSize();
-         pixels > 7 && QFontMetrics(font).horizontalAdvance(text) > room; --pixels)
-        font.setPixelSize(pixels - 1);
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= room || room <= 0)
+        return font;
+    const int full = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int least = std::max(1, full / 2);
+    int pixels = std::max(least, int(qint64(full) * room / width));
+    font.setPixelSize(pixels);
+    while (pixels > least && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(--pixels);
     return font;
 }
 
@@ -510,11 +516,13 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         QPainter &c = p.Canvas();
         c.translate(1500, 2500);
         const int bandW = 26700, bandH = 15910;
+        // A figure right-aligned at x keeps within the room left of it, smaller where it must.
         auto at = [&](double x, double y, const QString &s, const QFont &f, const QColor &color,
-                      bool right = false) {
-            c.setFont(f);
+                      bool right = false, double room = 0) {
+            const QFont fitted = right && room > 0 ? FittedFont(f, s, u(room)) : f;
+            c.setFont(fitted);
             c.setPen(color);
-            const QFontMetrics fm(f);
+            const QFontMetrics fm(fitted);
             const int w = fm.horizontalAdvance(s);
             c.drawText(QPoint(right ? u(x) - w : u(x), u(y) + fm.ascent()), s);
         };
@@ -526,6 +534,8 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         };
         const QColor ink = PrintInColor == 1 ? QColor(Qt::darkBlue) : QColor(Qt::black);
         const QFont plain = PageFont(font, 9), bold = PageFont(font, 9, true);
+        // The figure columns stand 140 apart.
+        constexpr double FigureRoom = 132;
         c.setPen(Qt::white);
         c.setBrush(QColor(0, 128, 192));
         c.drawRect(0, 0, u(24), u(24));
@@ -579,7 +589,7 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
             at(42, y, QString::fromUtf8(rows[i].caption), plain, ink);
             const char *names[] = {rows[i].before, rows[i].within, rows[i].after};
             for (int k = 0; k < 3; ++k)
-                at(cols[k], y, text(QString::fromLatin1(names[k])), plain, ink, true);
+                at(cols[k], y, text(QString::fromLatin1(names[k])), plain, ink, true, FigureRoom);
         }
 
         // Right: the position against the day before.
@@ -592,9 +602,9 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         auto posRow = [&](double y, const QString &caption, double x, const QString &a, const QString &b,
                           const QString &d) {
             at(x, y, caption, plain, ink);
-            at(rc[0], y, a, plain, ink, true);
-            at(rc[1], y, b, plain, ink, true);
-            at(rc[2], y, d, plain, ink, true);
+            at(rc[0], y, a, plain, ink, true, FigureRoom);
+            at(rc[1], y, b, plain, ink, true, FigureRoom);
+            at(rc[2], y, d, plain, ink, true, FigureRoom);
         };
         c.fillRect(u(723), u(242), u(676), u(21), QColor(239, 239, 239));
         posRow(244, QStringLiteral("현금/예금"), 741, text(QStringLiteral("CashAll0")),
@@ -630,11 +640,11 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         c.fillRect(u(112), u(h - 132), u(8), u(146), Qt::black);
         c.setBrush(Qt::NoBrush);
         at(128, h - 124, text(QStringLiteral("SubTitle0")), plain, ink);
-        at(320, h - 96, text(QStringLiteral("EffectiveValue0")), index, Qt::black, true);
+        at(320, h - 96, text(QStringLiteral("EffectiveValue0")), index, Qt::black, true, 192);
         at(128, h - 50, text(QStringLiteral("SubTitle")), plain, ink);
         at(504, h - 50, QStringLiteral("등락"), plain, ink, true);
-        at(320, h - 22, text(QStringLiteral("EffectiveValue")), index, Qt::black, true);
-        at(504, h - 22, text(QStringLiteral("dEffectiveValue")), index, Qt::black, true);
+        at(320, h - 22, text(QStringLiteral("EffectiveValue")), index, Qt::black, true, 192);
+        at(504, h - 22, text(QStringLiteral("dEffectiveValue")), index, Qt::black, true, 176);
         p.EndDoc();
     });
     printer.Generate();
