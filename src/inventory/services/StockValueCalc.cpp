@@ -6,6 +6,8 @@
 #include "services/Options.h"
 #include "services/StockRun.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -169,6 +171,13 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
         QString caption;
     };
     std::vector<TItem> items;
+    QHash<int, qint64> movementsOf;
+    {
+        const auto q =
+            OpenDataSet(QStringLiteral("select itemid, count(*) from inventorytrack group by itemid"));
+        while (NextRow(*q))
+            movementsOf.insert(q->value(0).toInt(), q->value(1).toLongLong());
+    }
     {
         TSQLStatement st;
         st.AddLine(QStringLiteral("select pkid, alias, itemname, subitemname, shortname from item"));
@@ -192,13 +201,23 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
     // write most of its pages again.
     TKeepWritten transaction;
     const int count = int(items.size());
+    // An item weighs its movements, and one more for the work every item costs.
+    qint64 weight = 0;
+    for (const TItem &item : items)
+        weight += movementsOf.value(item.id) + 1;
+    TJobProgress job(m_log, weight);
+    TJobPartSink itemShare(job);
+    m_progress = &itemShare;
     for (int i = 0; i < count && !m_stopped; ++i) {
         const QString caption = m_log.BeginItem(items[i].caption, i + 1, count);
-        m_log.SetProgress(0, 100);
+        job.BeginPart(movementsOf.value(items[i].id) + 1);
         RecalcItem(items[i].id, caption);
         m_stopped = m_stopped || m_log.StopRequested();
     }
+    m_progress = nullptr;
     transaction.Commit();
+    if (!m_stopped)
+        job.Finish();
     if (m_stopped && !m_stopReported) {
         // Stopped between items: said once, like a stop within one.
         m_log.Add(QString());
@@ -215,7 +234,9 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
 int TStockValueCalc::RecalcItemCost(int itemId, const QString &caption)
 {
     TKeepWritten transaction;
+    m_progress = &m_log;
     const int changed = RecalcItem(itemId, caption);
+    m_progress = nullptr;
     transaction.Commit();
     return changed;
 }
@@ -252,7 +273,7 @@ int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
     }
     int changed = 0;
     int percent = 0;
-    m_log.SetProgress(0, 100);
+    m_progress->SetProgress(0, 100);
     Status(QStringLiteral("계산중"));
 
     bool stopped = false;
@@ -267,7 +288,7 @@ int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
         const int now = int(std::lround(double(row) * 100 / rows));
         if (now != percent) {
             percent = now;
-            m_log.SetProgress(percent, 100);
+            m_progress->SetProgress(percent, 100);
         }
         if (row % 50 == 0)
             Status(QStringLiteral("계산중(%1)").arg(row));

@@ -25,7 +25,6 @@ public:
     }
     // Lets the window handle what waits, the stop button among it.
     virtual void ProcessMessages() {}
-    virtual bool StopRequested() const { return false; }
 };
 
 // Recomputes the stored value of every movement of an item from scratch: first each receipt, then each
@@ -39,8 +38,8 @@ public:
     ~TStockValueCalc();
 
     // The items whose alias lies between the two (a bound with PKId 0 is open), in alias order. The
-    // background costing waits meanwhile; the jobs of the rows an item's run valued are dropped. False
-    // when stopped.
+    // background costing waits meanwhile; the jobs of the rows an item's run valued are dropped. The bar
+    // shows the whole range, each item weighing its movements. False when stopped.
     bool RecalcItemRange(const TItemRecord &from, const TItemRecord &to);
     // One item; its log lines start with the caption. Returns the issue rows it changed.
     int RecalcItemCost(int itemId, const QString &caption);
@@ -72,6 +71,8 @@ private:
     void Write(TStockMovement &movement, Currency value);
 
     TStockValueCalcLog &m_log;
+    // Where an item's issue rows move the bar: the whole range's share of the item, or the log's bar.
+    TProgressSink *m_progress = nullptr;
     std::unique_ptr<TStockRun> m_run;
     bool m_stopped = false;
     bool m_stopReported = false;

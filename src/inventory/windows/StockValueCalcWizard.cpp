@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString Caption = QStringLiteral("원가 재계산");
@@ -312,8 +314,9 @@ void TfrmStockValueCalcWizard::ReplaceLast(const QString &line)
 
 void TfrmStockValueCalcWizard::SetProgress(int position, int maximum)
 {
-    ProgressBar->setRange(0, qMax(1, maximum));
-    ProgressBar->setValue(qBound(0, position, qMax(1, maximum)));
+    // In whole percent: the bar is full only when the run is.
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(int(std::clamp<qint64>(qint64(position) * 100 / qMax(1, maximum), 0, 100)));
 }
 
 void TfrmStockValueCalcWizard::ProcessMessages()

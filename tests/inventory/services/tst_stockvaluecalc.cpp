@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -120,7 +121,14 @@ public:
             OnMessages();
     }
     bool StopRequested() const override { return StopAfter >= 0 && Processed > StopAfter; }
+    void SetProgress(int position, int maximum) override
+    {
+        Progress.Record(position, maximum);
+        ItemAt << int(Items.size());
+    }
 
+    TProgressRecord Progress;
+    QList<int> ItemAt; // the items begun when each position came
     QStringList Calls;
     QStringList Lines;
     QStringList Items;
@@ -481,6 +489,38 @@ private slots:
             seen << item.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
         QCOMPARE(seen, aliases);
         QCOMPARE(log.Lines.mid(log.Lines.size() - 2), (QStringList{QString(), QStringLiteral("작업완료.")}));
+    }
+
+    // One bar over the range: it never starts again for an item, each item takes the share of its
+    // movements (and one for itself), and it is full when the last item is done.
+    void oneBarOverTheRange()
+    {
+        TTestCompany company;
+        const int a = Item(QStringLiteral("A"));
+        Purchase(0, 1, a, Currency(100), Currency(10));
+        for (int i = 0; i < 20; ++i)
+            Sale(1, 10 + i, a, Currency(1));
+        Item(QStringLiteral("B"));
+        const int c = Item(QStringLiteral("C"));
+        Purchase(0, 2, c, Currency(100), Currency(10));
+        for (int i = 0; i < 5; ++i)
+            Sale(2, 40 + i, c, Currency(1));
+        TRecordingLog log;
+        QVERIFY(RunAll(log));
+        QVERIFY(log.Progress.Monotonic());
+        QVERIFY(log.Progress.ReachedEnd());
+        QCOMPARE(log.Progress.Shares.count(1.0), 1);
+        // A weighs 21 + 1 of 22 + 1 + 7: its issues move the bar up to its share, one by one.
+        double endOfA = 0;
+        int movesInA = 0;
+        for (int i = 0; i < log.Progress.Shares.size(); ++i) {
+            if (log.ItemAt.at(i) == 1) {
+                movesInA += log.Progress.Shares.at(i) > endOfA ? 1 : 0;
+                endOfA = log.Progress.Shares.at(i);
+            }
+        }
+        QCOMPARE(endOfA, 0.733);
+        QVERIFY(movesInA >= 20);
     }
 
     void stopKeepsWhatWasWritten()
