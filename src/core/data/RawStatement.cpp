@@ -95,3 +95,28 @@ const char *TRawStatement::Utf8(int column, int &bytes) const
     bytes = sqlite3_column_bytes(m_statement, column);
     return text ? text : "";
 }
+
+TStatementTicks::TStatementTicks(const QSqlDatabase &db, std::function<void()> tick)
+    : m_tick(std::move(tick))
+{
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    m_db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (m_db)
+        sqlite3_progress_handler(m_db, Steps, &TStatementTicks::Tick, this);
+}
+
+TStatementTicks::~TStatementTicks()
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int TStatementTicks::Tick(void *self)
+{
+    const auto *ticks = static_cast<TStatementTicks *>(self);
+    if (ticks->m_tick)
+        ticks->m_tick();
+    return 0; // never interrupts
+}

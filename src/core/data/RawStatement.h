@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,4 +48,25 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     int m_columns = 0;
+};
+
+class QSqlDatabase;
+
+// Calls back every Steps virtual machine steps of the statements the connection runs while it lives, so
+// that a job's bar can move through one long statement. The callback must not use the connection.
+class TStatementTicks
+{
+public:
+    static constexpr int Steps = 100000;
+
+    TStatementTicks(const QSqlDatabase &db, std::function<void()> tick);
+    ~TStatementTicks();
+    TStatementTicks(const TStatementTicks &) = delete;
+    TStatementTicks &operator=(const TStatementTicks &) = delete;
+
+private:
+    static int Tick(void *self);
+
+    sqlite3 *m_db = nullptr;
+    std::function<void()> m_tick;
 };

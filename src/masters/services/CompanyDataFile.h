@@ -80,6 +80,8 @@ public:
     int RowCount(const QString &schema, const QString &table);
 
     void Close();
+    // The connection itself, for what the data layer does on a connection (the statement ticks).
+    QSqlDatabase Connection() const { return Db(); }
 
     // "schema"."table" with both names quoted.
     static QString Name(const QString &schema, const QString &table);

@@ -4,6 +4,7 @@
 #include "masters/services/PeriodCloseCarry.h"
 #include "masters/services/WizardLog.h"
 
+#include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
 #include "services/CompanyDatabase.h"
 #include "services/PeriodCloseMoves.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 const std::array<TWizardTable, 12> PeriodCloseMasterTables = {{
@@ -142,6 +144,103 @@ void ContinueKeyCounters(TCompanyDataFile &db)
         db.Exec(insert.GetText());
     }
 }
+
+// The parts of a closing in their order, each weighing the rows of the old books it reads or copies, and
+// one bar over all of them. Within a part the bar follows the rows the step reports, and moves on through
+// a long statement by the statements' steps, towards the part's end without reaching it.
+class TClosePlan
+{
+public:
+    TClosePlan(TCompanyDataFile &db, TWizardLog &log, const QString &closeDate, bool keepLater,
+               bool stockKept)
+        : m_weights(Weights(db, closeDate, keepLater, stockKept))
+        , m_job(log, Total(m_weights))
+        , Log(log, m_job)
+        , m_ticks(db.Connection(), [this] { Tick(); })
+    {}
+
+    // The next part begins.
+    void Next()
+    {
+        const qint64 weight = m_part < m_weights.size() ? m_weights[m_part] : 0;
+        ++m_part;
+        m_job.BeginPart(weight);
+        m_partTicks = 0;
+        m_expectedTicks = std::max<qint64>(1, weight * StepsPerRow / TStatementTicks::Steps);
+    }
+    void Finish() { m_job.Finish(); }
+
+private:
+    static constexpr qint64 StepsPerRow = 400; // about what reading or copying a row takes
+
+    void Tick()
+    {
+        ++m_partTicks;
+        m_job.SetPartProgress(m_partTicks, m_partTicks + m_expectedTicks);
+    }
+
+    static qint64 Total(const std::vector<qint64> &weights)
+    {
+        qint64 total = 0;
+        for (const qint64 w : weights)
+            total += w;
+        return total;
+    }
+
+    static qint64 Rows(TCompanyDataFile &db, const QString &table, const QString &condition = QString())
+    {
+        return 1 + db.Value(QStringLiteral("select count(*) from %1%2")
+                                .arg(TCompanyDataFile::Name(Source, table),
+                                     condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition))
+                       .toLongLong();
+    }
+
+    // In the order of RunPeriodClose's parts.
+    static std::vector<qint64> Weights(TCompanyDataFile &db, const QString &closeDate, bool keepLater,
+                                       bool stockKept)
+    {
+        std::vector<qint64> weights;
+        qint64 written = 0;
+        for (const TWizardTable &table : PeriodCloseMasterTables) {
+            weights.push_back(Rows(db, QString::fromLatin1(table.Table)));
+            written += weights.back();
+        }
+        const qint64 items = Rows(db, QStringLiteral("item"));
+        const qint64 payments = Rows(db, QStringLiteral("payment"));
+        weights.push_back(stockKept ? items : Rows(db, QStringLiteral("inventorytrack")));
+        weights.push_back(Rows(db, QStringLiteral("receivepay")));
+        weights.push_back(payments);
+        weights.push_back(payments);
+        weights.push_back(Rows(db, QStringLiteral("note")));
+        weights.push_back(Rows(db, QStringLiteral("receivepay2")));
+        written += items + Rows(db, QStringLiteral("busipart"));
+        if (keepLater) {
+            for (const TWizardTable &table : PeriodCloseTransactionTables) {
+                const QString name = QString::fromLatin1(table.Table);
+                weights.push_back(Rows(db, name, LaterCondition(name, closeDate)));
+                written += weights.back();
+            }
+            weights.push_back(1);
+        }
+        weights.push_back(1);
+        // The notes' states and partners' totals, the commit and the check read the new books.
+        weights.push_back(written);
+        weights.push_back(written);
+        return weights;
+    }
+
+    std::vector<qint64> m_weights;
+    std::size_t m_part = 0;
+    TJobProgress m_job;
+
+public:
+    TWizardJobLog Log;
+
+private:
+    TStatementTicks m_ticks;
+    qint64 m_partTicks = 0;
+    qint64 m_expectedTicks = 1;
+};
 
 // The notes' flags as the new books' rows give them, as a voucher save sets them: a note settled or
 // endorsed after the closing date is held again when those later rows were not kept.
@@ -359,7 +458,6 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
 
     try {
         TCompanyDataFile db(target);
-        TPeriodCloseContext context{db, request.CloseDate, log, std::move(stock)};
         const QString sourceStep = QStringLiteral("현재 데이터베이스 연결");
         log.Add(sourceStep + QStringLiteral(" 중 ..."));
         db.Attach(source, Source);
@@ -371,33 +469,50 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         {
             TCompanyDataTransaction transaction(db);
             StepDone(log, targetStep);
-            for (const TWizardTable &table : PeriodCloseMasterTables)
+            TClosePlan plan(db, log, request.CloseDate, request.KeepLaterTransactions, stock.has_value());
+            TPeriodCloseContext context{db, request.CloseDate, plan.Log, std::move(stock)};
+            for (const TWizardTable &table : PeriodCloseMasterTables) {
+                plan.Next();
                 CopyMasterTable(context, QString::fromUtf8(table.Caption), QString::fromLatin1(table.Table));
+            }
             ContinueKeyCounters(db);
             std::vector<TCarriedCheck> checks;
+            plan.Next();
             checks.push_back({"상품재고", CarryForwardStock(context), CarriedStockInTarget});
+            plan.Next();
             checks.push_back({"미수미지급", CarryForwardReceivables(context), CarriedReceivablesInTarget});
+            plan.Next();
             checks.push_back({"현금", CarryForwardCash(context), CarriedCashInTarget});
+            plan.Next();
             checks.push_back({"은행계좌", CarryForwardBankAccounts(context), CarriedBankAccountsInTarget});
+            plan.Next();
             checks.push_back({"어음", CarryForwardNotes(context), CarriedNotesInTarget});
+            plan.Next();
             checks.push_back(
                 {"기타채권채무", CarryForwardOtherBalances(context), CarriedOtherBalancesInTarget});
             if (request.KeepLaterTransactions) {
-                for (const TWizardTable &table : PeriodCloseTransactionTables)
+                for (const TWizardTable &table : PeriodCloseTransactionTables) {
+                    plan.Next();
                     CopyTransactionsAfterClose(context, QString::fromUtf8(table.Caption),
                                                QString::fromLatin1(table.Table));
+                }
+                plan.Next();
                 CopyNotesAfterClose(context);
             }
+            plan.Next();
             CopyOpeningsAfterClose(context);
+            plan.Next();
             RefreshNoteStates(db);
             RecountPartnerTotals(db);
             transaction.Commit();
             Reached(request, QStringLiteral("commit"));
 
+            plan.Next();
             const QString checkStep = QStringLiteral("마감 자료 검사");
             Step(log, checkStep);
             CheckNewBooks(context, checks);
             StepDone(log, checkStep);
+            plan.Finish();
         }
         db.Close();
         Reached(request, QStringLiteral("close"));

@@ -1,5 +1,6 @@
 #include "../StoppedRun.h"
 #include "Fixtures.h"
+#include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -157,6 +158,19 @@ TPeriodCloseRequest Request(const QString &folder, bool keep, const QString &tem
     return request;
 }
 
+// The run's lines, and every position of its bar.
+class TRecordingLog : public TWizardLogLines
+{
+public:
+    void SetProgress(int position, int maximum) override
+    {
+        TWizardLogLines::SetProgress(position, maximum);
+        Progress.Record(position, maximum);
+    }
+
+    TProgressRecord Progress;
+};
+
 QStringList FolderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -189,6 +203,8 @@ private slots:
     void failureLeavesTheCompanyAsItWas_data();
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
+    void oneBarOverTheWholeRun_data();
+    void oneBarOverTheWholeRun();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -550,6 +566,31 @@ void TestPeriodCloseRun::otherProgramHoldsTheBooks()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
     QCOMPARE(FileHash(company.DatabaseFile()), before);
+}
+
+void TestPeriodCloseRun::oneBarOverTheWholeRun_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("later transactions kept") << true;
+    QTest::newRow("later transactions deleted") << false;
+}
+
+// The bar never goes back from step to step, moves within the steps and reaches its end with the run.
+void TestPeriodCloseRun::oneBarOverTheWholeRun()
+{
+    QFETCH(bool, keep);
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    TRecordingLog log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY2(log.Progress.Monotonic(), qPrintable(QString::number(log.Progress.Shares.size())));
+    QVERIFY(log.Progress.ReachedEnd());
+    // Only the end of the whole run fills the bar.
+    QCOMPARE(log.Progress.Shares.count(1.0), 1);
+    QVERIFY(log.Progress.Moves() >= (keep ? 30 : 18));
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)
