@@ -3,6 +3,7 @@
 
 #include "base/Currency.h"
 #include "base/Dialogs.h"
+#include "base/Progress.h"
 #include "print/GridColumns.h"
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
@@ -10,15 +11,18 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QProgressBar>
 #include <QTableView>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 bool ExcelAvailable = ProbeSpreadsheet();
 
@@ -32,8 +36,28 @@ namespace {
 const QString SaveCaption = QStringLiteral("파일로 저장");
 constexpr int MaxCellText = 32767;          // a spreadsheet cell holds no more characters
 constexpr lxw_row_t MaxSheetRows = 1048576; // rows of one worksheet
+constexpr int RowsPerReport = 512;          // how often the progress hears of the rows, and may stop
 
-// Control characters other than tab and line breaks make a workbook unreadable.
+// Width in characters as a spreadsheet counts them (wide Korean letters take two), and whether the text
+// holds a control character other than tab and line breaks, which would make a workbook unreadable.
+struct TTextMeasure
+{
+    int Width = 0;
+    bool Controls = false;
+};
+
+TTextMeasure Measure(const QString &text)
+{
+    TTextMeasure measure;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        measure.Width += u >= 0x1100 ? 2 : 1;
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            measure.Controls = true;
+    }
+    return measure;
+}
+
 QString CellText(const QString &text)
 {
     QString clean = text.left(MaxCellText);
@@ -44,138 +68,25 @@ QString CellText(const QString &text)
     return clean;
 }
 
-// Width in characters as a spreadsheet counts them: wide (Korean) letters take two.
-int TextColumns(const QString &text)
-{
-    int width = 0;
-    for (const QChar c : text)
-        width += c.unicode() >= 0x1100 ? 2 : 1;
-    return width;
-}
-
 QString ExcelError(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
 }
-
-struct TWorkbookDeleter
-{
-    void operator()(lxw_workbook *workbook) const
-    {
-        if (workbook)
-            workbook_close(workbook);
-    }
-};
-
-class TWorkbookWriter
-{
-public:
-    explicit TWorkbookWriter(const QString &fileName)
-        : m_fileName(QFile::encodeName(fileName))
-        , m_workbook(workbook_new(m_fileName.constData()))
-    {
-        if (m_workbook) {
-            m_sheet = workbook_add_worksheet(m_workbook.get(), nullptr);
-            m_dateFormat = workbook_add_format(m_workbook.get());
-            format_set_num_format(m_dateFormat, "yyyy-mm-dd");
-        }
-    }
-
-    bool IsOpen() const { return m_sheet != nullptr; }
-
-    lxw_error WriteText(lxw_row_t row, lxw_col_t column, const QString &text)
-    {
-        if (text.isEmpty())
-            return LXW_NO_ERROR;
-        Widen(column, TextColumns(text));
-        return worksheet_write_string(m_sheet, row, column, CellText(text).toUtf8().constData(), nullptr);
-    }
-
-    lxw_error WriteValue(lxw_row_t row, lxw_col_t column, const QVariant &value, const QString &shown)
-    {
-        if (!value.isValid() || value.isNull())
-            return LXW_NO_ERROR;
-        if (IsNumericValue(value)) {
-            const double number = value.toDouble();
-            if (!std::isfinite(number))
-                return LXW_NO_ERROR;
-            Widen(column, TextColumns(shown));
-            return worksheet_write_number(m_sheet, row, column, number, nullptr);
-        }
-        if (value.typeId() == QMetaType::QDate && value.toDate().isValid()) {
-            const QDate date = value.toDate();
-            lxw_datetime when = {date.year(), date.month(), date.day(), 0, 0, 0.0};
-            Widen(column, 10);
-            return worksheet_write_datetime(m_sheet, row, column, &when, m_dateFormat);
-        }
-        return WriteText(row, column, value.toString());
-    }
-
-    // Fits every column to its longest content, then writes the file.
-    lxw_error Close()
-    {
-        for (lxw_col_t column = 0; column < m_widths.size(); ++column)
-            worksheet_set_column(m_sheet, column, column, std::min(m_widths.at(column) + 2, 80), nullptr);
-        lxw_workbook *workbook = m_workbook.release();
-        return workbook ? workbook_close(workbook) : LXW_ERROR_CREATING_XLSX_FILE;
-    }
-
-private:
-    void Widen(lxw_col_t column, int width)
-    {
-        if (m_widths.size() <= column)
-            m_widths.resize(column + 1, 0);
-        m_widths[column] = std::max(m_widths.at(column), width);
-    }
-
-    QByteArray m_fileName;
-    std::unique_ptr<lxw_workbook, TWorkbookDeleter> m_workbook;
-    lxw_worksheet *m_sheet = nullptr;
-    lxw_format *m_dateFormat = nullptr;
-    std::vector<int> m_widths;
-};
 
 QString WithSuffix(const QString &fileName, const QString &suffix)
 {
     return QFileInfo(fileName).suffix().toLower() == suffix ? fileName : fileName + QLatin1Char('.') + suffix;
 }
 
-// Writes the workbook beside the target and puts it in place only when it is whole, so a failure never
-// leaves half a file or destroys the one that was there.
-QString WriteWorkbook(QTableView *grid, const QString &fileName, TModallessDlg &progress)
+// The file beside the target that an export writes first.
+QString PartialFile(const QString &fileName)
 {
-    const QAbstractItemModel *model = grid->model();
-    const QList<TGridColumn> columns = VisibleGridColumns(grid);
-    const int rows = model->rowCount();
-    if (lxw_row_t(rows) + 1 > MaxSheetRows)
-        return QStringLiteral("행이 너무 많아 한 워크시트에 담을 수 없습니다. (%1행)").arg(rows);
+    return fileName + QStringLiteral(".part");
+}
 
-    const QString partial = fileName + QStringLiteral(".part");
-    QFile::remove(partial);
-    lxw_error error = LXW_NO_ERROR;
-    {
-        TWorkbookWriter writer(partial);
-        if (!writer.IsOpen())
-            return ExcelError(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        for (int c = 0; c < columns.size() && !error; ++c)
-            error = writer.WriteText(0, lxw_col_t(c), columns.at(c).Title);
-        for (int row = 0; row < rows && !error; ++row) {
-            progress.SetStatus(QStringLiteral("자료 준비 중 (%1/%2)").arg(row + 1).arg(rows));
-            for (int c = 0; c < columns.size() && !error; ++c) {
-                const int section = columns.at(c).Section;
-                error = writer.WriteValue(lxw_row_t(row + 1), lxw_col_t(c), GridCellValue(grid, row, section),
-                                          GridCellText(grid, row, section));
-            }
-        }
-        progress.SetStatus(QStringLiteral("파일로 변환 중..."));
-        const lxw_error closed = writer.Close();
-        if (!error)
-            error = closed;
-    }
-    if (error) {
-        QFile::remove(partial);
-        return ExcelError(error);
-    }
+// Puts the whole file in the target's place; the target stays as it was when that fails.
+QString PutInPlace(const QString &partial, const QString &fileName)
+{
     if (QFile::exists(fileName) && !QFile::remove(fileName)) {
         QFile::remove(partial);
         return QStringLiteral("%1 파일을 바꿀 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
@@ -185,6 +96,171 @@ QString WriteWorkbook(QTableView *grid, const QString &fileName, TModallessDlg &
         return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
     }
     return QString();
+}
+
+// Tells the progress every so many rows; true when it asks to stop.
+bool Reported(TProgressSink &progress, int row, int rows)
+{
+    if (row % RowsPerReport != 0 && row != rows)
+        return false;
+    progress.SetProgress(row, rows);
+    return progress.StopRequested();
+}
+
+// One worksheet written row by row in constant memory: each row goes to a temporary file beside the
+// target when the next begins, so only the row being written is held.
+class TWorkbookWriter
+{
+public:
+    explicit TWorkbookWriter(const QString &fileName)
+        : m_fileName(QFile::encodeName(fileName))
+        , m_tmpdir(QFile::encodeName(QFileInfo(fileName).absolutePath()))
+    {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = m_tmpdir.data();
+        m_workbook = workbook_new_opt(m_fileName.constData(), &options);
+        if (m_workbook) {
+            m_sheet = workbook_add_worksheet(m_workbook, nullptr);
+            m_dateFormat = workbook_add_format(m_workbook);
+            format_set_num_format(m_dateFormat, "yyyy-mm-dd");
+        }
+    }
+    // Leaves without writing the file when Close was not called.
+    ~TWorkbookWriter()
+    {
+        if (!m_workbook)
+            return;
+        // The rows already written wait in a temporary file of the sheet that the library closes only
+        // when it writes the workbook.
+        if (m_sheet && m_sheet->optimize_tmpfile) {
+            fclose(m_sheet->optimize_tmpfile);
+            m_sheet->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(m_workbook);
+    }
+    TWorkbookWriter(const TWorkbookWriter &) = delete;
+    TWorkbookWriter &operator=(const TWorkbookWriter &) = delete;
+
+    bool IsOpen() const { return m_sheet != nullptr; }
+
+    lxw_error WriteText(lxw_row_t row, lxw_col_t column, const QString &text)
+    {
+        if (text.isEmpty())
+            return LXW_NO_ERROR;
+        const TTextMeasure measure = Measure(text);
+        Widen(column, measure.Width);
+        if (measure.Controls || text.size() > MaxCellText)
+            m_utf8 = CellText(text).toUtf8();
+        else
+            m_utf8 = text.toUtf8();
+        return worksheet_write_string(m_sheet, row, column, m_utf8.constData(), nullptr);
+    }
+
+    // A number's shown text is measured once per column, for its largest and its smallest value.
+    lxw_error WriteNumber(lxw_row_t row, lxw_col_t column, double number, int gridRow)
+    {
+        if (!std::isfinite(number))
+            return LXW_NO_ERROR;
+        TColumn &c = Column(column);
+        if (c.MaxRow < 0 || number > c.Max) {
+            c.Max = number;
+            c.MaxRow = gridRow;
+        }
+        if (c.MinRow < 0 || number < c.Min) {
+            c.Min = number;
+            c.MinRow = gridRow;
+        }
+        return worksheet_write_number(m_sheet, row, column, number, nullptr);
+    }
+
+    lxw_error WriteDate(lxw_row_t row, lxw_col_t column, const QDate &date)
+    {
+        lxw_datetime when = {date.year(), date.month(), date.day(), 0, 0, 0.0};
+        Widen(column, 10);
+        return worksheet_write_datetime(m_sheet, row, column, &when, m_dateFormat);
+    }
+
+    // The grid rows whose numbers were the largest and the smallest of the column, -1 when none.
+    std::pair<int, int> NumberRows(lxw_col_t column)
+    {
+        const TColumn &c = Column(column);
+        return {c.MaxRow, c.MinRow};
+    }
+    void Widen(lxw_col_t column, int width)
+    {
+        TColumn &c = Column(column);
+        c.Width = std::max(c.Width, width);
+    }
+
+    // Fits every column to its longest content, then writes the file.
+    lxw_error Close()
+    {
+        for (lxw_col_t column = 0; column < m_columns.size(); ++column)
+            worksheet_set_column(m_sheet, column, column, std::min(m_columns.at(column).Width + 2, 80),
+                                 nullptr);
+        lxw_workbook *workbook = std::exchange(m_workbook, nullptr);
+        m_sheet = nullptr;
+        return workbook ? workbook_close(workbook) : LXW_ERROR_CREATING_XLSX_FILE;
+    }
+
+private:
+    struct TColumn
+    {
+        int Width = 0;
+        double Max = 0;
+        double Min = 0;
+        int MaxRow = -1;
+        int MinRow = -1;
+    };
+
+    TColumn &Column(lxw_col_t column)
+    {
+        if (m_columns.size() <= column)
+            m_columns.resize(std::size_t(column) + 1);
+        return m_columns[column];
+    }
+
+    QByteArray m_fileName;
+    QByteArray m_tmpdir;
+    lxw_workbook *m_workbook = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_dateFormat = nullptr;
+    std::vector<TColumn> m_columns;
+    QByteArray m_utf8; // the text of the cell being written
+};
+
+lxw_error WriteCell(TWorkbookWriter &writer, lxw_row_t row, lxw_col_t column, const QVariant &value,
+                    int gridRow)
+{
+    if (!value.isValid() || value.isNull())
+        return LXW_NO_ERROR;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return writer.WriteText(row, column, value.toString());
+    case QMetaType::QDate:
+        if (value.toDate().isValid())
+            return writer.WriteDate(row, column, value.toDate());
+        break;
+    default:
+        if (IsNumericValue(value))
+            return writer.WriteNumber(row, column, value.toDouble(), gridRow);
+        break;
+    }
+    return writer.WriteText(row, column, value.toString());
+}
+
+// Numbers write so many digits that another value of the column could only be as wide when it is as
+// large or as small: the widest shown text is one of those two.
+void WidenForNumbers(TWorkbookWriter &writer, QTableView *grid, const QList<TGridColumn> &columns)
+{
+    for (int c = 0; c < columns.size(); ++c) {
+        const auto [maxRow, minRow] = writer.NumberRows(lxw_col_t(c));
+        for (const int row : {maxRow, minRow}) {
+            if (row >= 0)
+                writer.Widen(lxw_col_t(c), Measure(GridCellText(grid, row, columns.at(c).Section)).Width);
+        }
+    }
 }
 
 // Numbers as a reader of the file types them: 1000000 rather than "1e+06", and amounts at the program's
@@ -219,7 +295,126 @@ QString TextFileValue(const QVariant &value)
     return text;
 }
 
+// The progress window of an export: the rows written of all, and "중지".
+class TExportProgress : public TProgressSink
+{
+public:
+    explicit TExportProgress(TModallessDlg &dialog)
+        : m_dialog(dialog)
+    {}
+    void SetProgress(int position, int maximum) override
+    {
+        // The window is drawn a few dozen times a second at most, and for the last row.
+        if (m_shown.isValid() && m_shown.elapsed() < 40 && position < maximum)
+            return;
+        m_shown.start();
+        m_dialog.SetMax(maximum);
+        if (QProgressBar *bar = m_dialog.ProgressBar())
+            bar->setValue(position);
+        m_dialog.SetStatus(QStringLiteral("자료 준비 중 (%1/%2)").arg(position).arg(maximum));
+    }
+    bool StopRequested() const override { return m_dialog.StopRequested(); }
+
+private:
+    TModallessDlg &m_dialog;
+    QElapsedTimer m_shown;
+};
+
+// Runs an export under its progress window; tells the user how it went.
+TGridExportResult ExportWithProgress(QTableView *grid, const QString &fileName, const QString &message,
+                                     TGridExportResult (*write)(QTableView *, const QString &,
+                                                                TProgressSink &))
+{
+    TModallessDlg dialog;
+    dialog.EnableProgressBar();
+    dialog.EnableStopButton();
+    dialog.Show(SaveCaption, message);
+    const TGridUpdateLock lock(grid);
+    TExportProgress progress(dialog);
+    return write(grid, fileName, progress);
+} // the progress window closes here, also after a failure
+
 } // namespace
+
+TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TProgressSink &progress)
+{
+    FetchAllRows(grid->model());
+    const QAbstractItemModel *model = grid->model();
+    const QList<TGridColumn> columns = VisibleGridColumns(grid);
+    const int rows = model->rowCount();
+    if (lxw_row_t(rows) + 1 > MaxSheetRows)
+        return {TGridExportResult::Failed,
+                QStringLiteral("행이 너무 많아 한 워크시트에 담을 수 없습니다. (%1행)").arg(rows)};
+
+    if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
+        return {TGridExportResult::Failed,
+                QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName))};
+    const QString partial = PartialFile(fileName);
+    QFile::remove(partial);
+    lxw_error error = LXW_NO_ERROR;
+    {
+        TWorkbookWriter writer(partial);
+        if (!writer.IsOpen())
+            return {TGridExportResult::Failed, ExcelError(LXW_ERROR_MEMORY_MALLOC_FAILED)};
+        for (int c = 0; c < columns.size() && !error; ++c)
+            error = writer.WriteText(0, lxw_col_t(c), columns.at(c).Title);
+        progress.SetProgress(0, rows);
+        for (int row = 0; row < rows && !error; ++row) {
+            for (int c = 0; c < columns.size() && !error; ++c) {
+                error = WriteCell(writer, lxw_row_t(row + 1), lxw_col_t(c),
+                                  GridCellValue(grid, row, columns.at(c).Section), row);
+            }
+            if (Reported(progress, row + 1, rows))
+                return {TGridExportResult::Stopped, QString()}; // the writer leaves without a file
+        }
+        if (!error) {
+            WidenForNumbers(writer, grid, columns);
+            error = writer.Close();
+        }
+    }
+    if (error) {
+        QFile::remove(partial);
+        return {TGridExportResult::Failed, ExcelError(error)};
+    }
+    const QString failure = PutInPlace(partial, fileName);
+    return {failure.isEmpty() ? TGridExportResult::Written : TGridExportResult::Failed, failure};
+}
+
+TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress)
+{
+    FetchAllRows(grid->model());
+    const QAbstractItemModel *model = grid->model();
+    const QList<TGridColumn> columns = VisibleGridColumns(grid);
+    const int rows = model->rowCount();
+    const QString partial = PartialFile(fileName);
+    QFile file(partial);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    progress.SetProgress(0, rows);
+    QString line;
+    for (int row = 0; written && row < rows; ++row) {
+        line.clear();
+        for (const TGridColumn &column : columns)
+            line += TextFileValue(GridCellValue(grid, row, column.Section)) + QLatin1Char('\t');
+        line += QStringLiteral("\r\n");
+        written = file.write(line.toUtf8()) >= 0;
+        if (written && Reported(progress, row + 1, rows)) {
+            file.close();
+            file.remove();
+            return {TGridExportResult::Stopped, QString()};
+        }
+    }
+    if (written)
+        written = file.flush();
+    const QString fileError = file.errorString();
+    file.close();
+    if (!written) {
+        QFile::remove(partial);
+        return {TGridExportResult::Failed, QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
+                                               .arg(QDir::toNativeSeparators(fileName), fileError)};
+    }
+    const QString failure = PutInPlace(partial, fileName);
+    return {failure.isEmpty() ? TGridExportResult::Written : TGridExportResult::Failed, failure};
+}
 
 void ExportGridToExcel(QTableView *grid)
 {
@@ -229,21 +424,15 @@ void ExportGridToExcel(QTableView *grid)
     if (fileName.isEmpty())
         return;
     fileName = WithSuffix(fileName, QStringLiteral("xlsx"));
-
-    QString error;
-    {
-        TModallessDlg progress;
-        progress.Show(SaveCaption, QString::fromUtf8(ExcelSavingMessage));
-        FetchAllRows(grid->model());
-        const TGridUpdateLock lock(grid);
-        error = WriteWorkbook(grid, fileName, progress);
-    } // the progress window closes here, also after a failure
-    if (!error.isEmpty()) {
-        TDialogs::MessageBox(error, SaveCaption, TDialogs::Critical);
+    const TGridExportResult result =
+        ExportWithProgress(grid, fileName, QString::fromUtf8(ExcelSavingMessage), &WriteGridWorkbook);
+    if (result.Outcome == TGridExportResult::Failed) {
+        TDialogs::MessageBox(result.Error, SaveCaption, TDialogs::Critical);
         return;
     }
-    TDialogs::MessageBox(QStringLiteral("작업을 완료하였습니다."), QStringLiteral("엑셀 문서로 저장"),
-                         TDialogs::NoIcon);
+    if (result.Outcome == TGridExportResult::Written)
+        TDialogs::MessageBox(QStringLiteral("작업을 완료하였습니다."), QStringLiteral("엑셀 문서로 저장"),
+                             TDialogs::NoIcon);
 }
 
 void ExportGridToText(QTableView *grid)
@@ -256,25 +445,10 @@ void ExportGridToText(QTableView *grid)
     QCoreApplication::processEvents();
     const TWaitCursor wait;
     fileName = WithSuffix(fileName, QStringLiteral("txt"));
-
-    QAbstractItemModel *model = grid->model();
-    FetchAllRows(model);
-    const TGridUpdateLock lock(grid);
-    const QList<TGridColumn> columns = VisibleGridColumns(grid);
-    QSaveFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    for (int row = 0; written && row < model->rowCount(); ++row) {
-        QString line;
-        for (const TGridColumn &column : columns)
-            line += TextFileValue(GridCellValue(grid, row, column.Section)) + QLatin1Char('\t');
-        line += QStringLiteral("\r\n");
-        written = file.write(line.toUtf8()) >= 0;
-    }
-    if (!written || !file.commit()) {
-        TDialogs::MessageBox(QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()),
-                             SaveCaption, TDialogs::Critical);
-    }
+    const TGridExportResult result =
+        ExportWithProgress(grid, fileName, QStringLiteral("텍스트 문서로 저장합니다."), &WriteGridText);
+    if (result.Outcome == TGridExportResult::Failed)
+        TDialogs::MessageBox(result.Error, SaveCaption, TDialogs::Critical);
 }
 
 void TdmBLL::ExportGridToExcel(QTableView *grid) const

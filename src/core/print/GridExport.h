@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class QTableView;
+class TProgressSink;
 
 // Whether grids can be saved as spreadsheets. The workbook is written by libxlsxwriter, so no office
 // program is needed: this holds whenever the program was built with the library.
@@ -12,8 +15,24 @@ inline constexpr char ExcelFileFilter[] = "엑셀 문서 (*.xlsx)";
 inline constexpr char ExcelSavingMessage[] = "엑셀 문서로 저장합니다.";
 
 // Asks for a file name and saves the grid's visible columns as an .xlsx workbook: a header row of the
-// titles, then one row per grid row, numbers as numbers and texts as texts.
+// titles, then one row per grid row, numbers as numbers and texts as texts. A progress window counts the
+// rows; its "중지" stops the export.
 void ExportGridToExcel(QTableView *grid);
 // Asks for a file name (".txt" is appended when missing) and saves the grid's visible columns as UTF-8
 // text: every value followed by a tab, lines ended by CR LF, no header line.
 void ExportGridToText(QTableView *grid);
+
+struct TGridExportResult
+{
+    enum TOutcome { Written, Stopped, Failed };
+    TOutcome Outcome = Written;
+    QString Error; // what the user is told when it failed
+};
+
+// The exports without their dialogs. The rows are written in order as they are read from the grid, the
+// workbook in libxlsxwriter's constant-memory mode, so memory does not grow with the rows. The progress
+// hears the rows written out of the grid's rows (and may stop the export between rows). The file is
+// written beside the target and put in its place only when whole; a stopped or failed export leaves
+// nothing behind and the file that was there as it was.
+TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TProgressSink &progress);
+TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress);

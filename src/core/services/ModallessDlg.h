@@ -21,6 +21,10 @@ public:
 
     // Call before Show.
     void EnableProgressBar();
+    // Call before Show: the window gets "중지", and takes clicks and keys while the job runs.
+    void EnableStopButton();
+    // Whether "중지" was pressed.
+    bool StopRequested() const;
     void Show(const QString &caption, const QString &message);
     void SetStatus(const QString &text);
     void Close();
@@ -37,5 +41,6 @@ private:
     QPointer<TfrmProgressDlgA> m_form;
     QList<QPointer<QWidget>> m_windowList;
     bool m_showProgressBar = false;
+    bool m_showStopButton = false;
     QProgressBar *m_progressBar = nullptr;
 };

@@ -10,10 +10,11 @@
 
 namespace {
 
-// The job holds the main thread; let the window draw itself but keep clicks and keys out.
-void Paint()
+// The job holds the main thread; let the window draw itself but keep clicks and keys out, unless the
+// window has "중지" (every other window is disabled meanwhile).
+void Paint(bool withInput = false)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(withInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -37,6 +38,16 @@ void TModallessDlg::EnableProgressBar()
     m_showProgressBar = true;
 }
 
+void TModallessDlg::EnableStopButton()
+{
+    m_showStopButton = true;
+}
+
+bool TModallessDlg::StopRequested() const
+{
+    return m_form && m_form->StopRequested();
+}
+
 void TModallessDlg::Show(const QString &caption, const QString &message)
 {
     Close();
@@ -50,6 +61,8 @@ void TModallessDlg::Show(const QString &caption, const QString &message)
     m_form->Label1->adjustSize();
     m_form->Label1->move(30, m_form->Label1->y());
     m_form->resize(m_form->Label1->width() + 64, m_form->height());
+    if (m_showStopButton)
+        m_form->ShowStopButton();
 
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != m_form && window->isVisible() && window->isEnabled()) {
@@ -58,7 +71,7 @@ void TModallessDlg::Show(const QString &caption, const QString &message)
         }
     }
     m_form->show();
-    Paint();
+    Paint(m_showStopButton);
 }
 
 void TModallessDlg::SetStatus(const QString &text)
@@ -67,7 +80,7 @@ void TModallessDlg::SetStatus(const QString &text)
         return;
     m_form->Label2->setText(text);
     m_form->Label2->show();
-    Paint();
+    Paint(m_showStopButton);
 }
 
 void TModallessDlg::Close()
@@ -94,5 +107,5 @@ void TModallessDlg::StepIt()
 {
     if (m_progressBar)
         m_progressBar->setValue(std::max(m_progressBar->value(), m_progressBar->minimum()) + 1);
-    Paint();
+    Paint(m_showStopButton);
 }

@@ -4,11 +4,13 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 
 constexpr int StatusHeight = 21;
 constexpr int ProgressHeight = 16;
+constexpr int ButtonRow = 34;
 
 } // namespace
 
@@ -35,14 +37,37 @@ TfrmProgressDlgA::TfrmProgressDlgA(QWidget *parent)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
+    btnStop = new QPushButton(QStringLiteral("중지"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->hide();
+    connect(btnStop, &QPushButton::clicked, this, [this] {
+        m_stopRequested = true;
+        btnStop->setEnabled(false);
+    });
+
     resize(235, 105);
+}
+
+void TfrmProgressDlgA::ShowStopButton()
+{
+    btnStop->show();
+    btnStop->setDefault(true);
+    resize(width(), height() + ButtonRow);
+}
+
+void TfrmProgressDlgA::reject()
+{
+    if (btnStop->isVisibleTo(this) && btnStop->isEnabled())
+        btnStop->click();
 }
 
 void TfrmProgressDlgA::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // Both sit on the bottom edge, the bar lowest, as wide as the window.
-    ProgressBar1->setGeometry(0, height() - ProgressHeight, width(), ProgressHeight);
-    const int statusBottom = ProgressBar1->isVisibleTo(this) ? height() - ProgressHeight : height();
+    // Both sit on the bottom edge (above "중지" when it is there), the bar lowest, as wide as the window.
+    const int bottom = btnStop->isVisibleTo(this) ? height() - ButtonRow : height();
+    btnStop->setGeometry((width() - 80) / 2, bottom + 5, 80, ButtonRow - 10);
+    ProgressBar1->setGeometry(0, bottom - ProgressHeight, width(), ProgressHeight);
+    const int statusBottom = ProgressBar1->isVisibleTo(this) ? bottom - ProgressHeight : bottom;
     Label2->setGeometry(0, statusBottom - StatusHeight, width(), StatusHeight);
 }

@@ -1,13 +1,17 @@
+#include "ProgressRecorder.h"
 #include "TestSupport.h"
+#include "base/Progress.h"
 #include "data/Dbacc.h"
 #include "print/GridColumns.h"
 #include "print/GridExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -62,7 +66,7 @@ struct TCell
     QString Value;
 };
 
-// The first worksheet's cells by reference ("A1"), shared strings resolved.
+// The first worksheet's cells by reference ("A1"), shared and inline strings resolved.
 QMap<QString, TCell> ReadSheet(const QString &path)
 {
     const QMap<QString, QByteArray> members = Unzip(path);
@@ -86,6 +90,8 @@ QMap<QString, TCell> ReadSheet(const QString &path)
             const QString v = sheet.readElementText();
             cells.insert(ref,
                          type == QLatin1String("s") ? TCell{true, shared.value(v.toInt())} : TCell{false, v});
+        } else if (sheet.name() == QLatin1String("t") && type == QLatin1String("inlineStr")) {
+            cells.insert(ref, TCell{true, sheet.readElementText()});
         }
     }
     return cells;
@@ -119,6 +125,51 @@ public:
     QStandardItemModel Model;
     QTableView View;
 };
+
+// A grid of some thousand rows: codes, names, amounts and dates.
+class TLongGrid
+{
+public:
+    explicit TLongGrid(int rows)
+        : Model(0, 4)
+    {
+        Model.setHorizontalHeaderLabels(
+            {QStringLiteral("코드"), QStringLiteral("품목"), QStringLiteral("금액"), QStringLiteral("일자")});
+        for (int r = 0; r < rows; ++r) {
+            auto *amount = new QStandardItem;
+            amount->setData(r * 1.25 - 100, Qt::EditRole);
+            auto *date = new QStandardItem;
+            date->setData(QDate(2024, 1, 1).addDays(r % 366), Qt::EditRole);
+            Model.appendRow({new QStandardItem(QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0'))),
+                             new QStandardItem(QStringLiteral("품목 %1").arg(r % 37)), amount, date});
+        }
+        View.setModel(&Model);
+    }
+
+    QStandardItemModel Model;
+    QTableView View;
+};
+
+// Records the rows reported; asks to stop once so many were written.
+class TRecordingProgress : public TProgressSink
+{
+public:
+    void SetProgress(int position, int maximum) override
+    {
+        Progress.Record(position, maximum);
+        Last = position;
+    }
+    bool StopRequested() const override { return StopAt > 0 && Last >= StopAt; }
+
+    TProgressRecord Progress;
+    int Last = 0;
+    int StopAt = 0;
+};
+
+int OpenFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 } // namespace
 
@@ -163,6 +214,95 @@ private slots:
         QVERIFY(!cells.contains(QStringLiteral("D3"))); // an empty value stays an empty cell
         QVERIFY(!cells.contains(QStringLiteral("A5")));
         QCOMPARE(grid.View.currentIndex(), grid.Model.index(1, 1));
+    }
+
+    // Every cell of a few thousand rows read back from the workbook; the progress counts the rows.
+    void longGridReadBack()
+    {
+        const int rows = 3000;
+        TLongGrid grid(rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("긴목록.xlsx"));
+        TRecordingProgress progress;
+        QCOMPARE(int(WriteGridWorkbook(&grid.View, path, progress).Outcome), int(TGridExportResult::Written));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("긴목록.xlsx")});
+        QVERIFY(progress.Progress.Monotonic());
+        QVERIFY(progress.Progress.ReachedEnd());
+        QVERIFY(progress.Progress.Moves() >= rows / 512);
+
+        const QMap<QString, TCell> cells = ReadSheet(path);
+        QCOMPARE(cells.size(), (rows + 1) * 4);
+        QCOMPARE(cells.value(QStringLiteral("D1")).Value, QStringLiteral("일자"));
+        for (int r = 0; r < rows; ++r) {
+            const QString n = QString::number(r + 2);
+            const TCell code = cells.value(QStringLiteral("A") + n);
+            QVERIFY(code.IsText);
+            QCOMPARE(code.Value, QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')));
+            QCOMPARE(cells.value(QStringLiteral("B") + n).Value, QStringLiteral("품목 %1").arg(r % 37));
+            QCOMPARE(cells.value(QStringLiteral("C") + n).Value.toDouble(), r * 1.25 - 100);
+            // A date is the spreadsheet's day number.
+            QCOMPARE(cells.value(QStringLiteral("D") + n).Value.toInt(),
+                     int(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 1).addDays(r % 366))));
+        }
+    }
+
+    void stopMidwayLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("workbook");
+        QTest::newRow("workbook") << true;
+        QTest::newRow("text") << false;
+    }
+
+    // Stopped after some rows: the file that was there stays as it was, nothing else is left behind.
+    void stopMidwayLeavesNoFile()
+    {
+        QFETCH(bool, workbook);
+        TLongGrid grid(5000);
+        QTemporaryDir dir;
+        const QString path =
+            dir.filePath(workbook ? QStringLiteral("목록.xlsx") : QStringLiteral("목록.txt"));
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::WriteOnly));
+        before.write("before");
+        before.close();
+        const int files = OpenFiles();
+        TRecordingProgress progress;
+        progress.StopAt = 2000;
+        const TGridExportResult result = workbook ? WriteGridWorkbook(&grid.View, path, progress)
+                                                  : WriteGridText(&grid.View, path, progress);
+        QCOMPARE(int(result.Outcome), int(TGridExportResult::Stopped));
+        // At the first report after the stop was asked.
+        QVERIFY(progress.Last >= 2000 && progress.Last < 2000 + 512);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(OpenFiles(), files); // the rows written so far are no longer held in a temporary file
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("before"));
+    }
+
+    // "중지" (Esc in the progress window) ends the export at once: no file, no completion message.
+    void stopButton()
+    {
+        TLongGrid grid(20000);
+        QTemporaryDir dir;
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, dir.filePath(QStringLiteral("목록")));
+        bool pressed = false;
+        QTimer::singleShot(0, [&pressed] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("frmProgressDlgA") && w->isVisible()) {
+                    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+                    QTest::keyClick(target, Qt::Key_Escape);
+                    pressed = true;
+                }
+            }
+        });
+        ExportGridToExcel(&grid.View);
+        QVERIFY(pressed);
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(QApplication::activeWindow() == nullptr || QApplication::activeWindow()->isEnabled());
     }
 
     void cancelledWritesNothing()
