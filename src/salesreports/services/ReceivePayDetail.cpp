@@ -1,9 +1,10 @@
 #include "salesreports/services/ReceivePayDetail.h"
 
+#include "data/Dbacc.h"
 #include "salesreports/services/SalesLabels.h"
 #include "services/Common.h"
 
-#include <QHash>
+#include <utility>
 
 namespace {
 
@@ -17,118 +18,106 @@ struct TSide
 const TSide ReceiveSide{QStringLiteral("ReceivableD"), true, QString()};
 const TSide PaySide{QStringLiteral("DebtC"), false, QStringLiteral("에서 인출")};
 
-// From and where of the amount rows of the period.
-QString AmountFrom(const TReportConditions &conditions, const TSide &side)
+// The amount rows of the period, each with its voucher's payment lines in key order (opening rows have
+// none), and whether the line is the row's first.
+QString AmountLines(const TReportConditions &conditions, const TSide &side)
 {
     const bool receive = side.WithInCharge;
-    QString sql = QStringLiteral("from receivepay a left join busipart b on a.busipartid = b.pkid "
-                                 "left join transactlog c on a.transactid = c.pkid ");
+    QString sql = QStringLiteral("select a.pkid as amountid, a.transactdate, a.transactid, a.busipartid, "
+                                 "b.alias as busipartalias, b.shortname as busipartname, ");
+    sql += receive ? QStringLiteral("d.fullname as inchargename, a.receivabled as amount, ")
+                   : QStringLiteral("a.debtc as amount, ");
+    sql += QStringLiteral("c.remark, p.pkid as lineid, p.transacttype as linetype, p.amount as lineamount, "
+                          "k.bankname, k.accountnumber, n.notenumber, n.paydate, r.name as cardname, "
+                          "row_number() over (partition by a.pkid order by p.pkid) = 1 as firstline "
+                          "from receivepay a left join busipart b on a.busipartid = b.pkid "
+                          "left join transactlog c on a.transactid = c.pkid ");
     if (receive)
-        sql += QStringLiteral("left join employee d on d.pkid = c.inchargeid where (a.receivabled<>0) ");
-    else
-        sql += QStringLiteral("where (a.debtc<>0) ");
+        sql += QStringLiteral("left join employee d on d.pkid = c.inchargeid ");
+    sql += QStringLiteral("left join payment p on p.transactid = a.transactid and a.transactid > 0 "
+                          "left join bankbook k on p.refid = k.pkid left join [note] n on p.refid = n.pkid "
+                          "left join creditcard r on p.refid = r.pkid ");
+    sql += receive ? QStringLiteral("where (a.receivabled<>0) ") : QStringLiteral("where (a.debtc<>0) ");
     return sql + MakeConditionSql(conditions, {QStringLiteral("a.transactdate"), QString(),
                                                receive ? QStringLiteral("d.alias") : QString(),
                                                QStringLiteral("b.alias")});
 }
 
-QString AmountStatement(const TReportConditions &conditions, const TSide &side)
+// The name of the payment type in the column, as PaymentTypeName gives it; '' for a code without one.
+QString PaymentTypeNameSql(const QString &column)
 {
-    QString sql =
-        QStringLiteral("select a.transactdate, a.transactid, a.busipartid, b.alias as busipartalias, "
-                       "b.shortname as busipartname, ");
-    if (side.WithInCharge)
-        sql += QStringLiteral("d.fullname as inchargename, a.receivabled, ");
-    else
-        sql += QStringLiteral("a.debtc, ");
-    return sql + QStringLiteral("c.remark ") + AmountFrom(conditions, side) +
-           QStringLiteral("order by a.transactdate, a.transactid ");
+    QString sql = QStringLiteral("case ") + column;
+    for (int code = 200; code < 240; ++code) {
+        QString name;
+        PaymentTypeName(code, name);
+        if (!name.isEmpty())
+            sql += QStringLiteral(" when %1 then %2").arg(code).arg(TSQLStatement::QuotedString(name));
+    }
+    return sql + QStringLiteral(" else '' end");
 }
 
-QString RefText(const TReportTable &lines, int row, const TSide &side, const QString &current)
+// The rows as the report shows them: the first payment line takes the place of its amount row's amount,
+// the further lines carry only the line's fields; an amount row without lines keeps its amount.
+QString DetailStatement(const TReportConditions &conditions, const TSide &side)
 {
-    const int type = int(lines.Integer(row, lines.FieldIndex(QStringLiteral("transacttype"))));
-    const auto text = [&](const char *field) {
-        return lines.Text(row, lines.FieldIndex(QLatin1String(field)));
+    const auto first = [](const char *value, const char *name) {
+        return QStringLiteral("case when firstline then %1 end as %2, ")
+            .arg(QLatin1String(value), QLatin1String(name));
     };
-    if (type == 201 || type == 202)
-        return QString();
-    if (type >= 211 && type <= 215)
-        return text("bankname") + QStringLiteral(", ") + text("accountnumber") + side.BankSuffix;
-    if (type >= 221 && type <= 225)
-        return QStringLiteral("어음번호: %1, 만기일: %2").arg(text("notenumber"), text("paydate"));
-    if (type == 231 || type == 232)
-        return text("name");
-    return current;
+    QString sql = QStringLiteral("select ") + first("transactdate", "TransactDate") +
+                  first("transactid", "TransactId") + first("busipartid", "BusipartId") +
+                  first("busipartalias", "BusipartAlias") + first("busipartname", "Busipartname");
+    if (side.WithInCharge)
+        sql += first("inchargename", "inchargename");
+    sql += QStringLiteral("coalesce(linetype, 0) as TransactType, "
+                          "case when lineid is not null then %1 end as TransactTypeText, "
+                          "case when lineid is null then amount else coalesce(lineamount, 0) end as %2, "
+                          "case when lineid is null then null "
+                          "when linetype between 211 and 215 then "
+                          "coalesce(bankname, '') || ', ' || coalesce(accountnumber, '') || '%3' "
+                          "when linetype between 221 and 225 then "
+                          "'어음번호: ' || coalesce(notenumber, '') || ', 만기일: ' || coalesce(paydate, '') "
+                          "when linetype in (231, 232) then coalesce(cardname, '') else '' end as RefText, ")
+               .arg(PaymentTypeNameSql(QStringLiteral("linetype")), side.AmountField, side.BankSuffix);
+    return sql +
+           QStringLiteral("case when firstline then replace(remark, char(13) || char(10), '') end as remark "
+                          "from (") +
+           AmountLines(conditions, side) +
+           QStringLiteral(") s order by s.transactdate, s.transactid, s.amountid, s.lineid");
 }
 
 void FillDetail(TReportTable &table, const TReportConditions &conditions, const TSide &side)
 {
-    TReportTable amounts;
-    amounts.Load(AmountStatement(conditions, side));
-    // The payment lines of all those vouchers in one read, by voucher in line order.
-    TReportTable lines;
-    lines.Load(PaymentLinesStatement(QStringLiteral("select a.transactid ") + AmountFrom(conditions, side)));
-    const int lineVoucher = lines.FieldIndex(QStringLiteral("transactid"));
-    QHash<qint64, QList<int>> linesOf;
-    for (int l = 0; l < lines.RowCount(); ++l)
-        linesOf[lines.Integer(l, lineVoucher)].append(l);
-
-    QStringList names = {QStringLiteral("TransactDate"), QStringLiteral("TransactId"),
-                         QStringLiteral("BusipartId"), QStringLiteral("BusipartAlias"),
-                         QStringLiteral("Busipartname")};
-    QList<TReportFieldKind> kinds = {TReportFieldKind::Text, TReportFieldKind::Integer,
-                                     TReportFieldKind::Integer, TReportFieldKind::Text,
-                                     TReportFieldKind::Text};
-    if (side.WithInCharge) {
-        names << QStringLiteral("inchargename");
-        kinds << TReportFieldKind::Text;
+    table.Load(DetailStatement(conditions, side));
+    // The kinds the report declares, also for a field whose first rows are NULL or that has no rows.
+    const QList<std::pair<QString, TReportFieldKind>> fields = {
+        {QStringLiteral("TransactDate"), TReportFieldKind::Text},
+        {QStringLiteral("TransactId"), TReportFieldKind::Integer},
+        {QStringLiteral("BusipartId"), TReportFieldKind::Integer},
+        {QStringLiteral("BusipartAlias"), TReportFieldKind::Text},
+        {QStringLiteral("Busipartname"), TReportFieldKind::Text},
+        {QStringLiteral("inchargename"), TReportFieldKind::Text},
+        {QStringLiteral("TransactType"), TReportFieldKind::Integer},
+        {QStringLiteral("TransactTypeText"), TReportFieldKind::Text},
+        {side.AmountField, TReportFieldKind::Float},
+        {QStringLiteral("RefText"), TReportFieldKind::Text},
+        {QStringLiteral("remark"), TReportFieldKind::Text}};
+    if (table.FieldCount() == 0) {
+        QStringList names;
+        QList<TReportFieldKind> kinds;
+        for (const auto &[name, kind] : fields) {
+            if (side.WithInCharge || name != QLatin1String("inchargename")) {
+                names << name;
+                kinds << kind;
+            }
+        }
+        table.SetFields(names, kinds);
+        return;
     }
-    names << QStringLiteral("TransactType") << QStringLiteral("TransactTypeText") << side.AmountField
-          << QStringLiteral("RefText") << QStringLiteral("remark");
-    kinds << TReportFieldKind::Integer << TReportFieldKind::Text << TReportFieldKind::Float
-          << TReportFieldKind::Text << TReportFieldKind::Text;
-    table.SetFields(names, kinds);
-
-    const int type = table.FieldIndex(QStringLiteral("TransactType"));
-    const int typeText = table.FieldIndex(QStringLiteral("TransactTypeText"));
-    const int amount = table.FieldIndex(side.AmountField);
-    const int refText = table.FieldIndex(QStringLiteral("RefText"));
-    const int remark = table.FieldIndex(QStringLiteral("remark"));
-    const int sourceId = amounts.FieldIndex(QStringLiteral("transactid"));
-
-    for (int r = 0; r < amounts.RowCount(); ++r) {
-        int row = table.AppendRow();
-        for (const char *field :
-             {"TransactDate", "TransactId", "BusipartId", "BusipartAlias", "Busipartname", "inchargename"}) {
-            const int target = table.FieldIndex(QLatin1String(field));
-            if (target >= 0)
-                table.SetValue(row, target, amounts.Value(r, amounts.FieldIndex(QLatin1String(field))));
-        }
-        table.SetValue(row, type, 0);
-        table.SetValue(row, amount, amounts.Number(r, amounts.FieldIndex(side.AmountField)));
-        if (!amounts.IsNull(r, amounts.FieldIndex(QStringLiteral("remark"))))
-            table.SetValue(
-                row, remark,
-                JoinLines(amounts.Text(r, amounts.FieldIndex(QStringLiteral("remark"))), QString()));
-
-        // Opening rows have no payment lines.
-        const qint64 transactId = amounts.Integer(r, sourceId);
-        if (transactId <= 0)
-            continue;
-        bool first = true;
-        for (const int l : linesOf.value(transactId)) {
-            if (!first)
-                row = table.AppendRow();
-            first = false;
-            const int lineType = int(lines.Integer(l, lines.FieldIndex(QStringLiteral("transacttype"))));
-            QString name;
-            PaymentTypeName(lineType, name);
-            table.SetValue(row, type, lineType);
-            table.SetValue(row, typeText, name);
-            table.SetValue(row, amount, lines.Number(l, lines.FieldIndex(QStringLiteral("amount"))));
-            table.SetValue(row, refText, RefText(lines, l, side, table.Text(row, refText)));
-        }
+    for (const auto &[name, kind] : fields) {
+        const int field = table.FieldIndex(name);
+        if (field >= 0)
+            table.SetKind(field, kind);
     }
 }
 
@@ -161,22 +150,6 @@ void DetailDescriptor(TReportDescriptor &report, const TSide &side)
 }
 
 } // namespace
-
-QString PaymentLinesStatement(const QString &voucherIds)
-{
-    return QStringLiteral(
-               "select a.transactid, a.transactdate, a.transacttype, a.amount, a.refid, "
-               "case when a.transacttype between 211 and 215 then b.bankname else '' end as bankname, "
-               "case when a.transacttype between 211 and 215 then b.accountnumber else '' end as "
-               "accountnumber, "
-               "case when a.transacttype between 221 and 225 then c.notenumber else '' end as notenumber, "
-               "case when a.transacttype between 221 and 225 then c.paydate else '' end as paydate, "
-               "case when a.transacttype in (231, 232) then d.name else '' end as name "
-               "from payment a left join bankbook b on a.refid = b.pkid "
-               "left join [note] c on a.refid = c.pkid left join creditcard d on a.refid = d.pkid "
-               "where a.transactid in (") +
-           voucherIds + QStringLiteral(") and a.transactid > 0 order by a.transactid, a.pkid ");
-}
 
 void FillReceiveDetail(TReportTable &table, const TReportConditions &conditions)
 {

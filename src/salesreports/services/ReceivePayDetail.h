@@ -9,9 +9,6 @@
 inline constexpr int ReceiveDetailCode = 40101;
 inline constexpr int PayDetailCode = 50101;
 
-// The payment lines of the vouchers the select of ids lists, by voucher in line order.
-QString PaymentLinesStatement(const QString &voucherIds);
-
 // Each amount row, replaced by its first payment line, and the further lines after it.
 void FillReceiveDetail(TReportTable &table, const TReportConditions &conditions);
 void FillPayDetail(TReportTable &table, const TReportConditions &conditions);

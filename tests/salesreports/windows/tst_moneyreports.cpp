@@ -1,6 +1,7 @@
 #include "../SalesBooks.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
+#include "print/ReportModel.h"
 #include "salesreports/services/BalanceSummary.h"
 #include "salesreports/services/ReceivePayDetail.h"
 #include "salesreports/windows/BalanceSummary.h"
@@ -109,6 +110,35 @@ private slots:
                  (QStringList{"2024-03-15|한빛상사||7,000|어음수취|어음번호: 가12345, 만기일: 2024-06-30",
                               "|||3,000|카드입금|한빛카드", "|(일계: 2024-03-15)||10,000||",
                               "2024-03-16|한빛상사||500||"}));
+    }
+
+    // The remark on one line only on the voucher's row; a line without a reference text of its own (a
+    // dishonoured note) shows none; the third line follows the second; the voucher and partner fields stay
+    // on the first row only.
+    void voucherFieldsOnFirstLineOnly()
+    {
+        const int id =
+            TTransactLogController::Insert(QStringLiteral("2024-03-20"), 30, Currency(9000), m_books.Other,
+                                           m_books.Clerk, QStringLiteral("가\r\n나"));
+        AddReceivePay(id, QStringLiteral("2024-03-20"), m_books.Other, 0, 9000);
+        Fixture::AddPayment(id, QStringLiteral("2024-03-20"), 226, m_books.Other, Currency(1000), 0);
+        Fixture::AddPayment(id, QStringLiteral("2024-03-20"), 201, m_books.Other, Currency(3000));
+        Fixture::AddPayment(id, QStringLiteral("2024-03-20"), 213, m_books.Other, Currency(5000),
+                            m_books.Bank);
+        TReportConditions c = March();
+        c.DateFrom = QDate(2024, 3, 20);
+        const auto form = Build<TfrmReceiveDetail>(c);
+        QVERIFY(form);
+        QCOMPARE(Rows(*form, ReceiveFields + QStringList{"remark", "TransactId"}).mid(0, 4),
+                 (QStringList{QStringLiteral("2024-03-20|한빛상사|김영수|1,000|어음부도||가나|%1").arg(id),
+                              "|||3,000|현금입금|||", "|||5,000|은행으로 수금|국민은행, 123-456||",
+                              "|(일계: 2024-03-20)||9,000||||"}));
+        // The line types behind the texts; none on the subtotal row.
+        const TReportTable &table = form->Data->Table();
+        QList<qint64> types;
+        for (int r = 0; r < table.RowCount(); ++r)
+            types << table.Integer(r, table.FieldIndex(QStringLiteral("TransactType")));
+        QCOMPARE(types, (QList<qint64>{226, 201, 213}));
     }
 
     void paymentDetail()
