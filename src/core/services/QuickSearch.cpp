@@ -1,11 +1,11 @@
 #include "services/QuickSearch.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
 #include "services/StockRun.h"
 
-#include <QSqlRecord>
 #include <QUrl>
 
 #include <exception>
@@ -58,109 +58,173 @@ const Link ItemLinks[] = {{70301, "상품별업체단가표"},
 const int LinkCodes[] = {1010,  1020,  10101, 10201, 10301, 10401, 20101,
                          20201, 30101, 30201, 40101, 50101, 70201, 70301};
 
-// Stored text, escaped for the page.
-QString Field(const QSqlRecord &row, const char *name)
+// One hit's columns, read as they are stepped: the texts escaped for the page.
+class THitRow
 {
-    return row.value(QLatin1String(name)).toString().toHtmlEscaped();
-}
+public:
+    explicit THitRow(const TRawStatement &row)
+        : m_row(row)
+    {}
+    QString Field(int column) const
+    {
+        int bytes = 0;
+        const char *text = m_row.Utf8(column, bytes);
+        return m_row.Type(column) == TRawStatement::NullType ? QString()
+                                                             : QString::fromUtf8(text, bytes).toHtmlEscaped();
+    }
+    double Number(int column) const
+    {
+        switch (m_row.Type(column)) {
+        case TRawStatement::IntegerType:
+            return double(m_row.Integer(column));
+        case TRawStatement::FloatType:
+            return m_row.Float(column);
+        case TRawStatement::NullType:
+            return 0;
+        default:
+            return Field(column).toDouble();
+        }
+    }
+    int Id() const { return int(m_row.Integer(0)); }
+
+private:
+    const TRawStatement &m_row;
+};
 
 QString Amount(double value)
 {
     return FormatFloat(QStringLiteral(",0."), value);
 }
 
-template<std::size_t N> QString LinkRow(const Link (&links)[N], int pkid)
+template<std::size_t N> void AppendLinks(QString &html, const Link (&links)[N], int pkid)
 {
-    QString html;
+    const QString id = QString::number(pkid);
     for (const Link &link : links) {
-        html += QStringLiteral("<a class='Ct' href='%1?%2'>%3</a> | ")
-                    .arg(link.code)
-                    .arg(pkid)
-                    .arg(QString::fromUtf8(link.text));
+        html += QStringLiteral("<a class='Ct' href='");
+        html += QString::number(link.code);
+        html += QLatin1Char('?');
+        html += id;
+        html += QStringLiteral("'>");
+        html += QString::fromUtf8(link.text);
+        html += QStringLiteral("</a> | ");
     }
-    return html + QStringLiteral("<br></td>");
+    html += QStringLiteral("<br></td>");
 }
 
-// The fields joined with "|"; the pattern's own wildcards are escaped so that the text is searched as
-// typed.
-std::vector<QSqlRecord> SearchRows(const QString &table, const QStringList &columns, const QString &text)
+void AppendHitTitle(QString &html, const char *code, int pkid)
+{
+    html += QStringLiteral("<tr><td class='ContentBox'><img src='");
+    html += QLatin1String(QuickSearchBoxPicture);
+    html += QStringLiteral("'>&nbsp;<a class='Title' href='");
+    html += QLatin1String(code);
+    html += QLatin1Char('?');
+    html += QString::number(pkid);
+    html += QStringLiteral("'>");
+}
+
+// The rows whose fields joined with "|" contain the text, with the hit's columns (the key first); the
+// pattern's own wildcards are escaped so that the text is searched as typed.
+QString SearchStatement(const QString &table, const QStringList &searched, const QString &shown,
+                        const QString &text)
 {
     QStringList joined;
-    for (const QString &column : columns)
+    for (const QString &column : searched)
         joined << QStringLiteral("coalesce(%1, '')").arg(column);
     QString pattern = text;
     pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select * from %1").arg(table));
+    st.AddLine(QStringLiteral("select %1 from %2").arg(shown, table));
     st.AddLine(
         QStringLiteral("where %1 like :pattern: escape '\\'").arg(joined.join(QStringLiteral("||'|'||"))));
     st.SetString(QStringLiteral(":pattern:"), QLatin1Char('%') + pattern + QLatin1Char('%'));
-    const auto query = OpenDataSet(st.GetText());
-    std::vector<QSqlRecord> rows;
-    while (NextRow(*query))
-        rows.push_back(query->record());
-    return rows;
+    return st.GetText();
+}
+
+QString PartnerStatement(const QString &text)
+{
+    return SearchStatement(
+        QStringLiteral("busipart"),
+        {QStringLiteral("alias"), QStringLiteral("shortname"), QStringLiteral("orn"),
+         QStringLiteral("phonenumber"), QStringLiteral("barcode"), QStringLiteral("ownername")},
+        QStringLiteral("pkid, shortname, alias, phonenumber, cellphone, faxnumber, address1, "
+                       "address2, totalcredit, totaldebt"),
+        text);
+}
+
+QString ItemStatement(const QString &text)
+{
+    return SearchStatement(QStringLiteral("item"),
+                           {QStringLiteral("alias"), QStringLiteral("itemname"),
+                            QStringLiteral("subitemname"), QStringLiteral("shortname"),
+                            QStringLiteral("barcode")},
+                           QStringLiteral("pkid, itemname, subitemname, shortname, alias, purchaseprice, "
+                                          "wholesaleprice, retailprice"),
+                           text);
 }
 
 // The balances are the partner's kept totals, which follow every receivepay row.
-QString PartnerHit(const QSqlRecord &row)
+void AppendPartnerHit(QString &html, const THitRow &row)
 {
-    const int pkid = row.value(QStringLiteral("pkid")).toInt();
-    return QStringLiteral("<tr><td class='ContentBox'><img src='%1'>&nbsp;<a class='Title' href='1010?%2'>")
-               .arg(QLatin1String(QuickSearchBoxPicture))
-               .arg(pkid) +
-           Field(row, "shortname") + QLatin1Char('(') + Field(row, "alias") +
-           QStringLiteral(")  </a><br><br>") + QStringLiteral("Tel)") + Field(row, "phonenumber") +
-           QStringLiteral(", H.P)") + Field(row, "cellphone") + QStringLiteral(", Fax)") +
-           Field(row, "faxnumber") + QStringLiteral("<br>") + QStringLiteral("주소 : ") +
-           Field(row, "address1") + QLatin1Char(' ') + Field(row, "address2") + QStringLiteral(" <br>") +
-           QStringLiteral("미수금 : ") + Amount(row.value(QStringLiteral("totalcredit")).toDouble()) +
-           QStringLiteral("원, 미지급금 : ") + Amount(row.value(QStringLiteral("totaldebt")).toDouble()) +
-           QStringLiteral("원<br><br>") + LinkRow(PartnerLinks, pkid) + LineRow;
+    const int pkid = row.Id();
+    AppendHitTitle(html, "1010", pkid);
+    html += row.Field(1) + QLatin1Char('(') + row.Field(2) + QStringLiteral(")  </a><br><br>Tel)") +
+            row.Field(3) + QStringLiteral(", H.P)") + row.Field(4) + QStringLiteral(", Fax)") + row.Field(5) +
+            QStringLiteral("<br>주소 : ") + row.Field(6) + QLatin1Char(' ') + row.Field(7) +
+            QStringLiteral(" <br>미수금 : ") + Amount(row.Number(8)) + QStringLiteral("원, 미지급금 : ") +
+            Amount(row.Number(9)) + QStringLiteral("원<br><br>");
+    AppendLinks(html, PartnerLinks, pkid);
+    html += LineRow;
 }
 
 // The stock on hand comes from the item's kept totals: every movement, whatever its date.
-QString ItemHit(TStockRun &stock, const QSqlRecord &row)
+void AppendItemHit(QString &html, const THitRow &row, const TStockAtDate &stock)
 {
-    const int pkid = row.value(QStringLiteral("pkid")).toInt();
-    const auto price = [&row](const char *name) { return Amount(row.value(QLatin1String(name)).toDouble()); };
-    return QStringLiteral("<tr><td class='ContentBox'><img src='%1'>&nbsp;<a class='Title' href='1020?%2'>")
-               .arg(QLatin1String(QuickSearchBoxPicture))
-               .arg(pkid) +
-           Field(row, "itemname") + QLatin1Char(' ') + Field(row, "subitemname") + QLatin1Char(' ') +
-           Field(row, "shortname") + QStringLiteral(" </a><br><br>") + QStringLiteral("상품코드 : ") +
-           Field(row, "alias") + QStringLiteral("<br>") + QStringLiteral("현재고수량 : ") +
-           stock.StockThrough(pkid, QDate()).Quantity.toString() + QStringLiteral("<br>") +
-           QStringLiteral("입고가 : ") + price("purchaseprice") + QStringLiteral("원, 도매가 :") +
-           price("wholesaleprice") + QStringLiteral("원, 소매가 : ") + price("retailprice") +
-           QStringLiteral("원 <br><br>") + LinkRow(ItemLinks, pkid) + LineRow;
+    const int pkid = row.Id();
+    AppendHitTitle(html, "1020", pkid);
+    html += row.Field(1) + QLatin1Char(' ') + row.Field(2) + QLatin1Char(' ') + row.Field(3) +
+            QStringLiteral(" </a><br><br>상품코드 : ") + row.Field(4) + QStringLiteral("<br>현재고수량 : ") +
+            stock.Quantity.toString() + QStringLiteral("<br>입고가 : ") + Amount(row.Number(5)) +
+            QStringLiteral("원, 도매가 :") + Amount(row.Number(6)) + QStringLiteral("원, 소매가 : ") +
+            Amount(row.Number(7)) + QStringLiteral("원 <br><br>");
+    AppendLinks(html, ItemLinks, pkid);
+    html += LineRow;
 }
 
+// Both searches run before the page is written: the item part needs the partners' result to know
+// whether the page has any hit at all.
 QString ResultPage(const QString &text)
 {
-    const std::vector<QSqlRecord> partners =
-        SearchRows(QStringLiteral("busipart"),
-                   {QStringLiteral("alias"), QStringLiteral("shortname"), QStringLiteral("orn"),
-                    QStringLiteral("phonenumber"), QStringLiteral("barcode"), QStringLiteral("ownername")},
-                   text);
-    const std::vector<QSqlRecord> items =
-        SearchRows(QStringLiteral("item"),
-                   {QStringLiteral("alias"), QStringLiteral("itemname"), QStringLiteral("subitemname"),
-                    QStringLiteral("shortname"), QStringLiteral("barcode")},
-                   text);
+    QString partners;
+    int partnerHits = 0;
+    {
+        TRawStatement query(PartnerStatement(text));
+        while (query.Next()) {
+            AppendPartnerHit(partners, THitRow(query));
+            ++partnerHits;
+        }
+    }
+    QString items;
+    int itemHits = 0;
+    {
+        TStockRun stock;
+        TRawStatement query(ItemStatement(text));
+        while (query.Next()) {
+            const THitRow row(query);
+            AppendItemHit(items, row, stock.StockThrough(row.Id(), QDate()));
+            ++itemHits;
+        }
+    }
     QString html = PageHead;
-    if (partners.empty() && items.empty()) {
+    if (partnerHits == 0 && itemHits == 0) {
         html += QStringLiteral("<tr><td class='ContentBox'>검색된결과가 없습니다.</td></tr>");
     } else {
-        for (const QSqlRecord &row : partners)
-            html += PartnerHit(row);
+        html.reserve(html.size() + partners.size() + items.size() + 200);
+        html += partners;
         html +=
             QStringLiteral("</table><br><br><br><hr size='1' width='800' align='left'><br><br>") + TableStart;
-        TStockRun stock;
-        for (const QSqlRecord &row : items)
-            html += ItemHit(stock, row);
+        html += items;
     }
     return html + QStringLiteral("</table></body></html>");
 }
