@@ -31,13 +31,17 @@
 #include "salesreports/services/SalesSummaries.h"
 #include "salesreports/services/SalesmanReports.h"
 #include "salesreports/services/TaxBillReports.h"
+#include "services/QuickSearch.h"
 #include "services/ReportRows.h"
+#include "windows/QuickSearchPane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <sqlite3.h>
 
@@ -163,6 +167,18 @@ std::vector<TCase> Cases(int busiest)
         {"종합전표현황", report(TrsDetailReport(trsType))},
         {"종합업무현황", [](const QDate &from, const QDate &to) { ComputeOverallSummary(from, to); }},
         {"일계표(상세)", [](const QDate &, const QDate &to) { ComputeDailyDetail(to); }},
+        // The page alone; the period plays no part. 1,111 partners, 1,003 items.
+        {"빠른찾기 거래처 1",
+         [](const QDate &, const QDate &) { BuildQuickSearchPage(QStringLiteral("거래처 1")); }},
+        {"빠른찾기 품목", [](const QDate &, const QDate &) { BuildQuickSearchPage(QStringLiteral("품목")); }},
+        // The same in the pane, the page laid out as the window shows it.
+        {"빠른찾기 거래처 1 (창)",
+         [](const QDate &, const QDate &) {
+             TQuickSearchPane pane;
+             pane.resize(800, 600);
+             pane.SearchFor(QStringLiteral("거래처 1"));
+             pane.findChild<QTextBrowser *>()->document()->size();
+         }},
     };
 }
 

@@ -6,7 +6,10 @@
 #include "services/FunctionOpeners.h"
 #include "services/StockRun.h"
 
+#include <QStringBuilder>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <exception>
 #include <vector>
@@ -67,10 +70,15 @@ public:
     {}
     QString Field(int column) const
     {
+        if (m_row.Type(column) == TRawStatement::NullType)
+            return QString();
         int bytes = 0;
         const char *text = m_row.Utf8(column, bytes);
-        return m_row.Type(column) == TRawStatement::NullType ? QString()
-                                                             : QString::fromUtf8(text, bytes).toHtmlEscaped();
+        const QString field = QString::fromUtf8(text, bytes);
+        // Most texts hold nothing to escape; they are taken as they are.
+        const bool plain = std::none_of(text, text + bytes,
+                                        [](char c) { return c == '<' || c == '>' || c == '&' || c == '"'; });
+        return plain ? field : field.toHtmlEscaped();
     }
     double Number(int column) const
     {
@@ -100,13 +108,8 @@ template<std::size_t N> void AppendLinks(QString &html, const Link (&links)[N], 
 {
     const QString id = QString::number(pkid);
     for (const Link &link : links) {
-        html += QStringLiteral("<a class='Ct' href='");
-        html += QString::number(link.code);
-        html += QLatin1Char('?');
-        html += id;
-        html += QStringLiteral("'>");
-        html += QString::fromUtf8(link.text);
-        html += QStringLiteral("</a> | ");
+        html += QStringLiteral("<a class='Ct' href='") % QString::number(link.code) % QLatin1Char('?') % id %
+                QStringLiteral("'>") % QString::fromUtf8(link.text) % QStringLiteral("</a> | ");
     }
     html += QStringLiteral("<br></td>");
 }
@@ -169,11 +172,11 @@ void AppendPartnerHit(QString &html, const THitRow &row)
 {
     const int pkid = row.Id();
     AppendHitTitle(html, "1010", pkid);
-    html += row.Field(1) + QLatin1Char('(') + row.Field(2) + QStringLiteral(")  </a><br><br>Tel)") +
-            row.Field(3) + QStringLiteral(", H.P)") + row.Field(4) + QStringLiteral(", Fax)") + row.Field(5) +
-            QStringLiteral("<br>주소 : ") + row.Field(6) + QLatin1Char(' ') + row.Field(7) +
-            QStringLiteral(" <br>미수금 : ") + Amount(row.Number(8)) + QStringLiteral("원, 미지급금 : ") +
-            Amount(row.Number(9)) + QStringLiteral("원<br><br>");
+    html += row.Field(1) % QLatin1Char('(') % row.Field(2) % QStringLiteral(")  </a><br><br>Tel)") %
+            row.Field(3) % QStringLiteral(", H.P)") % row.Field(4) % QStringLiteral(", Fax)") % row.Field(5) %
+            QStringLiteral("<br>주소 : ") % row.Field(6) % QLatin1Char(' ') % row.Field(7) %
+            QStringLiteral(" <br>미수금 : ") % Amount(row.Number(8)) % QStringLiteral("원, 미지급금 : ") %
+            Amount(row.Number(9)) % QStringLiteral("원<br><br>");
     AppendLinks(html, PartnerLinks, pkid);
     html += LineRow;
 }
@@ -183,11 +186,11 @@ void AppendItemHit(QString &html, const THitRow &row, const TStockAtDate &stock)
 {
     const int pkid = row.Id();
     AppendHitTitle(html, "1020", pkid);
-    html += row.Field(1) + QLatin1Char(' ') + row.Field(2) + QLatin1Char(' ') + row.Field(3) +
-            QStringLiteral(" </a><br><br>상품코드 : ") + row.Field(4) + QStringLiteral("<br>현재고수량 : ") +
-            stock.Quantity.toString() + QStringLiteral("<br>입고가 : ") + Amount(row.Number(5)) +
-            QStringLiteral("원, 도매가 :") + Amount(row.Number(6)) + QStringLiteral("원, 소매가 : ") +
-            Amount(row.Number(7)) + QStringLiteral("원 <br><br>");
+    html += row.Field(1) % QLatin1Char(' ') % row.Field(2) % QLatin1Char(' ') % row.Field(3) %
+            QStringLiteral(" </a><br><br>상품코드 : ") % row.Field(4) % QStringLiteral("<br>현재고수량 : ") %
+            stock.Quantity.toString() % QStringLiteral("<br>입고가 : ") % Amount(row.Number(5)) %
+            QStringLiteral("원, 도매가 :") % Amount(row.Number(6)) % QStringLiteral("원, 소매가 : ") %
+            Amount(row.Number(7)) % QStringLiteral("원 <br><br>");
     AppendLinks(html, ItemLinks, pkid);
     html += LineRow;
 }
