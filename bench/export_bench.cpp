@@ -1,9 +1,10 @@
 // Times the .xlsx export of a report grid against libxlsxwriter writing the same cells in its
 // constant-memory mode from values prepared beforehand, and the memory each takes while it writes.
-// The grid is made in memory, shaped like a year of 품목별입출고명세서 (dates, item and partner names,
-// quantities, prices and amounts; two hidden columns), so no company is needed.
+// The grid is made in memory with the columns of 품목별입출고명세서 and a year of its rows (dates, item and
+// partner names, quantities, prices and amounts), so no company is needed.
 // Run: build/bin/qb_bench_export [rows ...]   (default 100000 and 850000)
 #include "base/Progress.h"
+#include "inventory/services/InventoryTrack2.h"
 #include "print/GridExport.h"
 #include "print/ReportModel.h"
 #include "services/ReportDescriptor.h"
@@ -30,30 +31,6 @@
 #include <vector>
 
 namespace {
-
-TReportDescriptor Descriptor()
-{
-    TReportDescriptor report;
-    report.Title = QStringLiteral("품목별입출고명세서");
-    report.Columns = {
-        {QStringLiteral("TransactDate"), QStringLiteral("입출고일자"), 80, true},
-        {QStringLiteral("Alias"), QStringLiteral("상품코드"), 64, false},
-        {QStringLiteral("ItemName"), QStringLiteral("품목명"), 128, true},
-        {QStringLiteral("SubItemName"), QStringLiteral("규격"), 128, true},
-        {QStringLiteral("ShortName"), QStringLiteral("상세규격"), 128, true},
-        {QStringLiteral("StockUnit"), QStringLiteral("단위"), 64, true},
-        {QStringLiteral("QuantityIn"), QStringLiteral("입고수량"), 64, true},
-        {QStringLiteral("QuantityOut"), QStringLiteral("출고수량"), 64, true},
-        {QStringLiteral("quantitynet"), QStringLiteral("남은재고수량"), 80, true},
-        {QStringLiteral("UnitPrice"), QStringLiteral("단가(원가)"), 64, true},
-        {QStringLiteral("Price"), QStringLiteral("재고증감액"), 64, true},
-        {QStringLiteral("PriceNet"), QStringLiteral("남은재고금액"), 80, true},
-        {QStringLiteral("BusiPartName"), QStringLiteral("입출고처"), 128, true},
-        {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
-    };
-    report.WholeNumberFields = {QStringLiteral("Price"), QStringLiteral("PriceNet")};
-    return report;
-}
 
 // A year of movements of 1,000 items with 2,000 partners, by item and date.
 TReportTable Rows(int rows, const TReportDescriptor &report)
@@ -239,7 +216,7 @@ int main(int argc, char *argv[])
         sizes << arg.toInt();
     if (sizes.isEmpty())
         sizes = {100000, 850000};
-    const TReportDescriptor report = Descriptor();
+    const TReportDescriptor report = InventoryTrack2Report();
     std::printf(
         "| rows | export: wall (CPU) s | libxlsxwriter, constant memory: wall (CPU) s | export / library: "
         "wall (CPU) | memory while writing: export / library (MB) | file: export / library (MB) |\n"

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -84,14 +85,11 @@ QString PartialFile(const QString &fileName)
     return fileName + QStringLiteral(".part");
 }
 
-// Puts the whole file in the target's place; the target stays as it was when that fails.
+// Puts the whole file in the target's place in one step (a file that was there is replaced, never first
+// removed); the target stays as it was when that fails.
 QString PutInPlace(const QString &partial, const QString &fileName)
 {
-    if (QFile::exists(fileName) && !QFile::remove(fileName)) {
-        QFile::remove(partial);
-        return QStringLiteral("%1 파일을 바꿀 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
-    }
-    if (!QFile::rename(partial, fileName)) {
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(fileName).constData()) != 0) {
         QFile::remove(partial);
         return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
     }

@@ -171,6 +171,16 @@ public:
     TProgressRecord Progress;
 };
 
+// One bar over the whole run: it never goes back from step to step, moves within the steps and is full
+// only at the end of the run.
+void VerifyOneBar(const TRecordingLog &log, int steps)
+{
+    QVERIFY(log.Progress.Monotonic());
+    QVERIFY(log.Progress.ReachedEnd());
+    QCOMPARE(log.Progress.Shares.count(1.0), 1);
+    QVERIFY2(log.Progress.Moves() >= steps, qPrintable(QString::number(log.Progress.Moves())));
+}
+
 QStringList FolderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -203,8 +213,6 @@ private slots:
     void failureLeavesTheCompanyAsItWas_data();
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
-    void oneBarOverTheWholeRun_data();
-    void oneBarOverTheWholeRun();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -235,10 +243,11 @@ void TestPeriodCloseRun::keepsLaterTransactionsWithTheirKeys()
     CloseDbConnection();
     const QString before = FileHash(company.DatabaseFile());
 
-    TWizardLogLines log;
+    TRecordingLog log;
     const TPeriodCloseResult result =
         RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
     QVERIFY2(result.Done, qPrintable(result.Failure));
+    VerifyOneBar(log, 30);
     const QString archive = QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)"));
     QCOMPARE(result.ArchiveFolder, archive);
     QCOMPARE(FolderEntries(company.Folder()),
@@ -307,10 +316,11 @@ void TestPeriodCloseRun::deletesLaterTransactions()
     TTestCompany company;
     FillBooks();
     CloseDbConnection();
-    TWizardLogLines log;
+    TRecordingLog log;
     const TPeriodCloseResult result =
         RunPeriodClose(Request(company.Folder(), false, QStringLiteral(QB_TEMPLATE_FILE)), log);
     QVERIFY2(result.Done, qPrintable(result.Failure));
+    VerifyOneBar(log, 18);
     QVERIFY(!log.Lines.contains(QStringLiteral("종합전표리스트 가져오기 ... 완료(0)")));
 
     OpenDbConnection(company.DatabaseFile());
@@ -566,31 +576,6 @@ void TestPeriodCloseRun::otherProgramHoldsTheBooks()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
     QCOMPARE(FileHash(company.DatabaseFile()), before);
-}
-
-void TestPeriodCloseRun::oneBarOverTheWholeRun_data()
-{
-    QTest::addColumn<bool>("keep");
-    QTest::newRow("later transactions kept") << true;
-    QTest::newRow("later transactions deleted") << false;
-}
-
-// The bar never goes back from step to step, moves within the steps and reaches its end with the run.
-void TestPeriodCloseRun::oneBarOverTheWholeRun()
-{
-    QFETCH(bool, keep);
-    TTestCompany company;
-    FillBooks();
-    CloseDbConnection();
-    TRecordingLog log;
-    const TPeriodCloseResult result =
-        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
-    QVERIFY2(result.Done, qPrintable(result.Failure));
-    QVERIFY2(log.Progress.Monotonic(), qPrintable(QString::number(log.Progress.Shares.size())));
-    QVERIFY(log.Progress.ReachedEnd());
-    // Only the end of the whole run fills the bar.
-    QCOMPARE(log.Progress.Shares.count(1.0), 1);
-    QVERIFY(log.Progress.Moves() >= (keep ? 30 : 18));
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)
