@@ -513,7 +513,8 @@ void TfrmReport::WidenFilledColumns()
 {
     const QFontMetrics metrics(DataView->font());
     // The cell's text margins on both sides and a pixel to spare.
-    const int padding = 2 * (DataView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataView) + 1) + 2;
+    const int padding =
+        2 * (DataView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataView) + 1) + 2;
     const int rows = Data->rowCount();
     for (int column = 0; column < Data->columnCount(); ++column) {
         if (DataView->isColumnHidden(column))

@@ -451,8 +451,8 @@ private slots:
                 titles << text.Text.trimmed();
             }
         }
-        for (const QString &title : {QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("금액"),
-                                     QStringLiteral("비고")})
+        for (const QString &title :
+             {QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("금액"), QStringLiteral("비고")})
             QVERIFY2(titles.contains(title), qPrintable(title));
     }
 

@@ -205,13 +205,15 @@ private slots:
             const int column = GridFieldIndex(model, QLatin1String(field));
             for (int r = 0; r < model->rowCount(); ++r) {
                 const QString text = model->index(r, column).data().toString();
-                QVERIFY2(metrics.horizontalAdvance(text) < form->DataView->columnWidth(column), qPrintable(text));
+                QVERIFY2(metrics.horizontalAdvance(text) < form->DataView->columnWidth(column),
+                         qPrintable(text));
                 checked << text;
             }
         }
         QVERIFY(checked.contains(QStringLiteral("(일계: 2024-02-01)")));
         // The running total of the amounts, the widest figure.
-        QVERIFY(checked.contains(decimals == 2 ? QStringLiteral("123,459,529.25") : QStringLiteral("123,459,529")));
+        QVERIFY(checked.contains(decimals == 2 ? QStringLiteral("123,459,529.25")
+                                               : QStringLiteral("123,459,529")));
         // A column no program text needs keeps its width.
         QCOMPARE(form->DataView->columnWidth(GridFieldIndex(model, QStringLiteral("ItemName"))), 120);
         delete form;
