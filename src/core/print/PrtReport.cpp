@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
@@ -170,6 +171,33 @@ int RowTitleColumns(const QList<TGridColumn> &columns)
     return std::max(count, 1);
 }
 
+void TSimpleReport::WidenToFilledTexts(const QList<TGridColumn> &columns, int markerSection,
+                                       QList<int> &widths) const
+{
+    const int rows = m_grid ? m_grid->model()->rowCount() : 0;
+    QList<QString> longest(columns.size());
+    for (int row = 0; row < rows; ++row) {
+        const bool subtotal =
+            markerSection >= 0 && IsSubtotalMarker(GridCellText(m_grid, row, markerSection).left(3));
+        for (int i = 0; i < columns.size(); ++i) {
+            // The figures and the subtotal rows' labels are the program's own texts.
+            if (!subtotal && !(columns.at(i).Alignment & Qt::AlignRight))
+                continue;
+            const QString text = GridCellText(m_grid, row, columns.at(i).Section);
+            if (text.size() > longest.at(i).size())
+                longest[i] = text;
+        }
+    }
+    const QFontMetricsF metrics(ReportFont());
+    for (int i = 0; i < columns.size(); ++i) {
+        if (longest.at(i).isEmpty())
+            continue;
+        // A right-aligned text carries a trailing blank.
+        const int needed = int(std::ceil(metrics.horizontalAdvance(longest.at(i) + QLatin1Char(' '))));
+        widths[i] = std::max(widths.at(i), needed);
+    }
+}
+
 void TSimpleReport::FitColumns(TPrintPreview &page, QList<int> &widths)
 {
     m_tableScale = 1.0;
@@ -223,22 +251,27 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
                               const QList<Qt::Alignment> &alignments) const
 {
     const int gap = int(ColumnGap * m_tableScale);
+    const QFontMetricsF metrics = canvas.fontMetrics();
+    // The baseline is set by the type's size, not by the font's line box: a font that keeps much room
+    // under its baseline would otherwise set its letters on the dotted line under the row.
+    const double em = canvas.font().pixelSize() > 0 ? canvas.font().pixelSize() : metrics.height() / 1.2;
+    const double baseline = m_currentY + m_lineHeight - 0.35 * em;
     int x = m_leftMargin;
     for (int i = 0; i < texts.size(); ++i) {
         const int width = widths.at(i);
-        const QString &text = texts.at(i);
+        const Qt::Alignment align = alignments.at(i);
+        // A right-aligned text keeps a blank from the next column.
+        const QString text = texts.at(i).isEmpty() || !(align & Qt::AlignRight)
+                                 ? texts.at(i)
+                                 : texts.at(i) + QLatin1Char(' ');
         if (!text.isEmpty()) {
-            const QRect cell(x, m_currentY, width, m_lineHeight);
-            const Qt::Alignment align = alignments.at(i);
+            const double advance = metrics.horizontalAdvance(text);
+            const double left = align & Qt::AlignRight     ? x + width - advance
+                                : align & Qt::AlignHCenter ? x + (width - advance) / 2
+                                                           : x;
             canvas.save();
-            canvas.setClipRect(cell);
-            if (align & Qt::AlignRight)
-                canvas.drawText(cell, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                                text + QLatin1Char(' '));
-            else if (align & Qt::AlignHCenter)
-                canvas.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
-            else
-                canvas.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            canvas.setClipRect(QRect(x, m_currentY, width, m_lineHeight));
+            canvas.drawText(QPointF(left, baseline), text);
             canvas.restore();
         }
         x += width + gap;
@@ -371,12 +404,13 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
             alignments.append(column.Alignment);
         }
     }
+    const int markerSection = m_markerFieldName.isEmpty() ? -1 : GridFieldIndex(model, m_markerFieldName);
+    WidenToFilledTexts(columns, markerSection, widths);
     // The paper may turn, so the columns are fitted before anything is drawn.
     FitColumns(page, widths);
     FitBands(widths, RowTitleColumns(columns));
     DrawFirstPageHead(page);
 
-    const int markerSection = m_markerFieldName.isEmpty() ? -1 : GridFieldIndex(model, m_markerFieldName);
     const int rows = model ? model->rowCount() : 0;
     TRowSource source{titles,
                       widths,

@@ -70,6 +70,9 @@ protected:
     void DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
                    const QList<Qt::Alignment> &alignments) const;
     void DrawDottedLine(QPainter &canvas, int y) const;
+    // Widens a printed column to its longest figure or subtotal label at the report font, so that the
+    // program's own texts are never cut.
+    void WidenToFilledTexts(const QList<TGridColumn> &columns, int markerSection, QList<int> &widths) const;
     // Shrinks the printed widths, and with them the table's font, towards the width between the margins
     // when the columns would run past the right one, but not below a readable type (MinTablePoints).
     // Columns that still do not fit turn a portrait page whose orientation the user left free, and then

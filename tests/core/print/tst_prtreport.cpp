@@ -482,6 +482,7 @@ private slots:
         TTestGrid grid(20);
         for (int c = 0; c < 4; ++c)
             grid.View.setColumnWidth(c, 5); // narrow enough to need no shrinking at 72 points
+        grid.View.setColumnHidden(2, true); // the amounts, whose figures would widen their column
         ReportFontSize = 72;
         ReportMargins.Top = 100.0;
         ReportMargins.Bottom = 150.0;
