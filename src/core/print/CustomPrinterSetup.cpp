@@ -154,6 +154,8 @@ void TfrmCustomPrinterSetup::BuildOrientationGroup(QVBoxLayout *layout)
     row->addStretch();
     connect(rbpoPortrait, &QRadioButton::clicked, this, &TfrmCustomPrinterSetup::rbpoPortraitClick);
     connect(rbpoLandscape, &QRadioButton::clicked, this, &TfrmCustomPrinterSetup::rbpoLandscapeClick);
+    for (QRadioButton *button : {rbpoPortrait, rbpoLandscape})
+        connect(button, &QRadioButton::clicked, this, [this] { m_orientationClicked = true; });
     layout->addWidget(group);
 }
 

@@ -24,6 +24,8 @@ public:
     // Takes the controls into the settings (after Validate). A font size that is no positive number
     // resets the font to "굴림" 9.
     void ApplySettings() const;
+    // True when the user clicked an orientation button, even the one already checked.
+    bool OrientationClicked() const { return m_orientationClicked; }
 
     // A margin as the dialog shows it: two decimals, no leading zero (15 gives "15.00", 0.5 ".50").
     static QString MarginText(double millimetres);
@@ -50,4 +52,6 @@ private:
     void BuildFontGroup(QVBoxLayout *layout);
     void BuildMarginGroup(QVBoxLayout *layout);
     void BuildOrientationGroup(QVBoxLayout *layout);
+
+    bool m_orientationClicked = false;
 };

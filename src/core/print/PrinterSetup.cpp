@@ -55,6 +55,13 @@ bool ChoosePdfFile(QPrinter &printer, const QString &title)
     return true;
 }
 
+void KeepOrientation(TPreference &pref, int orientation)
+{
+    PaperOrientationValue = orientation;
+    PaperOrientationChosen = true;
+    pref.WriteInteger(QStringLiteral("PaperOrientation"), orientation);
+}
+
 } // namespace
 
 bool PrinterSetup()
@@ -76,11 +83,14 @@ bool PrinterSetup()
         UsePrinterNamed(printer, answer.value);
     // The setup chooses a printer; a file is chosen for each print.
     printer.setOutputFileName(QString());
-    SelectedPrinter = int(ReportPrinterNames().indexOf(PrinterChoiceName(printer)));
-    PaperOrientationValue = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    SelectedPrinterName = PrinterChoiceName(printer);
     TPreference pref(PrinterKey());
-    pref.WriteInteger(QStringLiteral("DefaultPrinter"), SelectedPrinter);
-    pref.WriteInteger(QStringLiteral("PaperOrientation"), PaperOrientationValue);
+    pref.WriteString(QStringLiteral("PrinterName"), SelectedPrinterName);
+    pref.DeleteValue(QStringLiteral("DefaultPrinter"));
+    const int orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    // Confirming the printer alone leaves the orientation free, so that a wide table may still turn.
+    if (orientation != PaperOrientationValue || PaperOrientationChosen)
+        KeepOrientation(pref, orientation);
     return true;
 }
 
@@ -96,11 +106,15 @@ bool PageSetup()
     // The dialog refuses a bad margin itself; a scripted answer is checked here the same way.
     if (answer.button != TDialogs::Ok || !dialog.Validate())
         return false;
+    const int before = PaperOrientationValue;
     dialog.ApplySettings();
     SetOrientation(ProgramPrinter(), PaperOrientationValue);
 
     TPreference pref(PrinterKey());
-    pref.WriteInteger(QStringLiteral("PaperOrientation"), PaperOrientationValue);
+    // An orientation is kept once the user picks one (the checked button clicked again counts too);
+    // confirming the font or the margins alone leaves it free.
+    if (dialog.OrientationClicked() || PaperOrientationValue != before || PaperOrientationChosen)
+        KeepOrientation(pref, PaperOrientationValue);
     pref.WriteString(QStringLiteral("FontName"), ReportFontName);
     pref.WriteInteger(QStringLiteral("FontSize"), ReportFontSize);
     pref.WriteFloat(QStringLiteral("LeftMargin"), ReportMargins.Left);

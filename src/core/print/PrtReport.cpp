@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
@@ -112,8 +113,11 @@ void TSimpleReport::DrawHeaderLines(QPainter &canvas, int lineStep) const
 
 void TSimpleReport::DrawPageNumberAbove(QPainter &canvas, int pageNumber) const
 {
-    DrawRightAligned(canvas, m_leftMargin, m_rightEdge, m_currentY - m_lineHeight, m_lineHeight,
-                     PageNumberText(pageNumber));
+    // Its foot a millimetre above the rule, so that the descenders keep off it.
+    const int step = RoundInt(1.2 * PageFontHeight(ReportFontSize));
+    canvas.drawText(QRect(m_leftMargin, m_currentY - 100 - step, m_rightEdge - m_leftMargin, step),
+                    Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+                    PageNumberText(pageNumber) + QLatin1Char(' '));
 }
 
 double TSimpleReport::TablePoints() const
@@ -121,42 +125,153 @@ double TSimpleReport::TablePoints() const
     return ReportFontSize * m_tableScale;
 }
 
-void TSimpleReport::FitColumns(QList<int> &widths)
+namespace {
+
+int TableWidth(const QList<int> &widths, int gap)
+{
+    int needed = gap * std::max(0, int(widths.size()) - 1);
+    for (const int width : widths)
+        needed += width;
+    return needed;
+}
+
+template<typename T> QList<T> Pick(const QList<T> &values, const QList<int> &indexes)
+{
+    QList<T> picked;
+    picked.reserve(indexes.size());
+    for (const int i : indexes)
+        picked.append(values.at(i));
+    return picked;
+}
+
+bool IsCodeColumn(const TGridColumn &column)
+{
+    return column.Title.contains(QStringLiteral("코드")) ||
+           column.FieldName.endsWith(QLatin1String("Alias"), Qt::CaseInsensitive) ||
+           column.FieldName.endsWith(QLatin1String("Code"), Qt::CaseInsensitive);
+}
+
+bool IsNameColumn(const TGridColumn &column)
+{
+    return column.Title.endsWith(QStringLiteral("명")) || column.Title.endsWith(QStringLiteral("이름")) ||
+           column.FieldName.endsWith(QLatin1String("Name"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int RowTitleColumns(const QList<TGridColumn> &columns)
+{
+    if (columns.isEmpty())
+        return 0;
+    int count = 0;
+    if (count < columns.size() && IsCodeColumn(columns.at(count)))
+        ++count;
+    if (count < columns.size() && IsNameColumn(columns.at(count)))
+        ++count;
+    return std::max(count, 1);
+}
+
+void TSimpleReport::WidenToFilledTexts(const QList<TGridColumn> &columns, int markerSection,
+                                       QList<int> &widths) const
+{
+    const int rows = m_grid ? m_grid->model()->rowCount() : 0;
+    QList<QString> longest(columns.size());
+    for (int row = 0; row < rows; ++row) {
+        const bool subtotal =
+            markerSection >= 0 && IsSubtotalMarker(GridCellText(m_grid, row, markerSection).left(3));
+        for (int i = 0; i < columns.size(); ++i) {
+            // The figures and the subtotal rows' labels are the program's own texts.
+            if (!subtotal && !(columns.at(i).Alignment & Qt::AlignRight))
+                continue;
+            const QString text = GridCellText(m_grid, row, columns.at(i).Section);
+            if (text.size() > longest.at(i).size())
+                longest[i] = text;
+        }
+    }
+    const QFontMetricsF metrics(ReportFont());
+    for (int i = 0; i < columns.size(); ++i) {
+        if (longest.at(i).isEmpty())
+            continue;
+        // A right-aligned text carries a trailing blank.
+        const int needed = int(std::ceil(metrics.horizontalAdvance(longest.at(i) + QLatin1Char(' '))));
+        widths[i] = std::max(widths.at(i), needed);
+    }
+}
+
+void TSimpleReport::FitColumns(TPrintPreview &page, QList<int> &widths)
 {
     m_tableScale = 1.0;
-    int needed = ColumnGap * std::max(0, int(widths.size()) - 1);
-    for (const int width : std::as_const(widths))
-        needed += width;
-    const int available = m_rightEdge - m_leftMargin;
+    const int needed = TableWidth(widths, ColumnGap);
+    int available = m_rightEdge - m_leftMargin;
     if (needed <= available || needed <= 0)
         return;
-    // A printed report carries every column: rather than drop those past the right margin, the table
-    // shrinks, widths and font alike, as the widths already follow the font size.
-    m_tableScale = double(available) / needed;
+    // Shrinking every column by one factor keeps the table whole, down to a readable type.
+    const double floor = std::min(1.0, MinTablePoints / ReportFontSize);
+    const QSize paper = page.PaperSize();
+    if (needed * floor > available && !PaperOrientationChosen && paper.width() < paper.height()) {
+        // Turned before the first page begins, so that every page of the report is landscape.
+        page.Document().SetPaperSize(paper.transposed());
+        m_rightEdge = page.PaperSize().width() - m_rightMargin;
+        available = m_rightEdge - m_leftMargin;
+        if (needed <= available)
+            return;
+    }
+    m_tableScale = std::max(floor, double(available) / needed);
     for (int &width : widths)
         width = int(width * m_tableScale);
+}
+
+void TSimpleReport::FitBands(const QList<int> &widths, int rowTitles)
+{
+    m_bands.clear();
+    const int gap = int(ColumnGap * m_tableScale);
+    const int available = m_rightEdge - m_leftMargin;
+    TBand titles;
+    for (int i = 0; i < rowTitles && i < widths.size(); ++i)
+        titles.append(i);
+    // Row titles that would leave too little room for the columns they title are not repeated.
+    if (TableWidth(Pick(widths, titles), gap) + gap > available / 2)
+        titles.clear();
+    TBand band;
+    int used = 0;
+    for (int i = 0; i < widths.size(); ++i) {
+        const int minimum = m_bands.isEmpty() ? 0 : int(titles.size());
+        if (band.size() > minimum && used + gap + widths.at(i) > available) {
+            m_bands.append(band);
+            band = titles;
+            used = TableWidth(Pick(widths, band), gap);
+        }
+        used += (band.isEmpty() ? 0 : gap) + widths.at(i);
+        band.append(i);
+    }
+    m_bands.append(band);
 }
 
 void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
                               const QList<Qt::Alignment> &alignments) const
 {
     const int gap = int(ColumnGap * m_tableScale);
+    const QFontMetricsF metrics = canvas.fontMetrics();
+    // The baseline is set by the type's size, not by the font's line box: a font that keeps much room
+    // under its baseline would otherwise set its letters on the dotted line under the row.
+    const double em = canvas.font().pixelSize() > 0 ? canvas.font().pixelSize() : metrics.height() / 1.2;
+    const double baseline = m_currentY + m_lineHeight - 0.35 * em;
     int x = m_leftMargin;
     for (int i = 0; i < texts.size(); ++i) {
         const int width = widths.at(i);
-        const QString &text = texts.at(i);
+        const Qt::Alignment align = alignments.at(i);
+        // A right-aligned text keeps a blank from the next column.
+        const QString text = texts.at(i).isEmpty() || !(align & Qt::AlignRight)
+                                 ? texts.at(i)
+                                 : texts.at(i) + QLatin1Char(' ');
         if (!text.isEmpty()) {
-            const QRect cell(x, m_currentY, width, m_lineHeight);
-            const Qt::Alignment align = alignments.at(i);
+            const double advance = metrics.horizontalAdvance(text);
+            const double left = align & Qt::AlignRight     ? x + width - advance
+                                : align & Qt::AlignHCenter ? x + (width - advance) / 2
+                                                           : x;
             canvas.save();
-            canvas.setClipRect(cell);
-            if (align & Qt::AlignRight)
-                canvas.drawText(cell, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                                text + QLatin1Char(' '));
-            else if (align & Qt::AlignHCenter)
-                canvas.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
-            else
-                canvas.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            canvas.setClipRect(QRect(x, m_currentY, width, m_lineHeight));
+            canvas.drawText(QPointF(left, baseline), text);
             canvas.restore();
         }
         x += width + gap;
@@ -269,7 +384,6 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
     m_currentY = m_topMargin;
     // Every drawing counts its five-row groups afresh, also a redraw after a page setup.
     m_rowCounter = 0;
-    DrawFirstPageHead(page);
 
     QAbstractItemModel *model = m_grid ? m_grid->model() : nullptr;
     FetchAllRows(model);
@@ -291,9 +405,13 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
         }
     }
     const int markerSection = m_markerFieldName.isEmpty() ? -1 : GridFieldIndex(model, m_markerFieldName);
-    FitColumns(widths);
-    const int rows = model ? model->rowCount() : 0;
+    WidenToFilledTexts(columns, markerSection, widths);
+    // The paper may turn, so the columns are fitted before anything is drawn.
+    FitColumns(page, widths);
+    FitBands(widths, RowTitleColumns(columns));
+    DrawFirstPageHead(page);
 
+    const int rows = model ? model->rowCount() : 0;
     TRowSource source{titles,
                       widths,
                       alignments,
@@ -321,27 +439,23 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
 void TSimpleReport::DrawRowPages(TPrintPreview &page, int first, int rows, const TRowSource &source,
                                  const TProgressProc &progress)
 {
+    if (m_bands.isEmpty()) {
+        TBand all;
+        for (int i = 0; i < source.titles.size(); ++i)
+            all.append(i);
+        m_bands = {all};
+    }
     int row = first;
     while (row < rows) {
-        QPainter &canvas = page.Canvas();
-        canvas.setPen(QPen(Qt::black, 30));
-        if (page.PageCount() > 1)
-            DrawPageNumberAbove(canvas, page.PageCount());
-        DrawTitleBlock(canvas, source.titles, source.widths, source.alignments);
-        while (row < rows && RowFits(page)) {
-            DrawCells(canvas, source.texts(row), source.widths, source.alignments);
-            m_currentY += m_lineHeight;
-            if (m_rowCounter == 4) {
-                m_rowCounter = 0;
-                DrawDottedLine(canvas, m_currentY);
-                progress(PageNumberText(page.PageCount()) + QStringLiteral(" 작성"), source.percent(row));
-            } else {
-                ++m_rowCounter;
-            }
-            if (source.afterRow)
-                source.afterRow(canvas, row);
-            ++row;
+        const int counter = m_rowCounter;
+        const int end = DrawBandPage(page, m_bands.first(), row, -1, rows, source, progress);
+        // The columns that did not fit: the same rows again, on a page of their own each.
+        for (int band = 1; band < m_bands.size() && end > row; ++band) {
+            StartNewPage(page);
+            m_rowCounter = counter;
+            DrawBandPage(page, m_bands.at(band), row, end, rows, source, progress);
         }
+        row = end;
         if (row < rows) {
             // A page without room for a row would be followed by such pages forever.
             if (!FreshPageHoldsRow(page))
@@ -351,6 +465,35 @@ void TSimpleReport::DrawRowPages(TPrintPreview &page, int first, int rows, const
     }
     progress(QStringLiteral("완료 (%1 페이지)").arg(page.PageCount()), 0);
     QCoreApplication::processEvents();
+}
+
+int TSimpleReport::DrawBandPage(TPrintPreview &page, const TBand &band, int first, int end, int rows,
+                                const TRowSource &source, const TProgressProc &progress)
+{
+    QPainter &canvas = page.Canvas();
+    canvas.setPen(QPen(Qt::black, 30));
+    if (page.PageCount() > 1)
+        DrawPageNumberAbove(canvas, page.PageCount());
+    const QList<int> widths = Pick(source.widths, band);
+    const QList<Qt::Alignment> alignments = Pick(source.alignments, band);
+    DrawTitleBlock(canvas, Pick(source.titles, band), widths, alignments);
+    const int last = end < 0 ? rows : end;
+    int row = first;
+    while (row < last && RowFits(page)) {
+        DrawCells(canvas, Pick(source.texts(row), band), widths, alignments);
+        m_currentY += m_lineHeight;
+        if (m_rowCounter == 4) {
+            m_rowCounter = 0;
+            DrawDottedLine(canvas, m_currentY);
+            progress(PageNumberText(page.PageCount()) + QStringLiteral(" 작성"), source.percent(row));
+        } else {
+            ++m_rowCounter;
+        }
+        if (source.afterRow)
+            source.afterRow(canvas, row);
+        ++row;
+    }
+    return row;
 }
 
 void TSimpleReport::ShowModalPreview()
@@ -381,6 +524,7 @@ void TSimpleReport2::Draw(TPrintPreview &page, const TProgressProc &progress)
     progress(QStringLiteral("미리보기 작성중"), 0);
     ReadMargins(page);
     m_tableScale = 1.0; // the shares of the page width always fit
+    m_bands.clear();
     m_currentY = m_topMargin;
     m_rowCounter = 0;
     QPainter &canvas = page.Canvas();

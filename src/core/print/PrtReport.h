@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "print/CustomPreview2.h"
+#include "print/GridColumns.h"
 
 #include <QList>
 #include <QString>
@@ -69,9 +70,17 @@ protected:
     void DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
                    const QList<Qt::Alignment> &alignments) const;
     void DrawDottedLine(QPainter &canvas, int y) const;
-    // Shrinks the printed widths, and with them the table's font, to the width between the margins
-    // when the columns would run past the right one.
-    void FitColumns(QList<int> &widths);
+    // Widens a printed column to its longest figure or subtotal label at the report font, so that the
+    // program's own texts are never cut.
+    void WidenToFilledTexts(const QList<TGridColumn> &columns, int markerSection, QList<int> &widths) const;
+    // Shrinks the printed widths, and with them the table's font, towards the width between the margins
+    // when the columns would run past the right one, but not below a readable type (MinTablePoints).
+    // Columns that still do not fit turn a portrait page whose orientation the user left free, and then
+    // go on further pages (FitBands).
+    void FitColumns(TPrintPreview &page, QList<int> &widths);
+    // Splits the printed columns into bands of one page width each; every band after the first starts
+    // with the row-title columns (the first rowTitles columns).
+    void FitBands(const QList<int> &widths, int rowTitles);
     // The table's font size in points: the report font's, shrunk with the widths.
     double TablePoints() const;
     // Whether a fresh page (title block only) has room for a row; says so when it has not.
@@ -79,6 +88,9 @@ protected:
     bool RowFits(const TPrintPreview &page) const;
     void StartNewPage(TPrintPreview &page);
     void ShowModalPreview();
+
+    // The columns of one page width: indexes into the printed columns.
+    using TBand = QList<int>;
 
     // The printed columns and the way one report reads its rows.
     struct TRowSource
@@ -93,9 +105,14 @@ protected:
         std::function<void(QPainter &canvas, int row)> afterRow;
     };
     // Draws the rows first..rows-1 page by page: the title block on every page, a dotted line every
-    // fifth row, a page number above the title from the second page on.
+    // fifth row, a page number above the title from the second page on. With several bands, the rows of
+    // a page are drawn once per band, each band on a page of its own, one after the other.
     void DrawRowPages(TPrintPreview &page, int first, int rows, const TRowSource &source,
                       const TProgressProc &progress);
+    // Draws rows from first on (up to end, or as many as fit when end is -1) with the band's columns;
+    // returns the row after the last drawn.
+    int DrawBandPage(TPrintPreview &page, const TBand &band, int first, int end, int rows,
+                     const TRowSource &source, const TProgressProc &progress);
 
     int m_leftMargin = 0;
     int m_topMargin = 0;
@@ -106,6 +123,7 @@ protected:
     int m_lineHeight = 0;
     int m_rowCounter = 0;
     double m_tableScale = 1.0;
+    QList<TBand> m_bands;
     QString m_marker;
 
 private:
@@ -143,3 +161,10 @@ void PrintGrid(const QString &title, QTableView *grid, const QString &markerFiel
 
 // True when the text starts with one of the subtotal markers ("(일계", "(월계", ...).
 bool IsSubtotalMarker(const QString &text);
+
+// The smallest type a printed table shrinks to, in points.
+inline constexpr double MinTablePoints = 7.0;
+
+// How many leading columns title the rows and are repeated on the pages of the columns that follow: the
+// code and the name where the grid begins with them, otherwise its first column.
+int RowTitleColumns(const QList<TGridColumn> &columns);

@@ -36,13 +36,14 @@ QString InvoiceAutoMemoText;
 int ConfirmPaymentCashOnSaving = 0;
 
 QString InstallFolder;
-int SelectedPrinter = -1;
+QString SelectedPrinterName;
 int PrintInColor = 1;
 QString ReportFontName = QStringLiteral("굴림");
 int ReportFontSize = 9;
 TReportMargins ReportMargins;
 int PaperSizeCode = 9;
 int PaperOrientationValue = 0;
+bool PaperOrientationChosen = false;
 QString InvoiceFont = QStringLiteral("굴림");
 int InvoiceShowPreview = 1;
 int InvoiceUseForm = 1;
@@ -163,7 +164,7 @@ void LoadPrinterOptions()
 {
     TPreference pref(OptionKey + QStringLiteral("\\Printer"));
     // Checked against the printers by SelectReportPrinter, which LoadOptions runs next.
-    SelectedPrinter = pref.ReadInteger(QStringLiteral("DefaultPrinter"));
+    SelectedPrinterName = ReadSelectedPrinterName();
     PrintInColor = IntegerOr(pref, "UseColor", 1);
     ReportFontName = StringOr(pref, "FontName", QStringLiteral("굴림"));
     ReportFontSize = IntegerOr(pref, "FontSize", 9);
@@ -172,7 +173,10 @@ void LoadPrinterOptions()
     ReportMargins.Top = FloatOr(pref, "TopMargin", 20.0);
     ReportMargins.Bottom = FloatOr(pref, "BottomMargin", 20.0);
     PaperSizeCode = IntegerOr(pref, "PaperSize", 9);
-    PaperOrientationValue = IntegerOr(pref, "PaperOrientation", 0);
+    // A missing value reads as -1: no orientation chosen yet.
+    const int orientation = pref.ReadInteger(QStringLiteral("PaperOrientation"));
+    PaperOrientationChosen = orientation != -1;
+    PaperOrientationValue = PaperOrientationChosen ? orientation : 0;
 }
 
 void LoadDocumentOptions()
@@ -267,6 +271,26 @@ int ValidPrinterIndex(int index, int printerCount)
     return index < -1 || index >= printerCount ? -1 : index;
 }
 
+QString ReadSelectedPrinterName()
+{
+    TPreference pref(OptionKey + QStringLiteral("\\Printer"));
+    const QString nameKey = QStringLiteral("PrinterName");
+    const QString indexKey = QStringLiteral("DefaultPrinter");
+    if (pref.ValueExists(nameKey)) {
+        if (pref.ValueExists(indexKey))
+            pref.DeleteValue(indexKey);
+        return pref.ReadString(nameKey);
+    }
+    if (!pref.ValueExists(indexKey))
+        return QString();
+    const QStringList names = ReportPrinterNames();
+    const int index = ValidPrinterIndex(pref.ReadInteger(indexKey), int(names.size()));
+    const QString name = index >= 0 ? names.at(index) : QString();
+    pref.WriteString(nameKey, name);
+    pref.DeleteValue(indexKey);
+    return name;
+}
+
 QString PrinterChoiceName(const QPrinter &printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat ? PdfPrinterName : printer.printerName();
@@ -291,8 +315,9 @@ void UsePrinterNamed(QPrinter &printer, const QString &name)
 void SelectReportPrinter()
 {
     const QStringList names = ReportPrinterNames();
-    SelectedPrinter = ValidPrinterIndex(SelectedPrinter, int(names.size()));
-    QString name = SelectedPrinter >= 0 ? names.at(SelectedPrinter) : QPrinterInfo::defaultPrinterName();
+    // A queue that is gone leaves the name kept, for when it comes back; the default serves meanwhile.
+    QString name =
+        names.contains(SelectedPrinterName) ? SelectedPrinterName : QPrinterInfo::defaultPrinterName();
     // Without a default queue the first one is used; without any queue, the PDF file printer.
     if (name.isEmpty())
         name = names.first();

@@ -35,7 +35,9 @@ extern int ConfirmPaymentCashOnSaving;
 
 // Per-user options from the settings file.
 extern QString InstallFolder;
-extern int SelectedPrinter; // index into ReportPrinterNames(), -1 the system default
+// The printer by name (a queue or PdfPrinterName), empty for the system default. Kept by name, so that a
+// queue added or removed leaves the choice alone.
+extern QString SelectedPrinterName;
 extern int PrintInColor;
 extern QString ReportFontName;
 extern int ReportFontSize;
@@ -49,6 +51,8 @@ struct TReportMargins
 extern TReportMargins ReportMargins; // millimetres
 extern int PaperSizeCode;
 extern int PaperOrientationValue; // 0 portrait, 1 landscape
+// True once the user chose an orientation in a setup; until then a table too wide for portrait may turn.
+extern bool PaperOrientationChosen;
 extern QString InvoiceFont;
 extern int InvoiceShowPreview;
 extern int InvoiceUseForm;
@@ -90,9 +94,13 @@ extern const QString PdfPrinterName;
 QStringList ReportPrinterNames();
 // A stored index that no longer names a printer means the system default (-1).
 int ValidPrinterIndex(int index, int printerCount);
+// The printer named in the settings. An older file keeps it as an index into the printers as they were
+// then (DefaultPrinter); that index is read once and replaced by the name (PrinterName).
+QString ReadSelectedPrinterName();
 // The queue's name, or PdfPrinterName when the printer writes a PDF file.
 QString PrinterChoiceName(const QPrinter &printer);
 // Makes the printer the named queue, or the PDF file printer for PdfPrinterName or a queue that is gone.
 void UsePrinterNamed(QPrinter &printer, const QString &name);
-// Puts SelectedPrinter (checked) and PaperOrientationValue on the program printer.
+// Puts SelectedPrinterName (the system default while it names no printer) and PaperOrientationValue on the
+// program printer.
 void SelectReportPrinter();

@@ -67,6 +67,7 @@ TfrmReport::TfrmReport(TReportDescriptor descriptor, QWidget *parent)
         DataView->setColumnHidden(i, !m_descriptor.Columns.at(i).Visible);
     }
     layout->addWidget(DataView, 1);
+    connect(Data, &QAbstractItemModel::modelReset, this, &TfrmReport::WidenFilledColumns);
     connect(DataView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfrmReport::DataViewTitleBtnClick);
 
@@ -273,6 +274,8 @@ void TfrmReport::FormShow()
         ReadSwitches();
         Data->Resummarize(LevelSwitches());
     }
+    // The stored widths may be narrower than the rows of a build made before the window opened.
+    WidenFilledColumns();
     GoFirstRow(DataView);
 }
 
@@ -504,6 +507,34 @@ void TfrmReport::DataViewTitleBtnClick(int section)
     m_sortAscending = ascending;
     BuildReport();
     ShowSortMarker();
+}
+
+void TfrmReport::WidenFilledColumns()
+{
+    const QFontMetrics metrics(DataView->font());
+    // The cell's text margins on both sides and a pixel to spare.
+    const int padding =
+        2 * (DataView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataView) + 1) + 2;
+    const int rows = Data->rowCount();
+    for (int column = 0; column < Data->columnCount(); ++column) {
+        if (DataView->isColumnHidden(column))
+            continue;
+        // The longest text stands for the widest: figures and labels share their digits' width.
+        QString longest;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = Data->index(row, column);
+            const bool figure =
+                (Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight) != 0;
+            if (!figure && !Data->IsSubtotalRow(row))
+                continue;
+            const QString text = index.data().toString();
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        const int needed = longest.isEmpty() ? 0 : metrics.horizontalAdvance(longest) + padding;
+        if (needed > DataView->columnWidth(column))
+            DataView->setColumnWidth(column, needed);
+    }
 }
 
 void TfrmReport::ShowSortMarker()

@@ -89,6 +89,8 @@ private:
     // The marker on the title of the column the rows are sorted by.
     void ShowSortMarker();
     void ShowError(const QString &text) const;
+    // Widens the columns that the program's own labels (the subtotal rows') or figures do not fit.
+    void WidenFilledColumns();
 
     TReportDescriptor m_descriptor;
     TReportConditions m_conditions;

@@ -64,7 +64,8 @@ private slots:
         ReportFontSize = 9;
         ReportMargins = TReportMargins{15.0, 15.0, 20.0, 0.5};
         PaperOrientationValue = 0;
-        SelectedPrinter = -1;
+        PaperOrientationChosen = false;
+        SelectedPrinterName.clear();
         ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
     }
 
@@ -179,6 +180,47 @@ private slots:
         QCOMPARE(pref.ReadFloat(QStringLiteral("BottomMargin")), 0.5);
     }
 
+    // The orientation stays free (a table too wide for portrait may turn) until the user picks one.
+    void orientationKeptOnceChosen_data()
+    {
+        QTest::addColumn<bool>("chosenBefore");
+        QTest::addColumn<QString>("clicked"); // the orientation button clicked, if any
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<int>("stored"); // -1: nothing stored
+        QTest::newRow("font only: still free") << false << QString() << false << -1;
+        QTest::newRow("portrait clicked again") << false << QStringLiteral("rbpoPortrait") << true << 0;
+        QTest::newRow("landscape clicked") << false << QStringLiteral("rbpoLandscape") << true << 1;
+        QTest::newRow("chosen before: kept") << true << QString() << true << 0;
+    }
+
+    void orientationKeptOnceChosen()
+    {
+        QFETCH(bool, chosenBefore);
+        QFETCH(QString, clicked);
+        QFETCH(bool, chosen);
+        QFETCH(int, stored);
+        PaperOrientationChosen = chosenBefore;
+        TPageSetupResponder responder;
+        responder.Fill = [&clicked](TfrmCustomPrinterSetup &dialog) {
+            dialog.cbFontSize->setCurrentText(QStringLiteral("10"));
+            if (!clicked.isEmpty())
+                dialog.findChild<QRadioButton *>(clicked)->click();
+        };
+        QVERIFY(PageSetup());
+        QCOMPARE(ReportFontSize, 10);
+        QCOMPARE(PaperOrientationChosen, chosen);
+        TPreference pref(PrinterKey);
+        QCOMPARE(pref.ValueExists(QStringLiteral("PaperOrientation")), stored != -1);
+        if (stored != -1)
+            QCOMPARE(pref.ReadInteger(QStringLiteral("PaperOrientation")), stored);
+
+        // Confirming the printer alone leaves a free orientation free.
+        TScriptedResponder printer;
+        printer.Queue(TDialogs::Ok, PdfPrinterName);
+        QVERIFY(PrinterSetup());
+        QCOMPARE(PaperOrientationChosen, chosen);
+    }
+
     void badMarginIsRefusedWhole_data()
     {
         QTest::addColumn<QString>("margin");
@@ -245,29 +287,33 @@ private slots:
         QCOMPARE(names.last(), PdfPrinterName);
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok, PdfPrinterName);
-        SelectedPrinter = 40; // a printer that was removed
+        SelectedPrinterName = QStringLiteral("Removed-Laser"); // a printer that was removed
+        TPreference(PrinterKey).WriteInteger(QStringLiteral("DefaultPrinter"), 3); // an older file's index
         QVERIFY(PrinterSetup());
         QCOMPARE(responder.Asked.size(), 1); // no "설치된 프린터가 없습니다."
         QCOMPARE(responder.Asked.first().caption, QStringLiteral("인쇄설정"));
         if (names.size() == 1)
             QCOMPARE(responder.Asked.first().value, PdfPrinterName);
-        QCOMPARE(SelectedPrinter, int(names.size()) - 1);
-        QCOMPARE(TPreference(PrinterKey).ReadInteger(QStringLiteral("DefaultPrinter")), SelectedPrinter);
+        // Kept by name, whatever its place among the queues; the older index is gone.
+        QCOMPARE(SelectedPrinterName, PdfPrinterName);
+        QCOMPARE(TPreference(PrinterKey).ReadString(QStringLiteral("PrinterName")), PdfPrinterName);
+        QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("DefaultPrinter")));
         QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
         QVERIFY(ProgramPrinter().outputFileName().isEmpty());
 
         // A cancelled setup keeps what was chosen.
         TScriptedResponder cancel;
         QVERIFY(!PrinterSetup());
-        QCOMPARE(SelectedPrinter, int(names.size()) - 1);
+        QCOMPARE(SelectedPrinterName, PdfPrinterName);
     }
 
     void reportPrinterSelection()
     {
-        SelectedPrinter = 7;       // a printer that was removed
-        PaperOrientationValue = 2; // anything but 0 is landscape
+        SelectedPrinterName = QStringLiteral("Removed-Laser"); // a printer that was removed
+        PaperOrientationValue = 2;                             // anything but 0 is landscape
         SelectReportPrinter();
-        QCOMPARE(SelectedPrinter, -1);
+        // The name is kept for when the queue comes back; the default prints meanwhile.
+        QCOMPARE(SelectedPrinterName, QStringLiteral("Removed-Laser"));
         QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
         if (ReportPrinterNames().size() == 1)
             QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat); // the default without a queue

@@ -93,7 +93,7 @@ class TestPrintPreview : public QObject
 private slots:
     void init()
     {
-        SelectedPrinter = -1;
+        SelectedPrinterName.clear();
         PaperOrientationValue = 0;
         ReportMargins = TReportMargins{};
         ReportFontName = QStringLiteral("굴림");
@@ -251,7 +251,7 @@ private slots:
                                            QStringLiteral("PAGEMARK"));
             }
         });
-        SelectedPrinter = int(ReportPrinterNames().size()) - 1; // the PDF file printer
+        SelectedPrinterName = PdfPrinterName;
         form.Rebuild();
         QTemporaryDir dir;
         ProgramPrinter().setCopyCount(copies);

@@ -135,6 +135,7 @@ private slots:
         ReportFontName = QStringLiteral("굴림");
         ReportFontSize = 9;
         ReportMargins = TReportMargins{15.0, 15.0, 20.0, 20.0};
+        PaperOrientationChosen = false;
         Approval1 = QStringLiteral("담당");
         Approval2 = QStringLiteral("대리");
         Approval3 = QStringLiteral("과장");
@@ -392,15 +393,17 @@ private slots:
     {
         TTestGrid grid(3);
         for (int c = 0; c < 4; ++c)
-            grid.View.setColumnWidth(c, 600);
+            grid.View.setColumnWidth(c, 170);
         TSimpleReport report;
         report.SetGrid(&grid.View);
-        const TPageRecorder page = Draw(report).Record(1);
-        // Four columns of 600 px and their gaps run far past the right margin: every column is printed,
-        // widths, gaps and font shrunk alike to the width between the margins.
-        const double width = 600 * 2540.0 / grid.View.logicalDpiX();
+        const TDrawn drawn = Draw(report);
+        QCOMPARE(drawn.Page->PageCount(), 1);
+        const TPageRecorder page = drawn.Record(1);
+        // Four columns of 170 px and their gaps run a little past the right margin: every column is
+        // printed, widths, gaps and font shrunk alike to the width between the margins.
+        const double width = 170 * 2540.0 / grid.View.logicalDpiX();
         const double scale = (R - L) / (4 * width + 3 * 300);
-        QVERIFY(scale < 0.6);
+        QVERIFY(scale < 1 && scale > 7.0 / 9);
         for (const QString &title : {QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("비고")})
             QVERIFY2(page.HasText(title), qPrintable(title));
         const QList<TRecordedText> amount = page.TextsMatching(QStringLiteral("금액 "));
@@ -408,11 +411,49 @@ private slots:
         // The amount column is right-aligned in the third cell.
         const double amountRight = L + 3 * int(width * scale) + 2 * int(300 * scale);
         QVERIFY(Near(amount.first().Baseline.x() + amount.first().Width, amountRight, 3));
-        QVERIFY(amountRight < R);
         QVERIFY(Near(amount.first().Font.pixelSize(), PageFontHeight(9 * scale), 1));
         QVERIFY(page.HasText(QStringLiteral("품목 1")));
         // The title block keeps the report font.
         QCOMPARE(page.TextsMatching(QStringLiteral("1 페이지 ")).value(0).Font.pixelSize(), FontHeight);
+    }
+
+    void farTooWideTurnsAndGoesOn_data()
+    {
+        QTest::addColumn<bool>("chosen"); // portrait chosen by the user
+        QTest::newRow("orientation free: landscape") << false;
+        QTest::newRow("portrait chosen") << true;
+    }
+
+    void farTooWideTurnsAndGoesOn()
+    {
+        QFETCH(bool, chosen);
+        PaperOrientationChosen = chosen;
+        TTestGrid grid(3);
+        grid.View.setColumnWidth(2, 600);
+        grid.View.setColumnWidth(3, 600);
+        TSimpleReport report;
+        report.SetGrid(&grid.View);
+        const TDrawn drawn = Draw(report);
+        PaperOrientationChosen = false;
+        const QSize paper = drawn.Page->PaperSize();
+        QCOMPARE(paper, chosen ? QSize(21000, PaperHeight) : QSize(PaperHeight, 21000));
+        // Never below 7 points: the columns that do not fit go on further pages, none dropped, each
+        // page with the row titles (code and name) before its columns.
+        QCOMPARE(drawn.Page->PageCount(), 2);
+        QStringList titles;
+        for (int p = 1; p <= drawn.Page->PageCount(); ++p) {
+            const TPageRecorder page = drawn.Record(p);
+            QVERIFY(page.HasText(QStringLiteral("00001")));
+            QVERIFY(page.HasText(QStringLiteral("품목 3")));
+            for (const TRecordedText &text : page.Texts()) {
+                QVERIFY2(text.Font.pixelSize() >= PageFontHeight(MinTablePoints), qPrintable(text.Text));
+                QVERIFY2(text.Baseline.x() < paper.width() - 1500, qPrintable(text.Text));
+                titles << text.Text.trimmed();
+            }
+        }
+        for (const QString &title :
+             {QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("금액"), QStringLiteral("비고")})
+            QVERIFY2(titles.contains(title), qPrintable(title));
     }
 
     void hiddenColumnsAndScaledWidths()
@@ -441,6 +482,7 @@ private slots:
         TTestGrid grid(20);
         for (int c = 0; c < 4; ++c)
             grid.View.setColumnWidth(c, 5); // narrow enough to need no shrinking at 72 points
+        grid.View.setColumnHidden(2, true); // the amounts, whose figures would widen their column
         ReportFontSize = 72;
         ReportMargins.Top = 100.0;
         ReportMargins.Bottom = 150.0;

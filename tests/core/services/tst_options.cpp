@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/Options.h"
 
+#include <QPrinter>
 #include <QSettings>
 
 class TestOptions : public QObject
@@ -80,7 +81,7 @@ private slots:
 
         LoadOptions();
 
-        QCOMPARE(SelectedPrinter, -1); // no printer installed here
+        QCOMPARE(SelectedPrinterName, QString()); // no printer there: the system default
         QCOMPARE(ReportMargins.Left, 15.0);
         QCOMPARE(ReportMargins.Right, 15.0);
         QCOMPARE(ReportMargins.Top, 7.5);
@@ -119,12 +120,51 @@ private slots:
         QVERIFY(!after.contains(QStringLiteral("Option/Invoice/InvoiceFont")));
     }
 
-    void negativePrinterIndexFallsBack()
+    // The printer is kept by name; an older file's index into the printers is read once and replaced.
+    void printerKeptByName_data()
     {
+        QTest::addColumn<QVariant>("index"); // DefaultPrinter of an older file; invalid: none
+        QTest::addColumn<QVariant>("name");  // PrinterName; invalid: none
+        QTest::addColumn<QString>("chosen");
+        const int pdf = int(ReportPrinterNames().indexOf(PdfPrinterName));
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << QString();
+        QTest::newRow("old index of the PDF printer") << QVariant(pdf) << QVariant() << PdfPrinterName;
+        QTest::newRow("old index past the printers") << QVariant(pdf + 5) << QVariant() << QString();
+        QTest::newRow("old index below -1") << QVariant(-3) << QVariant() << QString();
+        QTest::newRow("name beside a stale index")
+            << QVariant(pdf + 5) << QVariant(PdfPrinterName) << PdfPrinterName;
+        QTest::newRow("a queue not installed")
+            << QVariant() << QVariant(QStringLiteral("Office-Laser")) << QStringLiteral("Office-Laser");
+    }
+
+    void printerKeptByName()
+    {
+        QFETCH(QVariant, index);
+        QFETCH(QVariant, name);
+        QFETCH(QString, chosen);
         TTestCompany company;
-        RawSettings().setValue(QStringLiteral("Option/Printer/DefaultPrinter"), -3);
-        LoadOptions();
-        QCOMPARE(SelectedPrinter, -1);
+        const QString indexKey = QStringLiteral("Option/Printer/DefaultPrinter");
+        const QString nameKey = QStringLiteral("Option/Printer/PrinterName");
+        {
+            QSettings raw = RawSettings();
+            if (index.isValid())
+                raw.setValue(indexKey, index);
+            if (name.isValid())
+                raw.setValue(nameKey, name);
+        }
+        for (int load = 0; load < 2; ++load) { // the second load reads the name written by the first
+            LoadOptions();
+            QCOMPARE(SelectedPrinterName, chosen);
+            const QSettings after = RawSettings();
+            QVERIFY(!after.contains(indexKey));
+            QCOMPARE(after.contains(nameKey), index.isValid() || name.isValid());
+            QCOMPARE(after.value(nameKey).toString(), chosen);
+        }
+        // A named printer that is not installed prints on the default, the name kept for its return.
+        if (!ReportPrinterNames().contains(chosen) && ReportPrinterNames().size() == 1)
+            QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
+        if (chosen == PdfPrinterName)
+            QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
     }
 
     void colours()

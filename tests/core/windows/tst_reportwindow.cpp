@@ -176,6 +176,50 @@ private slots:
         delete form;
     }
 
+    // A column the program fills with its own label or figure is as wide as that text: the day totals'
+    // labels in a narrow text column, amounts with two decimals in a narrow amount column.
+    void filledColumnsFitTheirTexts_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("whole amounts") << 0;
+        QTest::newRow("two amount decimals") << 2;
+    }
+
+    void filledColumnsFitTheirTexts()
+    {
+        QFETCH(int, decimals);
+        AmountFPDigit = decimals;
+        Movement(QStringLiteral("2024-02-01"), m_voucher + 3, m_nut, 1, 0, 123456789.25);
+        TTestReport test;
+        TReportDescriptor descriptor = test.Descriptor();
+        descriptor.Columns[2].Width = 40; // the marker column, under the day totals' labels
+        descriptor.Columns[4].Width = 40; // the amounts
+        QPointer<TfrmReport> form = new TfrmReport(descriptor);
+        form->Conditions() = January();
+        QVERIFY(form->BuildReport());
+        form->show();
+        const QAbstractItemModel *model = form->DataView->model();
+        const QFontMetrics metrics(form->DataView->font());
+        QStringList checked;
+        for (const char *field : {"SubItemName", "Price"}) {
+            const int column = GridFieldIndex(model, QLatin1String(field));
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString text = model->index(r, column).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(text) < form->DataView->columnWidth(column),
+                         qPrintable(text));
+                checked << text;
+            }
+        }
+        QVERIFY(checked.contains(QStringLiteral("(일계: 2024-02-01)")));
+        // The running total of the amounts, the widest figure.
+        QVERIFY(checked.contains(decimals == 2 ? QStringLiteral("123,459,529.25")
+                                               : QStringLiteral("123,459,529")));
+        // A column no program text needs keeps its width.
+        QCOMPARE(form->DataView->columnWidth(GridFieldIndex(model, QStringLiteral("ItemName"))), 120);
+        delete form;
+        AmountFPDigit = 0;
+    }
+
     void alignments()
     {
         TTestReport test;

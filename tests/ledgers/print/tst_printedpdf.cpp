@@ -1,3 +1,4 @@
+#include "PdfWords.h"
 #include "PrintedDocuments.h"
 #include "TestSupport.h"
 #include "print/CustomPreview2.h"
@@ -12,91 +13,11 @@ using namespace Printed;
 
 namespace {
 
-// A word of a PDF page as pdftotext -bbox (poppler-utils) finds it, in points from the top left.
-struct TPdfWord
-{
-    int Page = 0;
-    QString Text;
-    QRectF Box;
-};
-
-struct TPdf
-{
-    QList<QSizeF> Pages;
-    QList<TPdfWord> Words;
-
-    QList<TPdfWord> Find(const QString &text, int page = 0) const
-    {
-        QList<TPdfWord> found;
-        for (const TPdfWord &word : Words) {
-            if (word.Text == text && (page == 0 || word.Page == page))
-                found << word;
-        }
-        return found;
-    }
-    // The words of a page that match the pattern, in reading order.
-    QStringList Matching(const QString &pattern, int page) const
-    {
-        const QRegularExpression re(QStringLiteral("^(?:%1)$").arg(pattern));
-        QStringList found;
-        for (const TPdfWord &word : Words) {
-            if (word.Page == page && re.match(word.Text).hasMatch())
-                found << word.Text;
-        }
-        return found;
-    }
-};
-
-TPdf ReadPdf(const QString &file)
-{
-    TPdf pdf;
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return pdf;
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression tag(
-        QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([0-9.]+)\" "
-                       "yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            pdf.Pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-            continue;
-        }
-        TPdfWord word;
-        word.Page = int(pdf.Pages.size());
-        word.Box = QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
-                          QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
-        word.Text = m.captured(7)
-                        .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
-                        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-                        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-                        // The blank after a right-aligned figure comes out as a control character.
-                        .remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
-        pdf.Words << word;
-    }
-    return pdf;
-}
-
-// Page units (0.01 mm) in points.
-double Pt(int units)
-{
-    return units / 2540.0 * 72.0;
-}
-
-// The A4 paper in points, within a point.
-bool IsA4(const QSizeF &page, bool landscape = false)
-{
-    const QSizeF a4 = landscape ? QSizeF(841.89, 595.28) : QSizeF(595.28, 841.89);
-    return std::abs(page.width() - a4.width()) < 1 && std::abs(page.height() - a4.height()) < 1;
-}
-
 // Prints the document through its preview window onto the PDF file printer, answering the print dialog
 // (all pages) and the file dialog as a user would.
 TPdf PrintDocument(const QTemporaryDir &dir, const QString &name, const TDocumentDrawProc &draw)
 {
-    SelectedPrinter = int(ReportPrinterNames().size()) - 1; // the PDF file printer
+    SelectedPrinterName = PdfPrinterName;
     TfrmDocumentPreview preview(QStringLiteral("미리보기"));
     preview.SetPrintJobTitle(name);
     preview.SetDrawProc(draw);
@@ -302,62 +223,6 @@ private slots:
                 next.top() < Pt(DailySummarySheet::PageTop + 420));
         for (int page = 1; page <= detail.Pages.size(); ++page) // "- n -"
             QCOMPARE(detail.Find(QStringLiteral("-%1-").arg(page), page).size(), 1);
-    }
-
-    void longReport_data()
-    {
-        QTest::addColumn<QList<int>>("widths"); // screen pixels
-        QTest::addColumn<int>("orientation");
-        QTest::newRow("fits the page") << QList<int>{80, 120, 120, 90, 90} << 0;
-        // Far wider than the page, also in landscape: the table shrinks to the page.
-        QTest::newRow("wide, portrait") << QList<int>{80, 160, 160, 120, 120, 120, 120, 120, 120} << 0;
-        QTest::newRow("wide, landscape")
-            << QList<int>{80, 160, 160, 160, 160, 160, 160, 160, 160, 160, 160} << 1;
-    }
-
-    void longReport()
-    {
-        QFETCH(QList<int>, widths);
-        QFETCH(int, orientation);
-        PaperOrientationValue = orientation;
-        QTemporaryDir dir;
-        TReportGrid grid(150, widths);
-        TfrmCustomPreview2 form;
-        form.SetTitle(QStringLiteral("매출명세서"));
-        TSimpleReport report;
-        report.SetTitle(form.Title());
-        report.SetGrid(&grid.View);
-        form.SetDrawProc(
-            [&report](TPrintPreview &page, const TProgressProc &progress) { report.Draw(page, progress); });
-        SelectedPrinter = int(ReportPrinterNames().size()) - 1;
-        form.Rebuild();
-        TScriptedResponder responder;
-        responder.Queue(TDialogs::Ok);
-        responder.Queue(TDialogs::Ok, dir.filePath(QStringLiteral("report.pdf")));
-        form.btnPrint->click();
-        const TPdf pdf = ReadPdf(dir.filePath(QStringLiteral("report.pdf")));
-        QCOMPARE(pdf.Pages.size(), form.PrintPreview->TotalPages());
-        QVERIFY(pdf.Pages.size() >= 2);
-        QStringList rows;
-        const double right = pdf.Pages.first().width() - Pt(1500);
-        const QString lastAmount = QStringLiteral("금액%1").arg(widths.size() - 3);
-        for (int page = 1; page <= pdf.Pages.size(); ++page) {
-            QVERIFY(IsA4(pdf.Pages.at(page - 1), orientation == 1));
-            // Every page carries every column title, all of them within the margins.
-            for (const QString &title : {QStringLiteral("일자"), QStringLiteral("거래처"), lastAmount}) {
-                QCOMPARE(pdf.Find(title, page).size(), 1);
-                QVERIFY(pdf.Find(title, page).first().Box.right() <= right + 1);
-            }
-            rows << pdf.Matching(QStringLiteral("거래처\\d+"), page);
-            if (page > 1)
-                QCOMPARE(pdf.Find(QStringLiteral("%1페이지").arg(page), page).size(), 1);
-        }
-        // Every row once, in order, with its last amount.
-        QCOMPARE(rows, Numbered(QStringLiteral("거래처"), 1, 150));
-        const QString amount = QLocale(QLocale::English).toString(150 * 1000 + int(widths.size()) - 1);
-        const QList<TPdfWord> last = pdf.Find(amount, int(pdf.Pages.size()));
-        QCOMPARE(last.size(), 1);
-        QVERIFY(last.first().Box.right() <= right + 1);
     }
 };
 
