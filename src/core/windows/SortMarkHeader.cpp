@@ -21,8 +21,7 @@ TSortMarkHeader *TSortMarkHeader::Install(QTableView *grid)
 
 void ShowSortMark(QHeaderView *header, int section, bool ascending)
 {
-    // Shown always: a header without it reports no order at all.
-    header->setSortIndicatorShown(true);
+    header->setSortIndicatorShown(section >= 0);
     header->setSortIndicator(section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 

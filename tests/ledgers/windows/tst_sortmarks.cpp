@@ -1,11 +1,11 @@
+#include "../../masters/OpeningNoteFixtures.h"
+#include "../../vouchers/TaxBillFixtures.h"
 #include "Fixtures.h"
-#include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "ledgers/windows/ReceivePaySummary.h"
-#include "masters/services/OpeningNotes.h"
 #include "masters/windows/BusinessPartnerMain.h"
 #include "masters/windows/MasterList.h"
 #include "masters/windows/NoteTransfer.h"
@@ -109,13 +109,7 @@ TSortable DaysVouchers()
 
 TSortable OpeningNotes()
 {
-    for (const int amount : {300, 100, 200}) {
-        TOpeningNote note;
-        note.OpeningDate = QStringLiteral("2024-01-15");
-        note.NoteNumber = QString::number(amount);
-        note.Amount = Currency(amount);
-        SaveOpeningNote(note);
-    }
+    Fixture::AddOpeningNotes({300, 100, 200});
     auto *list = new TfrmNoteTransfer;
     list->setAttribute(Qt::WA_DeleteOnClose);
     list->Reload();
