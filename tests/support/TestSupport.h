@@ -18,6 +18,9 @@ template<> inline char *toString(const Currency &value)
 }
 } // namespace QTest
 
+// The figure parser's refusal of a text that is no number, the same in every figure box.
+inline const QString NotANumberText = QStringLiteral("숫자를 정확하게 입력하십시오.\n(예: 1,234,567.5)");
+
 // Answers the program's dialogs from a queue and records every one asked. With the queue empty it
 // answers Cancel (or the default button of a message) so that no test ever blocks on a modal window.
 class TScriptedResponder : public TDialogResponder

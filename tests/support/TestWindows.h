@@ -1,13 +1,16 @@
 #pragma once
 
+#include "windows/SortMarkHeader.h"
+
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QList>
-#include <QMap>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QStyleOptionHeader>
 #include <QWidget>
+
+#include <algorithm>
 
 // The shown top-level window of the class, when one is open.
 template<typename T> T *ShownWindow()
@@ -32,29 +35,34 @@ template<typename T> void DeleteWindows()
         delete widget.data();
 }
 
-// The sort mark a header draws on a section (SortUp points up), read from a painting of the header.
+// The sort mark a header draws on a section, read from a picture of the header as a user sees it: the dark
+// pixels in the mark's room at the right end of the title form a triangle whose rows widen away from its
+// tip (SortUp points up). Anything else there, or nothing, is None.
 inline QStyleOptionHeader::SortIndicator DrawnSortMark(QHeaderView *header, int section)
 {
-    class TRecorder : public QProxyStyle
-    {
-    public:
-        mutable QMap<int, QStyleOptionHeader::SortIndicator> Marks;
-        void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                         const QWidget *widget) const override
-        {
-            if (const auto *title = qstyleoption_cast<const QStyleOptionHeader *>(option);
-                title && element == CE_Header)
-                Marks.insert(title->section, title->sortIndicator);
-            QProxyStyle::drawControl(element, option, painter, widget);
-        }
-    };
-    TRecorder recorder;
-    header->setStyle(&recorder);
-    // The section is brought into the header's view for the painting.
+    // The section is brought into the header's view for the picture.
     const int offset = header->offset();
     header->setOffsetToSectionPosition(header->visualIndex(section));
-    header->grab();
+    const QImage picture = header->grab().toImage();
+    const int right = header->sectionViewportPosition(section) + header->sectionSize(section);
     header->setOffset(offset);
-    header->setStyle(nullptr);
-    return recorder.Marks.value(section, QStyleOptionHeader::None);
+    const qreal ratio = picture.devicePixelRatio();
+    const int from = int((right - TSortMarkHeader::MarkRoom) * ratio);
+    const int to = std::min(int((right - 2) * ratio), int(picture.width()));
+    QList<int> widths;
+    for (int y = 0; y < picture.height(); ++y) {
+        int dark = 0;
+        for (int x = std::max(from, 0); x < to; ++x)
+            dark += qGray(picture.pixel(x, y)) < 96 ? 1 : 0;
+        if (dark > 0)
+            widths << dark;
+    }
+    if (widths.size() < 2 || widths.first() == widths.last())
+        return QStyleOptionHeader::None;
+    const bool up = widths.first() < widths.last();
+    for (qsizetype i = 1; i < widths.size(); ++i) {
+        if (up ? widths[i] < widths[i - 1] : widths[i] > widths[i - 1])
+            return QStyleOptionHeader::None;
+    }
+    return up ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
 }

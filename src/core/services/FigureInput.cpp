@@ -180,6 +180,10 @@ TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
     const std::optional<Wide> read = ReadDecimal(text, digits, rounding);
     if (!read)
         return Refused(NotANumber(), TFigure::NotNumber);
+    // "-0" would be taken as 0 but shown with its sign wherever the text is kept.
+    if (text.startsWith(u'-') &&
+        std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == u'0' || c == u'.'; }))
+        return Refused(QStringLiteral("0 앞에는 '-' 부호를 붙일 수 없습니다."), TFigure::NotNumber);
     // Far past any limit; kept out of the money type so that nothing wraps on the way.
     if (Magnitude(*read) > Wide(MaxBalance.raw()) * 100)
         return Refused(!rule.Negative

@@ -12,11 +12,10 @@ namespace {
 class TFigureGuard : public QObject
 {
 public:
-    TFigureGuard(QLineEdit *box, const TFigureRule &rule, const QString &notNumber)
+    TFigureGuard(QLineEdit *box, const TFigureRule &rule)
         : QObject(box)
         , m_box(box)
         , m_rule(rule)
-        , m_notNumber(notNumber)
     {}
 
 protected:
@@ -29,7 +28,7 @@ protected:
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Down:
-            return !CheckFigureBox(m_box, m_rule, m_notNumber);
+            return !CheckFigureBox(m_box, m_rule);
         default:
             return false;
         }
@@ -38,22 +37,15 @@ protected:
 private:
     QLineEdit *m_box;
     TFigureRule m_rule;
-    QString m_notNumber;
 };
 
 } // namespace
 
-QString FigureMessage(const TFigure &figure, const QString &notNumber)
-{
-    const bool noNumber = figure.Fault == TFigure::NotNumber || figure.Fault == TFigure::Empty;
-    return noNumber && !notNumber.isEmpty() ? notNumber : figure.Error;
-}
-
-bool ReadFigureBox(QLineEdit *box, Currency &value, const TFigureRule &rule, const QString &notNumber)
+bool ReadFigureBox(QLineEdit *box, Currency &value, const TFigureRule &rule)
 {
     const TFigure figure = ParseFigure(box->text(), rule);
     if (!figure.Ok) {
-        RefuseFigureBox(box, FigureMessage(figure, notNumber));
+        RefuseFigureBox(box, figure.Error);
         return false;
     }
     value = figure.Value;
@@ -74,10 +66,10 @@ bool ReadRateBox(QLineEdit *box, Currency &value, const QString &message, bool r
     return true;
 }
 
-bool CheckFigureBox(QLineEdit *box, const TFigureRule &rule, const QString &notNumber)
+bool CheckFigureBox(QLineEdit *box, const TFigureRule &rule)
 {
     Currency ignored;
-    return ReadFigureBox(box, ignored, rule, notNumber);
+    return ReadFigureBox(box, ignored, rule);
 }
 
 void RefuseFigureBox(QLineEdit *box, const QString &message, const QString &caption)
@@ -98,7 +90,7 @@ void RefuseFigureBox(QLineEdit *box, const QString &message, const QString &capt
     box->selectAll();
 }
 
-void GuardFigureBox(QLineEdit *box, const TFigureRule &rule, const QString &notNumber)
+void GuardFigureBox(QLineEdit *box, const TFigureRule &rule)
 {
-    box->installEventFilter(new TFigureGuard(box, rule, notNumber)); // owned by the box
+    box->installEventFilter(new TFigureGuard(box, rule)); // owned by the box
 }

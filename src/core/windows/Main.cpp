@@ -23,6 +23,7 @@
 #include "windows/Intro.h"
 #include "windows/Option.h"
 #include "windows/QuickSearchPane.h"
+#include "windows/SortMarkHeader.h"
 #include "windows/WebView.h"
 
 #include <QAction>
@@ -827,8 +828,7 @@ void TfrmMain::BuildVoucherPane()
     TransactView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TransactView->verticalHeader()->hide();
     TransactView->verticalHeader()->setDefaultSectionSize(18);
-    TransactView->horizontalHeader()->setSectionsClickable(true);
-    TransactView->horizontalHeader()->setSortIndicatorShown(true);
+    TSortMarkHeader::Install(TransactView);
     for (const int hidden : {ColBusiPartId, ColInChargeId, ColType})
         TransactView->setColumnHidden(hidden, true);
     const QList<QPair<int, int>> widths = {{ColPkid, 71},      {ColBusiPartName, 157}, {ColInChargeName, 92},
@@ -1057,7 +1057,7 @@ void TfrmMain::ApplySort()
     }
     const Qt::SortOrder order = m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
     TransactLogData->sort(column, order);
-    TransactView->horizontalHeader()->setSortIndicator(column, order);
+    ShowSortMark(TransactView->horizontalHeader(), column, m_sortAscending);
 }
 
 void TfrmMain::SortByColumn(int column)

@@ -12,6 +12,7 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "windows/ReportWindowParts.h"
+#include "windows/SortMarkHeader.h"
 
 #include <QApplication>
 #include <QCloseEvent>

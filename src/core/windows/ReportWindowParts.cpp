@@ -3,6 +3,7 @@
 #include "print/GridExport.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "windows/SortMarkHeader.h"
 
 #include <QAction>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -87,10 +89,16 @@ QTableView *MakeReportGrid(QAbstractItemModel *model, QWidget *parent)
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(std::max(16, grid->fontMetrics().height() + 2));
-    grid->horizontalHeader()->setSectionsMovable(true);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    grid->horizontalHeader()->setHighlightSections(false);
+    TSortMarkHeader::Install(grid)->setSectionsMovable(true);
     return grid;
+}
+
+int WidthShowingColumns(const QTableView *grid, const QList<TReportColumn> &columns)
+{
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    for (const TReportColumn &column : columns)
+        width += column.Visible ? column.Width : 0;
+    return width;
 }
 
 void GoFirstRow(QTableView *grid)
@@ -103,13 +111,6 @@ void GoFirstRow(QTableView *grid)
         ++column;
     grid->setCurrentIndex(model->index(0, column));
     grid->scrollToTop();
-}
-
-void ShowSortMark(QHeaderView *header, int section, bool ascending)
-{
-    header->setSortIndicatorShown(section >= 0);
-    if (section >= 0)
-        header->setSortIndicator(section, ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void FillColumnMenu(QMenu *menu, QTableView *grid)

@@ -35,11 +35,10 @@ QList<bool> ColumnVisibles(const QList<TReportColumn> &columns);
 
 // The read-only grid: whole rows, one at a time, no row header, movable columns.
 QTableView *MakeReportGrid(QAbstractItemModel *model, QWidget *parent);
+// The width of a window whose grid shows the visible columns whole, beside its vertical scroll bar.
+int WidthShowingColumns(const QTableView *grid, const QList<TReportColumn> &columns);
 // Puts the cursor on the first row, in its first shown column; nothing when there are no rows.
 void GoFirstRow(QTableView *grid);
-// The sort mark on a column title: pointing up while ascending, down while descending (Qt draws its
-// ascending indicator pointing down). A section below 0 shows none.
-void ShowSortMark(QHeaderView *header, int section, bool ascending);
 // Fills the column chooser with a checked item per column in shown order; an item shows or hides it.
 void FillColumnMenu(QMenu *menu, QTableView *grid);
 

@@ -3,10 +3,27 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QStyleOption>
+#include <QTableView>
 
 TSortMarkHeader::TSortMarkHeader(Qt::Orientation orientation, QWidget *parent)
     : QHeaderView(orientation, parent)
 {}
+
+TSortMarkHeader *TSortMarkHeader::Install(QTableView *grid)
+{
+    auto *header = new TSortMarkHeader(Qt::Horizontal, grid);
+    grid->setHorizontalHeader(header);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    ShowSortMark(header, -1, true);
+    return header;
+}
+
+void ShowSortMark(QHeaderView *header, int section, bool ascending)
+{
+    header->setSortIndicatorShown(section >= 0);
+    header->setSortIndicator(section, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
 
 void TSortMarkHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {

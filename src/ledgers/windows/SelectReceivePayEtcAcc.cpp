@@ -92,6 +92,7 @@ TfrmSelectReceivePayEtcAcc::TfrmSelectReceivePayEtcAcc(const QString &title, con
     DataView->installEventFilter(this);
 
     Fill(ReceivePayEtcAccNames(m_extraFilter, search));
+    m_searched = search;
     eFind->setFocus();
 }
 
@@ -107,6 +108,7 @@ void TfrmSelectReceivePayEtcAcc::Fill(const QStringList &names)
 
 void TfrmSelectReceivePayEtcAcc::actFindExecute()
 {
+    m_searched = eFind->text();
     try {
         Fill(ReceivePayEtcAccNames(m_extraFilter, eFind->text()));
     } catch (const EDatabaseError &e) {
@@ -141,11 +143,14 @@ bool TfrmSelectReceivePayEtcAcc::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_F3 || ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == eFind)) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // Enter in the box takes the highlighted row when the list already shows what the box holds.
+        const bool searched = eFind->text() == m_searched && m_model->rowCount() > 0;
+        if (key == Qt::Key_F3 || (enter && watched == eFind && !searched)) {
             actFindExecute();
             return true;
         }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == DataView) {
+        if (enter && (watched == DataView || watched == eFind)) {
             btnSelectClick();
             return true;
         }

@@ -47,5 +47,6 @@ private:
 
     QString m_extraFilter;
     QStandardItemModel *m_model = nullptr;
+    QString m_searched; // the search text of the rows the list shows
     QString m_picked;
 };

@@ -196,8 +196,7 @@ void TfrmBusinessPartnerEditor::LoadFields()
 
 qint64 TfrmBusinessPartnerEditor::WriteRecord(bool append)
 {
-    if (!CheckFigureBox(eCreditLimit, TFigureRule::Optional(),
-                        QStringLiteral("신용한도액을 숫자로 입력하십시오.")))
+    if (!CheckFigureBox(eCreditLimit, TFigureRule::Optional()))
         return 0;
     const qint64 own = append ? 0 : Records().Key();
     if (PartnerNameTaken(eShortName->text(), own) &&

@@ -197,7 +197,7 @@ bool TItemLineDialog::ReadQuantityOf(QLineEdit *edit, Currency &quantity)
 {
     TFigureRule rule;
     rule.RoundByOption = false;
-    return ReadFigureBox(edit, quantity, rule, QStringLiteral("수량을 숫자로 입력하십시오."));
+    return ReadFigureBox(edit, quantity, rule);
 }
 
 bool TItemLineDialog::WriteLine()

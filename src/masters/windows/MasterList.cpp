@@ -119,13 +119,8 @@ TfrmMasterList::TfrmMasterList(TMasterListConfig config, QWidget *parent)
     DataView->verticalHeader()->hide();
     DataView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataView->verticalHeader()->setDefaultSectionSize(std::max(16, DataView->fontMetrics().height() + 2));
-    DataView->setHorizontalHeader(new TSortMarkHeader(Qt::Horizontal, DataView));
-    QHeaderView *header = DataView->horizontalHeader();
+    QHeaderView *header = TSortMarkHeader::Install(DataView);
     header->setSectionsMovable(true);
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setFixedHeight(std::max(18, DataView->fontMetrics().height() + 6));
     layout->addWidget(DataView, 1);
     DataView->installEventFilter(this);
@@ -702,11 +697,11 @@ void TfrmMasterList::UpdateSortMarks()
     const QSignalBlocker blocker(header);
     for (int section = 0; section < model->columnCount(); ++section) {
         if (m_sort.Marks(GridFieldName(model, section))) {
-            header->setSortIndicator(section, m_sort.Ascending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+            ShowSortMark(header, section, m_sort.Ascending());
             return;
         }
     }
-    header->setSortIndicator(-1, Qt::AscendingOrder);
+    ShowSortMark(header, -1, true);
 }
 
 // --- columns ---

@@ -7,6 +7,7 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "services/Permission.h"
+#include "windows/SortMarkHeader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,8 +172,7 @@ TfrmNoteTransfer::TfrmNoteTransfer(QWidget *parent)
     DataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataView->verticalHeader()->setDefaultSectionSize(DataView->fontMetrics().height() + 6);
     DataView->verticalHeader()->hide();
-    DataView->horizontalHeader()->setSectionsClickable(true);
-    DataView->horizontalHeader()->setHighlightSections(false);
+    TSortMarkHeader::Install(DataView);
     const int charWidth = AverageCharSize(DataView->font()).width();
     for (int column = 0; column < ColumnCount; ++column)
         DataView->setColumnWidth(column, charWidth * NoteColumns[column].WidthChars + 12);
@@ -204,7 +204,7 @@ bool TfrmNoteTransfer::Reload()
         return false;
     }
     Data->SetLines(lines);
-    if (DataView->horizontalHeader()->isSortIndicatorShown())
+    if (DataView->horizontalHeader()->sortIndicatorSection() >= 0)
         Data->sort(m_sortColumn, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     Select(current);
     return true;
@@ -222,8 +222,7 @@ void TfrmNoteTransfer::SortBy(int column)
     DataView->setUpdatesEnabled(false);
     const Qt::SortOrder order = m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
     Data->sort(column, order);
-    DataView->horizontalHeader()->setSortIndicatorShown(true);
-    DataView->horizontalHeader()->setSortIndicator(column, order);
+    ShowSortMark(DataView->horizontalHeader(), column, m_ascending);
     DataView->setUpdatesEnabled(true);
     Select(current);
 }

@@ -242,8 +242,10 @@ void TfrmPriceReport::showEvent(QShowEvent *event)
 {
     if (!m_layoutRestored) {
         m_layoutRestored = true;
-        LoadFormLayout(m_printTitle, this, 480, 350, DataView, ColumnFieldNames(m_columns),
-                       ColumnCaptions(m_columns), ColumnWidths(m_columns), ColumnVisibles(m_columns));
+        // Wide enough by default for every shown column, the price among them.
+        LoadFormLayout(m_printTitle, this, std::max(480, WidthShowingColumns(DataView, m_columns)), 350,
+                       DataView, ColumnFieldNames(m_columns), ColumnCaptions(m_columns),
+                       ColumnWidths(m_columns), ColumnVisibles(m_columns));
     }
     QMainWindow::showEvent(event);
     PlaceMessagePanel();

@@ -83,6 +83,7 @@ int TfrmPickDialog::BuildFrame(const QString &prompt, const QString &search,
     btnFind->setFocusPolicy(Qt::NoFocus);
     lblShowAll = new TClickLabel(QStringLiteral("<u>전체보기</u>"), this);
     lblShowAll->setObjectName(showAllName);
+    m_searched = search;
 
     m_model = new QStandardItemModel(this);
     QStringList captions;
@@ -115,11 +116,11 @@ int TfrmPickDialog::BuildFrame(const QString &prompt, const QString &search,
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
-    connect(btnFind, &QToolButton::clicked, this, [this] { actFindExecute(); });
+    connect(btnFind, &QToolButton::clicked, this, &TfrmPickDialog::Search);
     connect(lblShowAll, &TClickLabel::clicked, this, &TfrmPickDialog::lblShowAllClick);
     if (f3Searches)
         connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this,
-                [this] { actFindExecute(); });
+                &TfrmPickDialog::Search);
     connect(DataView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             btnSelectClick();
@@ -152,6 +153,12 @@ int TfrmPickDialog::BuildFrame(const QString &prompt, const QString &search,
 void TfrmPickDialog::lblShowAllClick()
 {
     eFind->clear();
+    Search();
+}
+
+void TfrmPickDialog::Search()
+{
+    m_searched = eFind->text();
     actFindExecute();
 }
 
@@ -180,7 +187,11 @@ bool TfrmPickDialog::eventFilter(QObject *watched, QEvent *event)
             switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                actFindExecute();
+                // Nothing new to look for: Enter takes the row the list highlights.
+                if (eFind->text() == m_searched && m_model->rowCount() > 0 && EnterPicks())
+                    btnSelectClick();
+                else
+                    Search();
                 return true;
             case Qt::Key_Escape:
                 reject();
@@ -291,6 +302,11 @@ void TfrmSelectList::actFindExecute()
         DataView->setFocus();
 }
 
+bool TfrmSelectList::EnterPicks() const
+{
+    return m_list.Member() != TPickMember::Note; // the note list answers the mouse only
+}
+
 void TfrmSelectList::lblRelatedClick()
 {
     if (m_related->actions().isEmpty())
@@ -393,13 +409,12 @@ void TfrmSelectList::TriggerIfEnabled(QAction *action)
 
 bool TfrmSelectList::DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const TPickMember member = m_list.Member();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (modifiers & Qt::AltModifier)
             TriggerIfEnabled(actEdit);
-        else if (member != TPickMember::Note) // the note list answers the mouse only
+        else if (EnterPicks())
             btnSelectClick();
         return true;
     case Qt::Key_Insert:

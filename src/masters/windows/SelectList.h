@@ -27,8 +27,8 @@ struct TPickDialogColumn
 };
 
 // The frame every pick dialog shares: a prompt, the search row with "찾기" and "전체보기", the list, the
-// related link, "선택" and "취소". Enter in the search box searches, a double click or Enter in the list
-// picks, Escape closes.
+// related link, "선택" and "취소". Enter in the search box searches, or picks the highlighted row when the
+// list already shows what the box holds; a double click or Enter in the list picks; Escape closes.
 class TfrmPickDialog : public QDialog
 {
     Q_OBJECT
@@ -39,6 +39,8 @@ public:
     virtual void btnSelectClick() = 0;
     // "전체보기": the search emptied.
     void lblShowAllClick();
+    // The search box's text searched, remembered as what the list shows.
+    void Search();
 
     QLabel *lblPrompt = nullptr;
     QLineEdit *eFind = nullptr;
@@ -56,9 +58,14 @@ protected:
                    const std::vector<TPickDialogColumn> &columns, const QString &relatedLabel,
                    const QString &showAllName, bool f3Searches = true);
     virtual bool DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Whether Enter takes the highlighted row.
+    virtual bool EnterPicks() const { return true; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QStandardItemModel *m_model = nullptr;
+
+private:
+    QString m_searched; // the search text of the rows the list shows
 };
 
 void ShowNothingSelected();
@@ -96,6 +103,7 @@ protected:
     // The current row's value of a field; invalid on an empty list.
     QVariant CurrentValue(const QString &field) const;
     bool DataViewKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    bool EnterPicks() const override;
 
 private:
     struct TCommand

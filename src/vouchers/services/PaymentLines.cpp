@@ -161,6 +161,27 @@ QString BuildCardPaymentText(const TCardPaymentText &f)
     return text.left(CardTextLength);
 }
 
+TCardTextOverflow CardPaymentTextOverflow(const TCardPaymentText &f)
+{
+    using F = TCardTextOverflow;
+    if (f.InstallmentMonth.size() > 2)
+        return {F::InstallmentMonth, QStringLiteral("할부횟수는 두 자리까지 입력할 수 있습니다.")};
+    if (f.ApprovalNumber.size() > 20)
+        return {F::ApprovalNumber, QStringLiteral("승인번호는 20자까지 입력할 수 있습니다.")};
+    if (f.MemberName.size() > 10)
+        return {F::MemberName, QStringLiteral("회원명은 10자까지 입력할 수 있습니다.")};
+    if (ShortestNumberText(f.Amount.toDouble()).size() > 10)
+        return {F::Amount, QStringLiteral("카드 금액은 -999,999,999에서 9,999,999,999 사이로 입력하십시오.")};
+    if (ShortestNumberText(f.FeeRate).size() > 5)
+        return {F::FeeRate,
+                QStringLiteral("수수료율은 소수점을 포함하여 다섯 자리까지 입력할 수 있습니다. (예: 2.125)")};
+    if (ShortestNumberText(f.CardFeeRate).size() > 5)
+        return {F::CardFeeRate, QStringLiteral("카드의 수수료율(%1)이 다섯 자리를 넘어 카드 전표에 기록할 수 "
+                                               "없습니다.\n신용카드 등록에서 수수료율을 고치십시오.")
+                                    .arg(ShortestNumberText(f.CardFeeRate))};
+    return {};
+}
+
 double CardTextNumber(const QString &text, int from, int to)
 {
     return NumberOrZero(text.mid(from - 1, to - from + 1));

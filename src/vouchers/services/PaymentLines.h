@@ -51,6 +51,16 @@ struct TCardPaymentText
 // The text at its fixed widths ("%2s%20s%10s%8s%10s%5s%5s", right-aligned); a field longer than its width
 // moves the later ones, and only the first 60 characters are kept, as the column keeps them.
 QString BuildCardPaymentText(const TCardPaymentText &fields);
+// The first field the text cannot hold so that it reads back as written (a field wider than its place
+// would move the later ones), with the message for the user; None when every field fits. The dialog
+// refuses such a line before it is added.
+struct TCardTextOverflow
+{
+    enum TField { None, InstallmentMonth, ApprovalNumber, MemberName, Amount, FeeRate, CardFeeRate };
+    TField Field = None;
+    QString Message;
+};
+TCardTextOverflow CardPaymentTextOverflow(const TCardPaymentText &fields);
 // Reads the fields back; false (fields untouched) unless the text is exactly 60 characters long.
 bool ParseCardPaymentText(const QString &text, TCardPaymentText &fields);
 // The number in characters from..to (1-based) of a card text of any length; 0 when it holds none.

@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "windows/DatePicker.h"
+#include "windows/FigureBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -140,26 +141,51 @@ bool TfrmCardEditor::FieldKey(QWidget *field, QKeyEvent *event)
 
 bool TfrmCardEditor::CheckEntries()
 {
-    return ReadAmount(eAmount, m_amount) && ReadRate(eFeeRate, m_rate);
+    if (!ReadAmount(eAmount, m_amount) || !ReadRate(eFeeRate, m_rate))
+        return false;
+    // The row keeps the card text at fixed widths: what would not read back the same is refused here,
+    // before anything is added.
+    const TCardPaymentText fields = CardFields();
+    if (const TCardTextOverflow overflow = CardPaymentTextOverflow(fields); overflow.Field != overflow.None) {
+        QLineEdit *const boxes[] = {eInstallmentMonth, eInstallmentMonth, eApprovalNumber, eMemberName,
+                                    eAmount,           eFeeRate,          eCreditCard};
+        RefuseFigureBox(boxes[overflow.Field], overflow.Message);
+        return false;
+    }
+    const TFigure line = AddWithin(QStringLiteral("카드 결제금액"), fields.Amount, Surcharge(fields.Amount));
+    if (!line.Ok) {
+        RefuseFigureBox(eAmount, line.Error);
+        return false;
+    }
+    return true;
 }
 
-void TfrmCardEditor::ApplyLine(TPaymentRow &row)
+TCardPaymentText TfrmCardEditor::CardFields() const
 {
-    const Currency base(SafeTrunc(m_amount));
-    const Currency surcharge(SafeTrunc(base.toDouble() * m_rate / 100));
-    row.TransactType = TypeCode();
-    row.RefId = m_cardId;
-    row.RefId2 = 0;
     TCardPaymentText fields;
     fields.InstallmentMonth = eInstallmentMonth->text();
     fields.ApprovalNumber = eApprovalNumber->text();
     fields.MemberName = eMemberName->text();
     fields.Date = eDate->date();
-    fields.Amount = base;
+    fields.Amount = Currency(SafeTrunc(m_amount));
     fields.FeeRate = m_rate;
     fields.CardFeeRate = CardFeeRate;
+    return fields;
+}
+
+Currency TfrmCardEditor::Surcharge(Currency base) const
+{
+    return Currency(SafeTrunc(base.toDouble() * m_rate / 100));
+}
+
+void TfrmCardEditor::ApplyLine(TPaymentRow &row)
+{
+    const TCardPaymentText fields = CardFields();
+    row.TransactType = TypeCode();
+    row.RefId = m_cardId;
+    row.RefId2 = 0;
     row.Opposite = BuildCardPaymentText(fields);
-    row.Amount = base + surcharge;
+    row.Amount = fields.Amount + Surcharge(fields.Amount);
 }
 
 bool AppendCardPayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount)

@@ -36,6 +36,10 @@ protected:
     bool FieldKey(QWidget *field, QKeyEvent *event) override;
 
 private:
+    // The fields as the card text keeps them, from the entries CheckEntries read.
+    TCardPaymentText CardFields() const;
+    Currency Surcharge(Currency base) const;
+
     int m_cardId = 0;
     double m_amount = 0;
     double m_rate = 0;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "base/Dialogs.h"
+
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
+class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QToolButton;
@@ -32,3 +37,12 @@ struct TSaveButtons
 TSaveButtons AddSaveButtons(QWidget *parent, QBoxLayout *row, const QString &saveAndNewName,
                             const QString &saveAndCloseName,
                             const QString &saveAndCloseCaption = QStringLiteral("저장후닫기"));
+
+// The question before a line's typed changes would be lost: "변경된 내용을 저장하시겠습니까?" (Yes, No,
+// Cancel).
+TDialogs::Button AskSaveLine(const QString &caption);
+// Esc in a line dialog: without changes it closes at once; with changes it asks first. Yes runs
+// saveAndClose (which keeps the dialog open when the line is refused), No closes without the changes,
+// Cancel stays.
+void EscapeLineDialog(QDialog &dialog, bool changed, const QString &caption,
+                      const std::function<void()> &saveAndClose);

@@ -255,7 +255,9 @@ void TfrmInOutEditor::actSelectInOutAccountExecute()
     eInOutAccount->Edit->setFocus();
     TInOutAccount account;
     try {
-        if (!SelectInOutAccount(QString(), QString(), QString(), true, account) || account.PKId <= 0)
+        // A code typed before the pick narrows the list; the name of an item picked before does not.
+        const QString typed = eInOutAccount->Id() > 0 ? QString() : eInOutAccount->Text();
+        if (!SelectInOutAccount(QString(), QString(), typed, true, account) || account.PKId <= 0)
             return;
     } catch (const EDatabaseError &e) {
         ReportReadError(e.Message());

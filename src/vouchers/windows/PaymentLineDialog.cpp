@@ -4,6 +4,7 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "vouchers/services/SaleVoucher.h"
+#include "vouchers/windows/EditorParts.h"
 #include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
@@ -28,6 +29,16 @@ constexpr int HeaderHeight = 29;
 bool IsEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// What a field shows, whatever kind of box it is.
+QString Shown(const QWidget *field)
+{
+    for (const char *property : {"text", "currentText", "checked"}) {
+        if (const QVariant value = field->property(property); value.isValid())
+            return value.toString();
+    }
+    return {};
 }
 
 } // namespace
@@ -207,7 +218,7 @@ bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
         value = figure.Value.toDouble();
         return true;
     }
-    RefuseFigureBox(field, FigureMessage(figure, QStringLiteral("금액을 숫자로 입력하세요.")), DialogCaption);
+    RefuseFigureBox(field, figure.Error, DialogCaption);
     return false;
 }
 
@@ -265,7 +276,7 @@ bool TfrmPaymentLineDialog::TypeFieldKey(QKeyEvent *event)
         if (DropDownShown())
             ShowDropDown(false);
         else
-            reject();
+            Escape();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -325,7 +336,7 @@ bool TfrmPaymentLineDialog::eventFilter(QObject *watched, QEvent *event)
                 FocusPrevious(widget);
                 return true;
             case Qt::Key_Escape:
-                reject();
+                Escape();
                 return true;
             default:
                 break;
@@ -358,9 +369,33 @@ void TfrmPaymentLineDialog::paintEvent(QPaintEvent *event)
     PaintGradientHeader(this, painter);
 }
 
+bool TfrmPaymentLineDialog::Changed() const
+{
+    QStringList shown;
+    for (const QWidget *field : m_fields)
+        shown.append(Shown(field));
+    return shown != m_shownAtStart;
+}
+
+void TfrmPaymentLineDialog::Escape()
+{
+    EscapeLineDialog(*this, Changed(), windowTitle(), [this] { accept(); });
+}
+
+void TfrmPaymentLineDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        Escape();
+    else
+        QDialog::keyPressEvent(event);
+}
+
 void TfrmPaymentLineDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_shownAtStart.clear();
+    for (const QWidget *field : m_fields)
+        m_shownAtStart.append(Shown(field));
     if (auto *first = FocusChain().value(1))
         first->setFocus();
 }

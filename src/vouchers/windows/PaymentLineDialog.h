@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -92,6 +93,7 @@ protected:
     void ShowDropDown(bool show);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -100,12 +102,17 @@ private:
     bool ListKey(QKeyEvent *event);
     void PickListRow(bool focusTypeField);
     QList<QWidget *> FocusChain() const;
+    // A field shows something else than when the dialog opened.
+    bool Changed() const;
+    // Esc: closes, asking first when something was typed.
+    void Escape();
 
     QList<int> m_codes;
     QList<int> m_accepted;
     QGridLayout *m_grid = nullptr;
     QList<QWidget *> m_fields;
     bool m_enterKeepsListFocus = false;
+    QStringList m_shownAtStart;
 };
 
 // Runs a payment-line dialog on a new row (append) or on the row with the key: on OK the row is

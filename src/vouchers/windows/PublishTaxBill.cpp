@@ -12,6 +12,7 @@
 #include "vouchers/windows/PublishTaxBillCondition.h"
 #include "vouchers/windows/TaxBillEditor.h"
 #include "vouchers/windows/TaxBillPrint.h"
+#include "windows/SortMarkHeader.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -189,11 +190,8 @@ TfrmPublishTaxBill::TfrmPublishTaxBill(QWidget *parent)
     DataView->verticalHeader()->hide();
     DataView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DataView->verticalHeader()->setDefaultSectionSize(std::max(18, DataView->fontMetrics().height() + 4));
-    QHeaderView *header = DataView->horizontalHeader();
+    QHeaderView *header = TSortMarkHeader::Install(DataView);
     header->setSectionsMovable(true);
-    header->setSectionsClickable(true);
-    header->setHighlightSections(false);
-    header->setSortIndicatorShown(true);
     header->setStretchLastSection(false);
     layout->addWidget(DataView, 1);
     connect(header, &QHeaderView::sectionClicked, this, &TfrmPublishTaxBill::DataViewHeaderClick);
@@ -376,13 +374,9 @@ bool TfrmPublishTaxBill::RefreshList()
 void TfrmPublishTaxBill::ShowSort()
 {
     const int section = GridFieldIndex(Data, SortField);
-    QHeaderView *header = DataView->horizontalHeader();
-    if (section < 0) {
-        header->setSortIndicator(-1, Qt::AscendingOrder);
-        return;
-    }
-    Data->Sort(SortField, SortAscending);
-    header->setSortIndicator(section, SortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (section >= 0)
+        Data->Sort(SortField, SortAscending);
+    ShowSortMark(DataView->horizontalHeader(), section, SortAscending);
 }
 
 void TfrmPublishTaxBill::DataViewHeaderClick(int section)

@@ -403,6 +403,13 @@ void TfrmQuoteEditor::ShowLines()
         SetCurrentLine(std::clamp(current, 0, int(m_lines.size()) - 1));
 }
 
+void TfrmQuoteEditor::ShowLinesAt(int current)
+{
+    ShowLines();
+    SetCurrentLine(current);
+    ShowTotals();
+}
+
 void TfrmQuoteEditor::ShowTotals()
 {
     TQuote totals;
@@ -424,10 +431,8 @@ void TfrmQuoteEditor::SetTotals(Currency supplyPrice, Currency tax, Currency amo
 void TfrmQuoteEditor::actAddLineExecute()
 {
     int current = CurrentLine();
-    AddQuoteLine(eCustomer->Id(), m_taxType, m_lines, current);
-    ShowLines();
-    SetCurrentLine(current);
-    ShowTotals();
+    AddQuoteLine(eCustomer->Id(), m_taxType, m_lines, current, [this, &current] { ShowLinesAt(current); });
+    ShowLinesAt(current);
     ItemView->setFocus();
 }
 
@@ -436,10 +441,8 @@ void TfrmQuoteEditor::actEditLineExecute()
     int current = CurrentLine();
     if (current < 0)
         return;
-    EditQuoteLine(eCustomer->Id(), m_taxType, m_lines, current);
-    ShowLines();
-    SetCurrentLine(current);
-    ShowTotals();
+    EditQuoteLine(eCustomer->Id(), m_taxType, m_lines, current, [this, &current] { ShowLinesAt(current); });
+    ShowLinesAt(current);
     ItemView->setFocus();
 }
 
@@ -449,9 +452,7 @@ void TfrmQuoteEditor::actDeleteLineExecute()
     if (current < 0)
         return;
     DeleteQuoteLine(m_lines, current);
-    ShowLines();
-    SetCurrentLine(current);
-    ShowTotals();
+    ShowLinesAt(current);
 }
 
 void TfrmQuoteEditor::actRenumberExecute()

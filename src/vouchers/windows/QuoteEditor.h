@@ -38,6 +38,8 @@ public:
     // The list and the totals from the lines.
     void ShowLines();
     void ShowTotals();
+    // The list with the line at index current, and the totals.
+    void ShowLinesAt(int current);
 
     void actAddLineExecute();
     void actEditLineExecute();

@@ -23,11 +23,6 @@
 
 namespace {
 
-QString NotNumber(const QString &what)
-{
-    return QStringLiteral("%1은(는) 숫자로 입력하세요.").arg(what);
-}
-
 const QString Caption = QStringLiteral("견적");
 
 bool IsEnter(const QKeyEvent *event)
@@ -116,14 +111,16 @@ TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vecto
     });
     // A name typed over the picked item is an item of its own, not the one picked.
     connect(eItem, &QLineEdit::textEdited, this, [this] { m_itemId = 0; });
+    for (QLineEdit *box : {eItem, eSubItem, eQuantity, eUnitPrice})
+        connect(box, &QLineEdit::textEdited, this, [this] { m_changed = true; });
     connect(btnSaveAndNew, &QPushButton::clicked, this, &TfrmQuoteItemEditor::btnSaveAndNewClick);
     connect(btnSaveAndClose, &QPushButton::clicked, this, &TfrmQuoteItemEditor::btnSaveAndCloseClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *field : {static_cast<QWidget *>(eItem), static_cast<QWidget *>(eQuantity),
                            static_cast<QWidget *>(eUnitPrice)})
         field->installEventFilter(this);
-    GuardFigureBox(eQuantity, {}, NotNumber(QStringLiteral("견적수량")));
-    GuardFigureBox(eUnitPrice, {}, NotNumber(QStringLiteral("견적단가")));
+    GuardFigureBox(eQuantity);
+    GuardFigureBox(eUnitPrice);
     resize(420, 220);
 }
 
@@ -137,6 +134,7 @@ void TfrmQuoteItemEditor::InitNew()
     lblStockUnit->clear();
     eQuantity->setText(QStringLiteral("1"));
     eUnitPrice->setText(QStringLiteral("0"));
+    m_changed = false;
     eItem->setFocus();
 }
 
@@ -155,6 +153,7 @@ void TfrmQuoteItemEditor::InitEdit()
     lblStockUnit->setText(line.StockUnit);
     eQuantity->setText(FormatAmount(line.Quantity.toDouble()));
     eUnitPrice->setText(FormatAmount(line.UnitPrice.toDouble()));
+    m_changed = false;
     eItem->setFocus();
 }
 
@@ -172,6 +171,7 @@ bool TfrmQuoteItemEditor::PickItem()
     eSubItem->setText(item.SubItemName);
     m_itemId = item.PKId;
     m_stockUnit = item.StockUnit;
+    m_changed = true;
     lblStockUnit->setText(item.StockUnit);
     Currency price;
     if (!LastPrice(m_customerId, m_itemId, price))
@@ -186,15 +186,16 @@ void TfrmQuoteItemEditor::PickUnitPrice()
 {
     QString priceType;
     Currency price;
-    if (SelectUnitPrice(m_customerId, m_itemId, priceType, price))
+    if (SelectUnitPrice(m_customerId, m_itemId, priceType, price)) {
         eUnitPrice->setText(FormatAmount(price.toDouble()));
+        m_changed = true;
+    }
 }
 
 bool TfrmQuoteItemEditor::SaveLine()
 {
     TQuoteLine line;
-    if (!ReadFigureBox(eQuantity, line.Quantity, {}, NotNumber(QStringLiteral("견적수량"))) ||
-        !ReadFigureBox(eUnitPrice, line.UnitPrice, {}, NotNumber(QStringLiteral("견적단가"))))
+    if (!ReadFigureBox(eQuantity, line.Quantity) || !ReadFigureBox(eUnitPrice, line.UnitPrice))
         return false;
     if (const TFigure amount = LineAmount(line.Quantity, line.UnitPrice); !amount.Ok) {
         RefuseFigureBox(eQuantity, amount.Error);
@@ -220,6 +221,8 @@ bool TfrmQuoteItemEditor::SaveLine()
         m_current = int(m_lines.size()) - 1;
     }
     m_anythingSaved = true;
+    m_changed = false;
+    emit LineSaved();
     return true;
 }
 
@@ -271,6 +274,19 @@ bool TfrmQuoteItemEditor::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TfrmQuoteItemEditor::Escape()
+{
+    EscapeLineDialog(*this, m_changed, windowTitle(), [this] { btnSaveAndCloseClick(); });
+}
+
+void TfrmQuoteItemEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        Escape();
+    else
+        QDialog::keyPressEvent(event);
+}
+
 void TfrmQuoteItemEditor::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
@@ -278,19 +294,25 @@ void TfrmQuoteItemEditor::paintEvent(QPaintEvent *event)
     PaintGradientHeader(this, painter);
 }
 
-bool AddQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current)
+bool AddQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current,
+                  const std::function<void()> &saved)
 {
     TfrmQuoteItemEditor dialog(customerId, taxType, lines, current, QApplication::activeWindow());
+    if (saved)
+        QObject::connect(&dialog, &TfrmQuoteItemEditor::LineSaved, &dialog, saved);
     dialog.InitNew();
     dialog.exec();
     return dialog.AnythingSaved();
 }
 
-bool EditQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current)
+bool EditQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current,
+                   const std::function<void()> &saved)
 {
     if (current < 0 || current >= int(lines.size()))
         return false;
     TfrmQuoteItemEditor dialog(customerId, taxType, lines, current, QApplication::activeWindow());
+    if (saved)
+        QObject::connect(&dialog, &TfrmQuoteItemEditor::LineSaved, &dialog, saved);
     dialog.InitEdit();
     dialog.exec();
     return dialog.AnythingSaved();

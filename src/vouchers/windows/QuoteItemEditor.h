@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -33,6 +34,8 @@ public:
     bool SaveLine();
 
     bool AddingMode() const { return m_adding; }
+    // Something was typed or picked since the line was shown.
+    bool Changed() const { return m_changed; }
     bool AnythingSaved() const { return m_anythingSaved; }
     int ItemId() const { return m_itemId; }
 
@@ -47,13 +50,20 @@ public:
     QPushButton *btnSaveAndClose = nullptr;
     QPushButton *btnCancel = nullptr;
 
+signals:
+    // A line was written into the list (the editor's grid follows at once).
+    void LineSaved();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void btnSaveAndNewClick();
     void btnSaveAndCloseClick();
+    // Esc: closes, asking first when the line holds changes.
+    void Escape();
 
     int m_customerId = 0;
     int m_taxType = 1;
@@ -63,10 +73,14 @@ private:
     int m_itemId = 0;
     QString m_stockUnit;
     bool m_anythingSaved = false;
+    bool m_changed = false;
 };
 
-// Each runs the dialog on the editor's lines and is true when a line was written or deleted.
-bool AddQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current);
-bool EditQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current);
+// Each runs the dialog on the editor's lines and is true when a line was written; saved (when given) runs
+// after every line written while the dialog is open.
+bool AddQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current,
+                  const std::function<void()> &saved = {});
+bool EditQuoteLine(int customerId, int taxType, std::vector<TQuoteLine> &lines, int &current,
+                   const std::function<void()> &saved = {});
 // The selected line after the delete question.
 bool DeleteQuoteLine(std::vector<TQuoteLine> &lines, int &current);

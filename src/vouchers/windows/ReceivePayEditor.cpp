@@ -429,8 +429,7 @@ bool TfrmReceivePayEditor::HoldsChanges() const
 
 bool TfrmReceivePayEditor::ReadDiscount(Currency &discount)
 {
-    return ReadFigureBox(eDiscount, discount, TFigureRule::Optional(),
-                         QStringLiteral("%1 금액을 숫자로 입력하세요.").arg(m_texts.DiscountCaption));
+    return ReadFigureBox(eDiscount, discount, TFigureRule::Optional());
 }
 
 bool TfrmReceivePayEditor::SaveVoucher()

@@ -372,9 +372,7 @@ void TfrmVoucherLineEditor::Navigate(TMove move)
     if (m_adding)
         return;
     if (Unsaved()) {
-        const TDialogs::Button answer = TDialogs::MessageBox(
-            QStringLiteral("변경된 내용을 저장하시겠습니까?"), m_caption, TDialogs::Question,
-            TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+        const TDialogs::Button answer = AskSaveLine(m_caption);
         if (answer == TDialogs::Cancel)
             return;
         if (answer == TDialogs::Yes && !WriteLine())
@@ -414,6 +412,19 @@ void TfrmVoucherLineEditor::btnSaveAndCloseClick()
 {
     if (WriteLine())
         accept();
+}
+
+void TfrmVoucherLineEditor::Escape()
+{
+    EscapeLineDialog(*this, Unsaved(), m_caption, [this] { btnSaveAndCloseClick(); });
+}
+
+void TfrmVoucherLineEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        Escape();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void TfrmVoucherLineEditor::btnCancelClick()
@@ -466,7 +477,7 @@ bool TfrmVoucherLineEditor::KeyInField(QWidget *field, QKeyEvent *event)
             m_kindList->hide();
             return true;
         }
-        btnCancelClick();
+        Escape();
         return true;
     }
     if (field == m_itemBox) {

@@ -184,6 +184,7 @@ protected:
     void LinesChanged();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     QLineEdit *m_itemBox = nullptr;
@@ -218,6 +219,8 @@ private:
     void btnSaveAndNewClick();
     void btnSaveAndCloseClick();
     void btnCancelClick();
+    // Esc: closes, asking first when the line holds changes.
+    void Escape();
 
     int &m_nextSeqNo;
     int &m_nextItemNo;

@@ -57,6 +57,11 @@ private slots:
         QTest::newRow("comma first") << ",123" << 0 << false << qint64(0) << notNumber;
         QTest::newRow("sign only") << "-" << 0 << false << qint64(0) << notNumber;
         QTest::newRow("inner space") << "1 000" << 0 << false << qint64(0) << notNumber;
+        const QString signedZero = QStringLiteral("0 앞에는 '-'");
+        QTest::newRow("minus zero") << "-0" << 0 << false << qint64(0) << signedZero;
+        QTest::newRow("minus zero decimals") << "-0.00" << 1 << false << qint64(0) << signedZero;
+        QTest::newRow("minus zero rate") << "-0" << 2 << false << qint64(0) << signedZero;
+        QTest::newRow("minus rounds to zero") << "-0.001" << 0 << true << qint64(0) << QString();
         QTest::newRow("empty needed") << "" << 0 << false << qint64(0) << QStringLiteral("값을 입력");
         QTest::newRow("blank needed") << "   " << 0 << false << qint64(0) << QStringLiteral("값을 입력");
         QTest::newRow("empty optional") << "" << 1 << true << qint64(0) << QString();

@@ -202,7 +202,7 @@ private slots:
         });
         EditBillOfMaterials(items.desk);
         QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("수량을 숫자로 입력하십시오."));
+        QCOMPARE(responder.Asked.first().text, NotANumberText);
     }
 
     void anEmptyBillKeepsTheFlagUnlessItWasChanged_data()

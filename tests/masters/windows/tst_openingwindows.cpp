@@ -1,3 +1,4 @@
+#include "../OpeningNoteFixtures.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
@@ -510,13 +511,7 @@ private slots:
     void noteListSortsByTheClickedTitle()
     {
         TTestCompany company;
-        for (const int amount : {300, 100, 200}) {
-            TOpeningNote note;
-            note.OpeningDate = QStringLiteral("2024-01-15");
-            note.NoteNumber = QString::number(amount);
-            note.Amount = Currency(amount);
-            SaveOpeningNote(note);
-        }
+        Fixture::AddOpeningNotes({300, 100, 200});
         TfrmNoteTransfer list;
         QVERIFY(list.Reload());
         const auto numbers = [&list] {

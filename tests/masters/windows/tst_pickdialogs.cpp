@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/services/RecordEditors.h"
@@ -125,6 +126,11 @@ TEntry EntryOf(const QString &formClass)
         return [](auto &t, auto &f, auto &s, bool force) {
             QString g;
             return SelectInoutAccountGroup(t, f, s, force, g);
+        };
+    if (formClass == QLatin1String("TfrmSelectTaxType"))
+        return [](auto &t, auto &, auto &s, bool) {
+            int row = 1;
+            return SelectTaxType(t, QString(), s, row);
         };
     return [](auto &t, auto &f, auto &s, bool force) {
         int k = 0;
@@ -309,6 +315,58 @@ private slots:
         QVERIFY(SelectBusiPart(QString(), QString(), QStringLiteral("가나"), false, record));
         QCOMPARE(record.PKId, m_partners.at(2));
         QCOMPARE(record.ShortName, QStringLiteral("다라상회"));
+    }
+
+    // Every pick dialog opens with a row highlighted and takes it on Enter, also from the search box
+    // while it holds what the list was searched for; a new text there is searched first. The note list
+    // answers the mouse only.
+    void enterTakesTheHighlightedRow_data()
+    {
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("picked");
+        const QStringList enter = {QStringLiteral("{Enter}")};
+        QTest::newRow("bank accounts") << "TfrmSelectBankbook"
+                                       << "은행" << enter << true;
+        QTest::newRow("partners") << "TfrmSelectBusiPart"
+                                  << "가나" << enter << true;
+        QTest::newRow("items") << "TfrmSelectItem"
+                               << "볼" << enter << true;
+        QTest::newRow("employees") << "TfrmSelectEmployee"
+                                   << "철수" << enter << true;
+        QTest::newRow("cards") << "TfrmSelectCard"
+                               << "" << enter << true;
+        QTest::newRow("in/out items") << "TfrmSelectInOutAccount"
+                                      << "어음" << enter << true;
+        QTest::newRow("in/out groups") << "TfrmSelectInoutAccountGroup"
+                                       << "어음" << enter << true;
+        QTest::newRow("account groups") << "TfrmSelectReceivePayEtcAcc2"
+                                        << "" << enter << true;
+        QTest::newRow("tax types") << "TfrmSelectTaxType"
+                                   << "" << enter << true;
+        QTest::newRow("notes") << "TfrmSelectNote"
+                               << "n-0" << enter << false;
+        QTest::newRow("a new text searched first")
+            << "TfrmSelectBusiPart"
+            << "가나" << QStringList{"{CtrlA}", "다라", "{Enter}"} << false;
+        QTest::newRow("then taken") << "TfrmSelectBusiPart"
+                                    << "가나" << QStringList{"{CtrlA}", "다라", "{Enter}", "{Enter}"} << true;
+    }
+
+    void enterTakesTheHighlightedRow()
+    {
+        QFETCH(QString, formClass);
+        QFETCH(QString, search);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, picked);
+        bool open = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            PressKeys(keys);
+            open = dialog.isVisible();
+        });
+        QCOMPARE(EntryOf(formClass)(QString(), QString(), search, true), picked);
+        QCOMPARE(open, !picked);
     }
 
     void aSearchFindingNothingKeepsTheFocusInTheBox()

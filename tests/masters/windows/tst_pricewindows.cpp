@@ -258,6 +258,11 @@ private slots:
                  (QStringList{"자|||소매가|50|2024-03-02", "볼펜|||최종단가|1,000|2024-03-02"}));
         QCOMPARE(window->HeaderLines(), (QStringList{"검색업체: 가나상사", "검색상품: (전체상품)"}));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("완료"));
+        // It opens wide enough to show every column whole, the price and the date the last ones.
+        const int date = window->DataView->horizontalHeader()->logicalIndex(window->Data->columnCount() - 1);
+        QCOMPARE(window->Data->headerData(date, Qt::Horizontal).toString(), QStringLiteral("최종일자"));
+        QVERIFY(window->DataView->columnViewportPosition(date) + window->DataView->columnWidth(date) <=
+                window->DataView->viewport()->width());
     }
 
     void anItemsListFromARecordId()

@@ -1,5 +1,6 @@
 #include "DialogDriver.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
@@ -104,12 +105,12 @@ class TestInOutEditor : public QObject
         return OpenWindow();
     }
 
-    // The account item through its pick dialog: the row of the alias in the list ordered by alias.
+    // The account item through its pick dialog, opened on the alias typed over the box's text.
     void PickAccount(TfrmInOutEditor *window, const QString &alias)
     {
-        const int row =
-            Value(QStringLiteral("select count(*) from inoutaccount where alias < '%1'").arg(alias)).toInt();
-        WhenShown(this, [row](QDialog &pick) { PickRow(pick, row); });
+        WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+        QTest::keyClick(window->eInOutAccount->Edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->eInOutAccount->Edit, alias);
         QTest::keyClick(window->eInOutAccount->Edit, Qt::Key_F12);
     }
 
@@ -219,6 +220,28 @@ private slots:
                 listedAs = q->value(QStringLiteral("trstypename")).toString();
         }
         QCOMPARE(listedAs, QStringLiteral("사무용품비"));
+    }
+
+    // F12 opens the item list on the code typed before it; Enter takes the row found.
+    void theItemPickSearchesTheTypedCode()
+    {
+        TScriptedResponder responder;
+        QPointer<TfrmInOutEditor> window = NewWindow();
+        QString searched;
+        QStringList listed;
+        WhenShown(this, [&](QDialog &pick) {
+            searched = Control<QLineEdit>(pick, QStringLiteral("eFind"))->text();
+            const QAbstractItemModel *model = Control<QTableView>(pick, QStringLiteral("DataView"))->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                listed << model->index(row, 0).data().toString();
+            PressKeys({QStringLiteral("{Enter}")});
+        });
+        QTest::keyClicks(window->eInOutAccount->Edit, QStringLiteral("A01"));
+        QTest::keyClick(window->eInOutAccount->Edit, Qt::Key_F12);
+        QCOMPARE(searched, QStringLiteral("A01"));
+        QCOMPARE(listed, QStringList{QStringLiteral("A01")});
+        QCOMPARE(window->eInOutAccount->Text(), QStringLiteral("사무용품비"));
+        CloseQuietly(window);
     }
 
     // A stored voucher closes without a question until the account item or the related party changes.

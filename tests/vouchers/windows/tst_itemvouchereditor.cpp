@@ -325,7 +325,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<Qt::Key>("leave");
         QTest::addColumn<QString>("message");
-        const QString notNumber = QStringLiteral("숫자를 정확하게 입력하십시오.\n(예: 1,234,567.5)");
+        const QString notNumber = NotANumberText;
         const QString tooLarge = QStringLiteral("입력한 값의 한도(99,999,999,999)를 넘었습니다.");
         for (const auto &[type, title, cost] :
              {std::tuple{10, QStringLiteral("매출전표"), QStringLiteral("eSaleCost")},

@@ -1,5 +1,6 @@
 #include "DialogDriver.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "vouchers/windows/BankLineDialog.h"
@@ -99,7 +100,7 @@ private slots:
             ClickOk(dialog);
             QVERIFY(dialog.isVisible());
             QCOMPARE(responder.Asked.size(), 1);
-            QCOMPARE(responder.Asked.front().text, QStringLiteral("금액을 숫자로 입력하세요."));
+            QCOMPARE(responder.Asked.front().text, NotANumberText);
             // A type that is no name of the dialog is refused too.
             Field(dialog, "eTransactType")->setText(QStringLiteral("현금"));
             Field(dialog, "eAmount")->setText(QStringLiteral("500"));
@@ -121,6 +122,48 @@ private slots:
         QVERIFY(!AppendCashPayment(lines, NewRow(lines), 201, C(10)));
         QCOMPARE(lines.Count(), 0);
         QCOMPARE(lines.NextPaymentId, 0);
+    }
+
+    // Esc in a line with something typed asks first, as the voucher windows ask on closing; untouched, it
+    // closes at once.
+    void escAsksBeforeDroppingATypedLine_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("yes keeps the line") << int(TDialogs::Yes) << false << true;
+        QTest::newRow("no drops it") << int(TDialogs::No) << false << false;
+        QTest::newRow("cancel stays") << int(TDialogs::Cancel) << true << false;
+    }
+
+    void escAsksBeforeDroppingATypedLine()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, stays);
+        QFETCH(bool, added);
+        TScriptedResponder responder;
+        TPaymentLines lines;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            responder.Queue(TDialogs::Button(answer));
+            PressKeys({QStringLiteral("{CtrlA}"), QStringLiteral("7,500"), QStringLiteral("{Esc}")});
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.front().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+            QCOMPARE(responder.Asked.front().caption, QStringLiteral("입출금전표"));
+            QCOMPARE(dialog.isVisible(), stays);
+        });
+        QCOMPARE(AppendCashPayment(lines, NewRow(lines), 201, C(5000)), added);
+        QCOMPARE(lines.Count(), added ? 1 : 0);
+        if (added)
+            QCOMPARE(lines.Rows().front().Amount, C(7500));
+
+        WhenShown(this, [](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({QStringLiteral("{Esc}")});
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(!AppendCashPayment(lines, NewRow(lines), 201, C(5000)));
+        QCOMPARE(responder.Asked.size(), 1);
     }
 
     // A 213 line edited again: the other party's text on the withdrawal side, the own account on the
@@ -282,6 +325,112 @@ private slots:
         QVERIFY(AppendCardPayment(lines, NewRow(lines), 231, C(0)));
         QCOMPARE(lines.Rows().front().Amount, C(2000));
         QCOMPARE(responder.Asked.size(), 1);
+    }
+
+    // Typed by keys: the card picked with Enter in its list (2.5 %), then every field with Enter. What the
+    // card text cannot hold at its fixed widths is refused before anything is added; what it holds reads
+    // back the same, and the save posts the card company's fee of the whole line.
+    void cardLinesAtTheEdges_data()
+    {
+        QTest::addColumn<QString>("months");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate"); // typed over the card's own 2.5 when not empty
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<qint64>("line");
+        QTest::addColumn<qint64>("fee"); // posted as the card company's
+        const QString amountRefused =
+            QStringLiteral("카드 금액은 -999,999,999에서 9,999,999,999 사이로 입력하십시오.");
+        QTest::newRow("largest the text holds") << "3"
+                                                << "9,999,999,999"
+                                                << ""
+                                                << "" << qint64(10249999998) << qint64(256249999);
+        QTest::newRow("one more digit") << "3"
+                                        << "10,000,000,000"
+                                        << "" << amountRefused << qint64(0) << qint64(0);
+        QTest::newRow("figure limit") << "3"
+                                      << "99,999,999,999"
+                                      << "" << amountRefused << qint64(0) << qint64(0);
+        QTest::newRow("smallest the text holds") << "1"
+                                                 << "-999,999,999"
+                                                 << ""
+                                                 << "" << qint64(-1024999998) << qint64(-25624999);
+        QTest::newRow("one below") << "1"
+                                   << "-1,000,000,000"
+                                   << "" << amountRefused << qint64(0) << qint64(0);
+        QTest::newRow("rate of five characters") << "12"
+                                                 << "10,000"
+                                                 << "12.25"
+                                                 << "" << qint64(11225) << qint64(280);
+        QTest::newRow("rate of six characters")
+            << "12"
+            << "10,000"
+            << "12.125"
+            << QStringLiteral("수수료율은 소수점을 포함하여 다섯 자리까지 입력할 수 있습니다. (예: 2.125)")
+            << qint64(0) << qint64(0);
+        QTest::newRow("three months digits")
+            << "100"
+            << "10,000"
+            << "" << QStringLiteral("할부횟수는 두 자리까지 입력할 수 있습니다.") << qint64(0) << qint64(0);
+    }
+
+    void cardLinesAtTheEdges()
+    {
+        QFETCH(QString, months);
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, refusal);
+        QFETCH(qint64, line);
+        QFETCH(qint64, fee);
+        TScriptedResponder responder;
+        TPaymentLines lines;
+        QStringList keys = {QStringLiteral("!{F12}"),  QStringLiteral("{Enter}"),
+                            QStringLiteral("{CtrlA}"), months,
+                            QStringLiteral("{Enter}"), QStringLiteral("77001"),
+                            QStringLiteral("{Enter}"), QStringLiteral("홍길동"),
+                            QStringLiteral("{Enter}"), QStringLiteral("{Enter}"),
+                            QStringLiteral("{CtrlA}"), amount,
+                            QStringLiteral("{Enter}")};
+        if (!rate.isEmpty())
+            keys << QStringLiteral("{CtrlA}") << rate;
+        keys << QStringLiteral("{Enter}") << QStringLiteral("{Enter}");
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeysThroughDialogs(this, keys, DialogScripts({{QStringLiteral("{Enter}")}}));
+            QCOMPARE(Field(dialog, "eCreditCard")->text(), QStringLiteral("국민카드"));
+            QCOMPARE(dialog.isVisible(), !refusal.isEmpty());
+        });
+        QCOMPARE(AppendCardPayment(lines, NewRow(lines), 231, C(0)), refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.front().text, refusal);
+            QCOMPARE(lines.Count(), 0);
+            QCOMPARE(lines.NextPaymentId, 0);
+            return;
+        }
+        QCOMPARE(responder.Asked.size(), 0);
+        const TPaymentRow row = lines.Rows().front();
+        QCOMPARE(row.Amount, Currency(line));
+        QCOMPARE(row.Opposite.size(), 60);
+
+        ExecQuery(QStringLiteral("delete from receivepay2"));
+        lines.PostPaymentLines(1, QDate(2024, 3, 5), 7, QStringLiteral("가나상사"));
+        QCOMPARE(QueryCurrency(QStringLiteral("select dr from receivepay2")), Currency(line));
+        QCOMPARE(QueryCurrency(QStringLiteral("select cr from receivepay2")), Currency(fee));
+
+        // Reopened, every field shows what was typed; Esc without a change closes at once.
+        const QString typedRate = rate.isEmpty() ? QStringLiteral("2.5") : rate;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QCOMPARE(Field(dialog, "eInstallmentMonth")->text(), months);
+            QCOMPARE(Field(dialog, "eApprovalNumber")->text(), QStringLiteral("77001"));
+            QCOMPARE(Field(dialog, "eMemberName")->text(), QStringLiteral("홍길동"));
+            QCOMPARE(Field(dialog, "eAmount")->text(), QString(amount).remove(QLatin1Char(',')));
+            QCOMPARE(Field(dialog, "eFeeRate")->text(), typedRate);
+            PressKeys({QStringLiteral("{Esc}")});
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(!ModifyCardPayment(lines, row.PKId));
+        QCOMPARE(responder.Asked.size(), 0);
     }
 
     void cardLineWithAnOddText()

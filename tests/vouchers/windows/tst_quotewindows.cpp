@@ -1,5 +1,6 @@
 #include "DialogDriver.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "print/PrintPreview.h"
@@ -362,7 +363,7 @@ private slots:
         });
         editor.actAddLineExecute();
         QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("견적수량은(는) 숫자로 입력하세요."));
+        QCOMPARE(responder.Asked.first().text, NotANumberText);
         QCOMPARE(editor.ItemView->rowCount(), 5);
         QCOMPARE(Cell(editor.ItemView, 4, 1), QStringLiteral("e"));
         QCOMPARE(Cell(editor.ItemView, 4, 8), QStringLiteral("0"));
@@ -386,6 +387,47 @@ private slots:
         editor.SetCurrentLine(0);
         editor.actDeleteLineExecute();
         QCOMPARE(Column(editor.ItemView, 1).first(), QStringLiteral("b2"));
+    }
+
+    // Typed by keys: "저장후추가" shows the line in the quote's grid while the dialog stays open for the
+    // next; Esc on a typed line asks first (Cancel keeps it, No drops it), on an untouched one it closes.
+    void aSavedLineShowsAtOnceAndEscAsks()
+    {
+        TScriptedResponder responder;
+        TfrmQuoteEditor editor;
+        editor.InitNew();
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({QStringLiteral("d"), QStringLiteral("{Tab}"), QStringLiteral("{Tab}"),
+                       QStringLiteral("{CtrlA}"), QStringLiteral("2"), QStringLiteral("{Tab}"),
+                       QStringLiteral("{CtrlA}"), QStringLiteral("150"), QStringLiteral("{Tab}"),
+                       QStringLiteral(" ")});
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(editor.ItemView->rowCount(), 1);
+            QCOMPARE(Cell(editor.ItemView, 0, 1), QStringLiteral("d"));
+            QCOMPARE(Cell(editor.ItemView, 0, 6), QStringLiteral("300"));
+
+            responder.Queue(TDialogs::Cancel);
+            PressKeys({QStringLiteral("e"), QStringLiteral("{Esc}")});
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.last().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(static_cast<TfrmQuoteItemEditor &>(dialog).eItem->text(), QStringLiteral("e"));
+            responder.Queue(TDialogs::No);
+            PressKeys({QStringLiteral("{Esc}")});
+            QVERIFY(!dialog.isVisible());
+        });
+        editor.actAddLineExecute();
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(Column(editor.ItemView, 1), QStringList{QStringLiteral("d")});
+
+        WhenShown(this, [](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({QStringLiteral("{Esc}")});
+            QVERIFY(!dialog.isVisible());
+        });
+        editor.actEditLineExecute();
+        QCOMPARE(responder.Asked.size(), 2);
     }
 
     void movesKeepNumbersUntilRenumbered()

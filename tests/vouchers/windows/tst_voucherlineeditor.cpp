@@ -1,3 +1,4 @@
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "vouchers/windows/PurchaseItemEditor.h"
 #include "vouchers/windows/SaleItemEditor.h"
@@ -183,7 +184,9 @@ private slots:
         }
         QCOMPARE(made->Dialog->eQuantity->text(), QStringLiteral("12"));
         QCOMPARE(made->Dialog->Quantity(), Currency(12));
+        responder.Queue(TDialogs::No);
         QTest::keyClick(made->Dialog->eQuantity, Qt::Key_Escape);
+        QCOMPARE(responder.Asked.last().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
         QVERIFY(!made->Dialog->isVisible());
         QCOMPARE(made->Dialog->result(), int(QDialog::Rejected));
         QCOMPARE(made->Sales.VisibleCount() + made->Purchases.VisibleCount(), 0);
@@ -233,6 +236,42 @@ private slots:
         }
         QCOMPARE(made->Dialog->Quantity(), Currency(1000));
         QCOMPARE(made->Dialog->UnitPrice(), Currency(2500));
+    }
+
+    // Esc leaves an untouched line at once; after typing it asks first, as the voucher windows ask on
+    // closing: Cancel keeps what was typed, No drops it, Yes saves it (here refused: no item).
+    void escAsksBeforeDroppingATypedLine_data() { VoucherRows(); }
+    void escAsksBeforeDroppingATypedLine()
+    {
+        QFETCH(QString, voucher);
+        TScriptedResponder responder;
+        {
+            const auto untouched = MakeLineDialog(voucher, false);
+            PressKeys({QStringLiteral("{Esc}")});
+            QVERIFY(!untouched->Dialog->isVisible());
+            QCOMPARE(responder.Asked.size(), 0);
+        }
+        const auto made = MakeLineDialog(voucher, false);
+        responder.Queue(TDialogs::Cancel);
+        PressKeys({QStringLiteral("볼펜"), QStringLiteral("{Esc}")});
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.last().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(responder.Asked.last().caption, made->Caption);
+        QVERIFY(made->Dialog->isVisible());
+        QCOMPARE(made->Dialog->findChild<QLineEdit *>(made->ItemBox)->text(), QStringLiteral("볼펜"));
+
+        responder.Queue(TDialogs::Yes);
+        PressKeys({QStringLiteral("{Esc}")});
+        QCOMPARE(responder.Asked.size(), 3);
+        QCOMPARE(responder.Asked.last().text, made->MissingItem);
+        QVERIFY(made->Dialog->isVisible());
+
+        responder.Queue(TDialogs::No);
+        PressKeys({QStringLiteral("{Esc}")});
+        QCOMPARE(responder.Asked.size(), 4);
+        QVERIFY(!made->Dialog->isVisible());
+        QVERIFY(!made->Dialog->AnythingSaved());
+        QCOMPARE(made->Sales.VisibleCount() + made->Purchases.VisibleCount(), 0);
     }
 
     void linksAskBeforeLeavingAChangedLine_data() { VoucherRows(); }
