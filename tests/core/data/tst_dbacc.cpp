@@ -11,6 +11,20 @@
 
 #include <cstdint>
 
+namespace {
+
+// A second connection to the file, standing for another copy of the program.
+QSqlDatabase OtherConnection(const QString &name, const QString &file, const QString &options = {})
+{
+    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(options);
+    db.open();
+    return db;
+}
+
+} // namespace
+
 class TestDbacc : public QObject
 {
     Q_OBJECT
@@ -389,15 +403,13 @@ private slots:
         const QString file = company.DatabaseFile();
         CloseDbConnection();
         {
-            auto other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(file);
-            QVERIFY(other.open());
+            auto other = OtherConnection(QStringLiteral("other"), file);
+            QVERIFY(other.isOpen());
             QSqlQuery read(other);
             QVERIFY(read.exec(QStringLiteral("select count(*) from sqlite_master")) && read.next());
-            auto mine = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mine"));
-            mine.setDatabaseName(file);
-            mine.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
-            QVERIFY(mine.open());
+            auto mine =
+                OtherConnection(QStringLiteral("mine"), file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+            QVERIFY(mine.isOpen());
             try {
                 ApplyJournalMode(mine, TJournalMode::Delete);
                 QFAIL("left WAL under another connection");
@@ -466,9 +478,8 @@ private slots:
     {
         TTestCompany company;
         QVERIFY(DbMayWriteNow());
-        auto other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(company.DatabaseFile());
-        QVERIFY(other.open());
+        auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile());
+        QVERIFY(other.isOpen());
         {
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("begin immediate")));
