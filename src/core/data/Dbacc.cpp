@@ -211,14 +211,38 @@ bool IsReadOnlyDatabaseFile(const QString &databaseFile)
 
 namespace {
 
+// A WAL file that can only be read, without -wal and -shm beside it: no copy of the program writes it now.
+// SQLite would make the shared memory file beside it to read it, which read-only media refuse, and which,
+// left behind with the file's read-only mode, would stop every later copy from writing. It is read as it
+// stands, without locks or side files.
+bool ReadAsItStands(const QString &databaseFile)
+{
+    if (QFileInfo::exists(databaseFile + QStringLiteral("-wal")) ||
+        QFileInfo::exists(databaseFile + QStringLiteral("-shm")))
+        return false;
+    QFile file(databaseFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The header's write and read versions: 2 for WAL.
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 &&
+           header.at(19) == 2;
+}
+
 // Opens the named connection and checks it is a database; the failure text, empty on success. The
 // caller's check runs before anything is written to the file and refuses by throwing.
 QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
-    db.setDatabaseName(databaseFile);
-    db.setConnectOptions(s_readOnly ? BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY")
-                                    : BusyTimeoutOption);
+    if (s_readOnly && ReadAsItStands(databaseFile)) {
+        db.setDatabaseName(QUrl::fromLocalFile(databaseFile).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(databaseFile);
+        db.setConnectOptions(s_readOnly ? BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY")
+                                        : BusyTimeoutOption);
+    }
     if (!db.open())
         return SqlErrorText(db.lastError());
     QSqlQuery query(db);
@@ -226,26 +250,7 @@ QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDataba
         // Reading the schema proves the file is a database and not some other file.
         Execute(query, QStringLiteral("select count(*) from sqlite_master"));
     } catch (const EDatabaseError &e) {
-        // A WAL file on read-only media without its -wal and -shm files: SQLite cannot make the shared
-        // memory file beside it. No writer can be at work there without them, so the file is read as it
-        // stands.
-        const bool sideFiles = QFileInfo::exists(databaseFile + QStringLiteral("-wal")) ||
-                               QFileInfo::exists(databaseFile + QStringLiteral("-shm"));
-        if (!s_readOnly || e.SqliteCode() != SQLITE_CANTOPEN || sideFiles)
-            return e.Message();
-        query = QSqlQuery();
-        db.close();
-        db.setDatabaseName(QUrl::fromLocalFile(databaseFile).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?immutable=1"));
-        db.setConnectOptions(BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        if (!db.open())
-            return SqlErrorText(db.lastError());
-        query = QSqlQuery(db);
-        try {
-            Execute(query, QStringLiteral("select count(*) from sqlite_master"));
-        } catch (const EDatabaseError &again) {
-            return again.Message();
-        }
+        return e.Message();
     }
     // Its read ends here: the journal mode changes only outside a transaction.
     query.finish();

@@ -435,7 +435,8 @@ private slots:
     }
 
     // A file or folder that cannot be written opens read-only: reads work, a transaction is refused
-    // before it begins, and writing comes back with the permission.
+    // before it begins, and writing comes back with the permission. (Run by a user without root's
+    // rights too: then SQLite cannot make the shared memory file in the read-only folder.)
     void readOnlyFiles_data()
     {
         QTest::addColumn<bool>("folder");
@@ -466,6 +467,9 @@ private slots:
         }
         CloseDbConnection();
         QVERIFY(!DbReadOnly());
+        // Nothing left beside the file that would keep a later copy, which may write, from writing.
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-shm")));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
         QFile::setPermissions(target, writable);
         OpenDbConnection(file);
         QVERIFY(!DbReadOnly());
