@@ -13,7 +13,7 @@ void TdmDAL::ExecSQL(const QString &sql) const
 {
     QSqlQuery query(DbConnection());
     if (!query.exec(sql))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
 }
 
 Currency TdmDAL::ReadCurrency(const QString &sql) const

@@ -2,10 +2,20 @@
 
 #include "base/Dialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <limits>
 
 QString DataFolder;
@@ -14,6 +24,9 @@ namespace {
 
 int s_transactionDepth = 0;
 bool s_transactionFailed = false;
+bool s_readOnly = false;
+
+const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
 
 const QString IntegerReadError = QStringLiteral("데이터베이스에서 정수값을 읽는 도중 오류가 발생하였습니다.");
 const QString NumberReadError = QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다.");
@@ -32,19 +45,74 @@ QVariant FirstValue(const QString &sql, int commandType, const QString &emptyMes
 void Execute(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
 }
 
 } // namespace
 
-QString SqlErrorText(const QSqlError &error)
+const QString ReadOnlyMessage = QStringLiteral(
+    "읽기 전용으로 열었습니다: 저장할 수 없습니다.\n\n사업장 파일이나 폴더에 쓰기 권한이 없어(읽기 전용 "
+    "파일, 읽기 전용 공유 폴더나 매체) 자료를 보기만 할 수 있습니다. 아무것도 저장하지 않았습니다.");
+
+int SqliteCode(const QSqlError &error)
 {
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : 0;
 }
 
-EDatabaseError::EDatabaseError(const QString &message)
+QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText)
+{
+    QString what;
+    QString advice;
+    switch (sqliteCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        what =
+            QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 기다렸지만 끝나지 "
+                           "않았습니다.");
+        advice = QStringLiteral("입력한 내용은 그대로 있으니 잠시 후 다시 하십시오.");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("디스크에 빈 공간이 없어 사업장 파일에 쓸 수 없습니다.");
+        advice = QStringLiteral("공간을 마련한 뒤 다시 하십시오.");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        what = QStringLiteral("사업장 파일이 읽기 전용이어서 쓸 수 없습니다.");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류가 발생하였습니다.");
+        advice = QStringLiteral("디스크의 남은 공간과 상태, 네트워크 연결을 확인하십시오.");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        what = QStringLiteral("사업장 파일이 손상되었습니다.");
+        break;
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("사업장 파일을 열 수 없습니다.");
+        advice = QStringLiteral("파일과 폴더의 권한, 네트워크 연결을 확인하십시오.");
+        break;
+    default:
+        return sqliteText;
+    }
+    QString message = what + QStringLiteral(" 아무것도 저장하지 않았습니다.");
+    if (!advice.isEmpty())
+        message += QLatin1Char(' ') + advice;
+    return message + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
+}
+
+QString SqlErrorText(const QSqlError &error)
+{
+    return DatabaseErrorMessage(SqliteCode(error),
+                                error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+EDatabaseError::EDatabaseError(const QString &message, int sqliteCode)
     : std::runtime_error(message.toStdString())
     , m_message(message)
+    , m_sqliteCode(sqliteCode)
 {}
 
 QSqlDatabase DbConnection()
@@ -54,18 +122,127 @@ QSqlDatabase DbConnection()
 
 void ConfigureConnection(QSqlDatabase &db)
 {
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(BusyTimeoutOption);
+}
+
+bool IsNetworkFileSystem(qint64 fileSystemType)
+{
+    // The magic numbers of linux/magic.h and of the file systems' own sources.
+    static constexpr std::array<quint32, 17> Shared = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2/3
+        0x564C,     // NCP (NetWare)
+        0x65735546, // FUSE: sshfs, rclone, s3fs, gvfs, virtiofs and the like
+        0x01021997, // 9p: folders shared into virtual machines and WSL
+        0x786F4256, // VirtualBox shared folders
+        0x5346414F, // AFS (OpenAFS)
+        0x6B414653, // kAFS
+        0x73757245, // Coda
+        0x00C36400, // Ceph
+        0x0BD00BD0, // Lustre
+        0x47504653, // GPFS (Spectrum Scale)
+        0x20030528, // OrangeFS
+        0x01161970, // GFS2
+        0x7461636F, // OCFS2
+    };
+    // f_type is a signed word: the four-byte magics come sign-extended on some machines.
+    const auto type = static_cast<quint32>(fileSystemType);
+    return std::find(Shared.cbegin(), Shared.cend(), type) != Shared.cend();
+}
+
+TJournalMode JournalModeFor(const QString &folder)
+{
+    struct statfs info = {};
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return TJournalMode::Delete;
+    return IsNetworkFileSystem(static_cast<qint64>(info.f_type)) ? TJournalMode::Delete : TJournalMode::Wal;
+}
+
+void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode)
+{
+    QSqlQuery query(db);
+    if (mode == TJournalMode::Wal) {
+        Execute(query, QStringLiteral("pragma journal_mode=WAL"));
+        return;
+    }
+    Execute(query, QStringLiteral("pragma locking_mode=NORMAL"));
+    // A file another copy of the program (or this one on a local disk before) kept in WAL. Leaving WAL
+    // takes the file to itself; SQLite answers the mode it kept when another connection has it open.
+    QString refused;
+    if (query.exec(QStringLiteral("pragma journal_mode=DELETE")) && query.next()) {
+        const QString kept = query.value(0).toString();
+        if (kept.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+            return;
+        refused = QStringLiteral("journal_mode=") + kept;
+    } else {
+        refused = query.lastError().databaseText();
+    }
+    throw EDatabaseError(
+        QStringLiteral("이 사업장 파일은 네트워크 폴더에 있어 여러 컴퓨터가 함께 쓸 수 있는 방식으로 바꾸어 "
+                       "열어야 하는데, 다른 창이나 다른 컴퓨터에서 열려 있어 바꾸지 못했습니다. 이 사업장을 "
+                       "연 다른 프로그램을 모두 닫은 뒤 다시 여십시오. 아무것도 저장하지 않았습니다.\n\n"
+                       "자세한 내용: %1")
+            .arg(refused),
+        SQLITE_BUSY);
 }
 
 namespace {
+
+// The path can only be read: no write bit at all (a file marked read-only, honoured even for a user the
+// system would let write), no write permission, or a read-only mount (EROFS).
+bool IsReadOnlyPath(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::stat(name.constData(), &info) != 0)
+        return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+}
+
+} // namespace
+
+bool IsReadOnlyDatabaseFile(const QString &databaseFile)
+{
+    // The folder counts too: SQLite writes its journal beside the file.
+    return IsReadOnlyPath(databaseFile) || IsReadOnlyPath(QFileInfo(databaseFile).absolutePath());
+}
+
+namespace {
+
+// A WAL file that can only be read, without -wal and -shm beside it: no copy of the program writes it now.
+// SQLite would make the shared memory file beside it to read it, which read-only media refuse, and which,
+// left behind with the file's read-only mode, would stop every later copy from writing. It is read as it
+// stands, without locks or side files.
+bool ReadAsItStands(const QString &databaseFile)
+{
+    if (QFileInfo::exists(databaseFile + QStringLiteral("-wal")) ||
+        QFileInfo::exists(databaseFile + QStringLiteral("-shm")))
+        return false;
+    QFile file(databaseFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The header's write and read versions: 2 for WAL.
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 &&
+           header.at(19) == 2;
+}
 
 // Opens the named connection and checks it is a database; the failure text, empty on success. The
 // caller's check runs before anything is written to the file and refuses by throwing.
 QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
-    db.setDatabaseName(databaseFile);
-    ConfigureConnection(db);
+    if (s_readOnly && ReadAsItStands(databaseFile)) {
+        db.setDatabaseName(QUrl::fromLocalFile(databaseFile).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(databaseFile);
+        db.setConnectOptions(s_readOnly ? BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY")
+                                        : BusyTimeoutOption);
+    }
     if (!db.open())
         return SqlErrorText(db.lastError());
     QSqlQuery query(db);
@@ -75,11 +252,15 @@ QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDataba
     } catch (const EDatabaseError &e) {
         return e.Message();
     }
+    // Its read ends here: the journal mode changes only outside a transaction.
+    query.finish();
     if (check)
         check(db);
     try {
-        Execute(query, QStringLiteral("pragma journal_mode=WAL"));
-        Execute(query, QStringLiteral("pragma synchronous=FULL"));
+        if (!s_readOnly) {
+            ApplyJournalMode(db, JournalModeFor(QFileInfo(databaseFile).absolutePath()));
+            Execute(query, QStringLiteral("pragma synchronous=FULL"));
+        }
         // Reports on years of books probe every item's totals; their pages stay in memory between reads
         // instead of being read again from the file.
         Execute(query, QStringLiteral("pragma cache_size=-65536"));
@@ -96,6 +277,7 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
     CloseDbConnection();
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
+    s_readOnly = IsReadOnlyDatabaseFile(databaseFile);
     QString failure;
     try {
         failure = TryOpen(databaseFile, check);
@@ -119,6 +301,32 @@ void CloseDbConnection()
     }
     if (QSqlDatabase::contains(QLatin1String(DbConnectionName)))
         QSqlDatabase::removeDatabase(QLatin1String(DbConnectionName));
+    s_readOnly = false;
+}
+
+bool DbReadOnly()
+{
+    return s_readOnly;
+}
+
+bool DbMayWriteNow()
+{
+    if (s_readOnly)
+        return false;
+    if (TTransaction::Active())
+        return true;
+    QSqlQuery query(DbConnection());
+    if (!query.exec(QStringLiteral("pragma busy_timeout")) || !query.next())
+        return false;
+    const int timeout = query.value(0).toInt();
+    query.finish();
+    static_cast<void>(query.exec(QStringLiteral("pragma busy_timeout=0")));
+    const bool free = query.exec(QStringLiteral("begin immediate"));
+    // Commit, not rollback: nothing was written, and a rollback would end the reads still under way.
+    if (free)
+        static_cast<void>(query.exec(QStringLiteral("commit")));
+    static_cast<void>(query.exec(QStringLiteral("pragma busy_timeout=%1").arg(timeout)));
+    return free;
 }
 
 // --- TSQLStatement ---
@@ -163,7 +371,9 @@ void TSQLStatement::Replace(const QString &token, const QString &sqlText)
 
 QString TSQLStatement::QuotedString(const QString &value)
 {
+    // A NUL (pasted from another program) would end the statement's text inside the literal.
     QString doubled = value;
+    doubled.remove(QChar(0));
     doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
@@ -217,7 +427,7 @@ void ExecQuery(const QString &sql)
         return;
     const QString error = SqlErrorText(query.lastError());
     if (TTransaction::Active())
-        throw EDatabaseError(error);
+        throw EDatabaseError(error, SqliteCode(query.lastError()));
     TDialogs::ShowMessage(QStringLiteral("Error(Dbacc.ExecQuery):\n\n%1\n\n%2").arg(error, sql));
 }
 
@@ -225,7 +435,7 @@ qint64 ExecInsert(const QString &sql)
 {
     QSqlQuery query(DbConnection());
     if (!query.exec(sql))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
     bool ok = false;
     const qint64 key = query.lastInsertId().toLongLong(&ok);
     if (!ok)
@@ -238,16 +448,15 @@ namespace {
 // SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, whatever the statement.
 bool IsDamage(const QSqlError &error)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == 10 || code == 11 || code == 26);
+    const int code = SqliteCode(error);
+    return code == SQLITE_IOERR || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 [[noreturn]] void ThrowReadError(const QSqlError &error, const QString &text)
 {
     if (IsDamage(error))
-        throw EDatabaseDamaged(text);
-    throw EDatabaseError(text);
+        throw EDatabaseDamaged(text, SqliteCode(error));
+    throw EDatabaseError(text, SqliteCode(error));
 }
 
 } // namespace
@@ -341,9 +550,13 @@ QString QueryStringDef(const QString &sql, const QString &defaultValue)
 TTransaction::TTransaction()
 {
     if (s_transactionDepth == 0) {
-        auto db = DbConnection();
-        if (!db.transaction())
-            throw EDatabaseError(SqlErrorText(db.lastError()));
+        if (s_readOnly)
+            throw EDatabaseError(ReadOnlyMessage, SQLITE_READONLY);
+        // Qt's own begin is deferred: a save that reads first would then fail at its first write,
+        // without waiting, whenever another connection wrote meanwhile.
+        QSqlQuery begin(DbConnection());
+        if (!begin.exec(QStringLiteral("begin immediate")))
+            throw EDatabaseError(SqlErrorText(begin.lastError()), SqliteCode(begin.lastError()));
         m_outermost = true;
         s_transactionFailed = false;
     }
@@ -377,10 +590,13 @@ void TTransaction::Commit()
         s_transactionFailed = false;
         throw EDatabaseError(QStringLiteral("작업 중 오류가 발생하여 저장하지 않았습니다."));
     }
-    if (!db.commit()) {
-        const QString error = SqlErrorText(db.lastError());
+    // Run as a statement: Qt's own commit drops SQLite's result code (a full disk, a lock) from its error.
+    QSqlQuery commit(db);
+    if (!commit.exec(QStringLiteral("commit"))) {
+        const QSqlError error = commit.lastError();
+        commit.finish();
         db.rollback();
-        throw EDatabaseError(error);
+        throw EDatabaseError(SqlErrorText(error), SqliteCode(error));
     }
 }
 

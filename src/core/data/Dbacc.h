@@ -14,15 +14,18 @@
 #include <variant>
 #include <vector>
 
-// A failure of the database layer, carrying the Korean message the user is shown.
+// A failure of the database layer, carrying the Korean message the user is shown and, when SQLite refused,
+// its primary result code (SQLITE_BUSY, SQLITE_FULL, ...; 0 otherwise).
 class EDatabaseError : public std::runtime_error
 {
 public:
-    explicit EDatabaseError(const QString &message);
+    explicit EDatabaseError(const QString &message, int sqliteCode = 0);
     QString Message() const { return m_message; }
+    int SqliteCode() const { return m_sqliteCode; }
 
 private:
     QString m_message;
+    int m_sqliteCode = 0;
 };
 
 // The file itself failed (a damaged page, a failing disk, no database at all), not the statement.
@@ -32,8 +35,35 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
-// The driver's own text of a failed statement, or Qt's when the driver gave none.
+// SQLite's primary result code of a failed statement; 0 when the failure did not come from SQLite.
+int SqliteCode(const QSqlError &error);
+// The one place a database failure is put into words for the user. A failure of the file, the disk or
+// the lock (busy, locked, full, read-only, I/O error, damaged, cannot open) says in Korean what happened
+// and that nothing was saved, with SQLite's own text as the detail; any other failure (a value a trigger
+// refused, a statement at fault) keeps SQLite's text as it is.
+QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText);
+// The message of a failed statement: DatabaseErrorMessage of the driver's text (Qt's when the driver gave
+// none).
 QString SqlErrorText(const QSqlError &error);
+
+// What a save on a company opened read-only is told.
+extern const QString ReadOnlyMessage;
+
+// How a company's books are journalled. WAL needs memory shared by every connection on one machine,
+// which a network or user-space (FUSE) file system cannot give to connections on two machines: books
+// there keep the rollback journal with normal locking.
+enum class TJournalMode { Wal, Delete };
+// Whether files of a file system of this type (statfs f_type) may be shared between machines or served
+// by a user-space driver.
+bool IsNetworkFileSystem(qint64 fileSystemType);
+// The journal mode for books in the folder; the rollback journal when the file system cannot be asked.
+TJournalMode JournalModeFor(const QString &folder);
+// Sets the open connection's journal mode. Leaving WAL needs the file to itself: while another
+// connection has it open, this throws EDatabaseError saying so, and the file stays as it was.
+void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode);
+// Whether the database file can only be read here: the file or its folder not writable (by permission
+// or mode bits, or a read-only mount).
+bool IsReadOnlyDatabaseFile(const QString &databaseFile);
 
 // The open company's data folder (holding default.mdb).
 extern QString DataFolder;
@@ -41,12 +71,19 @@ extern QString DataFolder;
 // The shared connection of the open company.
 inline constexpr char DbConnectionName[] = "Quillbrook";
 QSqlDatabase DbConnection();
-// Opens (replacing any open one) the shared connection on the database file, with WAL, full sync and a
-// busy timeout. Throws EDatabaseError when the file cannot be opened as a database. The check, when
-// given, sees the open database before the connection writes anything to the file; what it throws
-// leaves the file as it was and no connection open.
+// Opens (replacing any open one) the shared connection on the database file, in the journal mode of its
+// folder's file system, with full sync and a busy timeout; read-only when the file can only be read
+// (IsReadOnlyDatabaseFile). Throws EDatabaseError when the file cannot be opened as a database. The
+// check, when given, sees the open database before the connection writes anything to the file; what it
+// throws leaves the file as it was and no connection open.
 void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check = {});
 void CloseDbConnection();
+// True while the shared connection was opened read-only.
+bool DbReadOnly();
+// Whether the shared connection may write now without waiting: not on a read-only company, and not
+// while another connection holds the write lock (always inside a transaction, which holds it). For
+// writes a reader may leave for later.
+bool DbMayWriteNow();
 // Sets the connection options every company database is used with; also for private connections.
 void ConfigureConnection(QSqlDatabase &db);
 
@@ -114,6 +151,9 @@ QString QueryStringDef(const QString &sql, const QString &defaultValue);
 // One all-or-nothing operation on the shared connection. Construct it, run the statements, Commit().
 // Leaving the scope without Commit() (an exception) rolls everything back. Scopes nest: only the
 // outermost one talks to the database, and an inner scope that failed makes the outer Commit() throw.
+// The outermost one begins as the writer (BEGIN IMMEDIATE), so that a save that reads before it writes
+// waits the busy timeout for another window's or computer's save instead of failing at its first write;
+// on a read-only company it throws ReadOnlyMessage before anything runs.
 class TTransaction
 {
 public:

@@ -15,8 +15,8 @@ namespace {
 {
     const int primary = code & 0xff;
     if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        throw EDatabaseDamaged(text);
-    throw EDatabaseError(text);
+        throw EDatabaseDamaged(text, primary);
+    throw EDatabaseError(text, primary);
 }
 
 } // namespace
@@ -41,7 +41,7 @@ TRawStatement::TRawStatement(const QString &sql)
     if (code != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
-        Throw(code, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        Throw(code, DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
     m_columns = m_statement ? sqlite3_column_count(m_statement) : 0;
 }
@@ -71,7 +71,7 @@ bool TRawStatement::Next()
     if (code == SQLITE_DONE)
         return false;
     Throw(code, QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
-                    .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+                    .arg(DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db)))));
 }
 
 TRawStatement::TType TRawStatement::Type(int column) const

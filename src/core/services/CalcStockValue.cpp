@@ -119,8 +119,9 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
 
 void TCalcStockValue::ProcessJob()
 {
-    // Never inside someone else's all-or-nothing save, nor twice at once while a dialog paints.
-    if (m_jobs.empty() || m_busy || m_paused || TTransaction::Active())
+    // Never inside someone else's all-or-nothing save, nor twice at once while a dialog paints; and not
+    // while another copy of the program saves, which would hold the window up to the busy timeout.
+    if (m_jobs.empty() || m_busy || m_paused || TTransaction::Active() || !DbMayWriteNow())
         return;
     m_busy = true;
     ValueJobs(BudgetMs, {});
@@ -168,6 +169,9 @@ TCalcStockValue &CalcStockValue()
 
 void RequeuePendingStockValues()
 {
+    // Books opened read-only keep the movements waiting until a copy that may write values them.
+    if (DbReadOnly())
+        return;
     TCalcStockValue &queue = CalcStockValue();
     // Looked up once per row: tens of thousands may wait after a long day without the program closing.
     std::unordered_set<int> queued = queue.QueuedIds();

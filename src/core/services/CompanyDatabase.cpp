@@ -12,6 +12,10 @@
 
 const QString DatabaseFileName = QStringLiteral("default.mdb");
 
+const QString OpenedReadOnlyNotice = QStringLiteral(
+    "읽기 전용으로 열었습니다: 저장할 수 없습니다.\n\n사업장 파일이나 폴더에 쓰기 권한이 없어(읽기 "
+    "전용 파일, 읽기 전용 공유 폴더나 매체) 장부와 보고서를 보기만 할 수 있습니다.\n\n%1");
+
 void ReportOpenError(const QString &description)
 {
     TDialogs::MessageBox(QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(description),
@@ -74,11 +78,20 @@ void CheckCompanyDatabase(QSqlDatabase &db, const QString &file)
     if (!query.exec(QStringLiteral("select dbversion from [ver]")))
         throw EDatabaseError(SqlErrorText(query.lastError()));
     const QString level = NextRow(query) ? query.value(0).toString().trimmed() : QString();
-    if (level.isEmpty())
+    // Books that cannot be written cannot be brought up to this program's level either.
+    const QString readOnlyOlder =
+        QStringLiteral("이 사업장 파일은 이 프로그램에 맞게 업데이트해야 하는데(%1 버전), 읽기 전용이어서 "
+                       "업데이트할 수 없습니다. 쓸 수 있는 폴더에 복사하여 여십시오.\n\n%2");
+    if (level.isEmpty()) {
+        if (DbReadOnly())
+            throw ECompanyRefused(readOnlyOlder.arg(QStringLiteral("0.0.0.0"), file));
         return; // no level yet: the upgrade brings it up from the start
+    }
     bool newer = false;
     try {
         newer = IsVersionLess(ProgramSchemaLevel(), level);
+        if (DbReadOnly() && IsVersionLess(level, ProgramSchemaLevel()))
+            throw ECompanyRefused(readOnlyOlder.arg(level, file));
     } catch (const EConvertError &) {
         throw ECompanyRefused(
             QStringLiteral("사업장 데이터베이스의 버전(%1)을 읽을 수 없습니다.\n\n%2").arg(level, file));
@@ -99,6 +112,11 @@ void Connect(const QString &folder)
     QString failure;
     try {
         OpenDbConnection(file, [&file](QSqlDatabase &db) { CheckCompanyDatabase(db, file); });
+        if (DbReadOnly()) {
+            TDialogs::MessageBox(OpenedReadOnlyNotice.arg(QDir::toNativeSeparators(file)),
+                                 QCoreApplication::applicationName(), TDialogs::Information);
+            return;
+        }
         // False: the failed step was reported, and the company opens at the level it has reached.
         static_cast<void>(UpgradeSchema(folder));
         return;

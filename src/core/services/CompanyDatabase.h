@@ -18,7 +18,9 @@ QString ReadDatabaseParameter();
 bool IsValidDataFolder(const QString &folder);
 
 // Replaces the shared connection by one to the folder's database and brings its schema up to date.
-// A failure is shown to the user and raised as EDatabaseError; no connection is left open then.
+// A failure is shown to the user and raised as EDatabaseError; no connection is left open then. Books
+// that can only be read open read-only, the user told once; they are not upgraded, and books below this
+// program's level are refused then.
 void Connect(const QString &folder);
 
 // A caption "title - company" with the company replaced; captions without " - " after their first
@@ -27,5 +29,7 @@ QString RetitledCaption(const QString &caption, const QString &legalName);
 
 // The company database file of a company folder.
 extern const QString DatabaseFileName;
+// Told once when a company opens read-only; %1 is the file.
+extern const QString OpenedReadOnlyNotice;
 // "데이터를 읽는 중 오류가 발생하였습니다." with the database's text.
 void ReportOpenError(const QString &description);

@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <vector>
+
 int AmountFraction = 0;
 int AmountFPDigit = 0;
 int StockValuation = 0;
@@ -119,17 +121,25 @@ void LoadDatabaseOptions()
                 stored.insert(name, {query->value(1), query->value(2)});
         }
     }
-    TTransaction transaction;
+    std::vector<const OptionRow *> missing;
     for (const OptionRow &row : OptionRows) {
         const QString name = QString::fromLatin1(row.name);
         const auto found = stored.constFind(name.toLower());
-        if (found != stored.cend()) {
-            if (row.integer)
-                *row.integer = found->integer.toInt();
-            else
-                *row.text = found->text.toString();
-            continue;
+        if (found == stored.cend()) {
+            missing.push_back(&row);
+        } else if (row.integer) {
+            *row.integer = found->integer.toInt();
+        } else {
+            *row.text = found->text.toString();
         }
+    }
+    // Books opened read-only keep their defaults in memory only.
+    if (missing.empty() || DbReadOnly())
+        return;
+    TTransaction transaction;
+    for (const OptionRow *option : missing) {
+        const OptionRow &row = *option;
+        const QString name = QString::fromLatin1(row.name);
         TSQLStatement st;
         st.AddLine(QStringLiteral(
             "insert into [option] ([name], [valuei], [values]) values (:name:, :valuei:, :values:)"));

@@ -150,7 +150,8 @@ void LoadAdministrator()
         AdminPassword = query->value(1).toString();
         return;
     }
-    ExecQuery(QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (0, '', '', 'Y')"));
+    if (!DbReadOnly())
+        ExecQuery(QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (0, '', '', 'Y')"));
     AdminUserId.clear();
     AdminPassword.clear();
 }
@@ -193,7 +194,8 @@ void ReadSecureMode()
     if (NextRow(*query)) {
         SecureMode = query->value(0).toInt();
     } else {
-        ExecQuery(QStringLiteral("insert into [option] ([name], [valuei]) values ('UseSecureMode', 0)"));
+        if (!DbReadOnly())
+            ExecQuery(QStringLiteral("insert into [option] ([name], [valuei]) values ('UseSecureMode', 0)"));
         SecureMode = 0;
     }
     AdminUserId.clear();
@@ -236,6 +238,14 @@ bool PermissionDenied(int code, bool silent)
                              TDialogs::Warning);
     }
     return !allowed;
+}
+
+bool ReadOnlyRefused()
+{
+    if (!DbReadOnly())
+        return false;
+    TDialogs::MessageBox(ReadOnlyMessage, QString(), TDialogs::Warning);
+    return true;
 }
 
 bool HasPermission(int code, bool silent)

@@ -32,6 +32,9 @@ bool LoginUser(const QString &userId, const QString &password);
 bool PermissionDenied(int code, bool silent = false);
 // True when the right is present; tells the user unless silent.
 bool HasPermission(int code, bool silent = false);
+// True, the user told, when the company was opened read-only: a window for a new entry is not opened,
+// so that nothing is typed that cannot be saved.
+bool ReadOnlyRefused();
 
 // Passwords in chmod are stored as salted PBKDF2-SHA256 hashes; an empty password stays empty.
 QString HashPassword(const QString &password);

@@ -724,7 +724,8 @@ TStockRunTotals TStockRun::Before(int itemId, const QString &key)
     Exec(stale);
     const bool refresh = NextRow(stale);
     stale.finish();
-    if (refresh)
+    // A reader that may not write now (read-only books, another save) reads the kept totals as they are.
+    if (refresh && DbMayWriteNow())
         Refresh(itemId);
     QSqlQuery &block = Prepared(BlockBefore);
     block.bindValue(QStringLiteral(":item"), itemId);
@@ -824,7 +825,8 @@ void TStockRun::RefreshAll()
 
 QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
 {
-    RefreshAll();
+    if (DbMayWriteNow())
+        RefreshAll();
     QSqlQuery &query = Prepared(AllItemsAt);
     query.bindValue(QStringLiteral(":key"), key);
     Exec(query);

@@ -347,7 +347,7 @@ bool TfrmAssemblyItemEditor::eventFilter(QObject *watched, QEvent *event)
 
 void NewAssemblyVoucher()
 {
-    if (PermissionDenied(AssemblyVoucherType))
+    if (PermissionDenied(AssemblyVoucherType) || ReadOnlyRefused())
         return;
     TAssemblyVoucher voucher;
     voucher.Entered = QDate::currentDate();

@@ -444,7 +444,7 @@ void NewInOutVoucher(int id, const QDate &date)
 {
     if (TfrmVoucherEditor::BringForward(id))
         return;
-    if (PermissionDenied(InOutVoucherType))
+    if (PermissionDenied(InOutVoucherType) || (id <= 0 && ReadOnlyRefused()))
         return;
     const TWaitCursor wait;
     auto *window = new TfrmInOutEditor;

@@ -50,7 +50,7 @@ void NewPaymentVoucher(int id, const QDate &date)
 {
     if (TfrmVoucherEditor::BringForward(id))
         return;
-    if (PermissionDenied(PaymentVoucherType))
+    if (PermissionDenied(PaymentVoucherType) || (id <= 0 && ReadOnlyRefused()))
         return;
     const TWaitCursor wait;
     auto *window = new TfrmPayEditor;

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/Permission.h"
 #include "vouchers/services/PurchaseVoucherSave.h"
 #include "vouchers/windows/LastPurchaseOfItems.h"
 #include "vouchers/windows/PaymentListBox.h"
@@ -312,7 +313,7 @@ void TfrmPurchaseEditor::EditMemo()
 
 void NewPurchaseVoucher(int id, const QDate &date)
 {
-    if (TfrmVoucherEditor::BringForward(id))
+    if (TfrmVoucherEditor::BringForward(id) || (id <= 0 && ReadOnlyRefused()))
         return;
     ShowItemVoucherWindow<TfrmPurchaseEditor>(
         PurchaseVoucherType, [id, date](TfrmPurchaseEditor &window) { return window.Open(id, date); });

@@ -620,7 +620,7 @@ void TfrmQuoteEditor::paintEvent(QPaintEvent *event)
 
 bool NewQuote()
 {
-    if (PermissionDenied(QuoteCode, false))
+    if (PermissionDenied(QuoteCode, false) || ReadOnlyRefused())
         return false;
     TfrmQuoteEditor editor(QApplication::activeWindow());
     editor.InitNew();

@@ -50,7 +50,7 @@ void NewReceiptVoucher(int id, const QDate &date)
 {
     if (TfrmVoucherEditor::BringForward(id))
         return;
-    if (PermissionDenied(ReceiptVoucherType))
+    if (PermissionDenied(ReceiptVoucherType) || (id <= 0 && ReadOnlyRefused()))
         return;
     const TWaitCursor wait;
     auto *window = new TfrmReceiveEditor;

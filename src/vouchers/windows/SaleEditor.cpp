@@ -5,6 +5,7 @@
 #include "masters/windows/LastSaleOfItems.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/Permission.h"
 #include "vouchers/services/SaleDocuments.h"
 #include "vouchers/services/SaleFromQuote.h"
 #include "vouchers/services/SaleVoucherSave.h"
@@ -485,7 +486,7 @@ void TfrmSaleEditor::PrintTaxBillClick()
 
 void NewSaleVoucher(int id, const QDate &date)
 {
-    if (TfrmVoucherEditor::BringForward(id))
+    if (TfrmVoucherEditor::BringForward(id) || (id <= 0 && ReadOnlyRefused()))
         return;
     ShowItemVoucherWindow<TfrmSaleEditor>(
         SaleVoucherType, [id, date](TfrmSaleEditor &window) { return window.Open(id, date); });
@@ -498,6 +499,8 @@ void OpenSaleVoucher(int id)
 
 void NewSaleVoucherFromQuote(const QString &quoteNo)
 {
+    if (ReadOnlyRefused())
+        return;
     ShowItemVoucherWindow<TfrmSaleEditor>(
         SaleVoucherType, [&quoteNo](TfrmSaleEditor &window) { return window.OpenFromQuote(quoteNo); });
 }

@@ -2,7 +2,28 @@
 #include "data/DAL.h"
 #include "data/Dbacc.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+
+namespace {
+
+// A second connection to the file, standing for another copy of the program.
+QSqlDatabase OtherConnection(const QString &name, const QString &file, const QString &options = {})
+{
+    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(options);
+    db.open();
+    return db;
+}
+
+} // namespace
 
 class TestDbacc : public QObject
 {
@@ -18,6 +39,9 @@ private slots:
         QTest::newRow("quote") << QStringLiteral("O'Brien") << QStringLiteral("'O''Brien'");
         QTest::newRow("only quotes") << QStringLiteral("''") << QStringLiteral("''''''");
         QTest::newRow("empty") << QString() << QStringLiteral("''");
+        // Pasted from another program: a NUL would end the statement inside the literal.
+        QTest::newRow("NUL") << QStringLiteral("가나") + QChar(0) + QStringLiteral("다'")
+                             << QStringLiteral("'가나다'''");
     }
     void quotesAreDoubled()
     {
@@ -250,6 +274,230 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, outer.Commit());
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from transactlog")), 0);
+    }
+
+    // A text holding a NUL is stored without it, whatever follows it.
+    void nulTextIsStoredWithoutIt()
+    {
+        TTestCompany company;
+        TSQLStatement st;
+        st.AddLine(
+            QStringLiteral("insert into transactlog (entered, remark) values ('2026-05-01', :remark:)"));
+        st.SetString(QStringLiteral(":remark:"),
+                     QStringLiteral("3월분") + QChar(0) + QStringLiteral(" 수금"));
+        const qint64 id = ExecInsert(st.GetText());
+        QCOMPARE(
+            QueryString(SqlWithId(QStringLiteral("select remark from transactlog where pkid = :id:"), id)),
+            QStringLiteral("3월분 수금"));
+    }
+
+    // Each failure a user can meet in Korean, saying nothing was saved, SQLite's text as the detail;
+    // the extended codes count by their primary one. Other failures keep SQLite's text.
+    void failuresInKorean_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("what");
+        const QString busy = QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어");
+        QTest::newRow("busy") << SQLITE_BUSY << busy;
+        QTest::newRow("locked") << SQLITE_LOCKED << busy;
+        QTest::newRow("busy snapshot") << SQLITE_BUSY_SNAPSHOT << busy;
+        QTest::newRow("full") << SQLITE_FULL << QStringLiteral("디스크에 빈 공간이 없어");
+        QTest::newRow("read-only") << SQLITE_READONLY << QStringLiteral("사업장 파일이 읽기 전용이어서");
+        QTest::newRow("read-only, moved")
+            << SQLITE_READONLY_DBMOVED << QStringLiteral("사업장 파일이 읽기 전용이어서");
+        QTest::newRow("I/O error") << SQLITE_IOERR
+                                   << QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류");
+        QTest::newRow("short write") << SQLITE_IOERR_WRITE
+                                     << QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류");
+        QTest::newRow("damaged") << SQLITE_CORRUPT << QStringLiteral("사업장 파일이 손상되었습니다");
+        QTest::newRow("not a database") << SQLITE_NOTADB << QStringLiteral("사업장 파일이 손상되었습니다");
+        QTest::newRow("cannot open") << SQLITE_CANTOPEN << QStringLiteral("사업장 파일을 열 수 없습니다");
+        QTest::newRow("constraint") << SQLITE_CONSTRAINT << QString();
+        QTest::newRow("statement") << SQLITE_ERROR << QString();
+        QTest::newRow("not SQLite's") << 0 << QString();
+    }
+    void failuresInKorean()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, what);
+        const QString detail = QStringLiteral("SQLite's own text");
+        const QString message = DatabaseErrorMessage(code, detail);
+        if (what.isEmpty()) {
+            QCOMPARE(message, detail);
+            return;
+        }
+        QVERIFY2(message.startsWith(what), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("자세한 내용: ") + detail), qPrintable(message));
+    }
+
+    // A statement's failure reaches the caller with its code; a refused value keeps SQLite's words.
+    void statementFailureCarriesItsCode()
+    {
+        TTestCompany company;
+        ExecQuery(QStringLiteral("create table solo (x integer unique)"));
+        ExecQuery(QStringLiteral("insert into solo values (1)"));
+        TTransaction transaction;
+        try {
+            ExecQuery(QStringLiteral("insert into solo values (1)"));
+            QFAIL("the duplicate went in");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.SqliteCode(), SQLITE_CONSTRAINT);
+            QVERIFY2(e.Message().contains(QLatin1String("UNIQUE")), qPrintable(e.Message()));
+        }
+    }
+
+    // The one decision of the journal mode by file system: the network and user-space ones keep the
+    // rollback journal, the local ones WAL.
+    void networkFileSystems_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("NFS") << qint64(0x6969) << true;
+        QTest::newRow("SMB") << qint64(0x517B) << true;
+        QTest::newRow("CIFS") << qint64(0xFF534D42) << true;
+        QTest::newRow("CIFS, sign-extended") << qint64(std::int32_t(0xFF534D42)) << true;
+        QTest::newRow("SMB2") << qint64(0xFE534D42) << true;
+        QTest::newRow("NCP") << qint64(0x564C) << true;
+        QTest::newRow("FUSE") << qint64(0x65735546) << true;
+        QTest::newRow("9p") << qint64(0x01021997) << true;
+        QTest::newRow("VirtualBox") << qint64(0x786F4256) << true;
+        QTest::newRow("AFS") << qint64(0x5346414F) << true;
+        QTest::newRow("kAFS") << qint64(0x6B414653) << true;
+        QTest::newRow("Coda") << qint64(0x73757245) << true;
+        QTest::newRow("Ceph") << qint64(0x00C36400) << true;
+        QTest::newRow("Lustre") << qint64(0x0BD00BD0) << true;
+        QTest::newRow("GPFS") << qint64(0x47504653) << true;
+        QTest::newRow("OrangeFS") << qint64(0x20030528) << true;
+        QTest::newRow("GFS2") << qint64(0x01161970) << true;
+        QTest::newRow("OCFS2") << qint64(0x7461636F) << true;
+        QTest::newRow("ext4") << qint64(0xEF53) << false;
+        QTest::newRow("XFS") << qint64(0x58465342) << false;
+        QTest::newRow("Btrfs") << qint64(0x9123683E) << false;
+        QTest::newRow("tmpfs") << qint64(0x01021994) << false;
+        QTest::newRow("overlay") << qint64(0x794C7630) << false;
+        QTest::newRow("F2FS") << qint64(0xF2F52010) << false;
+        QTest::newRow("exFAT") << qint64(0x2011BAB0) << false;
+        QTest::newRow("FAT") << qint64(0x4D44) << false;
+        QTest::newRow("NTFS (ntfs3)") << qint64(0x7366746E) << false;
+    }
+    void networkFileSystems()
+    {
+        QFETCH(qint64, type);
+        QFETCH(bool, network);
+        QCOMPARE(IsNetworkFileSystem(type), network);
+    }
+
+    void localFolderKeepsWal()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(JournalModeFor(dir.path()), TJournalMode::Wal);
+        QCOMPARE(JournalModeFor(dir.filePath(QStringLiteral("missing"))), TJournalMode::Delete);
+    }
+
+    // Books on a share that an earlier run kept in WAL leave it when no other connection has them open;
+    // while one has, the open is refused in Korean and the file keeps its mode.
+    void leavingWal()
+    {
+        TTestCompany company;
+        const QString file = company.DatabaseFile();
+        CloseDbConnection();
+        {
+            auto other = OtherConnection(QStringLiteral("other"), file);
+            QVERIFY(other.isOpen());
+            QSqlQuery read(other);
+            QVERIFY(read.exec(QStringLiteral("select count(*) from sqlite_master")) && read.next());
+            auto mine =
+                OtherConnection(QStringLiteral("mine"), file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+            QVERIFY(mine.isOpen());
+            try {
+                ApplyJournalMode(mine, TJournalMode::Delete);
+                QFAIL("left WAL under another connection");
+            } catch (const EDatabaseError &e) {
+                QVERIFY2(e.Message().contains(QStringLiteral("다른 창이나 다른 컴퓨터에서 열려 있어")),
+                         qPrintable(e.Message()));
+            }
+            QSqlQuery mode(mine);
+            QVERIFY(mode.exec(QStringLiteral("pragma journal_mode")) && mode.next());
+            QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+            mode.finish();
+            read.finish();
+            other.close();
+            ApplyJournalMode(mine, TJournalMode::Delete);
+            QVERIFY(mode.exec(QStringLiteral("pragma journal_mode")) && mode.next());
+            QCOMPARE(mode.value(0).toString(), QStringLiteral("delete"));
+            mode.finish();
+            mine.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QSqlDatabase::removeDatabase(QStringLiteral("mine"));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+    }
+
+    // A file or folder that cannot be written opens read-only: reads work, a transaction is refused
+    // before it begins, and writing comes back with the permission. (Run by a user without root's
+    // rights too: then SQLite cannot make the shared memory file in the read-only folder.)
+    void readOnlyFiles_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file 0444") << false;
+        QTest::newRow("folder 0555") << true;
+    }
+    void readOnlyFiles()
+    {
+        QFETCH(bool, folder);
+        TTestCompany company;
+        const QString file = company.DatabaseFile();
+        CloseDbConnection();
+        QVERIFY(!IsReadOnlyDatabaseFile(file));
+        const QString target = folder ? company.Folder() : file;
+        const QFile::Permissions writable = QFile::permissions(target);
+        QVERIFY(QFile::setPermissions(target, writable & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                           QFile::WriteGroup | QFile::WriteOther)));
+        QVERIFY(IsReadOnlyDatabaseFile(file));
+        OpenDbConnection(file);
+        QVERIFY(DbReadOnly());
+        QVERIFY(!DbMayWriteNow());
+        QVERIFY(QueryInteger(QStringLiteral("select count(*) from sqlite_master")) > 0);
+        try {
+            TTransaction transaction;
+            QFAIL("a transaction began");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Message(), ReadOnlyMessage);
+        }
+        CloseDbConnection();
+        QVERIFY(!DbReadOnly());
+        // Nothing left beside the file that would keep a later copy, which may write, from writing.
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-shm")));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        QFile::setPermissions(target, writable);
+        OpenDbConnection(file);
+        QVERIFY(!DbReadOnly());
+        QVERIFY(DbMayWriteNow());
+    }
+
+    // A reader may leave the kept totals for later while another connection writes: told at once,
+    // without waiting the busy timeout.
+    void mayWriteNowDoesNotWait()
+    {
+        TTestCompany company;
+        QVERIFY(DbMayWriteNow());
+        auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile());
+        QVERIFY(other.isOpen());
+        {
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(!DbMayWriteNow());
+            QVERIFY(clock.elapsed() < 1000);
+            QVERIFY(lock.exec(QStringLiteral("commit")));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(DbMayWriteNow());
+        QCOMPARE(QueryInteger(QStringLiteral("pragma busy_timeout")), 5000);
     }
 
     void connectionSettings()

@@ -411,6 +411,12 @@ private slots:
         QTest::newRow("a newer level") << "newer"
                                        << QStringLiteral("이 사업장 데이터베이스는 4.0.15.0 버전으로, 이 "
                                                          "프로그램이 다룰 수 있는 4.0.14.141 버전보다");
+        // Books that cannot be written cannot be upgraded either.
+        QTest::newRow("an older level, read-only")
+            << "older, read-only"
+            << QStringLiteral(
+                   "이 사업장 파일은 이 프로그램에 맞게 업데이트해야 하는데(4.0.13.121 버전), 읽기 "
+                   "전용이어서");
     }
 
     void refusedBeforeAnythingChanges()
@@ -442,9 +448,14 @@ private slots:
                 QVERIFY(db.open());
                 QSqlQuery(db).exec(kind == QLatin1String("newer")
                                        ? QStringLiteral("update [ver] set dbversion = '4.0.15.0'")
-                                       : QStringLiteral("drop table userinfo"));
+                                   : kind == QLatin1String("no userinfo")
+                                       ? QStringLiteral("drop table userinfo")
+                                       : QStringLiteral("update [ver] set dbversion = '4.0.13.121'"));
                 QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=delete"));
                 db.close();
+                if (kind == QLatin1String("older, read-only"))
+                    QVERIFY(
+                        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             }
             QSqlDatabase::removeDatabase(QStringLiteral("other"));
         }

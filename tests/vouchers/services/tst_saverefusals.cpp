@@ -4,17 +4,32 @@
 #include "TestValues.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
+#include "services/CompanyDatabase.h"
 #include "services/FigureInput.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 #include "vouchers/services/InOutVoucherSave.h"
 #include "vouchers/services/PurchaseVoucherSave.h"
 #include "vouchers/services/Quotes.h"
 #include "vouchers/services/ReceiptPaymentVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
+#include "vouchers/windows/ReceiveEditor.h"
+#include "vouchers/windows/VoucherEditor.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 using namespace Fixture;
@@ -203,6 +218,72 @@ TPath PathNamed(const QString &name)
     return SaveQuoteOf;
 }
 
+// Another copy of the program, on its own connection, holding the write lock of the books for a while.
+class TLockHolder
+{
+public:
+    TLockHolder(const QString &file, int milliseconds)
+    {
+        std::promise<bool> taken;
+        std::future<bool> answer = taken.get_future();
+        m_thread = std::thread([name = file.toUtf8(), milliseconds, taken = std::move(taken)]() mutable {
+            sqlite3 *db = nullptr;
+            const bool held = sqlite3_open(name.constData(), &db) == SQLITE_OK &&
+                              sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+            taken.set_value(held);
+            if (held) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+        });
+        Held = answer.get();
+    }
+    ~TLockHolder() { m_thread.join(); }
+    TLockHolder(const TLockHolder &) = delete;
+    TLockHolder &operator=(const TLockHolder &) = delete;
+
+    bool Held = false;
+
+private:
+    std::thread m_thread;
+};
+
+// The largest file this process may write, for the length of a scope; writes past it fail as on a full disk.
+class TFileSizeLimit
+{
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    TFileSizeLimit(const TFileSizeLimit &) = delete;
+    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+QByteArray FileHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+const QString NothingSaved = QStringLiteral("아무것도 저장하지 않았습니다.");
+
 const QStringList Paths = {QStringLiteral("sale"),    QStringLiteral("purchase"), QStringLiteral("receipt"),
                            QStringLiteral("payment"), QStringLiteral("bank"),     QStringLiteral("card"),
                            QStringLiteral("note"),    QStringLiteral("inout"),    QStringLiteral("quote")};
@@ -260,6 +341,14 @@ private slots:
     }
 
     void cleanup() { m_company.reset(); }
+
+    // The paths of the sale, purchase, receipt and in/out vouchers.
+    static void PathData()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char *path : {"sale", "purchase", "receipt", "inout"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
 
     // Every path with amounts at and past the limit: saved to the unit, or refused with the limit named.
     void edgeAmounts_data()
@@ -376,6 +465,118 @@ private slots:
         QFETCH(QString, named);
         ExecQuery(QStringLiteral("delete from %1").arg(table));
         Check(path, TCase(), named + QStringLiteral("(번호"), Currency());
+    }
+
+    // Saves begin as the writer: one started while another copy of the program writes waits for it and
+    // then saves.
+    void waitsForAnotherSave_data() { PathData(); }
+    void waitsForAnotherSave()
+    {
+        QFETCH(QString, path);
+        const TLockHolder other(m_company->DatabaseFile(), 1000);
+        QVERIFY(other.Held);
+        QElapsedTimer clock;
+        clock.start();
+        Check(path, TCase(), QString(), TCase().Amount);
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A lock held past the busy timeout: the save is refused in Korean and writes nothing.
+    void lockPastTimeoutIsRefused_data() { PathData(); }
+    void lockPastTimeoutIsRefused()
+    {
+        QFETCH(QString, path);
+        ExecQuery(QStringLiteral("pragma busy_timeout=200"));
+        const TLockHolder other(m_company->DatabaseFile(), 1000);
+        QVERIFY(other.Held);
+        Check(path, TCase(), QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어"),
+              Currency());
+        try {
+            PathNamed(path)(m_books, TCase());
+            QFAIL("saved under the lock");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.SqliteCode(), SQLITE_BUSY);
+            QVERIFY2(e.Message().contains(NothingSaved) &&
+                         e.Message().contains(QLatin1String("database is locked")),
+                     qPrintable(e.Message()));
+        }
+    }
+
+    // A read-only company file opens read-only, says so once, shows its books and refuses every save
+    // before anything is typed or written.
+    void readOnlyBooks()
+    {
+        Check(QStringLiteral("receipt"), TCase(), QString(), TCase().Amount);
+        const int item = m_books.Item;
+        const int voucher = AddVoucher(20, QStringLiteral("2024-03-01"), m_books.Supplier, Currency(5000));
+        Fixture::AddLine(voucher, QStringLiteral("2024-03-01"), 1, item, QStringLiteral("매입"),
+                         QStringLiteral("매입"), Currency(5), Currency(1000));
+        const TStockAtDate stock = TStockRun().StockThrough(item, Day);
+        QCOMPARE(stock.Quantity, Currency(5));
+        // Written again after the kept totals were read: the read-only books hold keys not yet refreshed.
+        Fixture::AddLine(voucher, QStringLiteral("2024-03-01"), 2, item, QStringLiteral("매입"),
+                         QStringLiteral("매입"), Currency(2), Currency(1000));
+        const int vouchers = Vouchers();
+        const QString folder = m_company->Folder();
+        CloseDbConnection();
+        const QString file = m_company->DatabaseFile();
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = FileHash(file);
+
+        TScriptedResponder responder;
+        Connect(folder);
+        QVERIFY(DbReadOnly());
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked[0].text.startsWith(
+            QStringLiteral("읽기 전용으로 열었습니다: 저장할 수 없습니다")));
+
+        // The stock at a date reads the kept totals as they are instead of bringing them up to date.
+        QCOMPARE(TStockRun().StockThrough(item, Day).Quantity, Currency(5));
+        QCOMPARE(Vouchers(), vouchers);
+        for (const QString &path : Paths)
+            Check(path, TCase(), QStringLiteral("읽기 전용으로 열었습니다: 저장할 수 없습니다"), Currency());
+
+        // The voucher window for a new entry does not open.
+        responder.Asked.clear();
+        NewReceiptVoucher(0, Day);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked[0].text, ReadOnlyMessage);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TfrmVoucherEditor *>(window));
+
+        CloseDbConnection();
+        QCOMPARE(FileHash(file), before);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // A disk that fills during a save: refused in Korean, nothing of it written, the earlier saves whole,
+    // and the next save once there is room again goes through.
+    void fullDiskIsRefused_data() { PathData(); }
+    void fullDiskIsRefused()
+    {
+        QFETCH(QString, path);
+        Check(path, TCase(), QString(), TCase().Amount);
+        const QStringList earlier = Rows(QStringLiteral("select * from transactlog order by pkid"));
+        const int vouchers = Vouchers();
+        // The pages of the save must go to the log, from its start, past the limit.
+        QVERIFY(
+            Rows(QStringLiteral("pragma wal_checkpoint(truncate)")).value(0).startsWith(QLatin1Char('0')));
+        {
+            const TFileSizeLimit full(4096);
+            try {
+                PathNamed(path)(m_books, TCase());
+                QFAIL("saved past the disk's end");
+            } catch (const EDatabaseError &e) {
+                QVERIFY2(e.SqliteCode() == SQLITE_FULL || e.SqliteCode() == SQLITE_IOERR,
+                         qPrintable(e.Message()));
+                QVERIFY2(e.Message().contains(NothingSaved) && e.Message().contains(QStringLiteral("공간")),
+                         qPrintable(e.Message()));
+            }
+        }
+        QCOMPARE(Vouchers(), vouchers);
+        QCOMPARE(Rows(QStringLiteral("select * from transactlog order by pkid")), earlier);
+        QCOMPARE(Rows(QStringLiteral("pragma integrity_check")), QStringList{QStringLiteral("ok")});
+        Check(path, TCase(), QString(), TCase().Amount);
     }
 
     // The customer's receivable may not leave its own limit, though the voucher is inside the amounts'.
