@@ -203,7 +203,8 @@ void TfrmMain::ReadLayout()
     // A file without the version key is from another layout scheme: set it aside and start afresh. The
     // fresh file gets the key at once, so that every layout written from now on is read back next time.
     if (!TIniFile(path).ValueExists(s, QStringLiteral("Version"))) {
-        QFile::rename(path, path + QStringLiteral(".old"));
+        if (QFile::rename(path, path + QStringLiteral(".old")))
+            PreparePrivateFile(path + QStringLiteral(".old"));
         TIniFile(path).WriteString(s, QStringLiteral("Version"), QStringLiteral("1"));
     }
     const TIniFile ini(path);
