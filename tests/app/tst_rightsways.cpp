@@ -107,7 +107,7 @@ class TestRightsWays : public QObject
             ExecQuery(QStringLiteral("update chmod set F%1 = 'Y' where empid = %2").arg(code).arg(empid));
     }
 
-    // The pick dialog of the member, shown with every row, where act does its part.
+    // The pick dialog that select shows, where act does its part.
     static void InPickDialog(const std::function<bool()> &select, TestRightsWays &test,
                              const std::function<void(TfrmSelectList &)> &act)
     {
@@ -144,25 +144,13 @@ class TestRightsWays : public QObject
         };
     }
 
-    static bool PickPartner()
+    // The member's pick dialog, shown with every row.
+    template<typename Record,
+             bool (*Select)(const QString &, const QString &, const QString &, bool, Record &)>
+    static bool Pick()
     {
-        TBusiPartRecord record;
-        return SelectBusiPart(QString(), QString(), QString(), true, record);
-    }
-    static bool PickItem()
-    {
-        TItemRecord record;
-        return SelectItem(QString(), QString(), QString(), true, record);
-    }
-    static bool PickEmployee()
-    {
-        TEmployee record;
-        return SelectEmployee(QString(), QString(), QString(), true, record);
-    }
-    static bool PickBankbook()
-    {
-        TBankbookRecord record;
-        return SelectBankbook(QString(), QString(), QString(), true, record);
+        Record record;
+        return Select(QString(), QString(), QString(), true, record);
     }
 
     // The main window's command: its action triggered, or its key pressed in the window.
@@ -191,18 +179,21 @@ class TestRightsWays : public QObject
     {
         static const std::map<QString, TWay> ways = {
             {"pick partner, 선택된 업체 수정 (Alt+Enter)",
-             PickCommand(PickPartner, "actEdit", Qt::Key_Return, Qt::AltModifier)},
-            {"pick partner, 신규업체 등록 (Insert)", PickCommand(PickPartner, "actNew", Qt::Key_Insert)},
-            {"pick partner, 매출처원장", PickCommand(PickPartner, "actCustomerLedger", Qt::Key_unknown)},
+             PickCommand(Pick<TBusiPartRecord, SelectBusiPart>, "actEdit", Qt::Key_Return, Qt::AltModifier)},
+            {"pick partner, 신규업체 등록 (Insert)",
+             PickCommand(Pick<TBusiPartRecord, SelectBusiPart>, "actNew", Qt::Key_Insert)},
+            {"pick partner, 매출처원장",
+             PickCommand(Pick<TBusiPartRecord, SelectBusiPart>, "actCustomerLedger", Qt::Key_unknown)},
             {"pick item, 선택된 상품 수정 (Alt+Enter)",
-             PickCommand(PickItem, "actEdit", Qt::Key_Return, Qt::AltModifier)},
-            {"pick item, 같은 품목의 규격등록", PickCommand(PickItem, "actNewSub", Qt::Key_unknown)},
+             PickCommand(Pick<TItemRecord, SelectItem>, "actEdit", Qt::Key_Return, Qt::AltModifier)},
+            {"pick item, 같은 품목의 규격등록",
+             PickCommand(Pick<TItemRecord, SelectItem>, "actNewSub", Qt::Key_unknown)},
             {"pick employee, 선택된 부서/사원 수정 (Alt+Enter)",
-             PickCommand(PickEmployee, "actEdit", Qt::Key_Return, Qt::AltModifier)},
+             PickCommand(Pick<TEmployee, SelectEmployee>, "actEdit", Qt::Key_Return, Qt::AltModifier)},
             {"pick bank account, 신규 은행계좌 등록 (Insert)",
-             PickCommand(PickBankbook, "actNew", Qt::Key_Insert)},
+             PickCommand(Pick<TBankbookRecord, SelectBankbook>, "actNew", Qt::Key_Insert)},
             {"pick bank account, 계좌입출금명세서",
-             PickCommand(PickBankbook, "actBankbookTrack", Qt::Key_unknown)},
+             PickCommand(Pick<TBankbookRecord, SelectBankbook>, "actBankbookTrack", Qt::Key_unknown)},
             {"partner editor by id (quick search)",
              [](TestRightsWays &test, TOutcome &) {
                  RecordEditor(TMasterKind::BusiPart)->Edit(test.m_partner);

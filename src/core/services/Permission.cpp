@@ -267,7 +267,7 @@ bool LoginUser(const QString &userId, const QString &password)
     PermissionList.clear();
     if (userId.isEmpty() || password.isEmpty())
         return false;
-    // The dummy's hash is made before the clock starts: its first use must not stand out either.
+    // Made once, before the clock starts and for every ID alike.
     const TStoredHash &dummy = DummyHash();
     const qint64 started = LoginNow();
     TSQLStatement st;
