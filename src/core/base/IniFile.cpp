@@ -191,7 +191,9 @@ bool TIniFile::UpdateFile()
 {
     if (!m_dirty)
         return true;
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    // The replacement keeps the mode the prepared file has: the user's alone.
+    if (!MakePrivateFolder(QFileInfo(m_fileName).absolutePath()) || !PreparePrivateFile(m_fileName))
+        return false;
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

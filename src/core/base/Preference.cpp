@@ -1,6 +1,8 @@
 #include "base/Preference.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -11,12 +13,19 @@ bool CompanyListLoaded = false;
 
 namespace {
 
+constexpr QFile::Permissions OwnerOnly =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
 QSettings &Settings()
 {
-    // One object for the run: QSettings caches the file and writes it back on change.
+    // One object for the run: QSettings caches the file and writes it back on change. Its writes keep
+    // the mode of the file they replace.
     static std::unique_ptr<QSettings> settings;
-    if (!settings || settings->fileName() != SettingsFile())
+    if (!settings || settings->fileName() != SettingsFile()) {
+        MakePrivateFolder(ConfigFolder());
+        PreparePrivateFile(SettingsFile());
         settings = std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+    }
     return *settings;
 }
 
@@ -98,6 +107,30 @@ QString SettingsFile()
     return QDir(ConfigFolder()).filePath(QStringLiteral("Quillbrook.conf"));
 }
 
+bool MakePrivateFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !MakePrivateFolder(parent))
+        return false;
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                  QFile::WriteUser | QFile::ExeUser) ||
+           QFileInfo(path).isDir();
+}
+
+bool PreparePrivateFile(const QString &file)
+{
+    if (!QFileInfo::exists(file)) {
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly))
+            return QFileInfo::exists(file) && QFile::setPermissions(file, OwnerOnly);
+        return true;
+    }
+    return QFile::setPermissions(file, OwnerOnly);
+}
+
 TPreference::TPreference(const QString &keyPath)
     : m_keyPath(keyPath)
 {}
@@ -105,6 +138,8 @@ TPreference::TPreference(const QString &keyPath)
 TPreference::~TPreference()
 {
     Settings().sync();
+    // A file written before the program kept it private is made so at the next write.
+    PreparePrivateFile(SettingsFile());
 }
 
 bool TPreference::ValueExists(const QString &name) const

@@ -16,6 +16,13 @@ public:
 QString ConfigFolder();
 QString SettingsFile();
 
+// The program's own files under the user's home are readable by the user alone. MakePrivateFolder makes
+// the folder with the missing ones above it, each it makes readable by the user alone (0700; folders that
+// exist keep their modes); PreparePrivateFile then makes the file readable and writable by the user alone
+// (0600), an empty one when it is missing, before anything is written into it. False on failure.
+bool MakePrivateFolder(const QString &folder);
+bool PreparePrivateFile(const QString &file);
+
 // One key of the user's settings, named by its registry path ("Software\Quillbrook\Option\Printer").
 // Key and value names are matched without regard to case. A missing number reads -1 and is written
 // back as -1, so callers put their default in place of -1.

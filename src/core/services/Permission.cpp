@@ -4,9 +4,13 @@
 #include "data/Dbacc.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <optional>
 
 int SecureMode = 0;
 QStringList PermissionList;
@@ -108,6 +112,48 @@ namespace {
 constexpr int HashIterations = 100000;
 const QString HashScheme = QStringLiteral("pbkdf2-sha256");
 
+// Refusals of the login in a row, since the program started or the last successful login.
+int LoginRefusals = 0;
+TLoginClock LoginClockInUse;
+
+qint64 LoginNow()
+{
+    if (LoginClockInUse.Now)
+        return LoginClockInUse.Now();
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+void LoginSleep(qint64 ms)
+{
+    if (LoginClockInUse.Sleep)
+        LoginClockInUse.Sleep(ms);
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+struct TStoredHash
+{
+    int Iterations = 0;
+    QByteArray Salt;
+    QByteArray Key;
+};
+
+std::optional<TStoredHash> ParseHash(const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != HashScheme)
+        return std::nullopt;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1)
+        return std::nullopt;
+    return TStoredHash{iterations, QByteArray::fromBase64(parts[2].toLatin1()),
+                       QByteArray::fromBase64(parts[3].toLatin1())};
+}
+
 QString PermissionValue(const QString &name)
 {
     const QString prefix = name + QLatin1Char('=');
@@ -140,6 +186,29 @@ bool SameBytes(const QByteArray &a, const QByteArray &b)
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
+}
+
+bool Matches(const QString &password, const TStoredHash &hash)
+{
+    return SameBytes(Derive(password, hash.Salt, hash.Iterations), hash.Key);
+}
+
+// What a login is checked against when no account of the ID holds a password, so that an unknown ID
+// costs the same work as a wrong password.
+const TStoredHash &DummyHash()
+{
+    static const TStoredHash hash{HashIterations, QByteArray(16, 'q'),
+                                  Derive(QStringLiteral("quillbrook"), QByteArray(16, 'q'), HashIterations)};
+    return hash;
+}
+
+// Answers a refused login no sooner than its due time, which the refusals in a row push further out.
+void AnswerRefusal(qint64 started)
+{
+    ++LoginRefusals;
+    const qint64 wait = started + LoginRefusalTime(LoginRefusals) - LoginNow();
+    if (wait > 0)
+        LoginSleep(wait);
 }
 
 void LoadAdministrator()
@@ -175,16 +244,8 @@ bool VerifyPassword(const QString &password, const QString &stored)
 {
     if (password.isEmpty())
         return false;
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != HashScheme)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    return SameBytes(Derive(password, salt, iterations), expected);
+    const std::optional<TStoredHash> hash = ParseHash(stored);
+    return hash && Matches(password, *hash);
 }
 
 void ReadSecureMode()
@@ -208,15 +269,29 @@ bool LoginUser(const QString &userId, const QString &password)
     PermissionList.clear();
     if (userId.isEmpty() || password.isEmpty())
         return false;
+    // Made once, before the clock starts and for every ID alike.
+    const TStoredHash &dummy = DummyHash();
+    const qint64 started = LoginNow();
     TSQLStatement st;
     st.AddLine(QStringLiteral("select * from chmod where userid = :userid: order by empid"));
     st.SetString(QStringLiteral(":userid:"), userId);
     const auto query = OpenDataSet(st.GetText());
     bool found = false;
-    while (!found && NextRow(*query))
-        found = VerifyPassword(password, query->value(2).toString());
-    if (!found)
+    bool checked = false;
+    while (!found && NextRow(*query)) {
+        const std::optional<TStoredHash> hash = ParseHash(query->value(2).toString());
+        if (!hash)
+            continue;
+        checked = true;
+        found = Matches(password, *hash);
+    }
+    if (!checked)
+        Matches(password, dummy);
+    if (!found) {
+        AnswerRefusal(started);
         return false;
+    }
+    LoginRefusals = 0;
 
     const QSqlRecord row = query->record();
     const QString admin = query->value(3).toString();
@@ -255,4 +330,24 @@ bool HasPermission(int code, bool silent)
         TDialogs::MessageBox(QStringLiteral("해당 항목에 대한 권한이 없습니다."), QString(),
                              TDialogs::Warning);
     return allowed;
+}
+
+bool AdministratorDenied(bool silent)
+{
+    const bool denied = SecureMode != 0 && PermissionValue(QStringLiteral("ADMIN")) != QLatin1String("Y");
+    if (denied && !silent)
+        TDialogs::MessageBox(QStringLiteral("이 작업은 관리자만 할 수 있습니다."), QString(),
+                             TDialogs::Warning);
+    return denied;
+}
+
+void SetLoginClock(TLoginClock clock)
+{
+    LoginClockInUse = std::move(clock);
+}
+
+qint64 LoginRefusalTime(int refusalsInRow)
+{
+    // Half a second more for every refusal in a row, up to five seconds.
+    return 500 * qBound(1, refusalsInRow, 10);
 }

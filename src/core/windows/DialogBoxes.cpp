@@ -14,13 +14,20 @@ QWidget *DialogParent()
     return QApplication::activeWindow();
 }
 
+// The platform puts the program's name on a window whose title is empty; a box without a caption keeps
+// its title bar blank.
+QString ShownCaption(const QString &caption)
+{
+    return caption.isEmpty() ? QStringLiteral(" ") : caption;
+}
+
 } // namespace
 
 namespace TDialogs {
 
 Button PresentMessage(const TDialogRequest &request)
 {
-    QMessageBox box(static_cast<QMessageBox::Icon>(request.icon), request.caption, request.text,
+    QMessageBox box(static_cast<QMessageBox::Icon>(request.icon), ShownCaption(request.caption), request.text,
                     QMessageBox::StandardButtons(request.buttons.toInt()), DialogParent());
     if (request.defaultButton != NoButton)
         box.setDefaultButton(static_cast<QMessageBox::StandardButton>(request.defaultButton));

@@ -204,7 +204,8 @@ void TfrmMain::ReadLayout()
     // A file without the version key is from another layout scheme: set it aside and start afresh. The
     // fresh file gets the key at once, so that every layout written from now on is read back next time.
     if (!TIniFile(path).ValueExists(s, QStringLiteral("Version"))) {
-        QFile::rename(path, path + QStringLiteral(".old"));
+        if (QFile::rename(path, path + QStringLiteral(".old")))
+            PreparePrivateFile(path + QStringLiteral(".old"));
         TIniFile(path).WriteString(s, QStringLiteral("Version"), QStringLiteral("1"));
     }
     const TIniFile ini(path);
@@ -477,7 +478,7 @@ void TfrmMain::BuildManageMenu()
     const QString backup = QLatin1String(BackupProgram);
     const QString pack = QLatin1String(PackProgram);
     connect(tools->addAction(QStringLiteral("바로 백업하기")), &QAction::triggered, this,
-            [backup] { StartCompanion(backup, {QStringLiteral("backup")}); });
+            [backup] { CompanionStart(backup, {QStringLiteral("backup")}); });
     connect(tools->addAction(QStringLiteral("바로 복원하기")), &QAction::triggered, this, [this, backup] {
         CompanionCommand(
             QStringLiteral("자료 복원을 위해서는 현재의 모든 작업을 중단해야 합니다. 계속 하시겠습니까?"),
@@ -490,9 +491,9 @@ void TfrmMain::BuildManageMenu()
     });
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("자료백업 및 복원")), &QAction::triggered, this,
-            [backup] { StartCompanion(backup); });
+            [backup] { CompanionStart(backup, {}); });
     connect(tools->addAction(QStringLiteral("자료 정리")), &QAction::triggered, this,
-            [pack] { StartCompanion(pack); });
+            [pack] { CompanionStart(pack, {}); });
 }
 
 void TfrmMain::BuildHelpMenu()
@@ -1137,9 +1138,18 @@ void TfrmMain::NewVoucher(int type)
 
 // --- companion tools ---
 
+void TfrmMain::CompanionStart(const QString &program, const QStringList &arguments)
+{
+    // A restore replaces the books and a backup carries them away: with secure mode on, the administrator's.
+    if (!AdministratorDenied())
+        StartCompanion(program, arguments);
+}
+
 void TfrmMain::CompanionCommand(const QString &question, bool closeOthers, const QString &program,
                                 const QStringList &arguments)
 {
+    if (AdministratorDenied())
+        return;
     if (TDialogs::MessageBox(question, QStringLiteral("Quillbrook"), TDialogs::Warning,
                              TDialogs::Ok | TDialogs::Cancel) != TDialogs::Ok)
         return;
@@ -1154,6 +1164,8 @@ void TfrmMain::CompanionCommand(const QString &question, bool closeOthers, const
 
 void TfrmMain::CompanionToolButton(const QString &question, const QString &program)
 {
+    if (AdministratorDenied())
+        return;
     if (TDialogs::MessageBox(question, QStringLiteral("Quillbrook"), TDialogs::Warning,
                              TDialogs::Yes | TDialogs::No) != TDialogs::Yes)
         return;

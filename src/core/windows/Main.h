@@ -125,6 +125,8 @@ private:
     void SortByColumn(int column);
     void NewVoucher(int type);
     void SetBackgroundStatusText(const QString &text);
+    // The companion tools take the administrator while secure mode is on.
+    static void CompanionStart(const QString &program, const QStringList &arguments);
     void CompanionCommand(const QString &question, bool closeOthers, const QString &program,
                           const QStringList &arguments);
     void CompanionToolButton(const QString &question, const QString &program);

@@ -19,6 +19,9 @@ struct TRecordEditorEntry
     std::function<int(int role)> NewWithRole = {};
 };
 
+// The right each kind's editor takes, wherever it is opened from (the function code of its list).
+int RecordEditorCode(TMasterKind kind);
+
 // Each editor registers itself at start-up; a kind without an entry has no editor yet, and the commands
 // that would open it are disabled.
 void RegisterRecordEditor(TMasterKind kind, TRecordEditorEntry entry);

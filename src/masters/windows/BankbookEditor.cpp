@@ -26,7 +26,7 @@ bool IsEnter(const QKeyEvent *event)
 } // namespace
 
 TfrmBankbookEditor::TfrmBankbookEditor(TRecordSet &records, QWidget *parent)
-    : TfrmRecordEditor(records, parent)
+    : TfrmRecordEditor(records, TMasterKind::Bankbook, parent)
 {
     setWindowTitle(QStringLiteral("은행계좌 등록정보"));
     HelpShortcut(this, 5004);

@@ -67,7 +67,7 @@ QToolButton *NewFindButton(QWidget *parent, const char *name, const QString &tip
 } // namespace
 
 TfrmBusinessPartnerEditor::TfrmBusinessPartnerEditor(TRecordSet &records, QWidget *parent)
-    : TfrmRecordEditor(records, parent)
+    : TfrmRecordEditor(records, TMasterKind::BusiPart, parent)
 {
     setObjectName(QStringLiteral("frmBusinessPartnerEditor"));
     setWindowTitle(Caption);

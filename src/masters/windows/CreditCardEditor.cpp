@@ -18,7 +18,7 @@ const QString Table = QStringLiteral("creditcard");
 } // namespace
 
 TfrmCreditCardEditor::TfrmCreditCardEditor(TRecordSet &records, QWidget *parent)
-    : TfrmRecordEditor(records, parent)
+    : TfrmRecordEditor(records, TMasterKind::CreditCard, parent)
 {
     setWindowTitle(QStringLiteral("신용카드 등록정보"));
     HelpShortcut(this, 5007);

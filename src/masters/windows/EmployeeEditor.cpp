@@ -36,7 +36,7 @@ bool IsEnter(const QKeyEvent *event)
 } // namespace
 
 TfrmEmployeeEditor::TfrmEmployeeEditor(TRecordSet &records, QWidget *parent)
-    : TfrmRecordEditor(records, parent)
+    : TfrmRecordEditor(records, TMasterKind::Employee, parent)
     , m_rightsShown(LoggedInAsAdministrator())
 {
     setObjectName(QStringLiteral("frmEmployeeEditor"));

@@ -63,7 +63,7 @@ const QStringList TfrmInOutAccountEditor::RefTypeNames = {QStringLiteral("없음
                                                           QStringLiteral("어음")};
 
 TfrmInOutAccountEditor::TfrmInOutAccountEditor(TRecordSet &records, QWidget *parent)
-    : TfrmRecordEditor(records, parent)
+    : TfrmRecordEditor(records, TMasterKind::InOutAccount, parent)
 {
     setWindowTitle(QStringLiteral("입출금항목 등록정보"));
     HelpShortcut(this, 5006);

@@ -48,7 +48,7 @@ QLineEdit *NewField(QWidget *parent, const char *name, int width, int maxLength 
 } // namespace
 
 TfrmItemEditor::TfrmItemEditor(TRecordSet &records, QWidget *parent)
-    : TfrmRecordEditor(records, parent)
+    : TfrmRecordEditor(records, TMasterKind::Item, parent)
 {
     setObjectName(QStringLiteral("frmItemEditor"));
     setWindowTitle(Caption);

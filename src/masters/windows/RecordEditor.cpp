@@ -6,6 +6,7 @@
 #include "masters/windows/EditorParts.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/Permission.h"
 #include "windows/FormRoutines.h"
 #include "windows/KeyboardEntry.h"
 
@@ -122,10 +123,11 @@ bool OpenRecordSet(TRecordSet &records)
 
 // --- TfrmRecordEditor ---
 
-TfrmRecordEditor::TfrmRecordEditor(TRecordSet &records, QWidget *parent)
+TfrmRecordEditor::TfrmRecordEditor(TRecordSet &records, TMasterKind kind, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_records(records)
+    , m_kind(kind)
 {
     setFont(MakeFont(QStringLiteral("굴림"), 9));
     auto *main = new QVBoxLayout(this);
@@ -320,6 +322,14 @@ int TfrmRecordEditor::ExecEdit()
 {
     StartEdit();
     return exec();
+}
+
+int TfrmRecordEditor::exec()
+{
+    // Here, and not in each window that opens an editor, so that no way in passes by the right.
+    if (PermissionDenied(RecordEditorCode(m_kind)))
+        return QDialog::Rejected;
+    return QDialog::exec();
 }
 
 QString TfrmRecordEditor::RecordCounterText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masters/services/RecordEditors.h"
 #include "masters/windows/ClickLabel.h"
 
 #include <QDialog>
@@ -27,7 +28,8 @@ class TfrmRecordEditor : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmRecordEditor(TRecordSet &records, QWidget *parent = nullptr);
+    // kind: the master records edited, whose right the editor takes wherever it is opened from.
+    TfrmRecordEditor(TRecordSet &records, TMasterKind kind, QWidget *parent = nullptr);
 
     // The entry procedures' set-ups: the code list and the editor's own lists are built, then the window
     // is set up for a new record or for the set's current row. Exec* also show it modally.
@@ -35,6 +37,8 @@ public:
     void StartEdit();
     int ExecNew();
     int ExecEdit();
+    // Shows the window modally unless the user lacks the kind's right (told so; Rejected then).
+    int exec() override;
 
     // The key of the last record this window saved; 0 when it saved none.
     qint64 LastSavedKey() const { return m_lastSavedKey; }
@@ -159,6 +163,7 @@ private:
     void btnCancelClick();
 
     TRecordSet &m_records;
+    TMasterKind m_kind;
     QWidget *m_generalPage = nullptr;
     QGridLayout *m_generalGrid = nullptr;
     QLabel *m_counter = nullptr;

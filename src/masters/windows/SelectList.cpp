@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "masters/windows/ClickLabel.h"
 #include "services/Common.h"
+#include "services/Permission.h"
 #include "windows/FormRoutines.h"
 
 #include <QDate>
@@ -47,6 +48,12 @@ int ColumnWidth(const QString &field)
 QString ObjectNameOf(const QString &className)
 {
     return className.mid(1);
+}
+
+// The editors check their right themselves; a command the user may not use is shown disabled.
+bool MayEdit(TMasterKind kind)
+{
+    return HasPermission(RecordEditorCode(kind), true);
 }
 
 // The period of the reports a pick dialog opens: one month back to today.
@@ -346,7 +353,7 @@ void TfrmSelectList::AddEditorCommands(TMasterKind kind, const QString &newText,
     });
     m_commands.push_back({actNew, [kind] {
                               const TRecordEditorEntry *editor = RecordEditor(kind);
-                              return editor && editor->New;
+                              return editor && editor->New && MayEdit(kind);
                           }});
     if (!newSubText.isEmpty()) {
         auto *actNewSub = m_related->addAction(newSubText);
@@ -357,7 +364,7 @@ void TfrmSelectList::AddEditorCommands(TMasterKind kind, const QString &newText,
         });
         m_commands.push_back({actNewSub, [this, kind] {
                                   const TRecordEditorEntry *editor = RecordEditor(kind);
-                                  return m_list.Count() > 0 && editor && editor->NewSub;
+                                  return m_list.Count() > 0 && editor && editor->NewSub && MayEdit(kind);
                               }});
     }
     actEdit = m_related->addAction(editText);
@@ -368,7 +375,7 @@ void TfrmSelectList::AddEditorCommands(TMasterKind kind, const QString &newText,
     });
     m_commands.push_back({actEdit, [this, kind] {
                               const TRecordEditorEntry *editor = RecordEditor(kind);
-                              return m_list.Count() > 0 && editor && editor->Edit;
+                              return m_list.Count() > 0 && editor && editor->Edit && MayEdit(kind);
                           }});
 }
 
@@ -384,7 +391,7 @@ void TfrmSelectList::AddReportCommand(const QString &text, const QString &object
     });
     m_commands.push_back({action, [this, code, condition] {
                               return m_list.Count() > 0 && HasFunctionOpener(code) &&
-                                     (!condition || condition());
+                                     HasPermission(code, true) && (!condition || condition());
                           }});
 }
 

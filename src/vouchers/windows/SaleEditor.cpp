@@ -410,6 +410,12 @@ void TfrmSaleEditor::PaymentsChanged(bool card)
     WarnCreditLimit();
 }
 
+bool TfrmSaleEditor::IsBlankNewVoucher() const
+{
+    return CurrentTransactId() <= 0 && eCustomer->Id() <= 0 && eCustomer->Text().trimmed().isEmpty() &&
+           m_lines.VisibleCount() == 0 && Payments().Count() == 0;
+}
+
 bool TfrmSaleEditor::CashRowForBalance(Currency unpaid, TPaymentRow &row)
 {
     row = Payments().NewRow(m_header.Id, eDate->date(), eCustomer->Id());

@@ -64,6 +64,8 @@ protected:
     bool CashRowForBalance(Currency unpaid, TPaymentRow &row) override;
     void AmountBoxEntered(QLineEdit *box) override;
     void AfterSave() override;
+    // Neither customer nor item or payment lines.
+    bool IsBlankNewVoucher() const override;
 
 private:
     void BuildHeaderFields(QWidget *body);

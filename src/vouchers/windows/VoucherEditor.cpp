@@ -399,7 +399,10 @@ void TfrmVoucherEditor::closeEvent(QCloseEvent *event)
         const TDialogs::Button answer = TDialogs::MessageBox(
             QStringLiteral("변경된 내용을 저장하시겠습니까?"), m_title, TDialogs::Warning,
             TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
-        if (answer == TDialogs::Cancel || (answer == TDialogs::Yes && !SaveVoucher())) {
+        if (answer == TDialogs::Yes && IsBlankNewVoucher()) {
+            TDialogs::MessageBox(QStringLiteral("거래처와 품목이 없는 전표는 저장하지 않습니다."), m_title,
+                                 TDialogs::Information);
+        } else if (answer == TDialogs::Cancel || (answer == TDialogs::Yes && !SaveVoucher())) {
             event->ignore();
             return;
         }

@@ -160,6 +160,8 @@ protected:
     virtual void WriteLayout(TIniFile &ini) const { Q_UNUSED(ini); }
     // Whether closing asks "변경된 내용을 저장하시겠습니까?" (unless SkipCloseQuestion is set).
     virtual bool HoldsChanges() const { return true; }
+    // A new voucher with nothing in it, which closing never writes, whatever the answer.
+    virtual bool IsBlankNewVoucher() const { return false; }
 
     // --- building ---
     QWidget *Body() const { return m_body; }

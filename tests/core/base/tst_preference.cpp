@@ -1,6 +1,8 @@
 #include "TestSupport.h"
+#include "base/IniFile.h"
 #include "base/Preference.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -20,6 +22,34 @@ QStringList Names()
         names << item.Name;
     return names;
 }
+
+constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+bool OwnerOnly(const QString &path, QFile::Permissions owner)
+{
+    const QFile::Permissions mode = QFileInfo(path).permissions();
+    return QFileInfo::exists(path) && (mode & Others) == 0 && (mode & owner) == owner;
+}
+
+// A home of its own for the test, so that the program makes every folder of its settings itself.
+class TFreshHome
+{
+public:
+    TFreshHome()
+        : m_previous(qgetenv("HOME"))
+    {
+        qputenv("HOME", m_home.path().toLocal8Bit());
+    }
+    ~TFreshHome() { qputenv("HOME", m_previous); }
+    TFreshHome(const TFreshHome &) = delete;
+    TFreshHome &operator=(const TFreshHome &) = delete;
+    QString Path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_previous;
+};
 
 } // namespace
 
@@ -138,6 +168,41 @@ private slots:
         QCOMPARE(Names(), QStringList({QStringLiteral("Acme"), QStringLiteral("Acme(2)"),
                                        QStringLiteral("Acme(3)"), QStringLiteral("Other")}));
         QCOMPARE(CompanyList[2].Key, QStringLiteral("k3"));
+    }
+
+    void filesAreTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("settings file") << true;
+        QTest::newRow("custom.ini") << false;
+    }
+    void filesAreTheUsersAlone()
+    {
+        QFETCH(bool, settings);
+        const TFreshHome home;
+        QVERIFY(!QFileInfo::exists(ConfigFolder()));
+        const QString file = settings ? SettingsFile() : CustomIniFile();
+        const auto write = [settings](const QString &value) {
+            if (settings)
+                TPreference(QStringLiteral("Software\\Quillbrook\\Option"))
+                    .WriteString(QStringLiteral("Mail0"), value);
+            else
+                TIniFile(CustomIniFile())
+                    .WriteString(QStringLiteral("거래처정보"), QStringLiteral("Width"), value);
+        };
+        write(QStringLiteral("1"));
+        QVERIFY(QFile(file).size() > 0);
+        QVERIFY2(OwnerOnly(file, QFile::ReadOwner | QFile::WriteOwner), qPrintable(file));
+        // Every folder the program made on the way, and only those.
+        const QFile::Permissions folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        for (QString made = ConfigFolder(); made != home.Path(); made = QFileInfo(made).path())
+            QVERIFY2(OwnerOnly(made, folder), qPrintable(made));
+
+        // A file left readable by everyone is the user's alone again at the next write.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                QFile::ReadOther));
+        write(QStringLiteral("2"));
+        QVERIFY(OwnerOnly(file, QFile::ReadOwner | QFile::WriteOwner));
     }
 
     void addCompanyWhenEverySuffixIsTaken()

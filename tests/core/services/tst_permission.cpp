@@ -2,9 +2,43 @@
 #include "data/Dbacc.h"
 #include "services/Permission.h"
 
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QSet>
+#include <QTimer>
 
 namespace {
+
+// The login's clock for a test: time moves only by what the login waits for, so that an answer's time is
+// the wait the login chose and no noise of the machine.
+class TFakeLoginClock
+{
+public:
+    TFakeLoginClock()
+    {
+        SetLoginClock({[this] { return Now; },
+                       [this](qint64 ms) {
+                           Sleeps << ms;
+                           Now += ms;
+                       }});
+    }
+    ~TFakeLoginClock() { SetLoginClock({}); }
+    TFakeLoginClock(const TFakeLoginClock &) = delete;
+    TFakeLoginClock &operator=(const TFakeLoginClock &) = delete;
+
+    // The time from the call to the answer, by this clock.
+    qint64 AnswerTime(const QString &userId, const QString &password, bool *loggedIn = nullptr)
+    {
+        const qint64 start = Now;
+        const bool ok = LoginUser(userId, password);
+        if (loggedIn)
+            *loggedIn = ok;
+        return Now - start;
+    }
+
+    qint64 Now = 0;
+    QList<qint64> Sleeps;
+};
 
 void AddUser(int empid, const QString &userId, const QString &password, const QString &admin,
              const QVariant &right20101 = QVariant())
@@ -35,6 +69,13 @@ class TestPermission : public QObject
 {
     Q_OBJECT
 private slots:
+    // The refusals' pauses are the timing tests' own business; the others answer at once.
+    void init()
+    {
+        SetLoginClock({[] { return qint64(0); }, [](qint64) {}});
+    }
+    void cleanup() { SetLoginClock({}); }
+
     void functionCodeTable()
     {
         QCOMPARE(PermissionRecords.size(), size_t(86));
@@ -180,6 +221,121 @@ private slots:
         QVERIFY(LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
         QCOMPARE(AdminUserId, QStringLiteral("boss"));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from chmod where empid = 0")), 1);
+    }
+
+    void unknownIdAndWrongPasswordAnswerAlike()
+    {
+        TTestCompany company;
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"));
+        // An account whose password was never set must not answer sooner either.
+        AddUser(6, QStringLiteral("park"), QString(), QStringLiteral("N"));
+        LoginUser(QStringLiteral("kim"), QStringLiteral("pw")); // no refusals in a row before
+        TFakeLoginClock clock;
+        // Each the first refusal after a success.
+        const qint64 unknown = clock.AnswerTime(QStringLiteral("nobody"), QStringLiteral("pw"));
+        LoginUser(QStringLiteral("kim"), QStringLiteral("pw"));
+        const qint64 wrong = clock.AnswerTime(QStringLiteral("kim"), QStringLiteral("wrong"));
+        LoginUser(QStringLiteral("kim"), QStringLiteral("pw"));
+        const qint64 unset = clock.AnswerTime(QStringLiteral("park"), QStringLiteral("pw"));
+        QVERIFY(unknown > 0);
+        QCOMPARE(wrong, unknown);
+        QCOMPARE(unset, unknown);
+
+        // The work before the answer is the same too: an unknown ID has a password hashed as a known one.
+        const auto fastest = [](const QString &userId) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 2; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                LoginUser(userId, QStringLiteral("wrong"));
+                best = qMin(best, timer.elapsed());
+            }
+            return best;
+        };
+        const qint64 known = fastest(QStringLiteral("kim"));
+        QVERIFY2(fastest(QStringLiteral("nobody")) * 3 >= known, "an unknown ID is answered without hashing");
+        QVERIFY2(fastest(QStringLiteral("park")) * 3 >= known,
+                 "an unset password is answered without hashing");
+    }
+
+    void refusalsInARowWaitLonger()
+    {
+        TTestCompany company;
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"));
+        LoginUser(QStringLiteral("kim"), QStringLiteral("pw"));
+        TFakeLoginClock clock;
+        QList<qint64> answers;
+        for (int i = 0; i < 4; ++i)
+            answers << clock.AnswerTime(i % 2 ? QStringLiteral("kim") : QStringLiteral("lee"),
+                                        QStringLiteral("x"));
+        QVERIFY(answers.first() > 0);
+        for (int i = 1; i < answers.size(); ++i)
+            QVERIFY2(answers[i] > answers[i - 1], qPrintable(QStringLiteral("refusal %1").arg(i + 1)));
+        QCOMPARE(clock.Sleeps, answers); // the login waited for each, as the clock moved by nothing else
+        // A few seconds at most, however long someone tries.
+        for (int refusals : {10, 100, 100000})
+            QVERIFY(LoginRefusalTime(refusals) <= 5000 && LoginRefusalTime(refusals) >= answers.last());
+
+        // A success is answered at once and starts the count again.
+        bool loggedIn = false;
+        QCOMPARE(clock.AnswerTime(QStringLiteral("kim"), QStringLiteral("pw"), &loggedIn), qint64(0));
+        QVERIFY(loggedIn);
+        QCOMPARE(clock.AnswerTime(QStringLiteral("kim"), QStringLiteral("x")), answers.first());
+    }
+
+    void administratorRule_data()
+    {
+        QTest::addColumn<int>("secureMode");
+        QTest::addColumn<QString>("admin");
+        QTest::addColumn<bool>("denied");
+        QTest::newRow("secure mode off") << 0 << "N" << false;
+        QTest::newRow("administrator") << 1 << "Y" << false;
+        QTest::newRow("user") << 1 << "N" << true;
+        QTest::newRow("administrator y is no administrator") << 1 << "y" << true;
+    }
+    void administratorRule()
+    {
+        QFETCH(int, secureMode);
+        QFETCH(QString, admin);
+        QFETCH(bool, denied);
+        TTestCompany company;
+        TScriptedResponder responder;
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), admin, QStringLiteral("Y"));
+        SetSecureMode(secureMode);
+        QVERIFY(LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
+        QCOMPARE(AdministratorDenied(true), denied);
+        QVERIFY(responder.Asked.isEmpty());
+        QCOMPARE(AdministratorDenied(false), denied);
+        QCOMPARE(responder.Asked.size(), denied ? 1 : 0);
+        if (denied) {
+            QCOMPARE(responder.Asked[0].caption, QString());
+            QCOMPARE(responder.Asked[0].icon, TDialogs::Warning);
+        }
+    }
+
+    // The refusal has no caption: its box must not show the program's name, which the platform puts on
+    // a window with an empty title.
+    void refusalBoxShowsNoCaption()
+    {
+        TTestCompany company;
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"));
+        SetSecureMode(1);
+        QVERIFY(LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
+        QString title;
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        poll.start(10);
+        QVERIFY(PermissionDenied(20101, false));
+        QCOMPARE(text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (20101)"));
+        QVERIFY2(!title.isEmpty() && title.trimmed().isEmpty(), qPrintable(title));
+        QVERIFY(title != QApplication::applicationName());
     }
 
     void passwordHashes()

@@ -7,6 +7,7 @@
 #include "masters/services/WizardLog.h"
 #include "services/Permission.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -222,6 +223,12 @@ void TestResetWizardRun::administratorFromSettings()
     const QString kept =
         TPreference(QLatin1String(ResetWizardKeyPath)).ReadString(QStringLiteral("AdminPassword"));
     QVERIFY(kept.isEmpty() || VerifyPassword(expectedPassword, kept));
+    // Nor anywhere else in the file, which is the user's alone.
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!QString::fromUtf8(file.readAll()).contains(expectedPassword));
+    QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestResetWizardRun::otherProgramStopsIt()

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "TestValues.h"
 #include "TestWindows.h"
@@ -16,11 +17,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace Fixture;
 
@@ -111,6 +114,36 @@ private slots:
         QCOMPARE(responder.Asked.front().caption, QStringLiteral("매출전표"));
         QVERIFY(!ShownWindow<TfrmSaleEditor>());
         QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=10")).toInt(), 0);
+    }
+
+    // Opened and closed by keys, Enter on the close question: a voucher with neither customer nor lines
+    // is not written, and the window says so and closes.
+    void blankNewVoucherIsNeverWritten()
+    {
+        const QString rows =
+            QStringLiteral("select (select count(*) from transactlog) || '|' || "
+                           "(select count(*) from sale) || '|' || (select count(*) from payment)");
+        const QString before = Value(rows).toString();
+        QPointer<TfrmSaleEditor> window = NewWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QStringList asked;
+        QTimer enter;
+        connect(&enter, &QTimer::timeout, this, [&asked] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || (!asked.isEmpty() && asked.last() == box->text()))
+                return;
+            asked << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        enter.start(20);
+        PressKeys({QStringLiteral("{Esc}")});
+        QTRY_VERIFY(!window || !window->isVisible());
+        enter.stop();
+        QCOMPARE(asked, (QStringList{QStringLiteral("변경된 내용을 저장하시겠습니까?"),
+                                     QStringLiteral("거래처와 품목이 없는 전표는 저장하지 않습니다.")}));
+        QCOMPARE(Value(rows).toString(), before);
     }
 
     void cancelClosesWithoutAsking()
