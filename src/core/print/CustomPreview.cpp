@@ -185,9 +185,9 @@ void TfrmCustomPreview::actPrintExecute()
         return;
     int from = 1;
     int to = m_printer->PageCount();
-    if (!AskPrintRange(QStringLiteral("인쇄"), m_printer->PageCount(), from, to, m_printer->Title()))
+    if (!AskPrintRange(QStringLiteral("인쇄"), m_printer->PageCount(), from, to, m_printer->PdfName()))
         return;
-    PrintOnProgramPrinterTold(m_printer->Title(), [this, from, to](QPrinter &printer) {
+    PrintOnProgramPrinterTold(m_printer->PdfName(), [this, from, to](QPrinter &printer) {
         return m_printer->Print(printer, from, to);
     });
 }

@@ -233,8 +233,8 @@ void TfrmCustomPreview2::btnPrintClick()
         return;
     int from = 1;
     int to = PrintPreview->TotalPages();
-    if (!AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), from, to, m_title))
+    if (!AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), from, to, PdfName()))
         return;
     PrintOnProgramPrinterTold(
-        m_title, [this, from, to](QPrinter &printer) { return PrintPreview->Print(printer, from, to); });
+        PdfName(), [this, from, to](QPrinter &printer) { return PrintPreview->Print(printer, from, to); });
 }

@@ -25,6 +25,9 @@ public:
 
     QString Title() const { return m_title; }
     void SetTitle(const QString &title) { m_title = title; }
+    // The name its PDF file is offered under (a report's title and period): the title when not set.
+    QString PdfName() const { return m_pdfName.isEmpty() ? m_title : m_pdfName; }
+    void SetPdfName(const QString &name) { m_pdfName = name; }
     void SetDrawProc(TDrawProc draw) { m_draw = std::move(draw); }
 
     // Discards the pages, selects the report printer, takes its paper and draws again.
@@ -69,6 +72,7 @@ private:
     QPushButton *AddButton(const char *name, const QString &caption, void (TfrmCustomPreview2::*slot)());
 
     QString m_title;
+    QString m_pdfName;
     TDrawProc m_draw;
     bool m_built = false;
 };

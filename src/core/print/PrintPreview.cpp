@@ -2,6 +2,8 @@
 
 #include "services/Common.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPrinter>
 #include <QScrollBar>
@@ -20,6 +22,20 @@ QFont PageFont(const QString &name, double points, bool bold)
     QFont font(MapFontName(name));
     font.setPixelSize(std::max(1, PageFontHeight(points)));
     font.setBold(bold);
+    return font;
+}
+
+QFont FittedFont(QFont font, const QString &text, int room)
+{
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    if (width <= room || room <= 0)
+        return font;
+    const int full = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int least = std::max(1, full / 2);
+    int pixels = std::max(least, int(qint64(full) * room / width));
+    font.setPixelSize(pixels);
+    while (pixels > least && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(--pixels);
     return font;
 }
 

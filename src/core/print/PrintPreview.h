@@ -17,6 +17,10 @@ inline constexpr int PageUnitsPerInch = 2540;
 int PageFontHeight(double points);
 // A QFont of the mapped family with that height.
 QFont PageFont(const QString &name, double points, bool bold = false);
+// The font, smaller where the text would not fit the room otherwise (down to half its size): a figure of
+// years of books is shown whole rather than cut or run into its neighbour, on the screen and on paper.
+// The room and the font's size are in the same units (pixels of a widget, page units of a page).
+QFont FittedFont(QFont font, const QString &text, int room);
 
 // The pages of one printout, each recorded as a picture in page units so that the preview, the printer
 // and a PDF replay the same drawing at their own resolution.

@@ -7,13 +7,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
 
 namespace {
+
+std::function<void(const QString &)> s_printMessageHandler;
 
 QString PrinterKey()
 {
@@ -25,19 +29,17 @@ void SetOrientation(QPrinter &printer, int orientation)
     printer.setPageOrientation(orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-// The title as a file name: characters that cannot stand in one become "_".
-QString SuggestedPdfName(const QString &title)
+// Sets the file the printer writes without changing what the printer is: Qt turns a printer given a
+// ".pdf" file into the PDF file printer and one given no file into a queue.
+void SetOutputFile(QPrinter &printer, const QString &file)
 {
-    QString name = title.trimmed();
-    for (QChar &c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QPageLayout layout = printer.pageLayout();
+    printer.setOutputFileName(file);
+    if (printer.outputFormat() != format) {
+        printer.setOutputFormat(format);
+        printer.setPageLayout(layout);
     }
-    if (name.isEmpty())
-        name = QStringLiteral("인쇄");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 // The file of the PDF file printer: kept when the print dialog named one, otherwise asked for.
@@ -45,13 +47,13 @@ bool ChoosePdfFile(QPrinter &printer, const QString &title)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
         return true;
-    QString file = TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfName(title),
+    QString file = TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfFile(title),
                                           QStringLiteral("PDF 파일 (*.pdf)"));
     if (file.isEmpty())
         return false;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
-    printer.setOutputFileName(file);
+    SetOutputFile(printer, file);
     return true;
 }
 
@@ -63,6 +65,46 @@ void KeepOrientation(TPreference &pref, int orientation)
 }
 
 } // namespace
+
+QString SuggestedPdfFile(const QString &documentName)
+{
+    QString name = documentName.simplified();
+    for (QChar &c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("인쇄");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    // The file is written where it is offered, even on a desktop that has not made the folder yet.
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString TitleWithPeriod(const QString &title, const QStringList &lines)
+{
+    static const QRegularExpression date(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"));
+    for (const QString &line : lines) {
+        QStringList dates;
+        for (auto it = date.globalMatch(line); it.hasNext();)
+            dates << it.next().captured();
+        if (dates.isEmpty())
+            continue;
+        const QString period = dates.size() == 1 || dates.first() == dates.last()
+                                   ? dates.first()
+                                   : dates.first() + QLatin1Char('~') + dates.last();
+        return title.trimmed() + QLatin1Char(' ') + period;
+    }
+    return title.trimmed();
+}
+
+void SetPrintMessageHandler(std::function<void(const QString &)> handler)
+{
+    s_printMessageHandler = std::move(handler);
+}
 
 bool PrinterSetup()
 {
@@ -128,10 +170,15 @@ bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to, co
 {
     QPrinter &printer = ProgramPrinter();
     if (!documentName.isEmpty())
-        printer.setDocName(documentName);
-    // A file named by an earlier print is not overwritten unasked.
-    printer.setOutputFileName(QString());
+        printer.setDocName(documentName.trimmed());
+    // The PDF file printer offers the document's own file in the Documents folder; a file named by an
+    // earlier print is not overwritten unasked.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    SetOutputFile(printer, toFile ? SuggestedPdfFile(documentName) : QString());
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Only the dialog itself names a file; without it the file is asked for when printing.
+    bool shown = false;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&shown] { shown = true; });
     dialog.setWindowTitle(caption);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -151,6 +198,8 @@ bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to, co
             return QStringLiteral("selection");
         }
     });
+    if (!shown)
+        SetOutputFile(printer, QString());
     if (answer.button != TDialogs::Ok)
         return false;
     if (answer.value.isEmpty()) {
@@ -174,8 +223,13 @@ TPrintOutcome PrintOnProgramPrinter(const QString &title, const std::function<bo
     if (!ChoosePdfFile(printer, title))
         return TPrintOutcome::Cancelled;
     const bool printed = print(printer);
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        printer.setOutputFileName(QString());
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString file = printer.outputFileName();
+        SetOutputFile(printer, QString());
+        if (printed && QFileInfo::exists(file) && s_printMessageHandler)
+            s_printMessageHandler(
+                QStringLiteral("PDF 파일로 저장했습니다: %1").arg(QDir::toNativeSeparators(file)));
+    }
     return printed ? TPrintOutcome::Printed : TPrintOutcome::Failed;
 }
 

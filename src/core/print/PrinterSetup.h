@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,10 +23,22 @@ bool PageSetup();
 bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to,
                    const QString &documentName = QString());
 
+// The file the PDF file printer offers for a document: its name (blanks at the ends dropped, "/", "\\" and
+// ":" made "_") with ".pdf", in the user's Documents folder, which is made when missing.
+QString SuggestedPdfFile(const QString &documentName);
+// A report's name for its file: the title and the period, the dates of the first of the header lines
+// that holds any ("현금출납장 2026-12-01~2026-12-31"); the title alone when none does.
+QString TitleWithPeriod(const QString &title, const QStringList &lines);
+
+// The main window registers where printing tells the user something in passing (the file a PDF went
+// to): its status bar. Nothing is shown until it does.
+void SetPrintMessageHandler(std::function<void(const QString &)> handler);
+
 enum class TPrintOutcome { Printed, Cancelled, Failed };
 // Runs print on the program printer. The PDF file printer first needs its file: the one the print
 // dialog named, or else asked for ("PDF 파일로 저장", suggested from the title); the file is forgotten
-// afterwards, so that the next print asks again. print answers false when the printer could not start.
+// afterwards, so that the next print asks again, and the status bar says where it went. print answers
+// false when the printer could not start.
 TPrintOutcome PrintOnProgramPrinter(const QString &title, const std::function<bool(QPrinter &)> &print);
 // The same, telling the user "인쇄를 시작할 수 없습니다." on failure; true when printed.
 bool PrintOnProgramPrinterTold(const QString &title, const std::function<bool(QPrinter &)> &print);

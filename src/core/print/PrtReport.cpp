@@ -500,6 +500,7 @@ void TSimpleReport::ShowModalPreview()
 {
     TfrmCustomPreview2 form(QApplication::activeWindow());
     form.SetTitle(m_title);
+    form.SetPdfName(TitleWithPeriod(m_title, m_headerLines));
     SelectReportPrinter();
     form.PrintPreview->TakePrinterPaper(ProgramPrinter());
     form.SetDrawProc([this](TPrintPreview &page, const TProgressProc &progress) { Draw(page, progress); });

@@ -22,6 +22,9 @@ public:
 
     QString Title() const { return m_title; }
     void SetTitle(const QString &title) { m_title = title; }
+    // The name its PDF file is offered under (the title and the period): the title when not set.
+    QString PdfName() const { return m_pdfName.isEmpty() ? m_title : m_pdfName; }
+    void SetPdfName(const QString &name) { m_pdfName = name; }
     // Produces the pages: BeginDoc, Canvas, NewPage, ..., EndDoc, checking Cancelled between pages.
     void SetGenerator(TGenerator generator) { m_generator = std::move(generator); }
 
@@ -56,6 +59,7 @@ signals:
 
 private:
     QString m_title;
+    QString m_pdfName;
     TGenerator m_generator;
     TPreviewPages m_pages;
     bool m_cancelled = false;

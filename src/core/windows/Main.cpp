@@ -167,6 +167,7 @@ TfrmMain::~TfrmMain()
     if (MainWindow() == this)
         SetMainWindow(nullptr);
     SetBackgroundStatusHandler(nullptr);
+    SetPrintMessageHandler(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -186,6 +187,7 @@ void TfrmMain::FormCreate()
     setCentralWidget(Splitter1);
     BuildStatusBar();
     SetBackgroundStatusHandler([this](const QString &text) { SetBackgroundStatusText(text); });
+    SetPrintMessageHandler([this](const QString &text) { statusBar()->showMessage(text); });
     HelpShortcut(this, 1000);
 
     ReadLayout();

@@ -85,6 +85,19 @@ QListWidget *MakeCheckList(QWidget *parent, const char *name, const QStringList 
     return list;
 }
 
+// The note beside the pre-printed stationery option of a check list: a PDF file is plain paper, so the
+// form is always printed into it.
+QLabel *AddFormNote(QWidget *parent, const char *name, QListWidget *list, int row)
+{
+    const QString note =
+        QStringLiteral("※ PDF 파일로 인쇄할 때는 이 설정과 관계없이 양식도 함께 인쇄됩니다.");
+    list->item(row)->setToolTip(note);
+    auto *label = new QLabel(note, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    return label;
+}
+
 void SetCheckItem(QListWidget *list, int row, int value)
 {
     list->item(row)->setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
@@ -203,6 +216,7 @@ QWidget *TfrmOption::CreateInvoicePage()
     invoiceForm->addRow(QStringLiteral("합계 표시 방법"), eSummaryType);
     invoiceForm->addRow(QStringLiteral("인쇄 글꼴"), FontComboBox1);
     invoiceForm->addRow(eInvoiceOptionList);
+    invoiceForm->addRow(AddFormNote(invoice, "lblInvoiceFormNote", eInvoiceOptionList, 7));
     invoiceForm->addRow(eInvoiceAutoMemo, eInvoiceAutoMemoText);
 
     auto *taxbill = new QGroupBox(QStringLiteral("세금계산서"), page);
@@ -217,6 +231,7 @@ QWidget *TfrmOption::CreateInvoicePage()
     auto *taxbillForm = new QFormLayout(taxbill);
     taxbillForm->addRow(QStringLiteral("전표에서 발행시 항목 작성"), eTaxBillItemType);
     taxbillForm->addRow(eTaxbillOptionList);
+    taxbillForm->addRow(AddFormNote(taxbill, "lblTaxBillFormNote", eTaxbillOptionList, 2));
 
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(invoice, 3);

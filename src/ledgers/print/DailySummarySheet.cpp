@@ -53,13 +53,13 @@ public:
     void Line(int x1, int y1, int x2, int y2) { C.Line(x1, y1, x2, y2, PenWidth); }
     void Left(int x1, int y1, int x2, int y2, const QString &text)
     {
-        C.Text(PageBox(x1 + 100, y1, x2, y2), text.trimmed(), tfLeft);
+        C.Text(PageBox(x1 + 100, y1, x2, y2), text.trimmed(), Fitted(tfLeft));
     }
     void Right(int x1, int y1, int x2, int y2, const QString &text)
     {
         const QString shown = text.trimmed();
         if (!shown.isEmpty())
-            C.Text(PageBox(x1, y1, x2 - 100, y2), shown + QLatin1Char(' '), tfRight);
+            C.Text(PageBox(x1, y1, x2 - 100, y2), shown + QLatin1Char(' '), tfFigure);
     }
     void Centre(int x1, int y1, int x2, int y2, const QString &text)
     {
@@ -135,7 +135,7 @@ public:
 
     void CreationLine(int y1, int y2, const QDateTime &created)
     {
-        Font(212, false);
+        Font(247, false); // 7 pt: the least a reader can read
         Right(X(0.5), y1, X(1), y2,
               QStringLiteral("작성 ") + created.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         Font(318, false);

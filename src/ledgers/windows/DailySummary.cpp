@@ -342,11 +342,14 @@ TfrmDailySummary3 *ShowDailySummary3()
 
 namespace {
 
-std::unique_ptr<TfrmDocumentPreview> MakePreview(const QString &name, TDocumentDrawProc draw)
+// The sheet's PDF file is named by the sheet and its day, so that the days and both sheets keep their own.
+std::unique_ptr<TfrmDocumentPreview> MakePreview(const QString &name, const QString &sheet, const QDate &day,
+                                                 TDocumentDrawProc draw)
 {
     auto preview = std::make_unique<TfrmDocumentPreview>(PreviewCaption);
     preview->setObjectName(name);
     preview->SetPrintJobTitle(SheetJobTitle);
+    preview->SetPdfName(sheet + QLatin1Char(' ') + day.toString(QStringLiteral("yyyy-MM-dd")));
     preview->PrintPreview->SetZoom(100);
     preview->SetDrawProc(std::move(draw));
     preview->Rebuild();
@@ -368,19 +371,25 @@ void Run(TfrmDocumentPreview &preview, bool show)
 std::unique_ptr<TfrmDocumentPreview> CreateDailySummaryPreview(TfrmDailySummary2 *form, TDocumentLog *log)
 {
     const QPointer<TfrmDailySummary2> source(form);
-    return MakePreview(QStringLiteral("frmDailySummaryPreview"), [source, log](TPreviewPages &pages, bool) {
-        if (source)
-            DrawDailySummarySheet(pages, source->Brief, source->Memos(), QDateTime::currentDateTime(), log);
-    });
+    return MakePreview(QStringLiteral("frmDailySummaryPreview"), SheetJobTitle,
+                       form ? form->Brief.Day : QDate(),
+                       [source, log](TPreviewPages &pages, TDocumentTarget) {
+                           if (source)
+                               DrawDailySummarySheet(pages, source->Brief, source->Memos(),
+                                                     QDateTime::currentDateTime(), log);
+                       });
 }
 
 std::unique_ptr<TfrmDocumentPreview> CreateDailySummary3Preview(TfrmDailySummary3 *form, TDocumentLog *log)
 {
     const QPointer<TfrmDailySummary3> source(form);
-    return MakePreview(QStringLiteral("frmDailySummaryPreview3"), [source, log](TPreviewPages &pages, bool) {
-        if (source)
-            DrawDailySummary3Sheet(pages, source->Detail, source->Memos(), QDateTime::currentDateTime(), log);
-    });
+    return MakePreview(QStringLiteral("frmDailySummaryPreview3"), QStringLiteral("일계표(상세)"),
+                       form ? form->Detail.Day : QDate(),
+                       [source, log](TPreviewPages &pages, TDocumentTarget) {
+                           if (source)
+                               DrawDailySummary3Sheet(pages, source->Detail, source->Memos(),
+                                                      QDateTime::currentDateTime(), log);
+                       });
 }
 
 void PrintDailySummary(TfrmDailySummary2 *form, bool preview)

@@ -47,22 +47,6 @@ QString FitName(const QString &name, const QString &amount, int room, const QFon
 }
 
 // Items "name<TAB>amount" or "name<TAB>balance<TAB>change".
-// The font, smaller where the text would not fit the room otherwise (down to half its size): a figure of
-// years of books is shown whole rather than cut or run into its neighbour, on the screen and on paper.
-QFont FittedFont(QFont font, const QString &text, int room)
-{
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    if (width <= room || room <= 0)
-        return font;
-    const int full = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-    const int least = std::max(1, full / 2);
-    int pixels = std::max(least, int(qint64(full) * room / width));
-    font.setPixelSize(pixels);
-    while (pixels > least && QFontMetrics(font).horizontalAdvance(text) > room)
-        font.setPixelSize(--pixels);
-    return font;
-}
-
 class TTabPartsDelegate : public QStyledItemDelegate
 {
 public:
@@ -510,6 +494,7 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
     auto text = [this](const QString &name) { return Label(name)->text(); };
     TQRPrinter printer;
     printer.SetTitle(Title);
+    printer.SetPdfName(TitleWithPeriod(Title, {Label(QStringLiteral("lblDate"))->text()}));
     printer.SetGenerator([&](TQRPrinter &p) {
         p.Pages().SetPaperSize({29700, 21000});
         p.BeginDoc();
@@ -653,7 +638,7 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         return;
     }
     SelectReportPrinter();
-    PrintOnProgramPrinterTold(printer.Title(), [&printer](QPrinter &device) {
+    PrintOnProgramPrinterTold(printer.PdfName(), [&printer](QPrinter &device) {
         return printer.Print(device, 1, printer.PageCount());
     });
 }

@@ -222,7 +222,8 @@ void TDocumentCanvas::LogText(const QRect &box, const QString &text, const TText
 void TDocumentCanvas::DrawOneText(QPainter &painter, const QRect &box, const QString &text,
                                   const TTextFormat &format) const
 {
-    const QFont font = QtFont(m_font);
+    const bool fit = format.Fit && format.Mode == TTextMode::SingleLine;
+    const QFont font = fit ? FittedFont(QtFont(m_font), NormalLineBreaks(text), box.width()) : QtFont(m_font);
     painter.setFont(font);
     painter.setPen(QPen(m_font.Color));
     painter.setBrush(Qt::NoBrush);

@@ -35,6 +35,11 @@ int CmToUnits(double cm);
 // Millimetres rounded to 0.1 mm (halves to even), in page units: the grid the printed forms are laid on.
 int TenthMmToUnits(double mm);
 
+// Where a document is drawn: the screen, a printer (whose paper may be pre-printed stationery, so that a
+// form may leave out what the paper already carries) or the PDF file printer (plain paper, whatever the
+// options say about the printer's stationery).
+enum class TDocumentTarget { Screen, Printer, PdfFile };
+
 // Where and how a text sits in its box.
 enum class THAlign { Left, Centre, Right };
 enum class TVAlign { Top, Centre, Bottom };
@@ -50,6 +55,8 @@ struct TTextFormat
     TTextMode Mode = TTextMode::SingleLine;
     // Cut at the box's edges; false lets a longer text run past them.
     bool Clip = true;
+    // One line wider than the box is drawn smaller to fit it (down to half the font's size) instead.
+    bool Fit = false;
 };
 // The common ones: one line left, centred or right in the box and vertically centred; lines and wrapped
 // text from the top of the box.
@@ -64,6 +71,14 @@ constexpr TTextFormat NoClip(TTextFormat format)
     format.Clip = false;
     return format;
 }
+// The same format drawing a line too wide for the box smaller.
+constexpr TTextFormat Fitted(TTextFormat format)
+{
+    format.Fit = true;
+    return format;
+}
+// A figure: right in its box, never cut and never over its neighbour, smaller where it is too wide.
+inline constexpr TTextFormat tfFigure = Fitted(tfRight);
 
 // The font of the texts. Name is the face the document asks for ("돋움체", "굴림체", the print settings'
 // choice); it is mapped to an installed face by the core's font mapping (MapFontName).

@@ -13,22 +13,23 @@ namespace {
 constexpr int TextHeight = 318;
 constexpr int Indent = 100; // of left and right placed texts from their box's edge
 
-// The sheet's three placements: one line centred, left or right (with a blank after it), trimmed first.
+// The sheet's three placements: one line centred, left or right (with a blank after it), trimmed first;
+// a line too wide for its box is drawn smaller.
 void Centred(TDocumentCanvas &c, const QRect &box, const QString &text)
 {
-    c.Text(box, text.trimmed(), tfCentre);
+    c.Text(box, text.trimmed(), Fitted(tfCentre));
 }
 
 void Left(TDocumentCanvas &c, const QRect &box, const QString &text)
 {
-    c.Text(box.adjusted(Indent, 0, 0, 0), text.trimmed(), tfLeft);
+    c.Text(box.adjusted(Indent, 0, 0, 0), text.trimmed(), Fitted(tfLeft));
 }
 
 void Right(TDocumentCanvas &c, const QRect &box, const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty())
-        c.Text(box.adjusted(0, 0, -Indent, 0), trimmed + QLatin1Char(' '), tfRight);
+        c.Text(box.adjusted(0, 0, -Indent, 0), trimmed + QLatin1Char(' '), tfFigure);
 }
 
 Currency SheetAmount(const TQuote &quote)

@@ -4,6 +4,8 @@
 #include "services/Common.h"
 #include "services/Options.h"
 
+#include <algorithm>
+
 using namespace StatementSheet;
 
 namespace {
@@ -315,22 +317,28 @@ private:
         const int top = StatementSheet::RowTop(index);
         const int bottom = StatementSheet::RowTop(index + 1);
         const auto extra = [&](const QString &caption, Currency amount) {
-            Text(Column(1, 2, top, bottom), caption);
-            Text(Column(5, 6, top, bottom), Number(amount), tfRight);
+            Text(Column(1, 2, top, bottom), caption, Fitted(tfLeft));
+            Text(Column(5, 6, top, bottom), Number(amount), tfFigure);
         };
         switch (row.Kind) {
         case TStatementRowKind::Line: {
             const TStatementLine &line = m_doc.Lines.at(row.LineIndex);
-            Text(Column(0, 1, top, bottom), line.Alias);
-            Text(Column(1, 2, top, bottom), line.ItemName);
-            Text(Column(2, 3, top, bottom), line.SubItemName);
+            Text(Column(0, 1, top, bottom), line.Alias, Fitted(tfLeft));
+            Text(Column(1, 2, top, bottom), line.ItemName, Fitted(tfLeft));
+            Text(Column(2, 3, top, bottom), line.SubItemName, Fitted(tfLeft));
             Text(DetailColumn(top, bottom), line.ShortName);
-            Text(Column(3, 4, top, bottom), line.StockUnit);
-            Text(Column(3, 4, top, bottom), Amount(line.Quantity), tfRight);
-            Text(Column(4, 5, top, bottom), Amount(line.PrintedUnitPrice()), tfRight);
-            Text(Column(5, 6, top, bottom), Number(line.PrintedSupply()), tfRight);
+            // The unit and the quantity share a column: the quantity keeps to the room the unit leaves.
+            const QRect unitColumn = Column(3, 4, top, bottom);
+            Text(unitColumn, line.StockUnit, Fitted(tfLeft));
+            const int unitWidth = line.StockUnit.isEmpty()
+                                      ? 0
+                                      : std::min(unitColumn.width() / 2,
+                                                 m_canvas.TextWidth(line.StockUnit + QStringLiteral("  ")));
+            Text(unitColumn.adjusted(unitWidth, 0, 0, 0), Amount(line.Quantity), tfFigure);
+            Text(Column(4, 5, top, bottom), Amount(line.PrintedUnitPrice()), tfFigure);
+            Text(Column(5, 6, top, bottom), Number(line.PrintedSupply()), tfFigure);
             if (ShowItemTax == 1)
-                Text(Column(6, 7, top, bottom), Number(line.PrintedTax()), tfRight);
+                Text(Column(6, 7, top, bottom), Number(line.PrintedTax()), tfFigure);
             break;
         }
         case TStatementRowKind::Discount:
@@ -353,14 +361,14 @@ private:
         const double top = m_full ? 272.8 : 124.1;
         const double bottom = top + 8.8;
         if (page.ShowTotals) {
-            Text(Mm(18.1, top, 47.1, bottom), Number(page.Supply), tfRight);
-            Text(Mm(57.2, top, 85.3, bottom), Number(page.Tax), tfRight);
-            Text(Mm(94.0, top, 123.4, bottom), Number(page.Total()), tfRight);
+            Text(Mm(18.1, top, 47.1, bottom), Number(page.Supply), tfFigure);
+            Text(Mm(57.2, top, 85.3, bottom), Number(page.Tax), tfFigure);
+            Text(Mm(94.0, top, 123.4, bottom), Number(page.Total()), tfFigure);
         }
         if (ShowPreviousCredit == 1)
-            Text(Mm(132.4, top, 160.0, bottom), Number(m_doc.PreviousBalance), tfRight);
+            Text(Mm(132.4, top, 160.0, bottom), Number(m_doc.PreviousBalance), tfFigure);
         if (ShowCredit == 1)
-            Text(Mm(169.6, top, 198.3, bottom), Number(m_doc.CurrentBalance), tfRight);
+            Text(Mm(169.6, top, 198.3, bottom), Number(m_doc.CurrentBalance), tfFigure);
     }
 
     TDocumentCanvas &m_canvas;
@@ -419,7 +427,7 @@ QString TStatementSettings::EffectiveFontName() const
 
 bool TStatementRendering::DrawsForm() const
 {
-    return Preview || InvoiceUseForm != 1;
+    return Preview || ToFile || InvoiceUseForm != 1;
 }
 
 bool TStatementRendering::BlackAndWhite() const

@@ -29,12 +29,17 @@ struct TStatementSettings
     QString EffectiveFontName() const;
 };
 
-// How one rendering goes: for the screen or for the printer.
+// How one rendering goes: for the screen or for the printer, which may be the PDF file printer.
 struct TStatementRendering
 {
     bool Preview = true;
-    // The form background: always on the screen, on paper unless the printer holds the pre-printed
-    // stationery (InvoiceUseForm 1).
+    bool ToFile = false;
+    static TStatementRendering For(TDocumentTarget target)
+    {
+        return {target == TDocumentTarget::Screen, target == TDocumentTarget::PdfFile};
+    }
+    // The form background: always on the screen and in a PDF file (which is never pre-printed paper), on
+    // paper unless the printer holds the pre-printed stationery (InvoiceUseForm 1).
     bool DrawsForm() const;
     // Black and white unless on the screen or the printer option says colour.
     bool BlackAndWhite() const;

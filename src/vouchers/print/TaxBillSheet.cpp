@@ -129,7 +129,7 @@ void DrawCaptions(TDocumentCanvas &canvas, TTaxBillForm form, const QColor &colo
     narrow.Height = 280;
     narrow.CharWidth = 80;
     TDocumentFont code = font;
-    code.Height = 212;
+    code.Height = 247; // 7 pt: the least a reader can read
 
     title.Bold = true;
     canvas.SetFont(title);
@@ -274,7 +274,7 @@ public:
             DrawLine(line, m_bill.Lines[line]);
         m_canvas.SetFontHeight(DataFontHeight);
         Text(Cell(24.2, 123.8, 54.1, 132.2),
-             FormatFloat(QStringLiteral(",0."), m_bill.TotalPrice.toDouble()) + QLatin1Char(' '), tfRight);
+             FormatFloat(QStringLiteral(",0."), m_bill.TotalPrice.toDouble()) + QLatin1Char(' '), tfFigure);
         Text(Cell(138.0, 119.5, 189.0, 132.2),
              m_bill.PaymentType != 0 ? QStringLiteral("이 금액을 청구함.")
                                      : QStringLiteral("이 금액을 영수함."),
@@ -396,19 +396,19 @@ private:
         if (name.contains(QStringLiteral("||"))) {
             if (name.endsWith(QStringLiteral("||"))) {
                 name.chop(2);
-                Text(cell(37.0, 86.6), name);
+                Text(cell(37.0, 86.6), name, Fitted(tfLeft));
             } else {
                 name.replace(QStringLiteral("||"), QStringLiteral("\n"));
                 Text(Inset(PageBox(U(37.0), U(86.8 + 8.45 * n), U(86.6), bottom)), name, NoClip(tfLines));
             }
         } else {
-            Text(cell(37.0, 86.6), name);
+            Text(cell(37.0, 86.6), name, Fitted(tfLeft));
         }
-        Text(cell(86.6, 111.0), Amount(line.Quantity), tfRight);
-        Text(cell(111.0, 133.7), Amount(line.UnitPrice), tfRight);
-        Text(cell(133.7, 163.2), Number(line.Price), tfRight);
+        Text(cell(86.6, 111.0), Amount(line.Quantity), tfFigure);
+        Text(cell(111.0, 133.7), Amount(line.UnitPrice), tfFigure);
+        Text(cell(133.7, 163.2), Number(line.Price), tfFigure);
         if (ShowsTax())
-            Text(cell(163.2, 189.0), Number(line.Tax), tfRight);
+            Text(cell(163.2, 189.0), Number(line.Tax), tfFigure);
     }
 
     TDocumentCanvas &m_canvas;
@@ -481,7 +481,7 @@ TTaxBillSupplier LoadTaxBillSupplier()
 
 bool TTaxBillRendering::DrawsForm() const
 {
-    return Preview || TaxBillUseForm == 0;
+    return Preview || ToFile || TaxBillUseForm == 0;
 }
 
 bool TTaxBillRendering::Monochrome() const

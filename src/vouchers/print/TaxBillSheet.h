@@ -41,11 +41,17 @@ struct TTaxBillSupplier
 };
 TTaxBillSupplier LoadTaxBillSupplier();
 
-// How one rendering goes: for the screen or for the printer.
+// How one rendering goes: for the screen or for the printer, which may be the PDF file printer.
 struct TTaxBillRendering
 {
     bool Preview = true;
-    // The ruled form: always on the screen, on paper only when it is plain (TaxBillUseForm 0).
+    bool ToFile = false;
+    static TTaxBillRendering For(TDocumentTarget target)
+    {
+        return {target == TDocumentTarget::Screen, target == TDocumentTarget::PdfFile};
+    }
+    // The ruled form: always on the screen and in a PDF file (which is never pre-printed paper), on
+    // paper only when it is plain (TaxBillUseForm 0).
     bool DrawsForm() const;
     // Black only on the printer without the colour option.
     bool Monochrome() const;

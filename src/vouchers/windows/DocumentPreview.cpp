@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -81,18 +82,23 @@ QString TfrmDocumentPreview::PrintJobTitle() const
     return PrintPreview->PrintJobTitle();
 }
 
+QString TfrmDocumentPreview::PdfName() const
+{
+    return m_pdfName.isEmpty() ? PrintJobTitle() : m_pdfName;
+}
+
 void TfrmDocumentPreview::SetPageSetup(std::function<bool(QWidget *owner)> pageSetup)
 {
     m_pageSetup = std::move(pageSetup);
     btnPageSetup->setEnabled(bool(m_pageSetup));
 }
 
-bool TfrmDocumentPreview::Draw(TPreviewPages &pages, bool forPrinter)
+bool TfrmDocumentPreview::Draw(TPreviewPages &pages, TDocumentTarget target)
 {
     QString failure;
     try {
         if (m_draw)
-            m_draw(pages, forPrinter);
+            m_draw(pages, target);
     } catch (const EDatabaseError &e) {
         failure = e.Message();
     } catch (const std::exception &e) {
@@ -110,7 +116,7 @@ void TfrmDocumentPreview::Rebuild()
     const int page = PrintPreview->CurrentPage();
     PrintPreview->BeginDoc();
     // A failed drawing keeps the pages drawn up to it, so the window is not left in the middle of a page.
-    Draw(PrintPreview->Document(), false);
+    Draw(PrintPreview->Document(), TDocumentTarget::Screen);
     PrintPreview->EndDoc();
     if (page > 1)
         PrintPreview->SetCurrentPage(page);
@@ -126,13 +132,16 @@ bool TfrmDocumentPreview::PrintRange(int from, int to)
     {
         TPreviewPages pages;
         pages.BeginDoc();
-        const bool drawn = [this, &pages] {
+        const TDocumentTarget target = ProgramPrinter().outputFormat() == QPrinter::PdfFormat
+                                           ? TDocumentTarget::PdfFile
+                                           : TDocumentTarget::Printer;
+        const bool drawn = [this, &pages, target] {
             const TWaitCursor wait;
-            return Draw(pages, true);
+            return Draw(pages, target);
         }();
         pages.EndDoc();
         if (drawn) {
-            outcome = PrintOnProgramPrinter(PrintJobTitle(), [&pages, from, to, this](QPrinter &printer) {
+            outcome = PrintOnProgramPrinter(PdfName(), [&pages, from, to, this](QPrinter &printer) {
                 const TWaitCursor wait;
                 return PrintDocumentPages(pages, printer, from, to, PrintJobTitle());
             });
@@ -190,7 +199,7 @@ void TfrmDocumentPreview::btnPrintClick()
     const int pages = PrintPreview->TotalPages();
     int from = 1;
     int to = pages;
-    if (!AskPrintRange(QStringLiteral("인쇄"), pages, from, to, PrintJobTitle()))
+    if (!AskPrintRange(QStringLiteral("인쇄"), pages, from, to, PdfName()))
         return;
     PrintRange(from, to);
 }

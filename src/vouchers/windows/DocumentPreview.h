@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vouchers/print/DocumentCanvas.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -9,9 +11,8 @@ class QPushButton;
 class TPreviewPages;
 class TPrintPreview;
 
-// Draws a document's pages into begun pages: for the screen (forPrinter false) or for the printout,
-// where a form printed on stationery may leave out what the paper already carries.
-using TDocumentDrawProc = std::function<void(TPreviewPages &pages, bool forPrinter)>;
+// Draws a document's pages into begun pages for the target.
+using TDocumentDrawProc = std::function<void(TPreviewPages &pages, TDocumentTarget target)>;
 
 // The preview window of the printed business documents (quote sheet, tax invoices, transaction
 // statement): the pages at a zoom of 10 to 200 %, paging, and printing a page range drawn afresh for the
@@ -26,6 +27,10 @@ public:
     // The print job's name ("견적서 202403" + "0001").
     void SetPrintJobTitle(const QString &title);
     QString PrintJobTitle() const;
+    // The name its PDF file is offered under ("거래명세표 2026-12-000042"): the print job's name when
+    // not set.
+    void SetPdfName(const QString &name) { m_pdfName = name; }
+    QString PdfName() const;
     // The document's own settings dialog behind "페이지설정"; when it answers true the pages are drawn again.
     void SetPageSetup(std::function<bool(QWidget *owner)> pageSetup);
 
@@ -60,9 +65,10 @@ public slots:
 private:
     void ShowPageStatus();
     void UpdateButtons();
-    bool Draw(TPreviewPages &pages, bool forPrinter);
+    bool Draw(TPreviewPages &pages, TDocumentTarget target);
 
     TDocumentDrawProc m_draw;
+    QString m_pdfName;
     std::function<bool(QWidget *)> m_pageSetup;
     bool m_printing = false;
 };

@@ -22,7 +22,8 @@ void ShowQuotePreview(const QString &quoteNo)
     TfrmDocumentPreview preview(QStringLiteral("미리보기 - 견적서"));
     preview.setObjectName(QStringLiteral("frmQuotePreview"));
     preview.SetPrintJobTitle(QStringLiteral("견적서 %1").arg(document.Quote.QuoteNo));
-    preview.SetDrawProc([&document](TPreviewPages &pages, bool) { DrawQuoteSheet(pages, document); });
+    preview.SetDrawProc(
+        [&document](TPreviewPages &pages, TDocumentTarget) { DrawQuoteSheet(pages, document); });
     preview.Rebuild();
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();

@@ -103,12 +103,14 @@ std::unique_ptr<TfrmDocumentPreview> CreateInvoicePreview(int transactId)
     auto preview = std::make_unique<TfrmDocumentPreview>(QStringLiteral("미리보기 - 거래명세표"));
     preview->setObjectName(QStringLiteral("frmInvoicePreview"));
     preview->SetPrintJobTitle(StatementPrintJobTitle());
-    // Settings and data are read afresh for every drawing, so a change of the settings shows at once.
-    preview->SetDrawProc([transactId](TPreviewPages &pages, bool forPrinter) {
-        const TStatementDocument document = LoadStatementDocument(transactId);
-        DrawStatementSheet(pages, document, TStatementSettings::Load(), TStatementRendering{!forPrinter});
-    });
     TfrmDocumentPreview *window = preview.get();
+    // Settings and data are read afresh for every drawing, so a change of the settings shows at once.
+    // The first drawing numbers the statement, which then names its PDF file.
+    preview->SetDrawProc([transactId, window](TPreviewPages &pages, TDocumentTarget target) {
+        const TStatementDocument document = LoadStatementDocument(transactId);
+        window->SetPdfName(QStringLiteral("거래명세표 %1").arg(document.Number));
+        DrawStatementSheet(pages, document, TStatementSettings::Load(), TStatementRendering::For(target));
+    });
     preview->SetPageSetup([window](QWidget *owner) {
         TfrmInvoicePrinterSetting setting(owner, [window] { window->Rebuild(); });
         setting.exec();

@@ -30,8 +30,10 @@ std::unique_ptr<TfrmDocumentPreview> CreateTaxBillPreview(const TTaxBill &bill, 
                                                          : QStringLiteral("frmTaxbillPreview"));
     preview->SetPrintJobTitle(TaxBillPrintJobTitle(form, bill.TaxBillNo));
     // The settings are read for every drawing, so that those of "페이지설정" show at once.
-    preview->SetDrawProc([bill, form, printMode](TPreviewPages &pages, bool forPrinter) {
-        const TTaxBillRendering rendering{!(forPrinter || printMode)};
+    preview->SetDrawProc([bill, form, printMode](TPreviewPages &pages, TDocumentTarget target) {
+        // Printed at once: the screen shows what the printer gets.
+        TTaxBillRendering rendering = TTaxBillRendering::For(target);
+        rendering.Preview = rendering.Preview && !printMode;
         DrawTaxBillSheet(pages, bill, LoadTaxBillSupplier(), form, TTaxBillPrintSettings::Load(form),
                          rendering);
     });

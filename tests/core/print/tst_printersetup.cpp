@@ -5,12 +5,15 @@
 #include "services/Options.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -320,6 +323,39 @@ private slots:
         PaperOrientationValue = 0;
         SelectReportPrinter();
         QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("file");
+        const QStringList none;
+        QTest::newRow("trailing blank")
+            << QStringLiteral("거래명세표 ") << none << QStringLiteral("거래명세표.pdf");
+        QTest::newRow("number") << QStringLiteral("거래명세표 2026-12-000042") << none
+                                << QStringLiteral("거래명세표 2026-12-000042.pdf");
+        QTest::newRow("signs of folders")
+            << QStringLiteral("A/B:C\\D") << none << QStringLiteral("A_B_C_D.pdf");
+        QTest::newRow("nothing") << QStringLiteral("  ") << none << QStringLiteral("인쇄.pdf");
+        QTest::newRow("report and period")
+            << QStringLiteral("현금출납장")
+            << QStringList{QStringLiteral("계정: 현금"), QStringLiteral("기간: 2026-12-01 ~ 2026-12-31")}
+            << QStringLiteral("현금출납장 2026-12-01~2026-12-31.pdf");
+        QTest::newRow("report of a day")
+            << QStringLiteral("재고조정") << QStringList{QStringLiteral("조정일자: 2026-12-13")}
+            << QStringLiteral("재고조정 2026-12-13.pdf");
+    }
+
+    // Offered in the Documents folder under the document's own name, never with a blank before ".pdf".
+    void pdfFileNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, file);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(SuggestedPdfFile(TitleWithPeriod(title, lines)), QDir(documents).filePath(file));
+        QVERIFY(QFileInfo(documents).isDir());
     }
 
     void printRange_data()

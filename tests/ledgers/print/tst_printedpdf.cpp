@@ -1,13 +1,18 @@
+#include "Fixtures.h"
 #include "PdfWords.h"
 #include "PrintedDocuments.h"
 #include "TestSupport.h"
+#include "ledgers/windows/MoneyConditions.h"
+#include "ledgers/windows/OverallSummary.h"
 #include "print/CustomPreview2.h"
 #include "print/PrinterSetup.h"
 #include "vouchers/windows/DocumentPreview.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace Printed;
 
@@ -31,6 +36,146 @@ TPdf PrintDocument(const QTemporaryDir &dir, const QString &name, const TDocumen
     return ReadPdf(dir.filePath(name + QStringLiteral(".pdf")));
 }
 
+// The figure that ran over its neighbour on the statement: a line of 1 at 12,345,678,901.
+constexpr qint64 LongFigure = 12345678901LL;
+
+enum TDocument { StatementHalf, StatementFull, TaxInvoice, QuoteOfOneLine, DailyBrief, DailyDetail, Overall };
+
+TStatementDocument LongStatement()
+{
+    TStatementDocument document = Statement(1);
+    TStatementLine &line = document.Lines[0];
+    line.Quantity = Won(1);
+    line.UnitPrice = Currency(LongFigure);
+    line.SupplyPrice = Currency(LongFigure);
+    line.Tax = Currency(LongFigure / 10);
+    document.PreviousBalance = Currency(LongFigure);
+    document.CurrentBalance = Currency(2 * LongFigure);
+    return document;
+}
+
+TTaxBill LongTaxBill()
+{
+    // The supply's boxes hold ten digits: the long figure stands in the line's cells.
+    TTaxBill bill = TaxBill(9876543210.0, 987654321.0);
+    bill.Lines[0] = {QStringLiteral("03"),
+                     QStringLiteral("15"),
+                     QStringLiteral("볼펜"),
+                     QStringLiteral("1"),
+                     QStringLiteral("12,345,678,901"),
+                     QStringLiteral("12,345,678,901"),
+                     QStringLiteral("1,234,567,890")};
+    bill.Lines[1] = {};
+    return bill;
+}
+
+TQuoteDocument LongQuote()
+{
+    TQuoteDocument document = Quote(1);
+    TQuoteLine &line = document.Quote.Lines[0];
+    line.Quantity = Won(1);
+    line.UnitPrice = Currency(LongFigure);
+    ComputeQuoteLine(line, document.Quote.TaxType);
+    RecalcQuoteTotals(document.Quote);
+    return document;
+}
+
+TDailyBrief LongBrief()
+{
+    TDailyBrief brief = Brief();
+    const QString figure = QStringLiteral("12,345,678,901");
+    brief.Assets.Cash = Currency(LongFigure);
+    brief.Assets.Receivables = Currency(LongFigure);
+    brief.Sales[0] = {QStringLiteral("가나상사"), figure, figure};
+    brief.Sales[5] = {QStringLiteral("합계"), figure, figure};
+    brief.Banks[0] = {QStringLiteral("국민 123-456"), figure, QString()};
+    return brief;
+}
+
+TDailyDetail LongDetail()
+{
+    TDailyDetail detail = Detail(3);
+    for (TDailyVoucher &sale : detail.Sales)
+        sale.Amount = Currency(LongFigure);
+    detail.SalesTotal = Currency(3 * LongFigure);
+    return detail;
+}
+
+// The overall business summary of a company holding the long figure twice, printed from its window.
+TPdf PrintOverallSummary(const QTemporaryDir &dir, TScriptedResponder &responder)
+{
+    Fixture::AddPayment(-1, QStringLiteral("2024-03-01"), 201, 0, Currency(LongFigure));
+    Fixture::AddPayment(-1, QStringLiteral("2024-03-11"), 201, 0, Currency(LongFigure));
+    const std::unique_ptr<TfrmOverallSummary> form(ShowOverallSummary());
+    if (!form)
+        return {};
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget())) {
+            dialog->DateFrom = QDate(2024, 3, 10);
+            dialog->DateTo = QDate(2024, 3, 12);
+            dialog->accept();
+        }
+    });
+    form->ConditionExecute();
+    const QString file = dir.filePath(QStringLiteral("summary.pdf"));
+    responder.Queue(TDialogs::Ok, file); // no print dialog: the file only
+    form->PrintOverallSummary(false);
+    return ReadPdf(file);
+}
+
+// Prints one of the documents to the PDF file printer as a user of a new company would.
+TPdf PrintWithNewCompanyOptions(int document, const QTemporaryDir &dir, TScriptedResponder &responder)
+{
+    SelectedPrinter = int(ReportPrinterNames().size()) - 1; // the PDF file printer
+    if (document == Overall)
+        return PrintOverallSummary(dir, responder);
+    TfrmDocumentPreview preview(QStringLiteral("미리보기"));
+    const QDateTime created(QDate(2024, 3, 12), QTime(18, 30));
+    switch (document) {
+    case StatementHalf:
+    case StatementFull:
+        preview.SetDrawProc([document](TPreviewPages &pages, TDocumentTarget target) {
+            TStatementSettings settings;
+            settings.FormType = document == StatementFull ? 1 : 0;
+            DrawStatementSheet(pages, LongStatement(), settings, TStatementRendering::For(target));
+        });
+        break;
+    case TaxInvoice:
+        preview.SetDrawProc([](TPreviewPages &pages, TDocumentTarget target) {
+            DrawTaxBillSheet(pages, LongTaxBill(), Supplier(), TTaxBillForm::TaxInvoice,
+                             TTaxBillPrintSettings{}, TTaxBillRendering::For(target));
+        });
+        break;
+    case QuoteOfOneLine:
+        preview.SetDrawProc(
+            [](TPreviewPages &pages, TDocumentTarget) { DrawQuoteSheet(pages, LongQuote()); });
+        break;
+    case DailyBrief:
+        preview.SetDrawProc([created](TPreviewPages &pages, TDocumentTarget) {
+            DrawDailySummarySheet(pages, LongBrief(), {QStringLiteral("메모입니다")}, created);
+        });
+        break;
+    default:
+        preview.SetDrawProc([created](TPreviewPages &pages, TDocumentTarget) {
+            DrawDailySummary3Sheet(pages, LongDetail(), {}, created);
+        });
+        break;
+    }
+    preview.Rebuild();
+    const QString file = dir.filePath(QStringLiteral("document.pdf"));
+    responder.Queue(TDialogs::Ok);       // the print dialog: all pages
+    responder.Queue(TDialogs::Ok, file); // the file
+    preview.btnPrint->click();
+    return ReadPdf(file);
+}
+
+// A word that is a figure: digits with their separators, a sign or an arrow.
+bool IsFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-▲▼₩]?[0-9][0-9,.]*$"));
+    return figure.match(text).hasMatch();
+}
+
 QStringList Numbered(const QString &prefix, int from, int to)
 {
     QStringList texts;
@@ -46,6 +191,8 @@ class TestPrintedPdf : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { SetPrintMessageHandler(nullptr); }
+
     void init()
     {
         AmountFPDigit = 0;
@@ -71,8 +218,9 @@ private slots:
         QTemporaryDir dir;
         const TQuoteDocument document = Quote(40);
         const TPdf pdf =
-            PrintDocument(dir, QStringLiteral("견적서"),
-                          [&document](TPreviewPages &pages, bool) { DrawQuoteSheet(pages, document); });
+            PrintDocument(dir, QStringLiteral("견적서"), [&document](TPreviewPages &pages, TDocumentTarget) {
+                DrawQuoteSheet(pages, document);
+            });
         QCOMPARE(pdf.Pages.size(), 2);
         QVERIFY(IsA4(pdf.Pages.at(0)) && IsA4(pdf.Pages.at(1)));
         // 29 lines on the first page, the rest on the second, each under its own column heads.
@@ -124,9 +272,9 @@ private slots:
         const TStatementDocument document = Statement(lines);
         TStatementSettings settings;
         settings.FormType = form;
-        const TPdf pdf =
-            PrintDocument(dir, QStringLiteral("거래명세표"), [&](TPreviewPages &pages, bool forPrinter) {
-                DrawStatementSheet(pages, document, settings, TStatementRendering{!forPrinter});
+        const TPdf pdf = PrintDocument(
+            dir, QStringLiteral("거래명세표"), [&](TPreviewPages &pages, TDocumentTarget target) {
+                DrawStatementSheet(pages, document, settings, TStatementRendering::For(target));
             });
         const int pageCount = (lines + rowsPerPage - 1) / rowsPerPage;
         QCOMPARE(pdf.Pages.size(), pageCount);
@@ -153,10 +301,10 @@ private slots:
     void taxInvoice()
     {
         QTemporaryDir dir;
-        const TPdf pdf =
-            PrintDocument(dir, QStringLiteral("세금계산서"), [](TPreviewPages &pages, bool forPrinter) {
+        const TPdf pdf = PrintDocument(
+            dir, QStringLiteral("세금계산서"), [](TPreviewPages &pages, TDocumentTarget target) {
                 DrawTaxBillSheet(pages, TaxBill(), Supplier(), TTaxBillForm::TaxInvoice,
-                                 TTaxBillPrintSettings{}, TTaxBillRendering{!forPrinter});
+                                 TTaxBillPrintSettings{}, TTaxBillRendering::For(target));
             });
         QCOMPARE(pdf.Pages.size(), 1);
         QVERIFY(IsA4(pdf.Pages.first()));
@@ -184,14 +332,15 @@ private slots:
     void landscapePageTurnsTheSheet()
     {
         QTemporaryDir dir;
-        const TPdf pdf = PrintDocument(dir, QStringLiteral("가로"), [](TPreviewPages &pages, bool) {
-            pages.SetPaperSize({29700, 21000});
-            pages.BeginDoc();
-            QPainter &c = pages.Canvas();
-            c.setFont(PageFont(QStringLiteral("NanumGothic"), 12));
-            c.drawText(QPoint(25000, 10000), QStringLiteral("오른쪽끝"));
-            pages.EndDoc();
-        });
+        const TPdf pdf =
+            PrintDocument(dir, QStringLiteral("가로"), [](TPreviewPages &pages, TDocumentTarget) {
+                pages.SetPaperSize({29700, 21000});
+                pages.BeginDoc();
+                QPainter &c = pages.Canvas();
+                c.setFont(PageFont(QStringLiteral("NanumGothic"), 12));
+                c.drawText(QPoint(25000, 10000), QStringLiteral("오른쪽끝"));
+                pages.EndDoc();
+            });
         QCOMPARE(pdf.Pages.size(), 1);
         QVERIFY(IsA4(pdf.Pages.first(), true));
         const QList<TPdfWord> right = pdf.Find(QStringLiteral("오른쪽끝"), 1);
@@ -202,18 +351,20 @@ private slots:
     void dailySummarySheets()
     {
         QTemporaryDir dir;
-        const TPdf brief = PrintDocument(dir, QStringLiteral("일계표"), [](TPreviewPages &pages, bool) {
-            DrawDailySummarySheet(pages, Brief(), {QStringLiteral("메모입니다")},
-                                  QDateTime(QDate(2024, 3, 12), QTime(18, 30)));
-        });
+        const TPdf brief =
+            PrintDocument(dir, QStringLiteral("일계표"), [](TPreviewPages &pages, TDocumentTarget) {
+                DrawDailySummarySheet(pages, Brief(), {QStringLiteral("메모입니다")},
+                                      QDateTime(QDate(2024, 3, 12), QTime(18, 30)));
+            });
         QCOMPARE(brief.Pages.size(), 1);
         QCOMPARE(brief.Find(QStringLiteral("가나상사"), 1).size(), 1);
         QCOMPARE(brief.Find(QStringLiteral("메모입니다"), 1).size(), 1);
         QCOMPARE(brief.Matching(QStringLiteral("작성2024-03-12.*"), 1).size(), 1);
 
-        const TPdf detail = PrintDocument(dir, QStringLiteral("일계표상세"), [](TPreviewPages &pages, bool) {
-            DrawDailySummary3Sheet(pages, Detail(60), {}, QDateTime(QDate(2024, 3, 12), QTime(18, 30)));
-        });
+        const TPdf detail =
+            PrintDocument(dir, QStringLiteral("일계표상세"), [](TPreviewPages &pages, TDocumentTarget) {
+                DrawDailySummary3Sheet(pages, Detail(60), {}, QDateTime(QDate(2024, 3, 12), QTime(18, 30)));
+            });
         QVERIFY(detail.Pages.size() >= 2); // the sections after the sales follow
         // 44 sales on the first page, the rest from the top of the second.
         QCOMPARE(detail.Matching(QStringLiteral("행\\d+"), 1), Numbered(QStringLiteral("행"), 1, 44));
@@ -223,6 +374,92 @@ private slots:
                 next.top() < Pt(DailySummarySheet::PageTop + 420));
         for (int page = 1; page <= detail.Pages.size(); ++page) // "- n -"
             QCOMPARE(detail.Find(QStringLiteral("-%1-").arg(page), page).size(), 1);
+    }
+
+    void documentsOfANewCompany_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QStringList>("form");    // the title and captions of the form
+        QTest::addColumn<QStringList>("figures"); // each long figure as often as it is printed whole
+        const QString f = QStringLiteral("12,345,678,901");
+        const QString tax = QStringLiteral("1,234,567,890");
+        const QString total = QStringLiteral("13,580,246,791");
+        const QString twice = QStringLiteral("24,691,357,802");
+        const auto times = [](const QString &figure, int count) {
+            QStringList list;
+            for (int i = 0; i < count; ++i)
+                list << figure;
+            return list;
+        };
+        // The statement: unit price, supply, sales total and balance before, each copy.
+        QTest::newRow("statement, half form")
+            << int(StatementHalf)
+            << QStringList{"거래명세표", "(공급자용)", "(공급받는자용)", "합계", "세액", "일련번호"}
+            << times(f, 8) + times(tax, 4) + times(total, 2) + times(twice, 2);
+        QTest::newRow("statement, full form")
+            << int(StatementFull) << QStringList{"거래명세표", "합계", "세액", "일련번호"}
+            << times(f, 4) + times(tax, 2) + times(total, 1) + times(twice, 1);
+        QTest::newRow("tax invoice") << int(TaxInvoice) << QStringList{"세금계산서", "공급가액", "세액"}
+                                     << times(f, 4) + times(tax, 2) +
+                                            times(QStringLiteral("10,864,197,531"), 2);
+        QTest::newRow("quote") << int(QuoteOfOneLine) << QStringList{"견적서", "품목명", "금액"}
+                               << times(f, 2);
+        QTest::newRow("daily summary") << int(DailyBrief) << QStringList{"일계표", "자산현황"} << times(f, 7);
+        QTest::newRow("daily summary, detailed")
+            << int(DailyDetail) << QStringList{"일계표(상세)", "자산현황"}
+            << times(f, 6) + times(QStringLiteral("37,037,036,703"), 2);
+        QTest::newRow("overall summary")
+            << int(Overall) << QStringList{"종합업무현황"} << times(f, 4) + times(twice, 3);
+    }
+
+    // Each document with a new company's options (pre-printed stationery for the statement and the tax
+    // invoice) printed to a PDF file: the form is on the page, the figures stand whole and apart, and no
+    // text is too small to read.
+    void documentsOfANewCompany()
+    {
+        QFETCH(int, document);
+        QFETCH(QStringList, form);
+        QFETCH(QStringList, figures);
+        const TTestCompany company;
+        LoadOptions();
+        QCOMPARE(InvoiceUseForm, 1);
+        QCOMPARE(TaxBillUseForm, 1);
+        QStringList messages;
+        SetPrintMessageHandler([&messages](const QString &text) { messages << text; });
+        QTemporaryDir dir;
+        TScriptedResponder responder;
+        const TPdf pdf = PrintWithNewCompanyOptions(document, dir, responder);
+        QVERIFY(!pdf.Pages.isEmpty());
+        // The status bar says where the file went.
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(dir.path()), qPrintable(messages.first()));
+
+        for (const QString &caption : form)
+            QVERIFY2(!pdf.Find(caption, 1).isEmpty(), qPrintable(caption));
+        // A figure run into its neighbour reads as another number ("112,345,678,901").
+        for (const QString &figure : figures)
+            QVERIFY2(pdf.Find(figure).size() == figures.count(figure), qPrintable(figure));
+        const double floor = 7.0; // points
+        for (int page = 1; page <= pdf.Pages.size(); ++page) {
+            QList<TPdfWord> numbers;
+            for (const TPdfWord &word : pdf.Words) {
+                if (word.Page != page)
+                    continue;
+                QVERIFY2(word.Box.height() >= floor,
+                         qPrintable(QStringLiteral("%1: %2 pt").arg(word.Text).arg(word.Box.height())));
+                if (IsFigure(word.Text))
+                    numbers << word;
+            }
+            for (int i = 0; i < numbers.size(); ++i) {
+                for (int j = i + 1; j < numbers.size(); ++j) {
+                    const QRectF common = numbers.at(i).Box.intersected(numbers.at(j).Box);
+                    QVERIFY2(common.width() < 0.5 || common.height() < 0.5,
+                             qPrintable(QStringLiteral("%1 over %2 on page %3")
+                                            .arg(numbers.at(i).Text, numbers.at(j).Text)
+                                            .arg(page)));
+                }
+            }
+        }
     }
 };
 

@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(memo.first().Box.topLeft(), QPoint(1100, 24740));
         QVERIFY(memo.first().Format.Mode == TTextMode::Lines);
         QCOMPARE(box(QStringLiteral("작성 2024-03-12 18:30:00 ")), PageBox(X(0.5), 27240, X(1) - 100, 27540));
-        QCOMPARE(log.Find(QStringLiteral("작성 2024-03-12 18:30:00 ")).first().Font.Height, 212);
+        QCOMPARE(log.Find(QStringLiteral("작성 2024-03-12 18:30:00 ")).first().Font.Height, 247);
     }
 
     void detailSheetFlowsOntoTheNextPage()

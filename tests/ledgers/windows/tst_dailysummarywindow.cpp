@@ -16,11 +16,13 @@
 #include "windows/DatePicker.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -172,6 +174,9 @@ private slots:
         QCOMPARE(form->Detail.Sales.size(), 50);
         const auto preview = CreateDailySummary3Preview(form);
         QCOMPARE(preview->objectName(), QStringLiteral("frmDailySummaryPreview3"));
+        QCOMPARE(
+            preview->PdfName(),
+            QStringLiteral("일계표(상세) %1").arg(form->Detail.Day.toString(QStringLiteral("yyyy-MM-dd"))));
         QCOMPARE(preview->PrintPreview->TotalPages(), 2);
         preview->btnNextPage->click();
         QCOMPARE(preview->PrintPreview->CurrentPage(), 2);
@@ -194,7 +199,11 @@ private slots:
         QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(responder.Asked.at(1).kind, TDialogRequest::SaveFile);
         QCOMPARE(responder.Asked.at(1).caption, QStringLiteral("PDF 파일로 저장"));
-        QVERIFY(responder.Asked.at(1).text.endsWith(QStringLiteral(".pdf")));
+        // Offered in the Documents folder under the sheet's name and day.
+        const QString day = form->Brief.Day.toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(responder.Asked.at(1).text,
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                     .filePath(QStringLiteral("일계표 %1.pdf").arg(day)));
         QFile pdf(file + QStringLiteral(".pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.readAll().count("/Type /Page\n"), 1);

@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(taxInvoice.Boxes(QStringLiteral("공급받는자")),
                  QList<QRect>({PageBox(9700, 16180, 11400, 16630)}));
         QCOMPARE(taxInvoice.Log.Find(QStringLiteral("공급받는자")).first().Font.Color, QColor(1, 144, 191));
-        QCOMPARE(taxInvoice.Log.Find(QStringLiteral("8904-4, 0000EDP-01")).first().Font.Height, 212);
+        QCOMPARE(taxInvoice.Log.Find(QStringLiteral("8904-4, 0000EDP-01")).first().Font.Height, 247);
         QCOMPARE(taxInvoice.Log.Find(QStringLiteral("사업장")).first().Font.CharWidth, 80);
     }
 

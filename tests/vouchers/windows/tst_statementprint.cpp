@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Fixture;
@@ -136,6 +137,11 @@ private slots:
         QCOMPARE(QueryInteger(
                      SqlWithId(QStringLiteral("select invoiceno from sale where transactid = :id:"), sale)),
                  1);
+        // Its PDF file is offered under the statement's number, without a trailing blank.
+        QVERIFY2(QRegularExpression(QStringLiteral("^거래명세표 \\d{4}-\\d{2}-000001$"))
+                     .match(preview->PdfName())
+                     .hasMatch(),
+                 qPrintable(preview->PdfName()));
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
