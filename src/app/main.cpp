@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Quillbrook"));
     QApplication::setApplicationVersion(FileVersionText());
     InstallButtonEnterKey();
+    InstallSelectOnEntry();
 
     TSingleInstance instance(QStringLiteral("Quillbrook"));
     try {

@@ -27,9 +27,9 @@ inline void TypeText(QWidget *field, const QString &text)
 }
 
 // Steps one after the other, each sent to the focus widget of that moment: "{Tab}", "{Enter}", "{Down}",
-// "{Up}", "{F12}", "{Esc}", "{Ins}", "{CtrlTab}" (the next tab of a page control), "{CtrlS}", "{CtrlA}" (all
-// of a field's text selected) and "{Ctrl1}" to "{Ctrl4}" are keys; any other step is typed as text. A failure
-// is recorded for the test.
+// "{Up}", "{Right}", "{F12}", "{Esc}", "{Ins}", "{CtrlTab}" (the next tab of a page control), "{CtrlS}",
+// "{CtrlA}" (all of a field's text selected) and "{Ctrl1}" to "{Ctrl4}" are keys; any other step is typed as
+// text. A failure is recorded for the test.
 inline void PressKeys(const QStringList &steps)
 {
     static const QList<std::pair<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>>> keys = {
@@ -37,6 +37,7 @@ inline void PressKeys(const QStringList &steps)
         {QStringLiteral("{Enter}"), {Qt::Key_Return, Qt::NoModifier}},
         {QStringLiteral("{Down}"), {Qt::Key_Down, Qt::NoModifier}},
         {QStringLiteral("{Up}"), {Qt::Key_Up, Qt::NoModifier}},
+        {QStringLiteral("{Right}"), {Qt::Key_Right, Qt::NoModifier}},
         {QStringLiteral("{F12}"), {Qt::Key_F12, Qt::NoModifier}},
         {QStringLiteral("{Esc}"), {Qt::Key_Escape, Qt::NoModifier}},
         {QStringLiteral("{Ins}"), {Qt::Key_Insert, Qt::NoModifier}},

@@ -84,6 +84,7 @@ void InitTestEnvironment()
     QStandardPaths::setTestModeEnabled(true);
     // The application object to come gets what the program installs on its own.
     qAddPreRoutine(InstallButtonEnterKey);
+    qAddPreRoutine(InstallSelectOnEntry);
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QDir(home.path()).filePath(QStringLiteral(".config")));

@@ -166,11 +166,15 @@ bool IsValidDate(const QString &text)
         numbers[i] = parts[i].toInt(&valid);
     if (valid)
         valid = numbers[0] >= 1 && QDate(numbers[0], numbers[1], numbers[2]).isValid();
-    if (!valid) {
-        TDialogs::MessageBox(QStringLiteral("날짜가 정확하게 입력되지 않았습니다."),
-                             QStringLiteral("Quillbrook"), TDialogs::Warning);
-    }
+    if (!valid)
+        ShowInvalidDate();
     return valid;
+}
+
+void ShowInvalidDate()
+{
+    TDialogs::MessageBox(QStringLiteral("날짜가 정확하게 입력되지 않았습니다."), QStringLiteral("Quillbrook"),
+                         TDialogs::Warning);
 }
 
 bool ConfirmDelete()

@@ -49,6 +49,8 @@ void PaymentTypeName(int code, QString &name);
 QString DateToYmd(const QDate &date);
 // True for a "yyyy-mm-dd" date; otherwise tells the user and returns false.
 bool IsValidDate(const QString &text);
+// The message of a date that was not typed right.
+void ShowInvalidDate();
 // "정말 삭제하시겠습니까?"; true for Yes.
 bool ConfirmDelete();
 

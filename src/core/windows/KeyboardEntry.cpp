@@ -1,8 +1,12 @@
 #include "windows/KeyboardEntry.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -40,6 +44,62 @@ protected:
     }
 };
 
+// Selects the text of a box the focus enters by keys or by the program.
+class TSelectOnEntry : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        QLineEdit *box = TextBox(watched);
+        if (!box)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool forAWhile = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusOut) {
+            // Left for a while: the box gets its focus back as it was.
+            box->setProperty(KeepsSelection, forAWhile);
+            return false;
+        }
+        const bool back = forAWhile && box->property(KeepsSelection).toBool();
+        box->setProperty(KeepsSelection, false);
+        if (reason != Qt::MouseFocusReason && !back)
+            box->selectAll();
+        return false;
+    }
+
+private:
+    static constexpr const char *KeepsSelection = "qbKeepsSelection";
+
+    // The box that takes the typing of the widget, when it is a text box whose text may be typed over.
+    static QLineEdit *TextBox(QObject *watched)
+    {
+        QLineEdit *box = nullptr;
+        if (auto *combo = qobject_cast<QComboBox *>(watched))
+            box = combo->lineEdit();
+        else if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            box = edit;
+        // A date or number spin box selects its own parts.
+        if (!box || box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+            return nullptr;
+        return box;
+    }
+};
+
+// Installs the filter on the application object, once.
+template<typename TFilter> void InstallOnApplication()
+{
+    static QPointer<QObject> installed;
+    if (installed || !qApp)
+        return;
+    installed = new TFilter(qApp);
+    qApp->installEventFilter(installed);
+}
+
 void CollectReadingOrder(QLayout *layout, QList<QWidget *> &controls);
 
 void CollectControl(QWidget *widget, QList<QWidget *> &controls)
@@ -51,7 +111,9 @@ void CollectControl(QWidget *widget, QList<QWidget *> &controls)
             CollectControl(tabs->widget(i), controls);
         return;
     }
-    if (!widget->focusProxy() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+    // A box that passes its focus on to a control inside it (an address panel) is one stop with it.
+    const QWidget *proxy = widget->focusProxy();
+    if ((!proxy || widget->isAncestorOf(proxy)) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
         controls << widget;
         return;
     }
@@ -101,11 +163,12 @@ void CollectReadingOrder(QLayout *layout, QList<QWidget *> &controls)
 
 void InstallButtonEnterKey()
 {
-    static QPointer<QObject> installed;
-    if (installed || !qApp)
-        return;
-    installed = new TButtonEnterKey(qApp);
-    qApp->installEventFilter(installed);
+    InstallOnApplication<TButtonEnterKey>();
+}
+
+void InstallSelectOnEntry()
+{
+    InstallOnApplication<TSelectOnEntry>();
 }
 
 QList<QWidget *> ReadingOrder(QWidget *window)

@@ -10,6 +10,11 @@ class QWidget;
 // from buttons it was not pressed on (no auto-default). Installed once on the application object.
 void InstallButtonEnterKey();
 
+// A text box reached by Tab, Enter or a move of the program has its whole text selected, so that typing
+// replaces what it held; a click places the cursor, and a box the focus comes back to (from a menu, the
+// calendar or another window) keeps its selection. Installed once on the application object.
+void InstallSelectOnEntry();
+
 // The controls that Tab reaches under a window's layout, in reading order: a grid row by row and left
 // to right, a box in its order, a tab widget page by page. Controls outside the layouts (lists dropped
 // over other fields) are left out.

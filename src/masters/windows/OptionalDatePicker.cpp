@@ -27,6 +27,7 @@ bool TOptionalDatePicker::IsEmpty() const
 
 void TOptionalDatePicker::Clear()
 {
+    ForgetTyping();
     setDate(NoDate);
 }
 

@@ -35,8 +35,10 @@ TZipCodePanel::TZipCodePanel(QWidget *parent)
     row->addWidget(eZipCode);
     row->addWidget(eAddress1, 1);
     row->addWidget(btnFindZipCode);
-    // The panel passes the focus on to its address line.
+    // The panel passes the focus on to its address line; it takes the focus as the line does, so that it
+    // stands in the focus chain where the line does.
     setFocusProxy(eAddress1);
+    setFocusPolicy(eAddress1->focusPolicy());
 }
 
 QString TZipCodePanel::ZipCode() const

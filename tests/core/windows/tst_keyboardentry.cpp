@@ -1,8 +1,10 @@
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "windows/KeyboardEntry.h"
 #include "windows/SortMarkHeader.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -20,6 +22,8 @@ private slots:
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
     void enterStaysWithOtherControls();
+    void typingReplacesTheTextOfABoxEntered_data();
+    void typingReplacesTheTextOfABoxEntered();
     void sortMarkPointsUpWhenAscending_data();
     void sortMarkPointsUpWhenAscending();
 };
@@ -129,6 +133,80 @@ void TestKeyboardEntry::enterStaysWithOtherControls()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(returns, 1);
     QCOMPARE(clicks, 0);
+}
+
+void TestKeyboardEntry::typingReplacesTheTextOfABoxEntered_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Tab") << "tab"
+                         << "500"
+                         << "500";
+    // Enter in the box before moves the focus by the program, as the line dialogs do.
+    QTest::newRow("Enter") << "enter"
+                           << "500"
+                           << "500";
+    QTest::newRow("drop-down box") << "combo"
+                                   << "환입"
+                                   << "환입";
+    // Back from another window the box is as it was left: the cursor after the text.
+    QTest::newRow("window again") << "window"
+                                  << "500"
+                                  << "1500";
+    QTest::newRow("clicked") << "click"
+                             << "5"
+                             << "15";
+}
+
+void TestKeyboardEntry::typingReplacesTheTextOfABoxEntered()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *box = new QLineEdit(QStringLiteral("1"), &window);
+    auto *combo = new QComboBox(&window);
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("매출"), QStringLiteral("환입")});
+    layout->addWidget(before);
+    layout->addWidget(box);
+    layout->addWidget(combo);
+    connect(before, &QLineEdit::returnPressed, box, [box] { box->setFocus(); });
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QLineEdit *typedInto = box;
+    if (how == QLatin1String("tab")) {
+        PressKeys({"{Tab}"});
+    } else if (how == QLatin1String("enter")) {
+        PressKeys({"{Enter}"});
+    } else if (how == QLatin1String("combo")) {
+        typedInto = combo->lineEdit();
+        connect(box, &QLineEdit::returnPressed, combo, [combo] { combo->setFocus(); });
+        PressKeys({"{Enter}", "{Enter}"});
+    } else if (how == QLatin1String("window")) {
+        PressKeys({"{Enter}"});
+        box->end(false);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    } else {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                          box->rect().center() + QPoint(box->width() / 3, 0));
+    }
+    QCOMPARE(QApplication::focusWidget(),
+             how == QLatin1String("combo") ? static_cast<QWidget *>(combo) : box);
+    PressKeys({typed});
+    QCOMPARE(typedInto->text(), text);
 }
 
 void TestKeyboardEntry::sortMarkPointsUpWhenAscending_data()

@@ -128,8 +128,8 @@ private slots:
             << "busipart"
             << "P001"
             << QStringList{"P001",      "{Tab}",   "가나상사", "{Tab}",     "{CtrlTab}",    "02-123",
-                           "{Enter}",   "010-9",   "{Enter}",  "02-124",    "{Enter}",      "www.ga.na",
-                           "{Enter}",   "a@ga.na", "{Enter}",  "서울 중구", "{Enter}",      "1번지",
+                           "{Tab}",     "010-9",   "{Tab}",    "02-124",    "{Enter}",      "www.ga.na",
+                           "{Tab}",     "a@ga.na", "{Tab}",    "서울 중구", "{Tab}",        "1번지",
                            "{CtrlTab}", "{Enter}", "홍길동",   "{Enter}",   "123-45-67890", "{Enter}",
                            "도매",      "{Enter}", "문구",     "{CtrlTab}", "500000",       "{Enter}",
                            "{Enter}",   "{Enter}"}
@@ -268,6 +268,58 @@ private slots:
         QCOMPARE(StoredRow(QStringLiteral("item"), QStringLiteral("X01"), {"includetax"}),
                  QStringList{"includetax=1"});
         Click(shown.editor, QStringLiteral("btnCancel"));
+    }
+
+    // Tab goes round every field of the tab shown and the buttons, in reading order, and on to the first
+    // field again; Shift+Tab goes the same way back.
+    void tabGoesRoundTheShownTab_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("round");
+        const QStringList buttons = {"btnSaveAndNew", "btnSaveAndClose", "btnCancel", "qt_tabwidget_tabbar"};
+        QTest::newRow("partner 연락처")
+            << "busipart" << 1
+            << QStringList{"ePhoneNumber",  "eCellPhone", "eFaxNumber", "eHomepageAddress",
+                           "eEMailAddress", "eAddress1",  "eAddress2"} +
+                   buttons;
+        QTest::newRow("partner 증빙")
+            << "busipart" << 2
+            << QStringList{"eLegalName", "eOwnerName", "eORN", "eBusinessType", "eBusinessItem"} + buttons;
+        QTest::newRow("partner 기타")
+            << "busipart" << 3 << QStringList{"eCreditLimit", "eIncharge"} + buttons;
+        QTest::newRow("employee 연락처")
+            << "employee" << 1 << QStringList{"eHomePhone", "eCellPhone", "eAddress1", "eAddress2"} + buttons;
+    }
+
+    void tabGoesRoundTheShownTab()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, tab);
+        QFETCH(QStringList, round);
+        TScriptedResponder responder;
+        TNewRecordEditor opened(kind);
+        PressKeys({"P9", "{Tab}", "이름"});
+        for (int i = 0; i < tab; ++i)
+            PressKeys({"{CtrlTab}"});
+        const auto focusName = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        };
+        QCOMPARE(focusName(), round.first());
+        QStringList forward;
+        for (int i = 0; i < round.size(); ++i) {
+            PressKeys({"{Tab}"});
+            forward << focusName();
+        }
+        QCOMPARE(forward, round.mid(1) + round.mid(0, 1));
+        QStringList back;
+        for (int i = 0; i < round.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(focusName());
+        }
+        QCOMPARE(back, round);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.Asked.value(0).text));
+        opened.Editor->close();
     }
 
     // A click on a tab puts the focus on the tab's first field, whatever had it on the tab before.

@@ -20,9 +20,10 @@
 #include <QPushButton>
 #include <QTableView>
 
-// Every voucher window filled by keys alone, as a user does it: the header fields in their Enter order,
-// the pick dialogs, the line and payment dialogs answered by keys, Tab to the save button and Enter on it;
-// then what was stored is read back from the tables.
+// Every voucher window filled by keys alone, as a user does it: a date typed over the one shown, Tab on to
+// the partner, the header fields in their Enter order, the pick dialogs, the line and payment dialogs
+// answered by keys (a quantity typed over the "1", a price over the latest one, nothing selected by hand),
+// Tab to the save button and Enter on it; then what was stored is read back from the tables.
 
 using namespace Fixture;
 
@@ -65,6 +66,7 @@ class TestVoucherKeys : public QObject
     int m_pen = 0;
     int m_screw = 0;
     int m_expense = 0;
+    int m_card = 0;
 
     // The window of the type opened new, active, its date focused; filled by the steps, saved by them.
     void FillVoucher(int type, const QStringList &steps, const QList<QStringList> &dialogs)
@@ -112,6 +114,15 @@ private slots:
         const int stock = AddVoucher(20, QStringLiteral("2024-01-02"), 0, C(0));
         AddLine(stock, QStringLiteral("2024-01-02"), 1, m_pen, QStringLiteral("매입"),
                 QStringLiteral("매입단가"), C(100), C(500));
+        // Latest prices that the line dialogs show and the typed prices replace.
+        ExecQuery(QStringLiteral("insert into prctable (itemid, busipartid, pricetype, price, skey) values "
+                                 "(%1, %2, '최종단가', 800, '2024-01-02'), (%3, %4, '매입단가', 150, "
+                                 "'2024-01-02')")
+                      .arg(m_pen)
+                      .arg(m_customer)
+                      .arg(m_screw)
+                      .arg(m_supplier));
+        m_card = AddCreditCard(QStringLiteral("K1"), QStringLiteral("국민카드"), 2.5);
         m_expense =
             int(ExecInsert(QStringLiteral("insert into inoutaccount (alias, groupname, name, inouttype, "
                                           "acct, reftype) values ('A01', '판매관리비', '사무용품비', 1, "
@@ -174,21 +185,22 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QList<QStringList>>("dialogs");
         QTest::addColumn<QStringList>("checks");
-        const QStringList window = {"{Enter}", "가나",   "!{F12}",   "{Enter}", "{Enter}", "{Enter}",
-                                    "{Tab}",   "!{Ins}", "!{Ctrl1}", "{Tab}",   "{Tab}",   "{Enter}"};
+        const QStringList window = {"20240412", "{Tab}",   "가나",   "!{F12}", "{Enter}",
+                                    "{Enter}",  "{Enter}", "{Tab}",  "!{Ins}", "!{Ctrl1}",
+                                    "{Tab}",    "{Tab}",   "{Enter}"};
         const QStringList pick = {"{Enter}", "{Enter}"};
         const QStringList cash = {"{Enter}", "{Enter}"};
         QTest::newRow("sale")
             << 10 << window
             << QList<QStringList>{pick,
-                                  {"볼펜", "!{Enter}", "{CtrlA}", "3", "{Enter}", "{CtrlA}", "1000",
-                                   "{Enter}", "{Enter}", "{Enter}", "{Esc}"},
+                                  {"볼펜", "!{Enter}", "3", "{Enter}", "1000", "{Enter}", "{Enter}",
+                                   "{Enter}", "{Esc}"},
                                   pick,
                                   cash}
             << QStringList{
                    QStringLiteral(
                        "select busipartid||'|'||inchargeid||'|'||entered from transactlog where pkid=%1"
-                       "=>%2|%3|2024-03-05")
+                       "=>%2|%3|2024-04-12")
                        .arg(Last(10))
                        .arg(m_customer)
                        .arg(m_salesman),
@@ -196,25 +208,26 @@ private slots:
                        "select taxtype||'|'||cast(itemprice as integer)||'|'||cast(tax as integer)||'|'"
                        "||cast(totalprice as integer) from sale where transactid=%1=>1|3000|300|3300")
                        .arg(Last(10)),
-                   QStringLiteral(
-                       "select itemid||'|'||invtype2||'|'||cast(quantityout as integer)||'|'||"
-                       "cast(unitprice as integer) from inventorytrack where transactid=%1=>%2|매출|3|1000")
+                   QStringLiteral("select itemid||'|'||invtype2||'|'||cast(quantityout as integer)||'|'||"
+                                  "cast(unitprice as integer)||'|'||pricetype||'|'||substr(skey,1,10) from "
+                                  "inventorytrack "
+                                  "where transactid=%1=>%2|매출|3|1000|최종단가|2024-04-12")
                        .arg(Last(10))
                        .arg(m_pen),
                    QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
                                   "transactid=%1=>201|3300")
                        .arg(Last(10))};
         QStringList purchase = window;
-        purchase[1] = QStringLiteral("가나물산");
+        purchase[2] = QStringLiteral("가나물산");
         QTest::newRow("purchase")
             << 20 << purchase
             << QList<QStringList>{pick,
-                                  {"나사", "{Enter}", "{CtrlA}", "5", "{Enter}", "{CtrlA}", "200", "{Enter}",
-                                   "{Enter}", "{Enter}", "{Esc}"},
+                                  {"나사", "{Enter}", "5", "{Enter}", "200", "{Enter}", "{Enter}", "{Enter}",
+                                   "{Esc}"},
                                   cash}
             << QStringList{
                    QStringLiteral(
-                       "select busipartid||'|'||entered from transactlog where pkid=%1=>%2|2024-03-05")
+                       "select busipartid||'|'||entered from transactlog where pkid=%1=>%2|2024-04-12")
                        .arg(Last(20))
                        .arg(m_supplier),
                    QStringLiteral(
@@ -222,8 +235,9 @@ private slots:
                        "||cast(totalprice as integer) from purchase where transactid=%1=>1|1000|100|1100")
                        .arg(Last(20)),
                    QStringLiteral(
-                       "select itemid||'|'||cast(quantityin as integer)||'|'||cast(unitprice as integer) "
-                       "from inventorytrack where transactid=%1=>%2|5|200")
+                       "select itemid||'|'||cast(quantityin as integer)||'|'||cast(unitprice as "
+                       "integer)||'|'||"
+                       "substr(skey,1,10) from inventorytrack where transactid=%1=>%2|5|200|2024-04-12")
                        .arg(Last(20))
                        .arg(m_screw),
                    QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
@@ -233,8 +247,8 @@ private slots:
 
     void itemVouchersByKeysAlone() { FillAndCheck(); }
 
-    // Receipts, payments and other receipts and expenses: the partner or account item picked, a cash line,
-    // the discount, Tab to "저장후닫기" and Enter.
+    // Receipts, payments and other receipts and expenses: the date typed, the partner or account item picked,
+    // a cash or card line, the discount, Tab to "저장후닫기" and Enter.
     void moneyVouchersByKeysAlone_data()
     {
         QTest::addColumn<int>("type");
@@ -243,11 +257,12 @@ private slots:
         QTest::addColumn<QStringList>("checks");
         const QStringList pick = {"{Enter}", "{Enter}"};
         QTest::newRow("receipt")
-            << 30 << QStringList{"{Enter}", "가나상사", "!{F12}", "{Enter}", "{Enter}", "!{Ctrl1}",
-                                 "{Tab}",   "{CtrlA}",  "1000",   "{Tab}",   "{Tab}",   "{Enter}"}
-            << QList<QStringList>{pick, {"{CtrlA}", "50000", "{Enter}", "{Enter}"}}
+            << 30 << QStringList{"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}",
+                                 "!{Ctrl1}", "{Tab}", "1000",     "{Tab}",  "{Tab}",   "{Enter}"}
+            << QList<QStringList>{pick, {"50000", "{Enter}", "{Enter}"}}
             << QStringList{
-                   QStringLiteral("select busipartid from transactlog where pkid=%1=>%2")
+                   QStringLiteral(
+                       "select busipartid||'|'||entered from transactlog where pkid=%1=>%2|2024-04-12")
                        .arg(Last(30))
                        .arg(m_customer),
                    QStringLiteral(
@@ -258,11 +273,12 @@ private slots:
                                   "transactid=%1=>201|50000")
                        .arg(Last(30))};
         QTest::newRow("payment")
-            << 40 << QStringList{"{Enter}", "가나물산", "!{F12}", "{Enter}", "{Enter}", "!{Ctrl1}",
-                                 "{Tab}",   "{CtrlA}",  "500",    "{Tab}",   "{Tab}",   "{Enter}"}
-            << QList<QStringList>{pick, {"{CtrlA}", "30000", "{Enter}", "{Enter}"}}
+            << 40 << QStringList{"20240412", "{Tab}", "가나물산", "!{F12}", "{Enter}", "{Enter}",
+                                 "!{Ctrl1}", "{Tab}", "500",      "{Tab}",  "{Tab}",   "{Enter}"}
+            << QList<QStringList>{pick, {"30000", "{Enter}", "{Enter}"}}
             << QStringList{
-                   QStringLiteral("select busipartid from transactlog where pkid=%1=>%2")
+                   QStringLiteral(
+                       "select busipartid||'|'||entered from transactlog where pkid=%1=>%2|2024-04-12")
                        .arg(Last(40))
                        .arg(m_supplier),
                    QStringLiteral(
@@ -273,10 +289,11 @@ private slots:
                                   "transactid=%1=>202|30000")
                        .arg(Last(40))};
         QTest::newRow("expense")
-            << 50 << QStringList{"{Enter}", "!{F12}", "!{Ctrl1}", "{Tab}", "{Tab}", "{Enter}"}
-            << QList<QStringList>{pick, {"{CtrlA}", "30000", "{Enter}", "{Enter}"}}
+            << 50 << QStringList{"20240412", "{Tab}", "!{F12}", "!{Ctrl1}", "{Tab}", "{Tab}", "{Enter}"}
+            << QList<QStringList>{pick, {"30000", "{Enter}", "{Enter}"}}
             << QStringList{
-                   QStringLiteral("select cast(amount as integer) from transactlog where pkid=%1=>30000")
+                   QStringLiteral("select cast(amount as integer)||'|'||entered from transactlog where "
+                                  "pkid=%1=>30000|2024-04-12")
                        .arg(Last(50)),
                    QStringLiteral("select inoutaccountid||'|'||cast(amount as integer) from inout where "
                                   "transactid=%1=>%2|30000")
@@ -285,6 +302,29 @@ private slots:
                    QStringLiteral("select transacttype||'|'||cast(amount as integer) from payment where "
                                   "transactid=%1=>202|30000")
                        .arg(Last(50))};
+        // The card line dialog by Tab from field to field: the months over the "1", the card's date typed,
+        // the rate over the card's own.
+        QTest::newRow("receipt by card")
+            << 30 << QStringList{"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}",
+                                 "!{Ctrl4}", "{Tab}", "{Tab}",    "{Tab}",  "{Enter}"}
+            << QList<QStringList>{pick,
+                                  {"국민", "!{F12}", "{Tab}", "3", "{Tab}", "A123", "{Tab}", "홍길동",
+                                   "{Tab}", "20240415", "{Tab}", "20000", "{Tab}", "3", "{Enter}", "{Enter}"},
+                                  pick}
+            << QStringList{
+                   QStringLiteral(
+                       "select busipartid||'|'||entered from transactlog where pkid=%1=>%2|2024-04-12")
+                       .arg(Last(30))
+                       .arg(m_customer),
+                   QStringLiteral("select transacttype||'|'||refid||'|'||cast(amount as "
+                                  "integer)||'|'||transactdate||'|'||"
+                                  "trim(substr(opposite,1,2))||'|'||trim(substr(opposite,3,20))||'|'||"
+                                  "trim(substr(opposite,23,10))||'|'||substr(opposite,33,8)||'|'||"
+                                  "trim(substr(opposite,41,10))||'|'||trim(substr(opposite,51,5))||'|'||"
+                                  "trim(substr(opposite,56,5)) from payment where transactid=%1"
+                                  "=>231|%2|20600|2024-04-12|3|A123|홍길동|20240415|20000|3|2.5")
+                       .arg(Last(30))
+                       .arg(m_card)};
     }
 
     void moneyVouchersByKeysAlone() { FillAndCheck(); }
