@@ -1,6 +1,7 @@
 #include "data/DAL.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 
 TdmDAL *dmDAL = nullptr;
 
@@ -12,8 +13,11 @@ std::unique_ptr<QSqlQuery> TdmDAL::OpenQuery(const QString &sql) const
 void TdmDAL::ExecSQL(const QString &sql) const
 {
     QSqlQuery query(DbConnection());
-    if (!query.exec(sql))
+    if (!query.exec(sql)) {
+        if (IsFileFailure(query.lastError().nativeErrorCode().toInt()))
+            throw EDatabaseDamaged(SqlErrorText(query.lastError()));
         throw EDatabaseError(SqlErrorText(query.lastError()));
+    }
 }
 
 Currency TdmDAL::ReadCurrency(const QString &sql) const

@@ -1,6 +1,7 @@
 #include "data/Dbacc.h"
 
 #include "base/Dialogs.h"
+#include "data/RawStatement.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -210,12 +211,25 @@ QString SqlWithId(const QString &sql, qint64 id)
 
 // --- Dbacc routines ---
 
+namespace {
+
+bool IsDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && IsFileFailure(code);
+}
+
+} // namespace
+
 void ExecQuery(const QString &sql)
 {
     QSqlQuery query(DbConnection());
     if (query.exec(sql))
         return;
     const QString error = SqlErrorText(query.lastError());
+    if (TTransaction::Active() && IsDamage(query.lastError()))
+        throw EDatabaseDamaged(error);
     if (TTransaction::Active())
         throw EDatabaseError(error);
     TDialogs::ShowMessage(QStringLiteral("Error(Dbacc.ExecQuery):\n\n%1\n\n%2").arg(error, sql));
@@ -224,8 +238,11 @@ void ExecQuery(const QString &sql)
 qint64 ExecInsert(const QString &sql)
 {
     QSqlQuery query(DbConnection());
-    if (!query.exec(sql))
+    if (!query.exec(sql)) {
+        if (IsDamage(query.lastError()))
+            throw EDatabaseDamaged(SqlErrorText(query.lastError()));
         throw EDatabaseError(SqlErrorText(query.lastError()));
+    }
     bool ok = false;
     const qint64 key = query.lastInsertId().toLongLong(&ok);
     if (!ok)
@@ -234,14 +251,6 @@ qint64 ExecInsert(const QString &sql)
 }
 
 namespace {
-
-// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, whatever the statement.
-bool IsDamage(const QSqlError &error)
-{
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == 10 || code == 11 || code == 26);
-}
 
 [[noreturn]] void ThrowReadError(const QSqlError &error, const QString &text)
 {
