@@ -32,9 +32,9 @@ QStringList Names(const QString &kind)
 }
 
 // A partner's totals as the rows give them: the sums of its receivepay rows, to four decimals.
-const QString PartnerCredit = QStringLiteral(
-    "round(coalesce((select sum(receivablec - receivabled) from receivepay where busipartid = busipart.pkid), "
-    "0), 4)");
+const QString PartnerCredit = QStringLiteral("round(coalesce((select sum(receivablec - receivabled) from "
+                                             "receivepay where busipartid = busipart.pkid), "
+                                             "0), 4)");
 const QString PartnerDebt = QStringLiteral(
     "round(coalesce((select sum(debtd - debtc) from receivepay where busipartid = busipart.pkid), 0), 4)");
 
@@ -76,8 +76,8 @@ QStringList StockDifferences()
 QStringList PartnerDifferences()
 {
     QStringList differences;
-    const auto q = OpenDataSet(
-        QStringLiteral("select pkid, totalcredit, totaldebt, %1, %2 from busipart").arg(PartnerCredit, PartnerDebt));
+    const auto q = OpenDataSet(QStringLiteral("select pkid, totalcredit, totaldebt, %1, %2 from busipart")
+                                   .arg(PartnerCredit, PartnerDebt));
     while (NextRow(*q)) {
         for (const int column : {1, 2}) {
             const Currency kept = Currency::fromVariant(q->value(column));
@@ -85,7 +85,8 @@ QStringList PartnerDifferences()
             if (kept != rows) {
                 differences << QStringLiteral("busipart %1 %2: kept %3, from the rows %4")
                                    .arg(q->value(0).toString(),
-                                        column == 1 ? QStringLiteral("totalcredit") : QStringLiteral("totaldebt"),
+                                        column == 1 ? QStringLiteral("totalcredit")
+                                                    : QStringLiteral("totaldebt"),
                                         q->value(column).toString(), q->value(column + 2).toString());
             }
         }
@@ -139,8 +140,7 @@ TDamage FindDamage()
 // The newest file in the company's backup folder; empty when there is none.
 QString LatestBackup(const QString &folder)
 {
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
     return files.isEmpty() ? QString() : QDir::toNativeSeparators(files.first().absoluteFilePath());
 }
 
@@ -152,17 +152,20 @@ QString RowsDamagedMessage(const QStringList &tables, const QString &detail)
     const QString backup = LatestBackup(folder);
     const QString restore =
         backup.isEmpty()
-            ? QStringLiteral("백업 폴더(%1)에 백업 파일이 없습니다. 마지막으로 만들어 둔 백업 파일로 복원하십시오.")
+            ? QStringLiteral(
+                  "백업 폴더(%1)에 백업 파일이 없습니다. 마지막으로 만들어 둔 백업 파일로 복원하십시오.")
                   .arg(QDir::toNativeSeparators(folder))
-            : QStringLiteral("가장 최근의 백업 파일 %1 로 복원하십시오(도구 > 자료백업 및 복원).").arg(backup);
-    return QStringLiteral("회사 자료 파일의 거래 자료가 손상되었습니다(손상된 표: %1).\n"
-                          "이 작업은 저장하지 않았고, 자료 파일에 더 이상 아무것도 기록하지 않았습니다.\n%2\n\n%3")
+            : QStringLiteral("가장 최근의 백업 파일 %1 로 복원하십시오(도구 > 자료백업 및 복원).")
+                  .arg(backup);
+    return QStringLiteral(
+               "회사 자료 파일의 거래 자료가 손상되었습니다(손상된 표: %1).\n"
+               "이 작업은 저장하지 않았고, 자료 파일에 더 이상 아무것도 기록하지 않았습니다.\n%2\n\n%3")
         .arg(tables.join(QStringLiteral(", ")), restore, detail);
 }
 
-const QString RepairedMessage =
-    QStringLiteral("회사 자료 파일의 집계 자료(거래처 잔액, 월별 합계, 재고 합계)가 손상되어 있어 거래 자료로부터 "
-                   "다시 만들었습니다.\n거래 자료는 온전하며, 하던 작업을 계속합니다.");
+const QString RepairedMessage = QStringLiteral(
+    "회사 자료 파일의 집계 자료(거래처 잔액, 월별 합계, 재고 합계)가 손상되어 있어 거래 자료로부터 "
+    "다시 만들었습니다.\n거래 자료는 온전하며, 하던 작업을 계속합니다.");
 
 // Gives the pages of unlinked tables back to the file. The books are whole without it: a failure (another
 // connection reading, a full disk) leaves them to the next vacuum.
@@ -181,7 +184,8 @@ QStringList Statements()
     static const QStringList statements = [] {
         QFile file(ScriptFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw EDatabaseError(QStringLiteral("프로그램의 집계 자료 정의(%1)를 읽을 수 없습니다.").arg(ScriptFile));
+            throw EDatabaseError(
+                QStringLiteral("프로그램의 집계 자료 정의(%1)를 읽을 수 없습니다.").arg(ScriptFile));
         QStringList list;
         QByteArray statement;
         while (!file.atEnd()) {
@@ -218,7 +222,8 @@ void Rebuild(const QStringList &unreadable)
         ExecQuery(QStringLiteral("drop table if exists %1").arg(table));
     for (const QString &sql : Statements())
         ExecQuery(sql);
-    ExecQuery(QStringLiteral("update busipart set totalcredit = %1, totaldebt = %2").arg(PartnerCredit, PartnerDebt));
+    ExecQuery(QStringLiteral("update busipart set totalcredit = %1, totaldebt = %2")
+                  .arg(PartnerCredit, PartnerDebt));
     MonthTotals::Rebuild();
     TStockRun::RebuildAll();
     transaction.Commit();

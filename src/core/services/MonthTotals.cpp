@@ -310,9 +310,10 @@ const std::vector<TMonthTable> &MonthTables()
                  .arg(name, month, Sums({QStringLiteral("dr"), QStringLiteral("cr")})),
              QStringLiteral("cnt or dr or cr")},
             {"paymentmonth", QStringLiteral("transacttype, refid, refid2, posted, month, amount"),
-             QStringLiteral("select transacttype, coalesce(refid, 0), coalesce(refid2, 0), coalesce(transactid, "
-                            "0) > 0, %1, %2 from payment where transacttype in %3 group by transacttype, "
-                            "coalesce(refid, 0), coalesce(refid2, 0), coalesce(transactid, 0) > 0, %1")
+             QStringLiteral(
+                 "select transacttype, coalesce(refid, 0), coalesce(refid2, 0), coalesce(transactid, "
+                 "0) > 0, %1, %2 from payment where transacttype in %3 group by transacttype, "
+                 "coalesce(refid, 0), coalesce(refid2, 0), coalesce(transactid, 0) > 0, %1")
                  .arg(month, Sums({QStringLiteral("amount")}), PaymentKinds),
              QStringLiteral("amount")},
             {"inoutmonth", QStringLiteral("inoutaccountid, month, amount"),
@@ -321,7 +322,8 @@ const std::vector<TMonthTable> &MonthTables()
                  .arg(month, Sums({QStringLiteral("amount")})),
              QStringLiteral("amount")},
             {"salemonth", QStringLiteral("month, total, tax"),
-             QStringLiteral("select %1, %2 from sale s join transactlog t on t.pkid = s.transactid group by %1")
+             QStringLiteral(
+                 "select %1, %2 from sale s join transactlog t on t.pkid = s.transactid group by %1")
                  .arg(MonthOf(QStringLiteral("t.entered")) + QStringLiteral(" collate nocase"),
                       Sums({QStringLiteral("s.totalprice"), QStringLiteral("s.tax")})),
              QStringLiteral("total or tax")},
@@ -355,7 +357,8 @@ QStringList Differences()
         const QLatin1String name(table.Name);
         // The computed rows named as the table's columns: "c".
         const QString with = QStringLiteral("with c (%1) as (%2) ").arg(table.Columns, table.Computed);
-        const QString kept = QStringLiteral("select %1 from %2 where %3").arg(table.Columns, name, table.Counts);
+        const QString kept =
+            QStringLiteral("select %1 from %2 where %3").arg(table.Columns, name, table.Counts);
         const QString computed = QStringLiteral("select %1 from c where %2").arg(table.Columns, table.Counts);
         const auto add = [&](const QString &sql, const QString &side) {
             const auto q = OpenDataSet(sql);

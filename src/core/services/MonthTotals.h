@@ -14,7 +14,8 @@
 // totals the triggers keep for the whole months before the day's month and from the rows of the day's own
 // month: a balance at a date costs its month, not the years before it. `ymd` is a date as the rows keep it
 // ("yyyy-MM-dd"); `through` counts the day itself. The sums are those of the statements over every row,
-// each row's amount rounded to whole 1/10000 on both sides, exactly. A failing statement throws EDatabaseError.
+// each row's amount rounded to whole 1/10000 on both sides, exactly. A failing statement throws
+// EDatabaseError.
 namespace MonthTotals {
 
 // receivepay: receivablec, receivabled, debtc, debtd.

@@ -4,8 +4,8 @@
 #include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
-#include "services/ModallessDlg.h"
 #include "services/KeptTables.h"
+#include "services/ModallessDlg.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

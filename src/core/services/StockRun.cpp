@@ -29,9 +29,9 @@ QString PartsSql(const QString &prefix)
 const QString RangeSql = QStringLiteral("select pkid, %1, inouttype, ") + PartsSql(QString()) +
                          QStringLiteral("\nfrom inventorytrack where itemid = :item and %2 order by %3");
 
-const QString KeptSql = QStringLiteral(
-    "select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
-    "where itemid = :item and skey >= :start%1 order by skey, pkid");
+const QString KeptSql =
+    QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
+                   "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
 // Every item stepped through the blocks' keys, one probe each, with the block it has before the key
 // (bl, through a join on b.bs).
@@ -473,9 +473,9 @@ void TStockRun::WriteRows(int itemId, const std::vector<TStockRunRow> &kept,
         if (old && old->SKey != row.SKey)
             removeRow(*old);
         // Bound by position: a rebuild of every item writes each row once.
-        const qint64 values[] = {row.Received,       row.Value,       row.Total.Received,
-                                 row.Total.Issued,   row.Total.Quantity, row.Total.Value,
-                                 row.Total.NegativeReceipts};
+        const qint64 values[] = {
+            row.Received,       row.Value,       row.Total.Received,        row.Total.Issued,
+            row.Total.Quantity, row.Total.Value, row.Total.NegativeReceipts};
         insert.bindValue(0, itemId);
         insert.bindValue(1, Key(row.SKey));
         insert.bindValue(2, row.PKId);

@@ -1,3 +1,4 @@
+#include "DamagedFile.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -70,26 +71,15 @@ bool DamageMiddleLeaf(const QString &file, const QString &btree)
     return true;
 }
 
-// Closes the company, overwrites the root page of the table with garbage, and opens the company again.
-bool DamageRootPage(const QString &file, const QString &table)
+// An item with 1,200 receipts over 400 days, enough rows for dozens of pages of every table they reach.
+int ItemOfManyReceipts()
 {
-    const qint64 root =
-        QueryInteger(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table));
-    const qint64 pageSize = QueryInteger(QStringLiteral("pragma page_size"));
-    ExecQuery(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
-    CloseDbConnection();
-    QFile f(file);
-    if (root <= 1 || QFile::exists(file + QStringLiteral("-wal")) || !f.open(QIODevice::ReadWrite) ||
-        !f.seek((root - 1) * pageSize))
-        return false;
-    QByteArray garbage;
-    for (qint64 i = 0; i < pageSize; ++i)
-        garbage += char(0xa5 ^ (i * 7));
-    if (f.write(garbage) != pageSize)
-        return false;
-    f.close();
-    OpenDbConnection(file);
-    return true;
+    const int item = AddItem(QStringLiteral("A"), QStringLiteral("사과"));
+    TTransaction transaction;
+    for (int i = 0; i < 1200; ++i)
+        Movement(i / 3, 10000 + i, item, Currency(1), Currency(), Currency(100));
+    transaction.Commit();
+    return item;
 }
 
 // The bytes of the company file and its write-ahead log.
@@ -225,13 +215,7 @@ private slots:
     {
         QFETCH(QString, table);
         TTestCompany company;
-        const int item = AddItem(QStringLiteral("A"), QStringLiteral("사과"));
-        {
-            TTransaction transaction;
-            for (int i = 0; i < 1200; ++i)
-                Movement(i / 3, 10000 + i, item, Currency(1), Currency(), Currency(100));
-            transaction.Commit();
-        }
+        const int item = ItemOfManyReceipts();
         TStockRun().Refresh(item);
         QVERIFY(DamageRootPage(company.DatabaseFile(), table));
         // The damage shows as it would to the user.
@@ -256,12 +240,14 @@ private slots:
         QCOMPARE(responder.Asked.first().icon, TDialogs::Information);
         QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
                  qPrintable(responder.Asked.first().text));
-        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from inventorytrack where transactid=20000")), 1);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from inventorytrack where transactid=20000")),
+                 1);
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
         // The next save goes through at once.
-        KeptTables::RunRepairing([&] { Movement(501, 20001, item, Currency(), Currency(1), Currency(-100)); });
+        KeptTables::RunRepairing(
+            [&] { Movement(501, 20001, item, Currency(), Currency(1), Currency(-100)); });
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(KeptTables::Verify().isEmpty());
     }
@@ -270,13 +256,7 @@ private slots:
     void damagedRowsTableWritesNothing()
     {
         TTestCompany company;
-        const int item = AddItem(QStringLiteral("A"), QStringLiteral("사과"));
-        {
-            TTransaction transaction;
-            for (int i = 0; i < 1200; ++i)
-                Movement(i / 3, 10000 + i, item, Currency(1), Currency(), Currency(100));
-            transaction.Commit();
-        }
+        const int item = ItemOfManyReceipts();
         const QString backups = QDir(company.Folder()).filePath(QStringLiteral("Backup"));
         QVERIFY(QDir().mkpath(backups));
         QFile backup(QDir(backups).filePath(QStringLiteral("default_20260101.qbk")));

@@ -77,20 +77,23 @@ QStringList KeptTotalsAt(const QString &level)
 {
     if (level == QLatin1String("4.0.14.136") || level == QLatin1String("4.0.14.137")) {
         QStringList shape{
-            QStringLiteral("create table stockrun (itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, "
-                           "pkid INTEGER NOT NULL, rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT "
-                           "NULL, ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL, cneg "
-                           "INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE, PRIMARY KEY (itemid, skey, pkid)) "
-                           "without rowid"),
+            QStringLiteral(
+                "create table stockrun (itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, "
+                "pkid INTEGER NOT NULL, rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT "
+                "NULL, ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL, cneg "
+                "INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE, PRIMARY KEY (itemid, skey, pkid)) "
+                "without rowid"),
             QStringLiteral("create index ix_stockrun_layers on stockrun (itemid, crcv) where rcv > 0"),
-            QStringLiteral("create table stockrunitem (itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)"),
+            QStringLiteral(
+                "create table stockrunitem (itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)"),
         };
         for (const char *event : {"insert on inventorytrack", "delete on inventorytrack",
                                   "update of quantityin, quantityout, inouttype, stockvalue, invtype on "
                                   "inventorytrack"}) {
-            shape << QStringLiteral("create trigger tr_inventorytrack_run_%1 after %2 begin insert into "
-                                    "stockrunitem (itemid, dirtykey) values (0, '') on conflict (itemid) do update "
-                                    "set dirtykey = excluded.dirtykey; end")
+            shape << QStringLiteral(
+                         "create trigger tr_inventorytrack_run_%1 after %2 begin insert into "
+                         "stockrunitem (itemid, dirtykey) values (0, '') on conflict (itemid) do update "
+                         "set dirtykey = excluded.dirtykey; end")
                          .arg(QString::fromLatin1(event).section(QLatin1Char(' '), 0, 0),
                               QLatin1String(event));
         }
@@ -98,8 +101,9 @@ QStringList KeptTotalsAt(const QString &level)
             shape += KeptStatements(QStringLiteral("tr_receivepay_totals_\\w+"));
         return shape;
     }
-    QStringList shape = KeptStatements(QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_"
-                                                      "\\w+|tr_receivepay_totals_\\w+"));
+    QStringList shape =
+        KeptStatements(QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_"
+                                      "\\w+|tr_receivepay_totals_\\w+"));
     shape << QStringLiteral("create index ix_inventorytrack_receipts on inventorytrack (itemid, skey) where "
                             "inouttype = 1");
     if (level == QLatin1String("4.0.14.138"))
@@ -109,9 +113,11 @@ QStringList KeptTotalsAt(const QString &level)
         return shape;
     // The values in, out and of sales in the stock blocks and runs, which nothing read.
     for (const char *column : {"cvin", "cvout", "csale"})
-        shape << QStringLiteral("alter table stockrun add %1 INTEGER NOT NULL DEFAULT 0").arg(QLatin1String(column));
+        shape << QStringLiteral("alter table stockrun add %1 INTEGER NOT NULL DEFAULT 0")
+                     .arg(QLatin1String(column));
     for (const char *column : {"vin", "vout", "sale", "pvin", "pvout", "psale"})
-        shape << QStringLiteral("alter table stockblock add %1 INTEGER NOT NULL DEFAULT 0").arg(QLatin1String(column));
+        shape << QStringLiteral("alter table stockblock add %1 INTEGER NOT NULL DEFAULT 0")
+                     .arg(QLatin1String(column));
     if (level == QLatin1String("4.0.14.140"))
         return shape;
     return shape + KeptStatements(QStringLiteral("\\w+month|tr_\\w+_month_\\w+"));
@@ -146,8 +152,9 @@ bool SetLevel(const QString &level, const QStringList &drops = {})
 // Every table, index and trigger of the file, as SQLite keeps their statements.
 QStringList SchemaObjects()
 {
-    return Rows(QStringLiteral("select type, name, tbl_name, sql from sqlite_master where name not like 'sqlite%' "
-                               "order by type, name"));
+    return Rows(
+        QStringLiteral("select type, name, tbl_name, sql from sqlite_master where name not like 'sqlite%' "
+                       "order by type, name"));
 }
 
 QString Version()
@@ -384,10 +391,9 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(
-            spy.Statuses(),
-            (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2), StatusesOf(2),
-                                StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
+                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -578,7 +584,8 @@ private slots:
     {
         QTest::addColumn<QString>("level");
         for (int level = 135; level <= 141; ++level)
-            QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level))) << QStringLiteral("4.0.14.%1").arg(level);
+            QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level)))
+                << QStringLiteral("4.0.14.%1").arg(level);
     }
     void everyLevelReachesTheTemplate()
     {
@@ -587,7 +594,8 @@ private slots:
         const QStringList template_ = SchemaObjects();
         QVERIFY(SetLevel(level));
         QVERIFY(SchemaObjects() != template_);
-        QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias, totalcredit, totaldebt) values (7, 'A', 5, 5)")));
+        QVERIFY(Exec(QStringLiteral(
+            "insert into busipart (pkid, alias, totalcredit, totaldebt) values (7, 'A', 5, 5)")));
         QVERIFY(Exec(QStringLiteral(
             "insert into receivepay (transactid, transactdate, busipartid, receivablec, receivabled, debtd, "
             "debtc) values (3, '2024-01-02', 7, 2000, 300.25, 0, 0), (4, '2024-02-03', 7, 0, 0, 50, 20)")));
@@ -597,8 +605,9 @@ private slots:
                          QStringLiteral("2024-01-10")}));
         QVERIFY(AddLine({6, 1, 1, QStringLiteral("매출"), QStringLiteral("매출"), QString(), 0, 3, 0,
                          QStringLiteral("2024-03-02")}));
-        QVERIFY(Exec(QStringLiteral("update inventorytrack set inouttype=case when quantityin>0 then 1 else 3 "
-                                    "end, stockvalue=case when quantityin>0 then 400 else -300 end")));
+        QVERIFY(
+            Exec(QStringLiteral("update inventorytrack set inouttype=case when quantityin>0 then 1 else 3 "
+                                "end, stockvalue=case when quantityin>0 then 400 else -300 end")));
 
         TScriptedResponder responder;
         QVERIFY(UpgradeSchema(company.Folder()));

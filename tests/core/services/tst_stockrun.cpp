@@ -3,8 +3,8 @@
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
-#include "services/Options.h"
 #include "services/KeptTables.h"
+#include "services/Options.h"
 #include "services/StockRun.h"
 
 #include <QRandomGenerator>
@@ -61,10 +61,9 @@ void VerifyBlocks(int itemId)
         TStockSums through;
     };
     std::vector<TRow> rows;
-    const auto r =
-        OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg "
-                                   "from stockrun where itemid=%1 order by skey, pkid")
-                        .arg(itemId));
+    const auto r = OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg "
+                                              "from stockrun where itemid=%1 order by skey, pkid")
+                                   .arg(itemId));
     while (NextRow(*r)) {
         rows.push_back({r->value(0).toString(),
                         {r->value(1).toLongLong(), 0, 0, r->value(2).toLongLong(), 0},
@@ -675,10 +674,10 @@ private slots:
         ExecQuery(QStringLiteral("update stockrun set cval=cval+1 where itemid=%1 and pkid=%2")
                       .arg(item)
                       .arg(before[4].PKId));
-        ExecQuery(
-            QStringLiteral("insert into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg) "
-                           "values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0)")
-                .arg(item));
+        ExecQuery(QStringLiteral(
+                      "insert into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg) "
+                      "values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0)")
+                      .arg(item));
         TTransaction transaction;
         run.Rebuild(item, run.ReadMovements(item));
         transaction.Commit();

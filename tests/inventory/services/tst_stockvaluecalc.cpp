@@ -6,8 +6,8 @@
 #include "inventory/services/StockValueCalc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
-#include "services/Options.h"
 #include "services/KeptTables.h"
+#include "services/Options.h"
 #include "services/StockRun.h"
 
 #include <functional>
@@ -159,7 +159,7 @@ int Changes()
 void VerifyKeptTotals(bool rebuilt = true)
 {
     QVERIFY(!rebuilt || QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid in "
-                                                   "(select itemid from inventorytrack)")) == 0);
+                                                    "(select itemid from inventorytrack)")) == 0);
     const QStringList differences = KeptTables::Verify();
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
