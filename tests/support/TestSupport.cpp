@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "DamagedFile.h"
+
 #include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
@@ -62,6 +64,28 @@ TTestCompany::~TTestCompany()
 QString TTestCompany::DatabaseFile() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("default.mdb"));
+}
+
+bool DamageRootPage(const QString &file, const QString &table)
+{
+    const qint64 root =
+        QueryInteger(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table));
+    const qint64 pageSize = QueryInteger(QStringLiteral("pragma page_size"));
+    // Everything into the main file, so that no -wal copy of the page survives the damage.
+    ExecQuery(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+    CloseDbConnection();
+    QFile f(file);
+    if (root <= 1 || QFile::exists(file + QStringLiteral("-wal")) || !f.open(QIODevice::ReadWrite) ||
+        !f.seek((root - 1) * pageSize))
+        return false;
+    QByteArray garbage;
+    for (qint64 i = 0; i < pageSize; ++i)
+        garbage += char(0xa5 ^ (i * 7));
+    if (f.write(garbage) != pageSize)
+        return false;
+    f.close();
+    OpenDbConnection(file);
+    return true;
 }
 
 QSettings RawSettings()

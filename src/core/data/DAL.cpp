@@ -1,6 +1,7 @@
 #include "data/DAL.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 
 TdmDAL *dmDAL = nullptr;
 
@@ -12,8 +13,12 @@ std::unique_ptr<QSqlQuery> TdmDAL::OpenQuery(const QString &sql) const
 void TdmDAL::ExecSQL(const QString &sql) const
 {
     QSqlQuery query(DbConnection());
-    if (!query.exec(sql))
-        throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
+    if (!query.exec(sql)) {
+        const int code = SqliteCode(query.lastError());
+        if (IsFileFailure(code))
+            throw EDatabaseDamaged(SqlErrorText(query.lastError()), code & 0xff);
+        throw EDatabaseError(SqlErrorText(query.lastError()), code);
+    }
 }
 
 Currency TdmDAL::ReadCurrency(const QString &sql) const

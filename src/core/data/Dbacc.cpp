@@ -1,6 +1,7 @@
 #include "data/Dbacc.h"
 
 #include "base/Dialogs.h"
+#include "data/RawStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -420,12 +421,25 @@ QString SqlWithId(const QString &sql, qint64 id)
 
 // --- Dbacc routines ---
 
+namespace {
+
+bool IsDamage(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && IsFileFailure(code);
+}
+
+} // namespace
+
 void ExecQuery(const QString &sql)
 {
     QSqlQuery query(DbConnection());
     if (query.exec(sql))
         return;
     const QString error = SqlErrorText(query.lastError());
+    if (TTransaction::Active() && IsDamage(query.lastError()))
+        throw EDatabaseDamaged(error, SqliteCode(query.lastError()));
     if (TTransaction::Active())
         throw EDatabaseError(error, SqliteCode(query.lastError()));
     TDialogs::ShowMessage(QStringLiteral("Error(Dbacc.ExecQuery):\n\n%1\n\n%2").arg(error, sql));
@@ -434,8 +448,11 @@ void ExecQuery(const QString &sql)
 qint64 ExecInsert(const QString &sql)
 {
     QSqlQuery query(DbConnection());
-    if (!query.exec(sql))
+    if (!query.exec(sql)) {
+        if (IsDamage(query.lastError()))
+            throw EDatabaseDamaged(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
         throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
+    }
     bool ok = false;
     const qint64 key = query.lastInsertId().toLongLong(&ok);
     if (!ok)
@@ -444,13 +461,6 @@ qint64 ExecInsert(const QString &sql)
 }
 
 namespace {
-
-// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, whatever the statement.
-bool IsDamage(const QSqlError &error)
-{
-    const int code = SqliteCode(error);
-    return code == SQLITE_IOERR || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-}
 
 [[noreturn]] void ThrowReadError(const QSqlError &error, const QString &text)
 {

@@ -8,15 +8,19 @@
 
 #include <sqlite3.h>
 
+bool IsFileFailure(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 namespace {
 
-// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, whatever the statement.
 [[noreturn]] void Throw(int code, const QString &text)
 {
-    const int primary = code & 0xff;
-    if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        throw EDatabaseDamaged(text, primary);
-    throw EDatabaseError(text, primary);
+    if (IsFileFailure(code))
+        throw EDatabaseDamaged(text, code & 0xff);
+    throw EDatabaseError(text, code & 0xff);
 }
 
 } // namespace

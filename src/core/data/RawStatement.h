@@ -8,6 +8,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB (any extended code of them): the file failed, whatever the
+// statement.
+bool IsFileFailure(int sqliteCode);
+
 // One statement stepped through the SQLite handle of the shared connection, for reads that go through
 // many rows: the values come as SQLite keeps them, without a QVariant or UTF-16 copy of every cell.
 // Errors throw as the data layer's do (EDatabaseDamaged when the file failed).

@@ -14,7 +14,8 @@
 // totals the triggers keep for the whole months before the day's month and from the rows of the day's own
 // month: a balance at a date costs its month, not the years before it. `ymd` is a date as the rows keep it
 // ("yyyy-MM-dd"); `through` counts the day itself. The sums are those of the statements over every row,
-// exactly. A failing statement throws EDatabaseError.
+// each row's amount rounded to whole 1/10000 on both sides, exactly. A failing statement throws
+// EDatabaseError.
 namespace MonthTotals {
 
 // receivepay: receivablec, receivabled, debtc, debtd.
@@ -51,9 +52,10 @@ std::pair<Currency, Currency> IncomeExpense(const QString &ymd, bool through);
 // key count first, as the kept stock totals count them.
 std::array<Currency, 4> StockValues(const QString &key);
 
-// The month totals' tables and the triggers that keep them, as the template has them.
-QStringList Schema();
-// The month totals computed again from the rows (the schema upgrade).
+// The month totals computed again from the rows (part of KeptTables::Rebuild).
 void Rebuild();
+// The rows where the month totals differ from what the rows of the books give, one line each ("table
+// kept: ..." or "table from the rows: ..."); empty when they agree (part of KeptTables::Verify).
+QStringList Differences();
 
 } // namespace MonthTotals

@@ -4,16 +4,15 @@
 #include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
-#include "services/MonthTotals.h"
-#include "services/StockRun.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +21,6 @@
 namespace {
 
 const QString TextType = QStringLiteral("TEXT COLLATE NOCASE");
-// A column of the kept stock totals added to rows already there.
-const QString KeptSum = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
 const QString NoVersion = QStringLiteral("0.0.0.0");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 
@@ -67,69 +64,6 @@ TUpgradeStatement AddRightFields(const QStringList &fields)
     };
 }
 
-// The kept running totals' triggers: each row named ("old", "new") is marked by the statement, "%1"
-// standing for the row.
-QString RunTrigger(const QString &name, const QString &event, const QStringList &rows, const QString &mark)
-{
-    QString sql = QStringLiteral("create trigger if not exists %1 after %2\nbegin\n").arg(name, event);
-    for (const QString &row : rows)
-        sql += mark.arg(row);
-    return sql + QStringLiteral("end");
-}
-
-// Keeps the partners' totals with their receivepay rows (the template's triggers): each row given is
-// added or taken away.
-QString PartnerTotalsTrigger(const QString &name, const QString &event,
-                             const QList<std::pair<QString, QChar>> &rows)
-{
-    QString sql = QStringLiteral("create trigger if not exists %1 after %2\nbegin\n").arg(name, event);
-    for (const auto &[row, sign] : rows) {
-        sql += QStringLiteral("  update busipart set totalcredit = round(coalesce(totalcredit, 0) %2 "
-                              "coalesce(%1.receivablec - %1.receivabled, 0), 4),\n"
-                              "    totaldebt = round(coalesce(totaldebt, 0) %2 coalesce(%1.debtd - %1.debtc, "
-                              "0), 4)\n    where pkid = %1.busipartid;\n")
-                   .arg(row, sign);
-    }
-    return sql + QStringLiteral("end");
-}
-
-// The first shape of the kept totals marked the item stale from the key on.
-const QString MarkItemStale =
-    QStringLiteral("  insert into stockrunitem (itemid, dirtykey) values (coalesce(%1.itemid, 0), "
-                   "coalesce(%1.skey, ''))\n"
-                   "    on conflict (itemid) do update set dirtykey = excluded.dirtykey\n"
-                   "    where dirtykey is null or excluded.dirtykey < dirtykey;\n");
-// The block shape notes the keys written.
-const QString NoteKeyWritten = QStringLiteral("  insert or ignore into stockrundirty (itemid, skey) values "
-                                              "(coalesce(%1.itemid, 0), coalesce(%1.skey, ''));\n");
-
-// The first-in first-out walk finds the block of its first layer by the received total before it.
-const QString LayerIndex =
-    QStringLiteral("create index if not exists ix_stockblock_layers on stockblock (itemid, prcv, skey)");
-
-const QString UpdateEvent =
-    QStringLiteral("update of quantityin, quantityout, inouttype, stockvalue, invtype "
-                   "on inventorytrack\n  when old.pkid is new.pkid and old.itemid is "
-                   "new.itemid and old.skey is new.skey");
-const QString MoveEvent = QStringLiteral("update of pkid, itemid, skey on inventorytrack\n  when old.pkid is "
-                                         "not new.pkid or old.itemid is not new.itemid or old.skey is not "
-                                         "new.skey");
-
-// The four triggers of the kept totals.
-std::vector<TUpgradeStatement> RunTriggers(const QString &mark)
-{
-    return {
-        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_insert"),
-                       QStringLiteral("insert on inventorytrack"), {QStringLiteral("new")}, mark)),
-        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_delete"),
-                       QStringLiteral("delete on inventorytrack"), {QStringLiteral("old")}, mark)),
-        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"), UpdateEvent, {QStringLiteral("new")},
-                       mark)),
-        Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_move"), MoveEvent,
-                       {QStringLiteral("old"), QStringLiteral("new")}, mark)),
-    };
-}
-
 // Per item and partner, the price of the latest line of the kind becomes the latest price. A price the
 // table holds already for that item, partner and price type is kept, so running this again adds nothing.
 TUpgradeStatement FillLatestPrices(const QString &kind)
@@ -150,15 +84,6 @@ TUpgradeStatement FillLatestPrices(const QString &kind)
     st.AddLine(QStringLiteral("  and p.busipartid=a.busipartid and p.pricetype is b.pricetype)"));
     st.SetString(QStringLiteral(":kind:"), kind);
     return Sql(st.GetText());
-}
-
-std::vector<TUpgradeStatement> Joined(std::vector<TUpgradeStatement> first,
-                                      const std::vector<TUpgradeStatement> &then,
-                                      const std::vector<TUpgradeStatement> &last)
-{
-    first.insert(first.end(), then.begin(), then.end());
-    first.insert(first.end(), last.begin(), last.end());
-    return first;
 }
 
 const std::vector<TUpgradeStep> &UpgradeSteps()
@@ -227,117 +152,16 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
          {
              AddRightFields({QStringLiteral("F20203")}),
          }},
-        {QStringLiteral("4.0.14.136"),
-         Joined(
-             {
-                 Sql(QStringLiteral(
-                     "create table if not exists stockrun (\n"
-                     "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, pkid INTEGER NOT NULL,\n"
-                     "  rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT NULL,\n"
-                     "  ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL,\n"
-                     "  cneg INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE,\n"
-                     "  PRIMARY KEY (itemid, skey, pkid)\n"
-                     ") without rowid")),
-                 Sql(QStringLiteral(
-                     "create index if not exists ix_stockrun_layers on stockrun (itemid, crcv) "
-                     "where rcv > 0")),
-                 Sql(QStringLiteral("create table if not exists stockrunitem (\n"
-                                    "  itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)")),
-             },
-             RunTriggers(MarkItemStale),
-             {NothingToDo()})}, // the totals are built in the shape of the next level
-        {QStringLiteral("4.0.14.137"),
+        // The kept totals (made by this program's levels 4.0.14.136 to 4.0.14.141 in shapes since
+        // changed) are made from their script and built at the end of the upgrade: only what they left
+        // behind goes here.
+        {QStringLiteral("4.0.14.142"),
          {
-             Sql(PartnerTotalsTrigger(QStringLiteral("tr_receivepay_totals_insert"),
-                                      QStringLiteral("insert on receivepay"),
-                                      {{QStringLiteral("new"), '+'}})),
-             Sql(PartnerTotalsTrigger(QStringLiteral("tr_receivepay_totals_delete"),
-                                      QStringLiteral("delete on receivepay"),
-                                      {{QStringLiteral("old"), '-'}})),
-             Sql(PartnerTotalsTrigger(
-                 QStringLiteral("tr_receivepay_totals_update"),
-                 QStringLiteral("update of busipartid, receivablec, receivabled, debtc, debtd on receivepay"),
-                 {{QStringLiteral("old"), '-'}, {QStringLiteral("new"), '+'}})),
-             // The totals were left behind by the saves of sales and purchases.
-             Sql(QStringLiteral(
-                 "update busipart set totalcredit = round(coalesce((select sum(receivablec-receivabled) "
-                 "from receivepay where busipartid=busipart.pkid), 0), 4), totaldebt = "
-                 "round(coalesce((select sum(debtd-debtc) from receivepay where busipartid=busipart.pkid), "
-                 "0), 4)")),
-         }},
-        {
-            QStringLiteral("4.0.14.138"),
-            Joined(
-                {
-                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_insert")),
-                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_delete")),
-                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_update")),
-                    Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_move")),
-                    Sql(QStringLiteral("drop table if exists stockrunitem")),
-                    Sql(QStringLiteral("drop table if exists stockrun")),
-                    Sql(QStringLiteral(
-                        "create table stockrun (\n"
-                        "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, pkid INTEGER NOT "
-                        "NULL,\n"
-                        "  rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT NULL,\n"
-                        "  ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL,\n"
-                        "  cneg INTEGER NOT NULL,\n"
-                        "  PRIMARY KEY (itemid, skey, pkid)\n"
-                        ") without rowid")),
-                    Sql(QStringLiteral(
-                        "create table if not exists stockblock (\n"
-                        "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, cnt INTEGER NOT "
-                        "NULL,\n"
-                        "  rcv INTEGER NOT NULL, iss INTEGER NOT NULL, net INTEGER NOT NULL, val INTEGER NOT "
-                        "NULL,\n"
-                        "  neg INTEGER NOT NULL, prcv INTEGER NOT NULL, piss INTEGER NOT NULL,\n"
-                        "  pnet INTEGER NOT NULL, pval INTEGER NOT NULL, pneg INTEGER NOT NULL,\n"
-                        "  PRIMARY KEY (itemid, skey)\n"
-                        ") without rowid")),
-                    Sql(QStringLiteral("create table if not exists stockrundirty (\n"
-                                       "  itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL,\n"
-                                       "  PRIMARY KEY (itemid, skey)\n"
-                                       ") without rowid")),
-                    Sql(QStringLiteral(
-                        "create index if not exists ix_inventorytrack_receipts on inventorytrack "
-                        "(itemid, skey) where inouttype = 1")),
-                },
-                RunTriggers(NoteKeyWritten), {NothingToDo()}), // built in the shape of a later level
-        },
-        {QStringLiteral("4.0.14.139"),
-         {
-             Sql(LayerIndex),
-         }},
-        // The values in, out and of sales, which the overall business summary reads at a date.
-        {QStringLiteral("4.0.14.140"),
-         {
-             AddField(QStringLiteral("stockrun"), QStringLiteral("cvin"), KeptSum),
-             AddField(QStringLiteral("stockrun"), QStringLiteral("cvout"), KeptSum),
-             AddField(QStringLiteral("stockrun"), QStringLiteral("csale"), KeptSum),
-             AddField(QStringLiteral("stockblock"), QStringLiteral("vin"), KeptSum),
-             AddField(QStringLiteral("stockblock"), QStringLiteral("vout"), KeptSum),
-             AddField(QStringLiteral("stockblock"), QStringLiteral("sale"), KeptSum),
-             AddField(QStringLiteral("stockblock"), QStringLiteral("pvin"), KeptSum),
-             AddField(QStringLiteral("stockblock"), QStringLiteral("pvout"), KeptSum),
-             AddField(QStringLiteral("stockblock"), QStringLiteral("psale"), KeptSum),
-             // A line's kind now counts too.
-             Sql(QStringLiteral("drop trigger if exists tr_inventorytrack_run_update")),
-             Sql(RunTrigger(QStringLiteral("tr_inventorytrack_run_update"), UpdateEvent,
-                            {QStringLiteral("new")}, NoteKeyWritten)),
-             [] { TStockRun::RebuildAll(); },
-         }},
-        // The money rows' month totals, which the overall business summary and the cash balance read at a
-        // date. A table or trigger there already (a newer template) is kept.
-        {QStringLiteral("4.0.14.141"),
-         {
-             [] {
-                 for (QString sql : MonthTotals::Schema()) {
-                     sql.replace(QRegularExpression(QStringLiteral("^CREATE (TABLE|TRIGGER) ")),
-                                 QStringLiteral("CREATE \\1 IF NOT EXISTS "));
-                     ExecQuery(sql);
-                 }
-             },
-             [] { MonthTotals::Rebuild(); },
+             Sql(QStringLiteral("drop table if exists stockrunitem")),
+             // Made in lower case by 4.0.14.138: as the template has it.
+             Sql(QStringLiteral("drop index if exists ix_inventorytrack_receipts")),
+             Sql(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_inventorytrack_receipts ON inventorytrack "
+                                "(itemid, skey) WHERE inouttype = 1")),
          }},
     };
     return steps;
@@ -369,10 +193,15 @@ void WriteVerValue(const QString &column, const QString &value)
     ExecQuery(insert.GetText());
 }
 
-// Runs the step and records its level, all or nothing. Returns the database's error when it failed.
-std::optional<QString> RunStep(const TUpgradeStep &step)
+// Runs the step and records its level, all or nothing. The last step of an upgrade also makes the kept
+// totals as this program has them and builds them from the rows (KeptTables::Rebuild), so that no step
+// depends on how today's code keeps them. Returns the database's error when it failed.
+std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
 {
-    const int count = static_cast<int>(step.statements.size());
+    std::vector<TUpgradeStatement> statements = step.statements;
+    if (last)
+        statements.push_back([] { KeptTables::Rebuild(); });
+    const int count = static_cast<int>(statements.size());
     const auto dialog = std::make_unique<TModallessDlg>();
     dialog->EnableProgressBar();
     dialog->Show(UpgradeCaption, QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    "));
@@ -382,7 +211,7 @@ std::optional<QString> RunStep(const TUpgradeStep &step)
         WriteVerValue(QStringLiteral("dbversion"), step.version);
         for (int i = 0; i < count; ++i) {
             dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
-            step.statements[i]();
+            statements[i]();
             dialog->StepIt();
         }
         transaction.Commit();
@@ -481,7 +310,8 @@ bool UpgradeSchema(const QString &folder)
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (due[i]) {
             // Shown after the progress window has gone, so that nothing hides it.
-            if (const auto error = RunStep(steps[i])) {
+            const bool last = std::find(due.begin() + std::ptrdiff_t(i) + 1, due.end(), true) == due.end();
+            if (const auto error = RunStep(steps[i], last)) {
                 ReportFailedStep(steps[i].version, *error);
                 return false;
             }

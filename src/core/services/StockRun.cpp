@@ -1,6 +1,7 @@
 #include "services/StockRun.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
 #include "services/MonthTotals.h"
 
@@ -14,15 +15,13 @@
 namespace {
 
 // A movement's parts as the kept totals count them, the columns of inventorytrack named with the prefix:
-// quantity in minus out and stock value in whole 1/10000, rounded as the sums of the costing round them,
-// then whether it has a quantity in, a quantity out, and is a sale's line. ReadParts reads them.
+// quantity in minus out and stock value in whole 1/10000, rounded as the sums of the costing round them.
+// ReadParts reads them.
 QString PartsSql(const QString &prefix)
 {
     return QStringLiteral("cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as "
                           "integer),\n"
-                          "  cast(round(coalesce(%1stockvalue, 0) * 10000) as integer),\n"
-                          "  coalesce(%1quantityin, 0) <> 0, coalesce(%1quantityout, 0) <> 0, "
-                          "coalesce(%1invtype = '매출', 0)")
+                          "  cast(round(coalesce(%1stockvalue, 0) * 10000) as integer)")
         .arg(prefix);
 }
 
@@ -30,9 +29,9 @@ QString PartsSql(const QString &prefix)
 const QString RangeSql = QStringLiteral("select pkid, %1, inouttype, ") + PartsSql(QString()) +
                          QStringLiteral("\nfrom inventorytrack where itemid = :item and %2 order by %3");
 
-const QString KeptSql = QStringLiteral(
-    "select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, cvout, csale from stockrun\n"
-    "where itemid = :item and skey >= :start%1 order by skey, pkid");
+const QString KeptSql =
+    QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
+                   "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
 // Every item stepped through the blocks' keys, one probe each, with the block it has before the key
 // (bl, through a join on b.bs).
@@ -59,20 +58,18 @@ const char *const Sql[] = {
     // DirtyItems
     "select distinct itemid from stockrundirty",
     // BlockOf
-    "select skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, piss, pnet, pval, pneg, pvin, pvout,\n"
-    "  psale from stockblock\n"
+    "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
     "where itemid = :item and skey <= :key order by skey desc limit 1",
     // NextBlock
     "select skey from stockblock where itemid = :item and skey > :key order by skey limit 1",
     // BlockList
-    "select skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, piss, pnet, pval, pneg, pvin, pvout,\n"
-    "  psale from stockblock\n"
+    "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
     "where itemid = :item order by skey",
     // BlockBefore
-    "select skey, prcv, piss, pnet, pval, pneg, pvin, pvout, psale from stockblock\n"
+    "select skey, prcv, piss, pnet, pval, pneg from stockblock\n"
     "where itemid = :item and skey < :key order by skey desc limit 1",
     // RowBefore
-    "select crcv, ciss, cnet, cval, cneg, cvin, cvout, csale from stockrun\n"
+    "select crcv, ciss, cnet, cval, cneg from stockrun\n"
     "where itemid = :item and skey >= :start and skey < :key order by skey desc, pkid desc limit 1",
     // FirstLayerBlock: before the key the received totals rise with it, so the last block starting at or
     // below the quantity issued is also the one of the highest received total and key among those
@@ -109,25 +106,22 @@ const char *const Sql[] = {
     "select itemid, transactdate, transactid, itemno, quantityin, quantityout, skey from inventorytrack\n"
     "where pkid = :pkid and stockvaluestate = 1",
     // InsertRow
-    "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, "
-    "cvout, csale)\n"
-    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n"
+    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
     // DeleteRow
     "delete from stockrun where itemid = :item and skey = :skey and pkid = :pkid",
     // InsertBlock
-    "insert or replace into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, "
-    "piss, pnet, pval, pneg, pvin, pvout, psale)\n"
-    "values (:item, :skey, :cnt, :rcv, :iss, :net, :val, :neg, :vin, :vout, :sale, :prcv, :piss, :pnet, "
-    ":pval, :pneg, :pvin, :pvout, :psale)",
+    "insert or replace into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, "
+    "pneg)\n"
+    "values (:item, :skey, :cnt, :rcv, :iss, :net, :val, :neg, :prcv, :piss, :pnet, :pval, :pneg)",
     // DeleteBlock
     "delete from stockblock where itemid = :item and skey = :skey",
     // Shift
     "update stockblock set prcv = prcv + :rcv, piss = piss + :iss, pnet = pnet + :net, pval = pval + :val,\n"
-    "  pneg = pneg + :neg, pvin = pvin + :vin, pvout = pvout + :vout, psale = psale + :sale\n"
+    "  pneg = pneg + :neg\n"
     "where itemid = :item and skey >= :from",
     // ShiftIssued: the received totals, which the layer index holds, stay
-    "update stockblock set piss = piss + :iss, pnet = pnet + :net, pval = pval + :val, pneg = pneg + :neg,\n"
-    "  pvin = pvin + :vin, pvout = pvout + :vout, psale = psale + :sale\n"
+    "update stockblock set piss = piss + :iss, pnet = pnet + :net, pval = pval + :val, pneg = pneg + :neg\n"
     "where itemid = :item and skey >= :from",
     // CleanItem
     "delete from stockrundirty where itemid = :item",
@@ -136,9 +130,7 @@ const char *const Sql[] = {
 // SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, not the statement.
 [[noreturn]] void Fail(const QSqlError &error)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (ok && (code == 10 || code == 11 || code == 26))
+    if (IsFileFailure(error.nativeErrorCode().toInt()))
         throw EDatabaseDamaged(SqlErrorText(error));
     throw EDatabaseError(SqlErrorText(error));
 }
@@ -198,9 +190,6 @@ TStockSums SumsOf(const TStockMovement &m)
     s.Quantity = m.NetRaw;
     s.Value = m.ValueRaw;
     s.NegativeReceipts = (receipt && m.NetRaw < 0) ? 1 : 0;
-    s.ValueIn = m.HasIn ? m.ValueRaw : 0;
-    s.ValueOut = m.HasOut ? m.ValueRaw : 0;
-    s.SaleValue = m.IsSale ? m.ValueRaw : 0;
     return s;
 }
 
@@ -238,9 +227,6 @@ void ReadParts(const QSqlQuery &query, int first, TStockMovement &m)
 {
     m.NetRaw = Raw(query.value(first));
     m.ValueRaw = Raw(query.value(first + 1));
-    m.HasIn = query.value(first + 2).toBool();
-    m.HasOut = query.value(first + 3).toBool();
-    m.IsSale = query.value(first + 4).toBool();
 }
 
 TStockSums ReadSums(const QSqlQuery &query, int first)
@@ -251,28 +237,22 @@ TStockSums ReadSums(const QSqlQuery &query, int first)
     s.Quantity = Raw(query.value(first + 2));
     s.Value = Raw(query.value(first + 3));
     s.NegativeReceipts = Raw(query.value(first + 4));
-    s.ValueIn = Raw(query.value(first + 5));
-    s.ValueOut = Raw(query.value(first + 6));
-    s.SaleValue = Raw(query.value(first + 7));
     return s;
 }
 
 // The columns of one set of sums.
-constexpr int SumColumns = 8;
+constexpr int SumColumns = 5;
 
 // Binds the sums to the names, from the one at first on (the ones before it are not in the statement).
 void BindSums(QSqlQuery &query, const char *const names[SumColumns], const TStockSums &s, int first = 0)
 {
-    const qint64 values[SumColumns] = {s.Received,         s.Issued,  s.Quantity, s.Value,
-                                       s.NegativeReceipts, s.ValueIn, s.ValueOut, s.SaleValue};
+    const qint64 values[SumColumns] = {s.Received, s.Issued, s.Quantity, s.Value, s.NegativeReceipts};
     for (int i = first; i < SumColumns; ++i)
         query.bindValue(QLatin1String(names[i]), values[i]);
 }
 
-const char *const BlockOwnNames[SumColumns] = {":rcv", ":iss", ":net",  ":val",
-                                               ":neg", ":vin", ":vout", ":sale"};
-const char *const BlockBeforeNames[SumColumns] = {":prcv", ":piss", ":pnet",  ":pval",
-                                                  ":pneg", ":pvin", ":pvout", ":psale"};
+const char *const BlockOwnNames[SumColumns] = {":rcv", ":iss", ":net", ":val", ":neg"};
+const char *const BlockBeforeNames[SumColumns] = {":prcv", ":piss", ":pnet", ":pval", ":pneg"};
 
 TStockRunTotals TotalsOf(const TStockSums &s)
 {
@@ -307,9 +287,6 @@ TStockSums &TStockSums::operator+=(const TStockSums &other)
     Quantity += other.Quantity;
     Value += other.Value;
     NegativeReceipts += other.NegativeReceipts;
-    ValueIn += other.ValueIn;
-    ValueOut += other.ValueOut;
-    SaleValue += other.SaleValue;
     return *this;
 }
 
@@ -321,9 +298,6 @@ TStockSums TStockSums::operator-(const TStockSums &other) const
     d.Quantity -= other.Quantity;
     d.Value -= other.Value;
     d.NegativeReceipts -= other.NegativeReceipts;
-    d.ValueIn -= other.ValueIn;
-    d.ValueOut -= other.ValueOut;
-    d.SaleValue -= other.SaleValue;
     return d;
 }
 
@@ -500,9 +474,8 @@ void TStockRun::WriteRows(int itemId, const std::vector<TStockRunRow> &kept,
             removeRow(*old);
         // Bound by position: a rebuild of every item writes each row once.
         const qint64 values[] = {
-            row.Received,       row.Value,          row.Total.Received,         row.Total.Issued,
-            row.Total.Quantity, row.Total.Value,    row.Total.NegativeReceipts, row.Total.ValueIn,
-            row.Total.ValueOut, row.Total.SaleValue};
+            row.Received,       row.Value,       row.Total.Received,        row.Total.Issued,
+            row.Total.Quantity, row.Total.Value, row.Total.NegativeReceipts};
         insert.bindValue(0, itemId);
         insert.bindValue(1, Key(row.SKey));
         insert.bindValue(2, row.PKId);

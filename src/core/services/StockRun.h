@@ -40,9 +40,6 @@ struct TStockSums
     qint64 Quantity = 0;
     qint64 Value = 0;
     qint64 NegativeReceipts = 0;
-    qint64 ValueIn = 0;   // stock value of the movements with a quantity in
-    qint64 ValueOut = 0;  // stock value of the movements with a quantity out
-    qint64 SaleValue = 0; // stock value of the sales' movements (invtype 매출)
 
     TStockSums &operator+=(const TStockSums &other);
     TStockSums operator-(const TStockSums &other) const;
@@ -78,10 +75,6 @@ struct TStockMovement
     // Quantity in minus out, and the stock value, in 1/10000 as the kept totals count them.
     qint64 NetRaw = 0;
     qint64 ValueRaw = 0;
-    // Whether its quantity in, and its quantity out, is other than 0.
-    bool HasIn = false;
-    bool HasOut = false;
-    bool IsSale = false; // a line of a sale (invtype 매출)
 };
 
 // The stock value of every item at a point in time, and the values of the movements up to it with a

@@ -11,6 +11,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "services/KeptTables.h"
 #include "windows/ReportWindowParts.h"
 #include "windows/SortMarkHeader.h"
 
@@ -348,12 +349,17 @@ bool TfrmReport::BuildReport()
         TReportTable table;
         try {
             const TReportContext context = Context();
-            if (m_descriptor.Fill)
-                m_descriptor.Fill(table, context);
-            else if (m_descriptor.Statement)
-                table.Load(m_descriptor.Statement(context));
-            if (m_descriptor.FixUpRows)
-                m_descriptor.FixUpRows(table);
+            // The stock and money reports read the kept totals: a damaged one is rebuilt and the rows read
+            // again from the start.
+            KeptTables::RunRepairing([&] {
+                table.Clear();
+                if (m_descriptor.Fill)
+                    m_descriptor.Fill(table, context);
+                else if (m_descriptor.Statement)
+                    table.Load(m_descriptor.Statement(context));
+                if (m_descriptor.FixUpRows)
+                    m_descriptor.FixUpRows(table);
+            });
             Data->SetTable(std::move(table), LevelSwitches());
             GoFirstRow(DataView);
         } catch (const EDatabaseError &e) {

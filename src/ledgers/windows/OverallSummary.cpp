@@ -9,6 +9,7 @@
 #include "print/QRPrinter.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
 #include "services/Options.h"
 #include "services/Permission.h"
@@ -382,7 +383,7 @@ void TfrmOverallSummary::BuildOverallSummary()
         progress.Show(Title, QStringLiteral("보고서를 작성하는 중입니다.\r잠시만 기다려 주십시오."));
         TWaitCursor wait;
         try {
-            figures = ComputeOverallSummary(DateFrom, DateTo);
+            KeptTables::RunRepairing([&] { figures = ComputeOverallSummary(DateFrom, DateTo); });
             ok = true;
         } catch (const EDatabaseError &e) {
             error = e.Message();

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/FunctionOpeners.h"
+#include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
 #include "services/Options.h"
 #include "vouchers/windows/PaymentListBox.h"
@@ -465,7 +466,9 @@ bool TfrmItemVoucherEditor::RunSave(int lineCount,
     progress.SetMax(lineCount);
     QString failure;
     try {
-        save([&progress](int, int) { progress.StepIt(); });
+        // The save works on copies of the voucher until it commits: after a repair of the kept totals it
+        // runs again from what was typed.
+        KeptTables::RunRepairing([&] { save([&progress](int, int) { progress.StepIt(); }); });
     } catch (const EDatabaseError &e) {
         failure = e.Message();
     } catch (const std::exception &e) {

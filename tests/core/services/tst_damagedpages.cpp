@@ -1,13 +1,17 @@
+#include "DamagedFile.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/QuickSearch.h"
 #include "services/StockRun.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 
 using namespace Fixture;
@@ -65,6 +69,29 @@ bool DamageMiddleLeaf(const QString &file, const QString &btree)
     f.close();
     OpenDbConnection(file);
     return true;
+}
+
+// An item with 1,200 receipts over 400 days, enough rows for dozens of pages of every table they reach.
+int ItemOfManyReceipts()
+{
+    const int item = AddItem(QStringLiteral("A"), QStringLiteral("사과"));
+    TTransaction transaction;
+    for (int i = 0; i < 1200; ++i)
+        Movement(i / 3, 10000 + i, item, Currency(1), Currency(), Currency(100));
+    transaction.Commit();
+    return item;
+}
+
+// The bytes of the company file and its write-ahead log.
+QByteArray FileState(const QString &file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &name : {file, file + QStringLiteral("-wal")}) {
+        QFile f(name);
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(&f);
+    }
+    return hash.result();
 }
 
 void Queue(TCalcStockValue &queue, int pkid)
@@ -174,6 +201,89 @@ private slots:
         QCOMPARE(StockValue(issue), Currency());
         QCOMPARE(State(healthy), 0);
         QCOMPARE(StockValue(healthy), Currency(-100));
+    }
+
+    // A save meeting a kept-totals table whose root page is garbage: the kept tables are rebuilt from
+    // the rows, the user is told, and the save goes through, the totals then those the rows give.
+    void damagedKeptTableIsRebuilt_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("stock month totals") << QStringLiteral("stockmonth");
+        QTest::newRow("stock blocks") << QStringLiteral("stockblock");
+    }
+    void damagedKeptTableIsRebuilt()
+    {
+        QFETCH(QString, table);
+        TTestCompany company;
+        const int item = ItemOfManyReceipts();
+        TStockRun().Refresh(item);
+        QVERIFY(DamageRootPage(company.DatabaseFile(), table));
+        // The damage shows as it would to the user.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseDamaged, {
+            TTransaction transaction;
+            Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+            TStockRun().Refresh(item);
+            transaction.Commit();
+        });
+
+        TScriptedResponder responder;
+        int saves = 0;
+        KeptTables::RunRepairing([&] {
+            ++saves;
+            TTransaction transaction;
+            Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+            TStockRun().Refresh(item);
+            transaction.Commit();
+        });
+        QCOMPARE(saves, 2);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Information);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
+                 qPrintable(responder.Asked.first().text));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from inventorytrack where transactid=20000")),
+                 1);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        // The next save goes through at once.
+        KeptTables::RunRepairing(
+            [&] { Movement(501, 20001, item, Currency(), Currency(1), Currency(-100)); });
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(KeptTables::Verify().isEmpty());
+    }
+
+    // A damaged table of the rows: the user is told which backup to restore, and nothing is written.
+    void damagedRowsTableWritesNothing()
+    {
+        TTestCompany company;
+        const int item = ItemOfManyReceipts();
+        const QString backups = QDir(company.Folder()).filePath(QStringLiteral("Backup"));
+        QVERIFY(QDir().mkpath(backups));
+        QFile backup(QDir(backups).filePath(QStringLiteral("default_20260101.qbk")));
+        QVERIFY(backup.open(QIODevice::WriteOnly) && backup.write("x") == 1);
+        backup.close();
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("inventorytrack")));
+        const QByteArray before = FileState(company.DatabaseFile());
+
+        TScriptedResponder responder;
+        int saves = 0;
+        try {
+            KeptTables::RunRepairing([&] {
+                ++saves;
+                TTransaction transaction;
+                Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+                transaction.Commit();
+            });
+            QFAIL("the save went through a damaged table");
+        } catch (const EDatabaseDamaged &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("inventorytrack")) &&
+                         e.Message().contains(QDir::toNativeSeparators(backup.fileName())) &&
+                         e.Message().contains(QStringLiteral("기록하지 않았습니다")),
+                     qPrintable(e.Message()));
+        }
+        QCOMPARE(saves, 1);
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(FileState(company.DatabaseFile()), before);
     }
 
     void defaultReadersDoNotHideDamage()

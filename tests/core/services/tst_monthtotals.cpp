@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
+#include "services/KeptTables.h"
 #include "services/MonthTotals.h"
 
 #include <QRandomGenerator>
@@ -373,12 +374,10 @@ private slots:
             }
         }
         // And the totals kept along the way are those built from the rows at once.
-        const QStringList kept = Fixture::MonthTotalRows();
-        QVERIFY(kept.size() > 20);
-        MonthTotals::Rebuild();
-        // An account name keeps the spelling it was first written with.
-        QCOMPARE(kept.join(QLatin1Char('\n')).toLower(),
-                 Fixture::MonthTotalRows().join(QLatin1Char('\n')).toLower());
+        QVERIFY(Fixture::MonthTotalRows().size() > 20);
+        // An account name keeps the spelling it was first written with: the keys compare without case.
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
 
     // Stock values before a key follow movements written, revalued in place, moved to another month,

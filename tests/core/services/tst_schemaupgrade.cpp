@@ -3,6 +3,7 @@
 #include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
 #include "windows/ProgressDlgA.h"
 
@@ -18,54 +19,12 @@ using Fixture::Rows;
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.141");
+const QString CurrentLevel = QStringLiteral("4.0.14.142");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
 // The template already holds what the steps add; these take it back to older levels.
-const QStringList MonthTotalTables = {QStringLiteral("receivepaymonth"), QStringLiteral("receivepay2month"),
-                                      QStringLiteral("paymentmonth"),    QStringLiteral("inoutmonth"),
-                                      QStringLiteral("salemonth"),       QStringLiteral("stockmonth")};
-const QStringList AddedAfter_4_0_14_140 = [] {
-    QStringList drops;
-    for (const char *table :
-         {"receivepay", "receivepay2", "payment", "inout", "sale", "transactlog", "inventorytrack"}) {
-        for (const char *event : {"insert", "delete", "update"})
-            drops << QStringLiteral("drop trigger tr_%1_month_%2")
-                         .arg(QLatin1String(table), QLatin1String(event));
-    }
-    drops << QStringLiteral("drop trigger tr_inventorytrack_month_move");
-    for (const QString &table : MonthTotalTables)
-        drops << QStringLiteral("drop table ") + table;
-    return drops;
-}();
-const QStringList AddedAfter_4_0_14_139 = [] {
-    QStringList drops = AddedAfter_4_0_14_140;
-    for (const char *column : {"cvin", "cvout", "csale"})
-        drops << QStringLiteral("alter table stockrun drop column %1").arg(QLatin1String(column));
-    for (const char *column : {"vin", "vout", "sale", "pvin", "pvout", "psale"})
-        drops << QStringLiteral("alter table stockblock drop column %1").arg(QLatin1String(column));
-    return drops;
-}();
-const QStringList AddedAfter_4_0_14_138 =
-    AddedAfter_4_0_14_139 + QStringList{QStringLiteral("drop index ix_stockblock_layers")};
-const QStringList AddedAfter_4_0_14_136 =
-    AddedAfter_4_0_14_138 + QStringList{
-                                QStringLiteral("drop trigger tr_receivepay_totals_insert"),
-                                QStringLiteral("drop trigger tr_receivepay_totals_delete"),
-                                QStringLiteral("drop trigger tr_receivepay_totals_update"),
-                            };
-const QStringList AddedAfter_4_0_14_135 =
-    AddedAfter_4_0_14_136 + QStringList{
-                                QStringLiteral("drop trigger tr_inventorytrack_run_insert"),
-                                QStringLiteral("drop trigger tr_inventorytrack_run_delete"),
-                                QStringLiteral("drop trigger tr_inventorytrack_run_update"),
-                                QStringLiteral("drop trigger tr_inventorytrack_run_move"),
-                                QStringLiteral("drop table stockrundirty"),
-                                QStringLiteral("drop table stockblock"),
-                                QStringLiteral("drop table stockrun"),
-                                QStringLiteral("drop index ix_inventorytrack_receipts"),
-                            };
+const QStringList AddedAfter_4_0_14_135 = {QStringLiteral("drop index if exists ix_inventorytrack_receipts")};
 const QStringList AddedAfter_4_0_11_0 =
     AddedAfter_4_0_14_135 + QStringList{
                                 QStringLiteral("alter table chmod drop column F4107"),
@@ -100,9 +59,102 @@ bool ExecAll(const QStringList &statements)
     return std::all_of(statements.cbegin(), statements.cend(), Exec);
 }
 
+// The kept totals' statements of the objects whose names match.
+QStringList KeptStatements(const QString &names)
+{
+    const QRegularExpression pattern(QStringLiteral("^CREATE \\w+ (%1)\\b").arg(names));
+    QStringList statements;
+    for (const QString &sql : KeptTables::Statements()) {
+        if (pattern.match(sql).hasMatch())
+            statements << sql;
+    }
+    return statements;
+}
+
+// The kept totals as this program's levels after 4.0.14.135 left them (before they were made from their
+// script at the end of every upgrade), frozen here.
+QStringList KeptTotalsAt(const QString &level)
+{
+    if (level == QLatin1String("4.0.14.136") || level == QLatin1String("4.0.14.137")) {
+        QStringList shape{
+            QStringLiteral(
+                "create table stockrun (itemid INTEGER NOT NULL, skey TEXT COLLATE NOCASE NOT NULL, "
+                "pkid INTEGER NOT NULL, rcv INTEGER NOT NULL, val INTEGER NOT NULL, crcv INTEGER NOT "
+                "NULL, ciss INTEGER NOT NULL, cnet INTEGER NOT NULL, cval INTEGER NOT NULL, cneg "
+                "INTEGER NOT NULL, lastrkey TEXT COLLATE NOCASE, PRIMARY KEY (itemid, skey, pkid)) "
+                "without rowid"),
+            QStringLiteral("create index ix_stockrun_layers on stockrun (itemid, crcv) where rcv > 0"),
+            QStringLiteral(
+                "create table stockrunitem (itemid INTEGER PRIMARY KEY, dirtykey TEXT COLLATE NOCASE)"),
+        };
+        for (const char *event : {"insert on inventorytrack", "delete on inventorytrack",
+                                  "update of quantityin, quantityout, inouttype, stockvalue, invtype on "
+                                  "inventorytrack"}) {
+            shape << QStringLiteral(
+                         "create trigger tr_inventorytrack_run_%1 after %2 begin insert into "
+                         "stockrunitem (itemid, dirtykey) values (0, '') on conflict (itemid) do update "
+                         "set dirtykey = excluded.dirtykey; end")
+                         .arg(QString::fromLatin1(event).section(QLatin1Char(' '), 0, 0),
+                              QLatin1String(event));
+        }
+        if (level == QLatin1String("4.0.14.137"))
+            shape += KeptStatements(QStringLiteral("tr_receivepay_totals_\\w+"));
+        return shape;
+    }
+    QStringList shape =
+        KeptStatements(QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_"
+                                      "\\w+|tr_receivepay_totals_\\w+"));
+    shape << QStringLiteral("create index ix_inventorytrack_receipts on inventorytrack (itemid, skey) where "
+                            "inouttype = 1");
+    if (level == QLatin1String("4.0.14.138"))
+        return shape;
+    shape += KeptStatements(QStringLiteral("ix_stockblock_layers"));
+    if (level == QLatin1String("4.0.14.139"))
+        return shape;
+    // The values in, out and of sales in the stock blocks and runs, which nothing read.
+    for (const char *column : {"cvin", "cvout", "csale"})
+        shape << QStringLiteral("alter table stockrun add %1 INTEGER NOT NULL DEFAULT 0")
+                     .arg(QLatin1String(column));
+    for (const char *column : {"vin", "vout", "sale", "pvin", "pvout", "psale"})
+        shape << QStringLiteral("alter table stockblock add %1 INTEGER NOT NULL DEFAULT 0")
+                     .arg(QLatin1String(column));
+    if (level == QLatin1String("4.0.14.140"))
+        return shape;
+    return shape + KeptStatements(QStringLiteral("\\w+month|tr_\\w+_month_\\w+"));
+}
+
+// Takes the file back to the level, the kept totals in the shape that level had (levels from 4.0.14.135 on;
+// none before), then drops what the statements name.
 bool SetLevel(const QString &level, const QStringList &drops = {})
 {
+    bool older = false;
+    try {
+        older = IsVersionLess(level, CurrentLevel);
+    } catch (const EConvertError &) {
+        // A level that cannot be read: the file as it is.
+    }
+    if (older) {
+        QStringList kept;
+        const auto q = OpenDataSet(QStringLiteral("select name from sqlite_master where type = 'trigger'"));
+        while (NextRow(*q))
+            kept << QStringLiteral("drop trigger ") + q->value(0).toString();
+        for (const QString &table : KeptTables::Tables())
+            kept << QStringLiteral("drop table ") + table;
+        kept << QStringLiteral("drop index if exists ix_inventorytrack_receipts");
+        if (!ExecAll(kept))
+            return false;
+        if (!IsVersionLess(level, QStringLiteral("4.0.14.136")) && !ExecAll(KeptTotalsAt(level)))
+            return false;
+    }
     return ExecAll(drops) && Exec(QStringLiteral("update [ver] set dbversion='%1'").arg(level));
+}
+
+// Every table, index and trigger of the file, as SQLite keeps their statements.
+QStringList SchemaObjects()
+{
+    return Rows(
+        QStringLiteral("select type, name, tbl_name, sql from sqlite_master where name not like 'sqlite%' "
+                       "order by type, name"));
 }
 
 QString Version()
@@ -339,11 +391,9 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(
-            spy.Statuses(),
-            (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2), StatusesOf(2),
-                                StatusesOf(1), StatusesOf(1), StatusesOf(8), StatusesOf(4), StatusesOf(15),
-                                StatusesOf(1), StatusesOf(12), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
+                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -380,9 +430,8 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1),
-                                                     StatusesOf(8), StatusesOf(4), StatusesOf(15),
-                                                     StatusesOf(1), StatusesOf(12), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -419,8 +468,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(8), StatusesOf(4), StatusesOf(15),
-                                                     StatusesOf(1), StatusesOf(12), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(4)});
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -431,11 +479,9 @@ private slots:
                                   QStringLiteral("|40000|4000000|40000|0|40000|4000000|0"),
                               SKeyOf({6, 1, 1, {}, {}, {}, 0, 3, 0, QStringLiteral("2024-01-11")}) +
                                   QStringLiteral("|0|-3000000|40000|30000|10000|1000000|0")}));
-        // The values in, out and of sales, which the last step adds, are built as well.
-        QCOMPARE(Rows(QStringLiteral("select cvin, cvout, csale from stockrun order by skey")),
-                 (QStringList{QStringLiteral("4000000|0|0"), QStringLiteral("4000000|-3000000|-3000000")}));
-        QCOMPARE(Rows(QStringLiteral("select vin, vout, sale from stockblock")),
-                 QStringList{QStringLiteral("4000000|-3000000|-3000000")});
+        // The values in, out and of sales, which the overall business summary reads, are built as well.
+        QCOMPARE(Rows(QStringLiteral("select month, val, vin, vout, sale from stockmonth")),
+                 QStringList{QStringLiteral("2024-01|1000000|4000000|-3000000|-3000000")});
         // The triggers mark a later change.
         QVERIFY(Exec(QStringLiteral("update inventorytrack set stockvalue=-310 where transactid=6")));
         QCOMPARE(Rows(QStringLiteral("select itemid, skey from stockrundirty")),
@@ -446,7 +492,7 @@ private slots:
     void fromLevel_4_0_14_136KeepsPartnerTotals()
     {
         TTestCompany company;
-        QVERIFY(SetLevel(QStringLiteral("4.0.14.136"), AddedAfter_4_0_14_136));
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.136")));
         QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias, totalcredit, totaldebt) values "
                                     "(7, 'A', 123, 0), (8, 'B', 0, 0)")));
         QVERIFY(Exec(QStringLiteral(
@@ -483,8 +529,8 @@ private slots:
     void fromLevel_4_0_14_140BuildsMonthTotals_data()
     {
         QTest::addColumn<bool>("made");
-        QTest::newRow("without them") << false;
-        QTest::newRow("with them") << true;
+        QTest::newRow("without them (4.0.14.140)") << false;
+        QTest::newRow("with them (4.0.14.141)") << true;
     }
     void fromLevel_4_0_14_140BuildsMonthTotals()
     {
@@ -494,7 +540,7 @@ private slots:
                                                "'%month%' order by name");
         const QStringList template_ = Rows(objects);
         QCOMPARE(template_.size(), 6 + 22);
-        QVERIFY(SetLevel(QStringLiteral("4.0.14.140"), made ? QStringList() : AddedAfter_4_0_14_140));
+        QVERIFY(SetLevel(made ? QStringLiteral("4.0.14.141") : QStringLiteral("4.0.14.140")));
         QVERIFY(
             Exec(QStringLiteral("insert into receivepay (transactdate, receivablec, debtd) values "
                                 "('2024-01-31', 100.5, 0), ('2024-02-01', 20, 7), ('2024-02-28', 0.25, 0)")));
@@ -511,7 +557,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(2)});
+        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(4)});
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(objects), template_);
         QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
@@ -529,6 +575,51 @@ private slots:
                  QStringList{QStringLiteral("2024-02|11000000")});
         QCOMPARE(Rows(QStringLiteral("select month, rc from receivepaymonth")),
                  (QStringList{QStringLiteral("2024-01|0"), QStringLiteral("2024-02|202500")}));
+    }
+
+    // From 4.0.14.135 and from every later level, whatever shape the kept totals had there, the upgrade
+    // reaches a file whose tables, indexes and triggers are the template's, its kept totals those the rows
+    // give.
+    void everyLevelReachesTheTemplate_data()
+    {
+        QTest::addColumn<QString>("level");
+        for (int level = 135; level <= 141; ++level)
+            QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level)))
+                << QStringLiteral("4.0.14.%1").arg(level);
+    }
+    void everyLevelReachesTheTemplate()
+    {
+        QFETCH(QString, level);
+        TTestCompany company;
+        const QStringList template_ = SchemaObjects();
+        QVERIFY(SetLevel(level));
+        QVERIFY(SchemaObjects() != template_);
+        QVERIFY(Exec(QStringLiteral(
+            "insert into busipart (pkid, alias, totalcredit, totaldebt) values (7, 'A', 5, 5)")));
+        QVERIFY(Exec(QStringLiteral(
+            "insert into receivepay (transactid, transactdate, busipartid, receivablec, receivabled, debtd, "
+            "debtc) values (3, '2024-01-02', 7, 2000, 300.25, 0, 0), (4, '2024-02-03', 7, 0, 0, 50, 20)")));
+        QVERIFY(Exec(QStringLiteral("insert into transactlog (pkid, entered) values (5, '2024-03-02')")));
+        QVERIFY(Exec(QStringLiteral("insert into sale (transactid, totalprice, tax) values (5, 1100, 100)")));
+        QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
+                         QStringLiteral("2024-01-10")}));
+        QVERIFY(AddLine({6, 1, 1, QStringLiteral("매출"), QStringLiteral("매출"), QString(), 0, 3, 0,
+                         QStringLiteral("2024-03-02")}));
+        QVERIFY(
+            Exec(QStringLiteral("update inventorytrack set inouttype=case when quantityin>0 then 1 else 3 "
+                                "end, stockvalue=case when quantityin>0 then 400 else -300 end")));
+
+        TScriptedResponder responder;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(SchemaObjects(), template_);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(Rows(QStringLiteral("select totalcredit, totaldebt from busipart where pkid=7")),
+                 QStringList{QStringLiteral("1699.75|30")});
+        QCOMPARE(Rows(QStringLiteral("select month, val from stockmonth where val <> 0")),
+                 (QStringList{QStringLiteral("2024-01|4000000"), QStringLiteral("2024-03|-3000000")}));
     }
 
     void openingKeyTakesItsDate_data()
@@ -599,7 +690,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 13);
+        QCOMPARE(spy.Shown.size(), 8);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -691,7 +782,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 10;
+            << QStringLiteral("650") << false << 1 << 5;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -704,7 +795,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 8;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 3;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -715,7 +806,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 8;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 3;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -724,7 +815,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 13;
+            << QStringLiteral("0") << false << 1 << 8;
     }
     void failingStepIsRolledBack()
     {

@@ -3,6 +3,7 @@
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 
@@ -22,15 +23,12 @@ int Dirty(int itemId)
 
 QString Describe(const TStockSums &s)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 in %6 out %7 sale %8")
+    return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(s.Received)
         .arg(s.Issued)
         .arg(s.Quantity)
         .arg(s.Value)
-        .arg(s.NegativeReceipts)
-        .arg(s.ValueIn)
-        .arg(s.ValueOut)
-        .arg(s.SaleValue);
+        .arg(s.NegativeReceipts);
 }
 
 QString Describe(const TStockRunRow &row)
@@ -63,21 +61,18 @@ void VerifyBlocks(int itemId)
         TStockSums through;
     };
     std::vector<TRow> rows;
-    const auto r =
-        OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg, cvin, cvout, csale "
-                                   "from stockrun where itemid=%1 order by skey, pkid")
-                        .arg(itemId));
+    const auto r = OpenDataSet(QStringLiteral("select skey, rcv, val, crcv, ciss, cnet, cval, cneg "
+                                              "from stockrun where itemid=%1 order by skey, pkid")
+                                   .arg(itemId));
     while (NextRow(*r)) {
         rows.push_back({r->value(0).toString(),
                         {r->value(1).toLongLong(), 0, 0, r->value(2).toLongLong(), 0},
                         {r->value(3).toLongLong(), r->value(4).toLongLong(), r->value(5).toLongLong(),
-                         r->value(6).toLongLong(), r->value(7).toLongLong(), r->value(8).toLongLong(),
-                         r->value(9).toLongLong(), r->value(10).toLongLong()}});
+                         r->value(6).toLongLong(), r->value(7).toLongLong()}});
     }
     const auto b =
-        OpenDataSet(QStringLiteral("select skey, cnt, rcv, iss, net, val, neg, vin, vout, sale, prcv, piss, "
-                                   "pnet, pval, pneg, pvin, pvout, psale from stockblock where itemid=%1 "
-                                   "order by skey")
+        OpenDataSet(QStringLiteral("select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg "
+                                   "from stockblock where itemid=%1 order by skey")
                         .arg(itemId));
     QStringList blocks;
     TStockSums before;
@@ -89,12 +84,11 @@ void VerifyBlocks(int itemId)
         first = false;
         const auto sums = [&b](int column) {
             TStockSums s;
-            for (qint64 *field : {&s.Received, &s.Issued, &s.Quantity, &s.Value, &s.NegativeReceipts,
-                                  &s.ValueIn, &s.ValueOut, &s.SaleValue})
+            for (qint64 *field : {&s.Received, &s.Issued, &s.Quantity, &s.Value, &s.NegativeReceipts})
                 *field = b->value(column++).toLongLong();
             return s;
         };
-        QCOMPARE(Describe(sums(10)), Describe(before));
+        QCOMPARE(Describe(sums(7)), Describe(before));
         // Its rows: from its start up to the next block's.
         const QString next = [&] {
             const auto n =
@@ -127,6 +121,8 @@ void VerifyKeptTotals(TStockRun &run, int itemId)
 {
     run.Refresh(itemId);
     QCOMPARE(Describe(run.Rows(itemId)), Describe(TStockRun::Compute(run.ReadMovements(itemId))));
+    const QStringList differences = KeptTables::Verify();
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     VerifyBlocks(itemId);
 }
 
@@ -678,10 +674,10 @@ private slots:
         ExecQuery(QStringLiteral("update stockrun set cval=cval+1 where itemid=%1 and pkid=%2")
                       .arg(item)
                       .arg(before[4].PKId));
-        ExecQuery(
-            QStringLiteral("insert into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg, "
-                           "cvin, cvout, csale) values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)")
-                .arg(item));
+        ExecQuery(QStringLiteral(
+                      "insert into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg) "
+                      "values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0)")
+                      .arg(item));
         TTransaction transaction;
         run.Rebuild(item, run.ReadMovements(item));
         transaction.Commit();

@@ -6,6 +6,7 @@
 #include "inventory/services/StockValueCalc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 
@@ -157,17 +158,10 @@ int Changes()
 // them, else once brought up to date.
 void VerifyKeptTotals(bool rebuilt = true)
 {
-    TStockRun run;
-    const auto q = OpenDataSet(QStringLiteral("select distinct itemid from inventorytrack"));
-    while (NextRow(*q)) {
-        const int item = q->value(0).toInt();
-        const int dirty =
-            QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid=%1").arg(item));
-        QVERIFY(!rebuilt || dirty == 0);
-        run.Refresh(item);
-        QVERIFY2(run.Rows(item) == TStockRun::Compute(run.ReadMovements(item)),
-                 qPrintable(QString::number(item)));
-    }
+    QVERIFY(!rebuilt || QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid in "
+                                                    "(select itemid from inventorytrack)")) == 0);
+    const QStringList differences = KeptTables::Verify();
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 } // namespace

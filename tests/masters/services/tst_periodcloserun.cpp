@@ -8,7 +8,7 @@
 #include "masters/services/PeriodCloseRun.h"
 #include "masters/services/WizardLog.h"
 #include "services/CompanyDatabase.h"
-#include "services/MonthTotals.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/PeriodCloseMoves.h"
 
@@ -20,12 +20,10 @@
 
 namespace {
 
-// The month totals the new books were written with are those their rows give.
+// The kept totals the new books were written with (month totals among them) are those their rows give.
 bool MonthTotalsFollowTheRows()
 {
-    const QStringList kept = Fixture::MonthTotalRows();
-    MonthTotals::Rebuild();
-    return !kept.isEmpty() && kept == Fixture::MonthTotalRows();
+    return !Fixture::MonthTotalRows().isEmpty() && KeptTables::Verify().isEmpty();
 }
 
 const QString CloseDate = QStringLiteral("2024-03-31");

@@ -1,0 +1,304 @@
+-- The kept totals: tables and triggers derived from the rows, which the program can drop and build again
+-- at any time (KeptTables::Rebuild) without losing anything. The template is built from schema.sql and this
+-- file; the schema upgrade and the repair of a damaged kept table create them from this file alone, so that
+-- every company file has them exactly as the template has them. Each statement ends with a semicolon at the
+-- end of a line; no transaction statements here (the caller holds one).
+
+-- Running totals of each item's movements in key order (skey, then pkid), so that costing one movement or
+-- reading the stock at a date takes a few index probes instead of sums over the item's history.
+-- Quantities and values are whole 1/10000, summed exactly. An item's movements fall into blocks of a few
+-- dozen: stockblock holds each block's first key, its own sums and the sums of the item's blocks before it;
+-- stockrun holds each movement's own part and the sums through it from the start of its block. The
+-- triggers only note the keys written (stockrundirty); before the costing reads an item's totals it
+-- computes the blocks holding those keys again and moves the sums of the blocks after them, and the cost
+-- recalculation rebuilds them.
+CREATE TABLE stockrun (
+  itemid    INTEGER NOT NULL,
+  skey      TEXT COLLATE NOCASE NOT NULL,
+  pkid      INTEGER NOT NULL,              -- the movement
+  rcv       INTEGER NOT NULL,              -- its quantity received (kinds 1 and 4), else 0
+  val       INTEGER NOT NULL,              -- its stock value
+  crcv      INTEGER NOT NULL,              -- from the start of its block through it: received (kinds 1 and 4)
+  ciss      INTEGER NOT NULL,              --   issued (kinds 2 and 3)
+  cnet      INTEGER NOT NULL,              --   quantity in minus out, every kind
+  cval      INTEGER NOT NULL,              --   stock value, every kind
+  cneg      INTEGER NOT NULL,              --   receipts whose quantity is negative
+  PRIMARY KEY (itemid, skey, pkid)
+) WITHOUT ROWID;
+
+CREATE TABLE stockblock (
+  itemid    INTEGER NOT NULL,
+  skey      TEXT COLLATE NOCASE NOT NULL,  -- its first key; '' for the item's first block
+  cnt       INTEGER NOT NULL,              -- its movements
+  rcv       INTEGER NOT NULL,              -- its own sums, as crcv ... cneg count them
+  iss       INTEGER NOT NULL,
+  net       INTEGER NOT NULL,
+  val       INTEGER NOT NULL,
+  neg       INTEGER NOT NULL,
+  prcv      INTEGER NOT NULL,              -- the sums of the item's blocks before it
+  piss      INTEGER NOT NULL,
+  pnet      INTEGER NOT NULL,
+  pval      INTEGER NOT NULL,
+  pneg      INTEGER NOT NULL,
+  PRIMARY KEY (itemid, skey)
+) WITHOUT ROWID;
+
+-- The first-in first-out walk finds the block of its first layer: before a key the received totals rise
+-- with it, so the block wanted is the one of the highest received total at or below the quantity issued.
+CREATE INDEX ix_stockblock_layers ON stockblock (itemid, prcv, skey);
+
+CREATE TABLE stockrundirty (
+  itemid    INTEGER NOT NULL,
+  skey      TEXT COLLATE NOCASE NOT NULL,  -- a key written since the item's blocks were computed
+  PRIMARY KEY (itemid, skey)
+) WITHOUT ROWID;
+
+CREATE TRIGGER tr_inventorytrack_run_insert AFTER INSERT ON inventorytrack
+BEGIN
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
+END;
+CREATE TRIGGER tr_inventorytrack_run_delete AFTER DELETE ON inventorytrack
+BEGIN
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''));
+END;
+CREATE TRIGGER tr_inventorytrack_run_update
+  AFTER UPDATE OF quantityin, quantityout, inouttype, stockvalue ON inventorytrack
+  WHEN old.pkid IS new.pkid AND old.itemid IS new.itemid AND old.skey IS new.skey
+BEGIN
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
+END;
+CREATE TRIGGER tr_inventorytrack_run_move
+  AFTER UPDATE OF pkid, itemid, skey ON inventorytrack
+  WHEN old.pkid IS NOT new.pkid OR old.itemid IS NOT new.itemid OR old.skey IS NOT new.skey
+BEGIN
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(old.itemid, 0), coalesce(old.skey, ''));
+  INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
+END;
+
+-- The partners' totals follow every change of their receivepay rows, whoever writes them, so that a
+-- balance is one row read. Amounts have four decimals: the sums are rounded to them.
+CREATE TRIGGER tr_receivepay_totals_insert AFTER INSERT ON receivepay
+BEGIN
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)
+    WHERE pkid = new.busipartid;
+END;
+CREATE TRIGGER tr_receivepay_totals_delete AFTER DELETE ON receivepay
+BEGIN
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)
+    WHERE pkid = old.busipartid;
+END;
+CREATE TRIGGER tr_receivepay_totals_update
+  AFTER UPDATE OF busipartid, receivablec, receivabled, debtc, debtd ON receivepay
+BEGIN
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)
+    WHERE pkid = old.busipartid;
+  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),
+                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)
+    WHERE pkid = new.busipartid;
+END;
+
+-- Month totals of the money rows and of the stock movements' values, so that a balance at a date reads the
+-- whole months before it and the rows of its own month, not the years before it. The triggers keep them with
+-- every write, whoever writes; amounts are whole 1/10000, summed exactly. month is the first seven
+-- characters of the row's date ('~' when it has none; for stock, of its key, '' when it has none). A sale
+-- counts at its voucher's date (transactlog.entered).
+CREATE TABLE receivepaymonth (
+  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  rc     INTEGER NOT NULL,
+  rd     INTEGER NOT NULL,
+  dc     INTEGER NOT NULL,
+  dd     INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE receivepay2month (
+  acctype  INTEGER NOT NULL,
+  accname  TEXT COLLATE NOCASE NOT NULL,
+  month    TEXT COLLATE NOCASE NOT NULL,
+  cnt      INTEGER NOT NULL,
+  dr       INTEGER NOT NULL,
+  cr       INTEGER NOT NULL,
+  PRIMARY KEY (acctype, accname, month)
+) WITHOUT ROWID;
+CREATE TABLE paymentmonth (
+  transacttype  INTEGER NOT NULL,
+  refid         INTEGER NOT NULL,
+  refid2        INTEGER NOT NULL,
+  posted        INTEGER NOT NULL,
+  month         TEXT COLLATE NOCASE NOT NULL,
+  amount        INTEGER NOT NULL,
+  PRIMARY KEY (transacttype, refid, refid2, posted, month)
+) WITHOUT ROWID;
+CREATE TABLE inoutmonth (
+  inoutaccountid  INTEGER NOT NULL,
+  month           TEXT COLLATE NOCASE NOT NULL,
+  amount          INTEGER NOT NULL,
+  PRIMARY KEY (inoutaccountid, month)
+) WITHOUT ROWID;
+CREATE TABLE stockmonth (
+  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  val    INTEGER NOT NULL,
+  vin    INTEGER NOT NULL,
+  vout   INTEGER NOT NULL,
+  sale   INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE salemonth (
+  month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  total  INTEGER NOT NULL,
+  tax    INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TRIGGER tr_receivepay_month_insert AFTER INSERT ON receivepay
+BEGIN
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+END;
+CREATE TRIGGER tr_receivepay_month_delete AFTER DELETE ON receivepay
+BEGIN
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+END;
+CREATE TRIGGER tr_receivepay_month_update AFTER UPDATE OF transactdate, receivablec, receivabled, debtc, debtd ON receivepay
+BEGIN
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
+    ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+END;
+CREATE TRIGGER tr_receivepay2_month_insert AFTER INSERT ON receivepay2
+BEGIN
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, cast(round(coalesce(new.dr, 0) * 10000) as integer), cast(round(coalesce(new.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+END;
+CREATE TRIGGER tr_receivepay2_month_delete AFTER DELETE ON receivepay2
+BEGIN
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -cast(round(coalesce(old.dr, 0) * 10000) as integer), -cast(round(coalesce(old.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+END;
+CREATE TRIGGER tr_receivepay2_month_update AFTER UPDATE OF transactdate, acctype, accname, dr, cr ON receivepay2
+BEGIN
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -cast(round(coalesce(old.dr, 0) * 10000) as integer), -cast(round(coalesce(old.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+  INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
+    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, cast(round(coalesce(new.dr, 0) * 10000) as integer), cast(round(coalesce(new.cr, 0) * 10000) as integer))
+    ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
+END;
+CREATE TRIGGER tr_payment_month_insert AFTER INSERT ON payment
+BEGIN
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_payment_month_delete AFTER DELETE ON payment
+BEGIN
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_payment_month_update AFTER UPDATE OF transactdate, transacttype, transactid, amount, refid, refid2 ON payment
+BEGIN
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_inout_month_insert AFTER INSERT ON inout
+BEGIN
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_inout_month_delete AFTER DELETE ON inout
+BEGIN
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_inout_month_update AFTER UPDATE OF transactdate, inoutaccountid, amount ON inout
+BEGIN
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO inoutmonth (inoutaccountid, month, amount)
+    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer))
+    ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
+END;
+CREATE TRIGGER tr_sale_month_insert AFTER INSERT ON sale
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), cast(round(coalesce(new.totalprice, 0) * 10000) as integer), cast(round(coalesce(new.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_sale_month_delete AFTER DELETE ON sale
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), -cast(round(coalesce(old.totalprice, 0) * 10000) as integer), -cast(round(coalesce(old.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_sale_month_update AFTER UPDATE OF transactid, totalprice, tax ON sale
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), -cast(round(coalesce(old.totalprice, 0) * 10000) as integer), -cast(round(coalesce(old.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(entered, 1, 7), '~'), cast(round(coalesce(new.totalprice, 0) * 10000) as integer), cast(round(coalesce(new.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_transactlog_month_insert AFTER INSERT ON transactlog
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_transactlog_month_delete AFTER DELETE ON transactlog
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), -sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = old.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_transactlog_month_update AFTER UPDATE OF pkid, entered ON transactlog
+BEGIN
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), -sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = old.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+  INSERT INTO salemonth (month, total, tax)
+    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
+    ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
+END;
+CREATE TRIGGER tr_inventorytrack_month_insert AFTER INSERT ON inventorytrack
+BEGIN
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+END;
+CREATE TRIGGER tr_inventorytrack_month_delete AFTER DELETE ON inventorytrack
+BEGIN
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+END;
+CREATE TRIGGER tr_inventorytrack_month_update AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
+  WHEN substr(coalesce(old.skey, ''), 1, 7) = substr(coalesce(new.skey, ''), 1, 7)
+BEGIN
+  UPDATE stockmonth SET val = val + cast(round(coalesce(new.stockvalue, 0) * 10000) as integer) - cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), vin = vin + iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), vout = vout + iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), sale = sale + iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0)
+    WHERE month = substr(coalesce(new.skey, ''), 1, 7);
+END;
+CREATE TRIGGER tr_inventorytrack_month_move AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
+  WHEN NOT (substr(coalesce(old.skey, ''), 1, 7) = substr(coalesce(new.skey, ''), 1, 7))
+BEGIN
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+  INSERT INTO stockmonth (month, val, vin, vout, sale)
+    VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
+    ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+END;

@@ -1,0 +1,258 @@
+#include "services/KeptTables.h"
+
+#include "base/Currency.h"
+#include "base/Dialogs.h"
+#include "data/Dbacc.h"
+#include "services/MonthTotals.h"
+#include "services/StockRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString ScriptFile = QStringLiteral(":/sql/kept-totals.sql");
+
+// The names of the objects of one kind ("TABLE", "TRIGGER") the script makes.
+QStringList Names(const QString &kind)
+{
+    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(kind));
+    QStringList names;
+    for (const QString &sql : KeptTables::Statements()) {
+        const QRegularExpressionMatch match = create.match(sql);
+        if (match.hasMatch())
+            names << match.captured(1);
+    }
+    return names;
+}
+
+// A partner's totals as the rows give them: the sums of its receivepay rows, to four decimals.
+const QString PartnerCredit = QStringLiteral("round(coalesce((select sum(receivablec - receivabled) from "
+                                             "receivepay where busipartid = busipart.pkid), "
+                                             "0), 4)");
+const QString PartnerDebt = QStringLiteral(
+    "round(coalesce((select sum(debtd - debtc) from receivepay where busipartid = busipart.pkid), 0), 4)");
+
+// Takes the tables out of the schema without reading a page of them. Their pages are left to nobody until
+// the file is vacuumed.
+void Unlink(const QStringList &tables)
+{
+    ExecQuery(QStringLiteral("pragma writable_schema = on"));
+    for (const QString &table : tables) {
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("delete from sqlite_master where type in ('table', 'index') and tbl_name = "
+                                  ":name:"));
+        st.SetString(QStringLiteral(":name:"), table);
+        ExecQuery(st.GetText());
+    }
+    ExecQuery(QStringLiteral("pragma writable_schema = reset"));
+}
+
+QStringList StockDifferences()
+{
+    QStringList differences;
+    std::vector<int> items;
+    {
+        const auto q = OpenDataSet(QStringLiteral(
+            "select itemid from inventorytrack where itemid is not null union select itemid from stockblock "
+            "union select itemid from stockrun"));
+        while (NextRow(*q))
+            items.push_back(q->value(0).toInt());
+    }
+    TStockRun run;
+    for (const int item : items) {
+        run.Refresh(item);
+        if (run.Rows(item) != TStockRun::Compute(run.ReadMovements(item)))
+            differences << QStringLiteral("stockrun: item %1").arg(item);
+    }
+    return differences;
+}
+
+QStringList PartnerDifferences()
+{
+    QStringList differences;
+    const auto q = OpenDataSet(QStringLiteral("select pkid, totalcredit, totaldebt, %1, %2 from busipart")
+                                   .arg(PartnerCredit, PartnerDebt));
+    while (NextRow(*q)) {
+        for (const int column : {1, 2}) {
+            const Currency kept = Currency::fromVariant(q->value(column));
+            const Currency rows = Currency::fromVariant(q->value(column + 2));
+            if (kept != rows) {
+                differences << QStringLiteral("busipart %1 %2: kept %3, from the rows %4")
+                                   .arg(q->value(0).toString(),
+                                        column == 1 ? QStringLiteral("totalcredit")
+                                                    : QStringLiteral("totaldebt"),
+                                        q->value(column).toString(), q->value(column + 2).toString());
+            }
+        }
+    }
+    return differences;
+}
+
+// Whether quick_check finds the table (and its indexes) whole.
+bool IsWhole(const QString &table)
+{
+    try {
+        const auto q = OpenDataSet(QStringLiteral("pragma quick_check(\"%1\")").arg(table));
+        QStringList results;
+        while (NextRow(*q))
+            results << q->value(0).toString();
+        return results == QStringList{QStringLiteral("ok")};
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+}
+
+struct TDamage
+{
+    QStringList Kept;
+    QStringList Rows;
+};
+
+TDamage FindDamage()
+{
+    const QStringList kept = KeptTables::Tables();
+    TDamage damage;
+    QStringList tables;
+    try {
+        const auto q = OpenDataSet(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\' "
+            "order by name"));
+        while (NextRow(*q))
+            tables << q->value(0).toString();
+    } catch (const EDatabaseError &) {
+        // Without the schema nothing can be told apart.
+        damage.Rows << QStringLiteral("sqlite_master");
+        return damage;
+    }
+    for (const QString &table : tables) {
+        if (!IsWhole(table))
+            (kept.contains(table, Qt::CaseInsensitive) ? damage.Kept : damage.Rows) << table;
+    }
+    return damage;
+}
+
+// The newest file in the company's backup folder; empty when there is none.
+QString LatestBackup(const QString &folder)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    return files.isEmpty() ? QString() : QDir::toNativeSeparators(files.first().absoluteFilePath());
+}
+
+QString RowsDamagedMessage(const QStringList &tables, const QString &detail)
+{
+    // The company folder: the one of the open database file.
+    const QString folder =
+        QFileInfo(DbConnection().databaseName()).absoluteDir().filePath(QStringLiteral("Backup"));
+    const QString backup = LatestBackup(folder);
+    const QString restore =
+        backup.isEmpty()
+            ? QStringLiteral(
+                  "백업 폴더(%1)에 백업 파일이 없습니다. 마지막으로 만들어 둔 백업 파일로 복원하십시오.")
+                  .arg(QDir::toNativeSeparators(folder))
+            : QStringLiteral("가장 최근의 백업 파일 %1 로 복원하십시오(도구 > 자료백업 및 복원).")
+                  .arg(backup);
+    return QStringLiteral(
+               "회사 자료 파일의 거래 자료가 손상되었습니다(손상된 표: %1).\n"
+               "이 작업은 저장하지 않았고, 자료 파일에 더 이상 아무것도 기록하지 않았습니다.\n%2\n\n%3")
+        .arg(tables.join(QStringLiteral(", ")), restore, detail);
+}
+
+const QString RepairedMessage = QStringLiteral(
+    "회사 자료 파일의 집계 자료(거래처 잔액, 월별 합계, 재고 합계)가 손상되어 있어 거래 자료로부터 "
+    "다시 만들었습니다.\n거래 자료는 온전하며, 하던 작업을 계속합니다.");
+
+// Gives the pages of unlinked tables back to the file. The books are whole without it: a failure (another
+// connection reading, a full disk) leaves them to the next vacuum.
+void Vacuum()
+{
+    QSqlQuery query(DbConnection());
+    query.exec(QStringLiteral("vacuum"));
+}
+
+} // namespace
+
+namespace KeptTables {
+
+QStringList Statements()
+{
+    static const QStringList statements = [] {
+        QFile file(ScriptFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EDatabaseError(
+                QStringLiteral("프로그램의 집계 자료 정의(%1)를 읽을 수 없습니다.").arg(ScriptFile));
+        QStringList list;
+        QByteArray statement;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            // The comments between statements are the script's, not the statements'.
+            if (statement.isEmpty() && (line.trimmed().isEmpty() || line.startsWith("--")))
+                continue;
+            statement += line;
+            // A statement ends at a semicolon outside a trigger's body, as SQLite reads it.
+            if (sqlite3_complete(statement.constData())) {
+                list << QString::fromUtf8(statement).trimmed();
+                statement.clear();
+            }
+        }
+        return list;
+    }();
+    return statements;
+}
+
+QStringList Tables()
+{
+    return Names(QStringLiteral("TABLE"));
+}
+
+void Rebuild(const QStringList &unreadable)
+{
+    TTransaction transaction;
+    if (!unreadable.isEmpty())
+        Unlink(unreadable);
+    // The triggers first: those on the rows' tables go with no table of their own.
+    for (const QString &trigger : Names(QStringLiteral("TRIGGER")))
+        ExecQuery(QStringLiteral("drop trigger if exists %1").arg(trigger));
+    for (const QString &table : Tables())
+        ExecQuery(QStringLiteral("drop table if exists %1").arg(table));
+    for (const QString &sql : Statements())
+        ExecQuery(sql);
+    ExecQuery(QStringLiteral("update busipart set totalcredit = %1, totaldebt = %2")
+                  .arg(PartnerCredit, PartnerDebt));
+    MonthTotals::Rebuild();
+    TStockRun::RebuildAll();
+    transaction.Commit();
+}
+
+QStringList Verify()
+{
+    return PartnerDifferences() + MonthTotals::Differences() + StockDifferences();
+}
+
+void RunRepairing(const std::function<void()> &work)
+{
+    try {
+        work();
+        return;
+    } catch (const EDatabaseDamaged &e) {
+        // Inside the caller's transaction the repair could not be all or nothing.
+        if (TTransaction::Active())
+            throw;
+        const TDamage damage = FindDamage();
+        if (!damage.Rows.isEmpty())
+            throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, e.Message()));
+        if (damage.Kept.isEmpty())
+            throw;
+        Rebuild(damage.Kept);
+    }
+    Vacuum();
+    TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
+    work();
+}
+
+} // namespace KeptTables

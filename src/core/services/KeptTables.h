@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The kept totals: the partners' totals, the month totals and the stock blocks and runs, derived from the
+// rows of the books and kept by triggers and by the costing. Their tables and triggers are made from one
+// script (resources/kept-totals.sql), the one the template is built with, so that they can be dropped and
+// built again at any time without losing anything.
+namespace KeptTables {
+
+// The script's statements, in order.
+QStringList Statements();
+// The tables the script makes.
+QStringList Tables();
+
+// Drops every kept table and trigger, makes them again from the script and computes every kept total from
+// the rows, in one transaction (the caller's, when it holds one). The tables named in `unreadable` are
+// taken out of the schema without being read, since a DROP would walk their damaged pages.
+void Rebuild(const QStringList &unreadable = {});
+
+// Where a kept total differs from what the rows give, one line each; empty when they all agree. The
+// stock totals are first brought up to date with the movements written since, as every read of them does.
+QStringList Verify();
+
+// Runs the work (a save or a report). When it meets a damaged page (EDatabaseDamaged), every table is
+// checked: when only kept tables are damaged, they are rebuilt, the user is told, and the work runs again.
+// When a table of the rows is damaged, nothing is rebuilt or written and EDatabaseDamaged is thrown with a
+// Korean message that says so and names the backup to restore. Any other failure passes through.
+void RunRepairing(const std::function<void()> &work);
+
+} // namespace KeptTables
