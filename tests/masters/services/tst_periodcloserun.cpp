@@ -206,6 +206,8 @@ private slots:
     void closingTwiceNamesTheArchiveOne();
     void theOpenCompanyCarriesItsKeptStock();
     void aStoppedClosingIsSetRightAndRunsAgain();
+    void aStoppedClosingIsUndoneOrLeftForTheNextTry_data();
+    void aStoppedClosingIsUndoneOrLeftForTheNextTry();
     void carriedNotesFollowTheNewBooks_data();
     void carriedNotesFollowTheNewBooks();
     void failureLeavesTheCompanyAsItWas_data();
@@ -454,6 +456,73 @@ void TestPeriodCloseRun::aStoppedClosingIsSetRightAndRunsAgain()
     }
     QCOMPARE(stoppedAt,
              (QStringList{"데이터 파일 생성", "commit", "close", "marker", "archive", "old", "new", "done"}));
+}
+
+void TestPeriodCloseRun::aStoppedClosingIsUndoneOrLeftForTheNextTry_data()
+{
+    QTest::addColumn<QString>("marked");    // the archive folder the marker names
+    QTest::addColumn<QString>("oldBooks");  // where the old books are: "folder", "archive" or "none"
+    QTest::addColumn<bool>("newBooks");     // the new books beside them
+    QTest::addColumn<bool>("archiveTaken"); // a file stands where the archive folder goes
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("told");
+    const QString archive = QStringLiteral("마감(2024-03)");
+    const QString undone = QStringLiteral("마감 전의 데이터 파일을 사업장 폴더로 되돌렸습니다.");
+    const QString failed = QStringLiteral("파일을 제자리에 놓지 못했습니다.");
+    QTest::newRow("undone: archived, the new books gone")
+        << archive << "archive" << false << false << int(TPeriodCloseRecovery::Undone) << undone;
+    QTest::newRow("failed: the marker names a folder outside")
+        << QStringLiteral("..") << "folder" << true << false << int(TPeriodCloseRecovery::Failed) << failed;
+    QTest::newRow("failed: the archive folder cannot be made")
+        << archive << "folder" << true << true << int(TPeriodCloseRecovery::Failed) << failed;
+    QTest::newRow("failed: the old books are nowhere")
+        << archive << "none" << true << false << int(TPeriodCloseRecovery::Failed) << failed;
+}
+
+// A closing stopped between its moves, with files no run of it leaves (a user's hand, a lost file): the old
+// books go back when only they are there; otherwise nothing is moved and the marker stays for the next try.
+void TestPeriodCloseRun::aStoppedClosingIsUndoneOrLeftForTheNextTry()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, oldBooks);
+    QFETCH(bool, newBooks);
+    QFETCH(bool, archiveTaken);
+    QFETCH(int, action);
+    QFETCH(QString, told);
+    TTestCompany company;
+    CloseDbConnection();
+    const QDir folder(company.Folder());
+    const QString before = FileHash(company.DatabaseFile());
+    const QString archive = folder.filePath(QStringLiteral("마감(2024-03)"));
+    if (newBooks)
+        QVERIFY(QFile::copy(company.DatabaseFile(), folder.filePath(PeriodCloseNewFileName)));
+    if (oldBooks == QLatin1String("archive")) {
+        QVERIFY(QDir().mkdir(archive));
+        QVERIFY(QFile::rename(company.DatabaseFile(), QDir(archive).filePath(QStringLiteral("default.mdb"))));
+    } else if (oldBooks == QLatin1String("none")) {
+        QVERIFY(QFile::remove(company.DatabaseFile()));
+    }
+    if (archiveTaken) {
+        QFile taken(archive);
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+    QFile marker(folder.filePath(PeriodCloseMarkerFileName));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write(marked.toUtf8());
+    marker.close();
+    const QStringList entries = FolderEntries(company.Folder());
+
+    const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(company.Folder());
+    QCOMPARE(int(recovery.Action), action);
+    QVERIFY2(recovery.Message.contains(told), qPrintable(recovery.Message));
+    if (action == TPeriodCloseRecovery::Undone) {
+        QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
+    } else {
+        QCOMPARE(FolderEntries(company.Folder()), entries);
+        QVERIFY(marker.exists());
+    }
+    if (oldBooks != QLatin1String("none"))
+        QCOMPARE(FileHash(company.DatabaseFile()), before);
 }
 
 void TestPeriodCloseRun::carriedNotesFollowTheNewBooks_data()

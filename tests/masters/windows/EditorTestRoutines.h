@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyEntry.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QString>
@@ -38,17 +40,6 @@ inline void Click(const QWidget &window, const QString &name)
     QWidget *control = Control<QWidget>(window, name);
     QVERIFY2(control->isEnabled(), qPrintable(name));
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
-}
-
-// Key by key, as typed; QTest's own typing knows only ASCII.
-inline void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // Shows the window (not modal) and waits until it is the active one.

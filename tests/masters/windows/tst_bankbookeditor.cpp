@@ -86,7 +86,7 @@ private slots:
         responder.Queue(TDialogs::Cancel);
         TShownEditor shown(accounts.records, false);
         QLineEdit *edit = Edit(shown.editor, qPrintable(field));
-        Type(edit, typed);
+        TypeText(edit, typed);
         for (int i = 0; i < escapes; ++i)
             QTest::keyClick(edit, Qt::Key_Escape);
 
@@ -116,7 +116,7 @@ private slots:
         const QStringList stored = StoredAccounts();
         TScriptedResponder responder;
         TShownEditor shown(accounts.records, true);
-        Type(Edit(shown.editor, "eBankName"), QStringLiteral("은행"));
+        TypeText(Edit(shown.editor, "eBankName"), QStringLiteral("은행"));
         Click(shown.editor, QStringLiteral("btnCancel"));
         QVERIFY(!shown.editor.isVisible());
         QVERIFY(responder.Asked.isEmpty());
@@ -129,8 +129,8 @@ private slots:
         TScriptedResponder responder;
         responder.Queue(TDialogs::Yes);
         TShownEditor shown(accounts.records, false);
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("BK010"));
-        Type(Edit(shown.editor, "eBankName"), QStringLiteral("하나"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("BK010"));
+        TypeText(Edit(shown.editor, "eBankName"), QStringLiteral("하나"));
         QTest::keyClick(Edit(shown.editor, "eBankName"), Qt::Key_Escape);
         QVERIFY(!shown.editor.isVisible());
         QCOMPARE(StoredAccounts().last(), QStringLiteral("BK010|하나||"));
@@ -158,7 +158,7 @@ private slots:
         TScriptedResponder responder;
         TShownEditor shown(accounts.records, false);
         QVERIFY(!Control<QListWidget>(shown.editor, QStringLiteral("ListBox1"))->isVisible());
-        Type(Edit(shown.editor, "eAlias"), typed);
+        TypeText(Edit(shown.editor, "eAlias"), typed);
         QCOMPARE(Hints(shown.editor), hints);
         QVERIFY(Control<QListWidget>(shown.editor, QStringLiteral("ListBox1"))->isVisible());
         // Typing marks the record changed.
@@ -173,7 +173,7 @@ private slots:
         TShownEditor shown(accounts.records, false);
         QLineEdit *code = Edit(shown.editor, "eAlias");
         auto *hints = Control<QListWidget>(shown.editor, QStringLiteral("ListBox1"));
-        Type(code, QStringLiteral("BK"));
+        TypeText(code, QStringLiteral("BK"));
         // Down enters the list on its first line: a status line is not taken.
         QTest::keyClick(code, Qt::Key_Down);
         QCOMPARE(hints->currentRow(), 0);
@@ -192,8 +192,8 @@ private slots:
         TAccounts accounts;
         TScriptedResponder responder;
         TShownEditor shown(accounts.records, false);
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("BK003"));
-        Type(Edit(shown.editor, "eBankName"), QStringLiteral("우리"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("BK003"));
+        TypeText(Edit(shown.editor, "eBankName"), QStringLiteral("우리"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         QVERIFY(shown.editor.isVisible());
         QVERIFY(shown.editor.IsNewRecord());
@@ -219,7 +219,7 @@ private slots:
         TScriptedResponder responder;
         TShownEditor shown(accounts.records, false);
         QLineEdit *code = Edit(shown.editor, "eAlias");
-        Type(code, QStringLiteral("BK001"));
+        TypeText(code, QStringLiteral("BK001"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         QTRY_COMPARE(QApplication::focusWidget(), code);
         QCOMPARE(Hints(shown.editor).first(), QStringLiteral("BK08"));
@@ -240,14 +240,14 @@ private slots:
         QLineEdit *code = Edit(shown.editor, "eAlias");
         QCOMPARE(code->text(), QStringLiteral("BK001"));
         code->selectAll();
-        Type(code, QStringLiteral("BK009"));
+        TypeText(code, QStringLiteral("BK009"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         QCOMPARE(StoredAccounts().first(), QStringLiteral("BK009|국민|111-01|"));
         QVERIFY(shown.editor.IsNewRecord());
-        Type(code, QStringLiteral("BK001"));
+        TypeText(code, QStringLiteral("BK001"));
         QCOMPARE(Hints(shown.editor).first(), QStringLiteral("(사용가능한 코드입니다)"));
         code->clear();
-        Type(code, QStringLiteral("BK009"));
+        TypeText(code, QStringLiteral("BK009"));
         QCOMPARE(Hints(shown.editor).first(), QStringLiteral("(중복되는 코드입니다)"));
     }
 
@@ -260,7 +260,7 @@ private slots:
         QLineEdit *code = Edit(shown.editor, "eAlias");
         QTest::keyClick(code, Qt::Key_End);
         QTest::keyClick(code, Qt::Key_Backspace);
-        Type(code, QStringLiteral("7"));
+        TypeText(code, QStringLiteral("7"));
         QCOMPARE(code->text(), QStringLiteral("BK07"));
         QCOMPARE(Hints(shown.editor).first(), QStringLiteral("(사용가능한 코드입니다)"));
     }
@@ -352,7 +352,7 @@ private slots:
         TShownEditor shown(accounts.records, true);
         QLineEdit *bank = Edit(shown.editor, "eBankName");
         bank->selectAll();
-        Type(bank, QStringLiteral("농협"));
+        TypeText(bank, QStringLiteral("농협"));
         Click(shown.editor, QStringLiteral("lblNext"));
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().caption, QStringLiteral("계좌정보"));
@@ -377,7 +377,7 @@ private slots:
         // The caption stays; the button waits for a change of the new record.
         QCOMPARE(add->text(), QStringLiteral("추가"));
         QVERIFY(!add->isEnabled());
-        Type(Edit(shown.editor, "eBankName"), QStringLiteral("x"));
+        TypeText(Edit(shown.editor, "eBankName"), QStringLiteral("x"));
         QVERIFY(add->isEnabled());
         QVERIFY(responder.Asked.isEmpty());
     }
@@ -405,7 +405,7 @@ private slots:
         TScriptedResponder responder;
         TShownEditor shown(accounts.records, edit);
         QLineEdit *code = Edit(shown.editor, "eAlias");
-        Type(code, typed);
+        TypeText(code, typed);
         QTest::keyClick(code, Qt::Key(key), key == Qt::Key_S ? Qt::ControlModifier : Qt::NoModifier);
         QVERIFY(!shown.editor.isVisible());
         QCOMPARE(shown.editor.result(), int(QDialog::Accepted));
@@ -436,8 +436,8 @@ private slots:
         TShownEditor shown(accounts.records, edit);
         QLineEdit *code = Edit(shown.editor, "eAlias");
         code->selectAll();
-        Type(code, QStringLiteral("BK005"));
-        Type(Edit(shown.editor, "eAccountNumber"), QStringLiteral("555"));
+        TypeText(code, QStringLiteral("BK005"));
+        TypeText(Edit(shown.editor, "eAccountNumber"), QStringLiteral("555"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
 
         QCOMPARE(responder.Asked.size(), 1);
@@ -452,7 +452,7 @@ private slots:
         QVERIFY(!TTransaction::Active());
         // Nothing of it is pending: the code list did not take the code.
         code->clear();
-        Type(code, QStringLiteral("BK005"));
+        TypeText(code, QStringLiteral("BK005"));
         QCOMPARE(Hints(shown.editor).first(), QStringLiteral("(사용가능한 코드입니다)"));
 
         // Once the database takes it, the same entries save.
@@ -507,7 +507,7 @@ private slots:
         QCOMPARE(bank->text(), QStringLiteral("신한"));
         QVERIFY(!names->isVisible());
         // The drop button toggles the list; a name typed now is offered next time the window opens.
-        Type(bank, QStringLiteral("은행"));
+        TypeText(bank, QStringLiteral("은행"));
         Click(shown.editor, QStringLiteral("btnFindBankName"));
         QVERIFY(names->isVisible());
         QCOMPARE(Lines(names), (QStringList{"국민", "신한"}));
@@ -543,7 +543,7 @@ private slots:
         QLineEdit *code = Edit(shown.editor, "eAlias");
         QTRY_COMPARE(QApplication::focusWidget(), code);
         if (changed)
-            Type(Edit(shown.editor, "eAccountNumber"), QStringLiteral("9"));
+            TypeText(Edit(shown.editor, "eAccountNumber"), QStringLiteral("9"));
         QStringList path;
         for (int i = 0; i < 4; ++i) {
             QWidget *focused = QApplication::focusWidget();
@@ -587,7 +587,7 @@ private slots:
         QTimer::singleShot(0, this, [] {
             auto *editor = qobject_cast<TfrmBankbookEditor *>(QApplication::activeModalWidget());
             QVERIFY(editor);
-            Type(Edit(*editor, "eAlias"), QStringLiteral("BK3"));
+            TypeText(Edit(*editor, "eAlias"), QStringLiteral("BK3"));
             Click(*editor, QStringLiteral("btnSaveAndClose"));
         });
         const int key = entry->New();

@@ -81,7 +81,7 @@ private slots:
         auto *list = Control<QListWidget>(editor, QStringLiteral("lstPartnerRoll"));
         QLineEdit *role = Edit(editor, "ePartnerRoll");
 
-        Type(Edit(editor, "eAlias"), QStringLiteral("c02"));
+        TypeText(Edit(editor, "eAlias"), QStringLiteral("c02"));
         Click(editor, QStringLiteral("btnPartnerRoll"));
         QVERIFY(list->isVisible());
         QCOMPARE(QApplication::focusWidget(), role);
@@ -120,9 +120,9 @@ private slots:
         QCOMPARE(Edit(editor, "eCreditLimit")->text(), QStringLiteral("0"));
         QCOMPARE(Control<QLabel>(editor, QStringLiteral("eZipCode"))->text(), QStringLiteral("(   -   )"));
 
-        Type(Edit(editor, "eAlias"), QStringLiteral("c01"));
+        TypeText(Edit(editor, "eAlias"), QStringLiteral("c01"));
         QCOMPARE(Edit(editor, "eAlias")->text(), QStringLiteral("C01"));
-        Type(Edit(editor, "eShortName"), QStringLiteral("가나상사"));
+        TypeText(Edit(editor, "eShortName"), QStringLiteral("가나상사"));
         QCOMPARE(Edit(editor, "eLegalName")->text(), QStringLiteral("가나상사"));
 
         QStringList searched;
@@ -135,17 +135,17 @@ private slots:
         auto *tabs = Control<QTabWidget>(editor, QStringLiteral("PageControl1"));
         tabs->setCurrentIndex(1);
         QLineEdit *address = Edit(editor, "eAddress1");
-        Type(address, QStringLiteral("역삼"));
+        TypeText(address, QStringLiteral("역삼"));
         QTest::keyClick(address, Qt::Key_F12);
         QCOMPARE(searched, QStringList{QString()}); // the partner's lookup starts with an empty search
         QCOMPARE(Control<QLabel>(editor, QStringLiteral("eZipCode"))->text(), QStringLiteral("(135-080)"));
         QCOMPARE(address->text(), QStringLiteral("서울 강남구 역삼동"));
-        Type(Edit(editor, "eAddress2"), QStringLiteral("123-4"));
+        TypeText(Edit(editor, "eAddress2"), QStringLiteral("123-4"));
 
         tabs->setCurrentIndex(3);
         QLineEdit *limit = Edit(editor, "eCreditLimit");
         limit->selectAll();
-        Type(limit, QStringLiteral("5a0,0x0"));
+        TypeText(limit, QStringLiteral("5a0,0x0"));
         QCOMPARE(limit->text(), QStringLiteral("5000"));
         // The employee in charge is picked and kept by its id; emptying the name drops the id.
         WhenShown(this, [](QDialog &dialog) {
@@ -220,8 +220,8 @@ private slots:
         TScriptedResponder responder;
         responder.Queue(TDialogs::No);
         TShownEditor shown(records, false);
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("C02"));
-        Type(Edit(shown.editor, "eShortName"), QStringLiteral("가나상사"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("C02"));
+        TypeText(Edit(shown.editor, "eShortName"), QStringLiteral("가나상사"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         QCOMPARE(responder.Asked.size(), 1);
         const TDialogRequest &question = responder.Asked.first();
@@ -258,7 +258,7 @@ private slots:
                  QStringLiteral("가나상사"));
         QLineEdit *name = Edit(shown.editor, "eShortName");
         name->selectAll();
-        Type(name, QStringLiteral("가나물산"));
+        TypeText(name, QStringLiteral("가나물산"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QVERIFY(!shown.editor.isVisible());
         QCOMPARE(QueryString(SqlWithId(
@@ -277,10 +277,10 @@ private slots:
         responder.Queue(TDialogs::No);
         responder.Queue(TDialogs::No);
         TShownEditor shown(records, true);
-        Type(Edit(shown.editor, "eShortName"), QStringLiteral("x"));
+        TypeText(Edit(shown.editor, "eShortName"), QStringLiteral("x"));
         Click(shown.editor, QStringLiteral("lblNext"));
         QCOMPARE(Edit(shown.editor, "eAlias")->text(), QStringLiteral("C02"));
-        Type(Edit(shown.editor, "eShortName"), QStringLiteral("x"));
+        TypeText(Edit(shown.editor, "eShortName"), QStringLiteral("x"));
         shown.editor.close();
         QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(responder.Asked.at(0).caption, QStringLiteral("거래처등록정보"));
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(entry && entry->New && entry->Edit && entry->NewWithRole && !entry->NewSub);
         WhenShown(this, [](QDialog &dialog) {
             QCOMPARE(Edit(dialog, "ePartnerRoll")->text(), QStringLiteral("매입처"));
-            Type(Edit(dialog, "eShortName"), QStringLiteral("마바물산"));
+            TypeText(Edit(dialog, "eShortName"), QStringLiteral("마바물산"));
             Click(dialog, QStringLiteral("btnSaveAndClose"));
         });
         const int key = entry->NewWithRole(1);

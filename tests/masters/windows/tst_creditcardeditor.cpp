@@ -57,9 +57,9 @@ private slots:
         QCOMPARE(shown.editor.windowTitle(), QStringLiteral("신용카드 등록정보"));
         QCOMPARE(Control<QLabel>(shown.editor, QStringLiteral("lblHeader"))->text(),
                  QStringLiteral("새 신용카드"));
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("VISA02"));
-        Type(Edit(shown.editor, "eName"), QStringLiteral("비자플래티넘"));
-        Type(Edit(shown.editor, "eFeeRate"), QStringLiteral("2.5"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("VISA02"));
+        TypeText(Edit(shown.editor, "eName"), QStringLiteral("비자플래티넘"));
+        TypeText(Edit(shown.editor, "eFeeRate"), QStringLiteral("2.5"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         QCOMPARE(StoredCards().last(), QStringLiteral("VISA02|비자플래티넘|2.5"));
         // The next card's hints go on from the prefix of the one just saved.
@@ -87,9 +87,9 @@ private slots:
         const QStringList stored = StoredCards();
         TScriptedResponder responder;
         TShownEditor shown(cards.records, false);
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("AMEX01"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("AMEX01"));
         QLineEdit *rate = Edit(shown.editor, "eFeeRate");
-        Type(rate, typed);
+        TypeText(rate, typed);
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().text,
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(Control<QLabel>(shown.editor, QStringLiteral("lblHeader"))->text(),
                  QStringLiteral("비자카드"));
         QCOMPARE(shown.editor.RecordCounterText(), QStringLiteral("1/2"));
-        Type(Edit(shown.editor, "eName"), QStringLiteral("X"));
+        TypeText(Edit(shown.editor, "eName"), QStringLiteral("X"));
         QTest::keyClick(Edit(shown.editor, "eName"), Qt::Key_Escape);
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().caption, QStringLiteral("신용카드정보"));
@@ -132,7 +132,7 @@ private slots:
         TCards cards;
         TScriptedResponder responder;
         TShownEditor shown(cards.records, false);
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("MC01"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("MC01"));
         QCOMPARE(Control<QListWidget>(shown.editor, QStringLiteral("ListBox1"))->item(0)->text(),
                  QStringLiteral("(중복되는 코드입니다)"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));

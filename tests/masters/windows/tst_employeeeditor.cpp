@@ -91,7 +91,7 @@ private slots:
         TfrmEmployeeEditor &editor = shown.editor;
         auto *list = Control<QListWidget>(editor, QStringLiteral("lstDivisionName"));
         QLineEdit *division = Edit(editor, "eDivisionName");
-        Type(Edit(editor, "eAlias"), QStringLiteral("E05"));
+        TypeText(Edit(editor, "eAlias"), QStringLiteral("E05"));
 
         for (int drop = 0; drop < 2; ++drop) {
             QTest::keyClick(division, Qt::Key_F12);
@@ -156,8 +156,8 @@ private slots:
                  QStringLiteral("추가"));
         QCOMPARE(Control<TOptionalDatePicker>(editor, QStringLiteral("eHireDate"))->Value(),
                  QDate::currentDate());
-        Type(Edit(editor, "eAlias"), QStringLiteral("E01"));
-        Type(Edit(editor, "eFullName"), QStringLiteral("홍길동"));
+        TypeText(Edit(editor, "eAlias"), QStringLiteral("E01"));
+        TypeText(Edit(editor, "eFullName"), QStringLiteral("홍길동"));
         QCOMPARE(Control<QPushButton>(editor, QStringLiteral("btnSaveAndNew"))->text(),
                  QStringLiteral("저장후 추가"));
         ShowRightsTab(editor);
@@ -165,8 +165,8 @@ private slots:
         QCOMPARE(list->count(), int(PermissionRecords.size()));
         QCOMPARE(list->item(0)->text(), QStringLiteral("거래처(고객)정보"));
         Tick(editor, QStringLiteral("매출명세서"));
-        Type(Edit(editor, "Edit1"), QStringLiteral("hong"));
-        Type(Edit(editor, "Edit2"), QStringLiteral("secret"));
+        TypeText(Edit(editor, "Edit1"), QStringLiteral("hong"));
+        TypeText(Edit(editor, "Edit2"), QStringLiteral("secret"));
         Click(editor, QStringLiteral("btnSaveAndClose"));
         QVERIFY(!editor.isVisible());
         QVERIFY(responder.Asked.isEmpty());
@@ -236,10 +236,10 @@ private slots:
         TScriptedResponder responder;
         TShownEditor shown(records, false);
         TfrmEmployeeEditor &editor = shown.editor;
-        Type(Edit(editor, "eFullName"), QStringLiteral("김유신"));
+        TypeText(Edit(editor, "eFullName"), QStringLiteral("김유신"));
         ShowRightsTab(editor);
-        Type(Edit(editor, "Edit1"), QStringLiteral("LEE"));
-        Type(Edit(editor, "Edit2"), QStringLiteral("pw"));
+        TypeText(Edit(editor, "Edit1"), QStringLiteral("LEE"));
+        TypeText(Edit(editor, "Edit2"), QStringLiteral("pw"));
         Click(editor, QStringLiteral("btnSaveAndClose"));
         QVERIFY(editor.isVisible());
         QCOMPARE(responder.Asked.size(), 1);
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Edit(editor, "Edit1"));
         QCOMPARE(Edit(editor, "eFullName")->text(), QStringLiteral("김유신"));
 
-        Type(Edit(editor, "Edit1"), QStringLiteral("kim"));
+        TypeText(Edit(editor, "Edit1"), QStringLiteral("kim"));
         Click(editor, QStringLiteral("btnSaveAndClose"));
         QVERIFY(!editor.isVisible());
         QCOMPARE(ChmodValue(editor.LastSavedKey(), QStringLiteral("userid")), QStringLiteral("kim"));
@@ -271,7 +271,7 @@ private slots:
         records.Open();
         TScriptedResponder responder;
         TShownEditor shown(records, true);
-        Type(Edit(shown.editor, "eFullName"), QStringLiteral("2"));
+        TypeText(Edit(shown.editor, "eFullName"), QStringLiteral("2"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(QueryString(QStringLiteral("select fullname from employee")), QStringLiteral("김유신2"));
         QCOMPARE(ChmodValue(kim, QStringLiteral("userid")), QStringLiteral("kim"));
@@ -293,7 +293,7 @@ private slots:
         auto *date = Control<TOptionalDatePicker>(shown.editor, QStringLiteral("eHireDate"));
         QVERIFY(date->IsEmpty());
         Control<QTabWidget>(shown.editor, QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        Type(Edit(shown.editor, "eCellPhone"), QStringLiteral("010"));
+        TypeText(Edit(shown.editor, "eCellPhone"), QStringLiteral("010"));
         responder.Queue(TDialogs::Yes);
         Click(shown.editor, QStringLiteral("lblNext"));
         QCOMPARE(responder.Asked.size(), 1);
@@ -304,7 +304,7 @@ private slots:
         // An older form is read, and written back in the stored form.
         QCOMPARE(date->Value(), QDate(2020, 5, 1));
         Control<QTabWidget>(shown.editor, QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        Type(Edit(shown.editor, "eCellPhone"), QStringLiteral("010"));
+        TypeText(Edit(shown.editor, "eCellPhone"), QStringLiteral("010"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(
             QueryString(SqlWithId(QStringLiteral("select hiredate from employee where pkid = :id:"), lee)),
@@ -327,12 +327,12 @@ private slots:
         };
         Control<QTabWidget>(shown.editor, QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QLineEdit *address = Edit(shown.editor, "eAddress1");
-        Type(address, QStringLiteral("봉담"));
+        TypeText(address, QStringLiteral("봉담"));
         QTest::keyClick(address, Qt::Key_F12);
         QCOMPARE(searched, QStringList{"봉담"});
         QCOMPARE(Control<QLabel>(shown.editor, QStringLiteral("eZipCode"))->text(),
                  QStringLiteral("(445-170)"));
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("E09"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("E09"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(QueryString(QStringLiteral("select zipcode || '|' || address1 from employee")),
                  QStringLiteral("445-170|경기 화성시 봉담읍"));

@@ -108,9 +108,9 @@ private slots:
         QCOMPARE(Combo(shown.editor, "cbRefType")->currentText(), QStringLiteral("없음"));
         QVERIFY(!Control<QPushButton>(shown.editor, QStringLiteral("btnSaveAndClose"))->isEnabled());
 
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("EX0012"));
-        Type(Edit(shown.editor, "eGroupName"), QStringLiteral("운영비"));
-        Type(Edit(shown.editor, "eName"), QStringLiteral("사무용품"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("EX0012"));
+        TypeText(Edit(shown.editor, "eGroupName"), QStringLiteral("운영비"));
+        TypeText(Edit(shown.editor, "eName"), QStringLiteral("사무용품"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         QCOMPARE(StoredRow(int(shown.editor.LastSavedKey())),
                  QStringLiteral("EX0012|운영비|사무용품|1|5|0|0"));
@@ -233,7 +233,7 @@ private slots:
             QLineEdit *edit = Edit(shown.editor, name);
             QVERIFY2(edit->isReadOnly(), name);
             edit->setFocus();
-            Type(edit, QStringLiteral("Z"));
+            TypeText(edit, QStringLiteral("Z"));
         }
         for (const char *name : {"cbInoutType", "cbAcct", "cbRefType"})
             QVERIFY2(!Combo(shown.editor, name)->isEnabled(), name);
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(Edit(shown.editor, "eAlias")->text(), QStringLiteral("OWN1"));
         QVERIFY(!Edit(shown.editor, "eName")->isReadOnly());
         QVERIFY(Combo(shown.editor, "cbAcct")->isEnabled());
-        Type(Edit(shown.editor, "eName"), QStringLiteral("2"));
+        TypeText(Edit(shown.editor, "eName"), QStringLiteral("2"));
         Click(shown.editor, QStringLiteral("btnSaveAndClose"));
         QCOMPARE(StoredRow(own), QStringLiteral("OWN1|운영비|전기료2|0|6|1|0"));
 
@@ -297,9 +297,9 @@ private slots:
                                        QStringLiteral("카드채권")};
         QCOMPARE(groups(), template_);
         for (const QString &code : {QStringLiteral("G1"), QStringLiteral("G2")}) {
-            Type(Edit(shown.editor, "eAlias"), code);
+            TypeText(Edit(shown.editor, "eAlias"), code);
             Edit(shown.editor, "eGroupName")->setFocus();
-            Type(Edit(shown.editor, "eGroupName"), QStringLiteral("광고비"));
+            TypeText(Edit(shown.editor, "eGroupName"), QStringLiteral("광고비"));
             Click(shown.editor, QStringLiteral("btnSaveAndNew"));
         }
         QCOMPARE(groups(), (QStringList{QStringLiteral("광고비")} + template_));
@@ -320,7 +320,7 @@ private slots:
         records.Open();
         TScriptedResponder responder;
         TShownEditor shown(records, false);
-        Type(Edit(shown.editor, "eAlias"), QStringLiteral("K"));
+        TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("K"));
         QStringList path;
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(alias, QStringLiteral("A1"));
 
         WhenShown(this, [](QWidget &window) {
-            Type(Edit(window, "eAlias"), QStringLiteral("NEW1"));
+            TypeText(Edit(window, "eAlias"), QStringLiteral("NEW1"));
             Click(window, QStringLiteral("btnSaveAndClose"));
         });
         const int key = entry->New();

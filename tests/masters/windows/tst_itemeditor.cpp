@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/services/MastersOpeners.h"
@@ -36,21 +37,11 @@ void Click(const QWidget &window, const QString &name)
     QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
 }
 
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 void Retype(QLineEdit *field, const QString &text)
 {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    Type(field, text);
+    TypeText(field, text);
 }
 
 int AddProduct(const QString &alias, const QString &name, const QString &spec,
@@ -129,10 +120,10 @@ private slots:
         QCOMPARE(Edit(editor, "eIncludeTax")->text(), QStringLiteral("부가세없음"));
         QCOMPARE(Edit(editor, "eRetailPrice")->text(), QStringLiteral("0"));
 
-        Type(Edit(editor, "eAlias"), QStringLiteral("A01"));
-        Type(Edit(editor, "eItemName"), QStringLiteral("볼펜"));
-        Type(Edit(editor, "eSubItemName"), QStringLiteral("흑색"));
-        Type(Edit(editor, "eStockUnit"), QStringLiteral("EA"));
+        TypeText(Edit(editor, "eAlias"), QStringLiteral("A01"));
+        TypeText(Edit(editor, "eItemName"), QStringLiteral("볼펜"));
+        TypeText(Edit(editor, "eSubItemName"), QStringLiteral("흑색"));
+        TypeText(Edit(editor, "eStockUnit"), QStringLiteral("EA"));
         Click(editor, QStringLiteral("btnSaveAndNew"));
         QVERIFY(responder.Asked.isEmpty());
         QCOMPARE(editor.Mode(), TItemMode::NewSpec);
@@ -143,7 +134,7 @@ private slots:
         QCOMPARE(Edit(editor, "eSubItemName")->text(), QString());
         QTRY_COMPARE(QApplication::focusWidget(), Edit(editor, "eSubItemName"));
         QVERIFY(!editor.IsModified());
-        Type(Edit(editor, "eSubItemName"), QStringLiteral("적색"));
+        TypeText(Edit(editor, "eSubItemName"), QStringLiteral("적색"));
         Click(editor, QStringLiteral("btnSaveAndClose"));
         QVERIFY(!editor.isVisible());
         QCOMPARE(StoredItems(), (QStringList{"A01|볼펜|흑색|EA", "A01|볼펜|적색|EA"}));
@@ -167,7 +158,7 @@ private slots:
             QVERIFY(Edit(*editor, "eAlias")->isReadOnly());
             QVERIFY(Edit(*editor, "eItemName")->isReadOnly());
             QVERIFY(!Control<QListWidget>(*editor, QStringLiteral("ListBox1"))->isVisible());
-            Type(Edit(*editor, "eSubItemName"), QStringLiteral("2B"));
+            TypeText(Edit(*editor, "eSubItemName"), QStringLiteral("2B"));
             Click(*editor, QStringLiteral("btnSaveAndClose"));
         });
         const int key = entry->NewSub(pencil);
@@ -243,9 +234,9 @@ private slots:
         {
             // A new article warns of any existing name.
             TShownEditor shown(records, TStart::NewArticle);
-            Type(Edit(shown.editor, "eAlias"), QStringLiteral("A09"));
+            TypeText(Edit(shown.editor, "eAlias"), QStringLiteral("A09"));
             QTest::keyClick(Edit(shown.editor, "eAlias"), Qt::Key_Return);
-            Type(Edit(shown.editor, "eItemName"), QStringLiteral("볼펜"));
+            TypeText(Edit(shown.editor, "eItemName"), QStringLiteral("볼펜"));
             responder.Queue(TDialogs::Ok);
             QTest::keyClick(Edit(shown.editor, "eItemName"), Qt::Key_Return);
             QCOMPARE(responder.Asked.size(), 1);
@@ -264,8 +255,8 @@ private slots:
         TScriptedResponder responder;
         TShownEditor shown(records, TStart::NewArticle);
         TfrmItemEditor &editor = shown.editor;
-        Type(Edit(editor, "eAlias"), QStringLiteral("N01"));
-        Type(Edit(editor, "eItemName"), QStringLiteral("공책"));
+        TypeText(Edit(editor, "eAlias"), QStringLiteral("N01"));
+        TypeText(Edit(editor, "eItemName"), QStringLiteral("공책"));
         Control<QTabWidget>(editor, QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QLineEdit *purchase = Edit(editor, "ePurchasePrice");
         purchase->setFocus();
@@ -286,7 +277,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(vat->text(), QStringLiteral("부가세포함"));
         QCOMPARE(editor.IncludeTax(), 1);
-        Type(vat, QStringLiteral("x"));
+        TypeText(vat, QStringLiteral("x"));
         QCOMPARE(editor.IncludeTax(), -1);
         Retype(vat, QStringLiteral("부가세포함"));
         QCOMPARE(editor.IncludeTax(), 1);

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
@@ -48,17 +49,6 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act)
         if (dialog->isVisible())
             dialog->reject();
     });
-}
-
-// Key by key, as typed; QTest's own typing knows only ASCII.
-void Type(QWidget *field, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(field, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 QList<TfrmMasterList *> OpenLists(const char *className)
@@ -339,8 +329,8 @@ private slots:
 
         // A partner entered through the editor counts at once and becomes the current row.
         WhenShown(this, [](QDialog &editor) {
-            Type(Control<QLineEdit>(editor, QStringLiteral("eAlias")), QStringLiteral("P6"));
-            Type(Control<QLineEdit>(editor, QStringLiteral("eShortName")), QStringLiteral("차카상사"));
+            TypeText(Control<QLineEdit>(editor, QStringLiteral("eAlias")), QStringLiteral("P6"));
+            TypeText(Control<QLineEdit>(editor, QStringLiteral("eShortName")), QStringLiteral("차카상사"));
             QTest::mouseClick(Control<QPushButton>(editor, QStringLiteral("btnSaveAndClose")),
                               Qt::LeftButton);
         });
