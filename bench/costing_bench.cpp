@@ -233,8 +233,8 @@ double SecondsToDrain()
     StockValuation = 0;
     TCalcStockValue queue;
     for (const TJob &job : PendingIssues(8)) {
-        queue.AddJob(job.pkid, job.itemId, job.date, job.transactId, 1, Currency(), Currency(7),
-                     TdmBLL::MakeSKey(job.transactId, 1, job.date));
+        queue.AddJob({job.pkid, job.itemId, job.date, job.transactId, 1, Currency(), Currency(7),
+                      TdmBLL::MakeSKey(job.transactId, 1, job.date)});
     }
     QElapsedTimer timer;
     timer.start();

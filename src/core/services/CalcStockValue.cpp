@@ -25,10 +25,9 @@ TCalcStockValue::TCalcStockValue(QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &TCalcStockValue::ProcessJob);
 }
 
-void TCalcStockValue::AddJob(int pkid, int itemId, const QDate &date, int transactId, int itemNo,
-                             Currency quantityIn, Currency quantityOut, const QString &skey)
+void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
 {
-    m_jobs.push_back({pkid, itemId, date, transactId, itemNo, quantityIn, quantityOut, skey});
+    m_jobs.push_back(job);
     if (m_started && !m_paused && !m_timer.isActive())
         m_timer.start();
 }
@@ -183,9 +182,9 @@ void RequeuePendingStockValues()
         const int pkid = q->value(0).toInt();
         if (!queued.insert(pkid).second)
             continue;
-        queue.AddJob(pkid, q->value(1).toInt(),
-                     QDate::fromString(q->value(2).toString(), QStringLiteral("yyyy-MM-dd")),
-                     q->value(3).toInt(), q->value(4).toInt(), Currency::fromVariant(q->value(5)),
-                     Currency::fromVariant(q->value(6)), q->value(7).toString());
+        queue.AddJob({pkid, q->value(1).toInt(),
+                      QDate::fromString(q->value(2).toString(), QStringLiteral("yyyy-MM-dd")),
+                      q->value(3).toInt(), q->value(4).toInt(), Currency::fromVariant(q->value(5)),
+                      Currency::fromVariant(q->value(6)), q->value(7).toString()});
     }
 }

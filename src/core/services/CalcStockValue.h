@@ -36,8 +36,7 @@ public:
 
     explicit TCalcStockValue(QObject *parent = nullptr);
 
-    void AddJob(int pkid, int itemId, const QDate &date, int transactId, int itemNo, Currency quantityIn,
-                Currency quantityOut, const QString &skey);
+    void AddJob(const TCalcStockValueJob &job);
     // Starts the pacing; the main window does so when it is first shown.
     void Start();
     // Stops the pacing and values what is left under the progress dialog, before the connection closes.

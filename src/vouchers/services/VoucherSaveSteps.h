@@ -155,8 +155,7 @@ inline void PostVoucherPayments(TPaymentLines &p, int transactId, bool isNew, co
 inline void QueueStockValueJobs(const std::vector<TCalcStockValueJob> &jobs)
 {
     for (const TCalcStockValueJob &job : jobs)
-        CalcStockValue().AddJob(job.PKId, job.ItemId, job.Date, job.TransactId, job.ItemNo, job.QuantityIn,
-                                job.QuantityOut, job.SKey);
+        CalcStockValue().AddJob(job);
 }
 
 // Runs the save's steps on copies of the voucher inside one transaction: the voucher takes the copies over

@@ -40,9 +40,9 @@ void Queue(TCalcStockValue &queue, int pkid)
                        "from inventorytrack where pkid=%1")
             .arg(pkid));
     QVERIFY(q->next());
-    queue.AddJob(pkid, q->value(0).toInt(), QDate::fromString(q->value(1).toString(), Qt::ISODate),
-                 q->value(2).toInt(), q->value(3).toInt(), Currency::fromVariant(q->value(4)),
-                 Currency::fromVariant(q->value(5)), q->value(6).toString());
+    queue.AddJob({pkid, q->value(0).toInt(), QDate::fromString(q->value(1).toString(), Qt::ISODate),
+                  q->value(2).toInt(), q->value(3).toInt(), Currency::fromVariant(q->value(4)),
+                  Currency::fromVariant(q->value(5)), q->value(6).toString()});
 }
 
 int Pending()

@@ -368,8 +368,8 @@ private slots:
         const int sale = AddVoucher(10, QStringLiteral("2024-03-02"), 0, Currency());
         Receipt(QStringLiteral("2024-03-02"), sale, 1, books.top, 5, 0, 1, true);
         const int pkid = QueryInteger(QStringLiteral("select max(pkid) from inventorytrack"));
-        CalcStockValue().AddJob(pkid, books.top, QDate(2024, 3, 2), sale, 1, Currency(), 5,
-                                SKey(QStringLiteral("2024-03-02"), sale, 1));
+        CalcStockValue().AddJob({pkid, books.top, QDate(2024, 3, 2), sale, 1, Currency(), 5,
+                                 SKey(QStringLiteral("2024-03-02"), sale, 1)});
 
         TAssemblyVoucher voucher;
         voucher.Entered = Day;

@@ -565,7 +565,9 @@ private slots:
         Purchase(0, 1, item, Currency(10), Currency(100));
         const int queued = Sale(1, 2, item, Currency(2));
         TCalcStockValue &queue = CalcStockValue();
-        queue.AddJob(queued, item, Day(1), 2, 1, Currency(), Currency(2), TdmBLL::MakeSKey(2, 1, Day(1)));
+        const QString skey = TdmBLL::MakeSKey(2, 1, Day(1));
+        const TCalcStockValueJob job{queued, item, Day(1), 2, 1, Currency(), Currency(2), skey};
+        queue.AddJob(job);
         queue.Start();
         QList<bool> paused;
         QList<int> waiting;
@@ -575,8 +577,7 @@ private slots:
             waiting << queue.JobCount();
             // A save during the run queues its line; it is valued after the run.
             if (waiting.size() == 2)
-                queue.AddJob(queued, item, Day(1), 2, 1, Currency(), Currency(2),
-                             TdmBLL::MakeSKey(2, 1, Day(1)));
+                queue.AddJob(job);
         };
         // The item's job is not drained before the run but dropped after the item: the run values the
         // row itself, and the job would only overwrite that.
