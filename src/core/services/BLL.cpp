@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 #include <QSqlRecord>
 
@@ -240,7 +241,7 @@ double TdmBLL::ItemOnHand(int itemId) const
 
 Currency TdmBLL::ItemAverageCost(int itemId) const
 {
-    return Currency::fromDouble(RoundAmountByOption(AverageUnitValue(itemId).toDouble()));
+    return RoundFigureByOption(AverageUnitValue(itemId));
 }
 
 bool TdmBLL::LastPrice(int busiPartId, int itemId, QDate &date, Currency &price, QString &priceType) const
@@ -284,11 +285,6 @@ void TdmBLL::SplitTax(Currency &amount, Currency &tax, Currency &total, int taxT
     amount = Currency::fromDouble(a);
     tax = Currency::fromDouble(t);
     total = amount + tax;
-}
-
-double TdmBLL::RoundAmountByOption(double value)
-{
-    return ::RoundAmountByOption(value);
 }
 
 QStringList TdmBLL::AliasCodeHintLines(const QString &typed, const QString &text, const QStringList &codes,

@@ -45,7 +45,6 @@ public:
 
     // Splits an amount into supply amount and VAT by the VAT treatment (1 on top, 2 included, else none).
     static void SplitTax(Currency &amount, Currency &tax, Currency &total, int taxType, Currency rate);
-    static double RoundAmountByOption(double value);
 
     // The lines of the hint list under a master editor's code field for the typed text: whether the
     // field's text is free, then the next codes after the typed prefix and after its trailing digits.

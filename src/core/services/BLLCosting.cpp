@@ -4,6 +4,7 @@
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 
@@ -233,9 +234,8 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
         const auto q = m_dal.OpenQuery(
             QStringLiteral("select asmitemno, asmitemid, asmqty from itemasm where itemid=%1").arg(itemId));
         while (NextRow(*q)) {
-            const double qty =
-                RoundAmountByOption((Currency::fromVariant(q->value(2)) * quantity).toDouble());
-            components.append({base + q->value(0).toInt(), q->value(1).toInt(), Currency::fromDouble(qty)});
+            const Currency qty = RoundFigureByOption(Currency::fromVariant(q->value(2)) * quantity);
+            components.append({base + q->value(0).toInt(), q->value(1).toInt(), qty});
         }
     }
     if (components.isEmpty()) {
@@ -247,8 +247,7 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
 
     const QString ymd = DateToYmd(date);
     const auto unitPrice = [](Currency value, Currency qty) {
-        return qty.isZero() ? Currency()
-                            : -Currency::fromDouble(RoundAmountByOption((value / qty).toDouble()));
+        return qty.isZero() ? Currency() : -RoundFigureByOption(value / qty);
     };
     Currency total;
     for (const Component &component : std::as_const(components)) {

@@ -123,15 +123,6 @@ QString FormatAmount(double value)
     return FormatFloat(AmountDisplayFormat(), value);
 }
 
-double ParseAmount(const QString &text)
-{
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = plain.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
 int PaymentTypeCode(const QString &name)
 {
     for (const auto &[code, text] : PaymentTypes) {

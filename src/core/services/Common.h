@@ -38,8 +38,6 @@ QString AmountDisplayFormat();
 QString FormatFloat(const QString &pattern, double value);
 // An amount as the user sees it: AmountDisplayFormat applied.
 QString FormatAmount(double value);
-// Commas removed, then converted; 0 when the rest is not a number.
-double ParseAmount(const QString &text);
 
 // Payment line types 201..232 and their names.
 int PaymentTypeCode(const QString &name);

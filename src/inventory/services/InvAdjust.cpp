@@ -165,7 +165,7 @@ int SaveStockAdjustment(const QDate &openedFor, const QDate &date, const QString
         if (row.Quantity.isZero())
             continue;
         const Currency value = row.Quantity * row.Price;
-        amount += Currency::fromDouble(RoundAmountByOption(value.toDouble()));
+        amount += RoundFigureByOption(value);
         TInventoryLine line;
         line.TransactDate = ymd;
         line.TransactId = StockAdjustmentTransactId;

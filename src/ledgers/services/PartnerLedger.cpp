@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgerRows.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "vouchers/services/SaleVoucher.h"
 
 namespace {
@@ -82,7 +83,7 @@ double Exact(double value)
 
 double Rounded(const TSide &side, double value)
 {
-    return side.Rounded ? RoundAmountByOption(value) : Exact(value);
+    return side.Rounded ? RoundFigureByOption(Currency::fromDouble(value)).toDouble() : Exact(value);
 }
 
 QString OpeningStatement(const TSide &side, const TReportConditions &conditions)

@@ -21,11 +21,6 @@ QString ZipCodeFromPanel(const QString &panel)
     return panel.size() < 2 ? QString() : panel.mid(1, panel.size() - 2);
 }
 
-double CreditLimitValue(const QString &text)
-{
-    return RoundAmountByOption(ParseAmount(text));
-}
-
 QString PlainNumberText(double value)
 {
     return TSQLStatement::FloatText(value);
@@ -71,7 +66,7 @@ qint64 SaveBusiPart(TRecordSet &records, bool append, const TBusiPartFields &fie
                                  {QStringLiteral("FaxNumber"), fields.FaxNumber},
                                  {QStringLiteral("HomepageAddress"), fields.HomepageAddress},
                                  {QStringLiteral("EMailAddress"), fields.EMailAddress},
-                                 {QStringLiteral("CreditLimit"), CreditLimitValue(fields.CreditLimitText)},
+                                 {QStringLiteral("CreditLimit"), fields.CreditLimit.toDouble()},
                                  {QStringLiteral("Inchargeid"), fields.InchargeId}};
     if (append)
         return records.Append(values);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Currency.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,12 +37,10 @@ struct TBusiPartFields
     QString FaxNumber;
     QString HomepageAddress;
     QString EMailAddress;
-    QString CreditLimitText;
+    Currency CreditLimit; // read by the credit limit box, rounded by the options
     int InchargeId = 0;
 };
 
-// The text read as a number (thousands separators allowed), 0 when it is not one, rounded by the options.
-double CreditLimitValue(const QString &text);
 // A stored number as the fields show it: plain, without separators ("1500000", "0.5").
 QString PlainNumberText(double value);
 

@@ -10,11 +10,11 @@
 
 namespace {
 
+// Read and rounded once, from the digits as typed.
 double RoundedNumber(const QString &text)
 {
-    double value = 0;
-    ReadNumber(text, value);
-    return RoundAmountByOption(value);
+    const TFigure figure = ParseFigure(text);
+    return figure.Ok ? figure.Value.toDouble() : 0.0;
 }
 
 // Sorted, each text once (letters compared without regard to case).

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -36,7 +37,7 @@ void CheckOpeningSave(const std::function<void()> &checks)
 
 Currency RoundOpeningAmount(Currency amount)
 {
-    return Currency::fromDouble(RoundAmountByOption(amount.toDouble()));
+    return RoundFigureByOption(amount);
 }
 
 QString OpeningSaveError(const QString &databaseText)

@@ -6,6 +6,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 #include <vector>
 
@@ -23,7 +24,7 @@ Currency Money(const QVariant &value)
 
 Currency Rounded(Currency value)
 {
-    return Currency::fromDouble(RoundAmountByOption(value.toDouble()));
+    return RoundFigureByOption(value);
 }
 
 // The routine's log line while it writes: "... 작성중 (n)" every 50th row, and the progress bar.

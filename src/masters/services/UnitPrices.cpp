@@ -3,12 +3,13 @@
 #include "data/Dbacc.h"
 #include "masters/services/PriceLists.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 namespace {
 
 Currency Rounded(const QVariant &value)
 {
-    return Currency::fromDouble(RoundAmountByOption(value.toDouble()));
+    return RoundFigureByOption(Currency::fromVariant(value));
 }
 
 TUnitPriceEntry Entry(const QString &priceType, const QString &description, Currency price)

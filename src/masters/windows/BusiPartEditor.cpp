@@ -196,7 +196,8 @@ void TfrmBusinessPartnerEditor::LoadFields()
 
 qint64 TfrmBusinessPartnerEditor::WriteRecord(bool append)
 {
-    if (!CheckFigureBox(eCreditLimit, TFigureRule::Optional()))
+    Currency creditLimit;
+    if (!ReadFigureBox(eCreditLimit, creditLimit, TFigureRule::Optional()))
         return 0;
     const qint64 own = append ? 0 : Records().Key();
     if (PartnerNameTaken(eShortName->text(), own) &&
@@ -220,7 +221,7 @@ qint64 TfrmBusinessPartnerEditor::WriteRecord(bool append)
     fields.FaxNumber = eFaxNumber->text();
     fields.HomepageAddress = eHomepageAddress->text();
     fields.EMailAddress = eEMailAddress->text();
-    fields.CreditLimitText = eCreditLimit->text();
+    fields.CreditLimit = creditLimit;
     fields.InchargeId = m_inchargeId;
     return SaveBusiPart(Records(), append, fields);
 }

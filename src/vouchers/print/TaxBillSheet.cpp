@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/UserInfo.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 
 #include <QFileInfo>
@@ -376,13 +377,15 @@ private:
 
     static QString Amount(const QString &text)
     {
-        return text.isEmpty() ? QString() : FormatAmount(ParseAmount(text)) + QLatin1Char(' ');
+        return text.isEmpty() ? QString()
+                              : FormatAmount(FigureOr(text, Currency()).toDouble()) + QLatin1Char(' ');
     }
 
     static QString Number(const QString &text)
     {
         return text.isEmpty() ? QString()
-                              : FormatFloat(QStringLiteral(",0."), ParseAmount(text)) + QLatin1Char(' ');
+                              : FormatFloat(QStringLiteral(",0."), FigureOr(text, Currency()).toDouble()) +
+                                    QLatin1Char(' ');
     }
 
     void DrawLine(int n, const TTaxBillLine &line)

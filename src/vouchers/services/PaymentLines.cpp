@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/SaveChecks.h"
 
 #include <QSqlQuery>
@@ -48,13 +49,6 @@ QString CutToBytes(const QString &text, int bytes)
         used += width;
     }
     return text;
-}
-
-double NumberOrZero(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 // One posting of a payment line. Each line gets a row of its own: two lines with the same card or note
@@ -184,7 +178,7 @@ TCardTextOverflow CardPaymentTextOverflow(const TCardPaymentText &f)
 
 double CardTextNumber(const QString &text, int from, int to)
 {
-    return NumberOrZero(text.mid(from - 1, to - from + 1));
+    return FigureOr(text.mid(from - 1, to - from + 1), Currency()).toDouble();
 }
 
 bool ParseCardPaymentText(const QString &text, TCardPaymentText &f)
@@ -303,14 +297,12 @@ QString TPaymentLines::ListText(const TPaymentRow &row)
     } else if (type == 231 || type == 232) {
         reference = TdmBLL().CreditCardName(row.RefId);
     }
-    double amount = row.Amount.toDouble();
+    const Currency amount = m_window == TPaymentWindow::InOut ? RoundFigureByOption(row.Amount) : row.Amount;
     QString format = AmountDisplayFormat();
-    if (m_window == TPaymentWindow::InOut)
-        amount = RoundAmountByOption(amount);
     if (m_window == TPaymentWindow::Sale || m_window == TPaymentWindow::InOut)
         format = QStringLiteral(",0.");
     const QString text = PaymentTypeLabel(type) + QLatin1Char(' ') + reference + QLatin1Char('\t') +
-                         FormatFloat(format, amount);
+                         FormatFloat(format, amount.toDouble());
     return CutToBytes(text, ListTextBytes);
 }
 
@@ -318,7 +310,7 @@ Currency TPaymentLines::MeasuredAmount(const TPaymentRow &row) const
 {
     Currency amount = row.Amount;
     if (m_window == TPaymentWindow::InOut)
-        amount = Currency::fromDouble(RoundAmountByOption(amount.toDouble()));
+        amount = RoundFigureByOption(amount);
     return amount * Currency(PaymentSign(m_window, row.TransactType));
 }
 

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/SaveChecks.h"
 #include "vouchers/services/VoucherStamp.h"
 
@@ -125,7 +126,7 @@ bool ReceivePayHeaderChanged(const TReceivePayHeader &header, Currency paymentTo
 
 Currency ReceivePayPaymentTotal(const TPaymentLines &payments)
 {
-    return Currency::fromDouble(RoundAmountByOption(payments.TotalAmount().toDouble()));
+    return RoundFigureByOption(payments.TotalAmount());
 }
 
 Currency ReceivePayEffect(Currency paymentTotal, Currency cardFee)

@@ -16,7 +16,7 @@ namespace {
 
 Currency Rounded(Currency value)
 {
-    return Currency::fromDouble(RoundAmountByOption(value.toDouble()));
+    return RoundFigureByOption(value);
 }
 
 QString Text(const QSqlQuery &q, const char *column)

@@ -9,7 +9,7 @@
 // `sale.taxbillno` names the bill a sale is printed on (0 or null: none).
 
 // One of the bill's four printed lines. The texts are stored as shown; readers turn the amounts back into
-// numbers with ParseAmount.
+// numbers with FigureOr.
 struct TTaxBillLine
 {
     QString Month;

@@ -5,6 +5,7 @@
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/SaveChecks.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
@@ -32,7 +33,7 @@ inline std::unique_ptr<QSqlQuery> OpenSavedVoucher(const QString &sql, int id)
 // The payments' total as the voucher's receivable or payable row takes it, rounded by the options.
 inline Currency VoucherPaymentTotal(const TPaymentLines &p)
 {
-    return Currency::fromDouble(RoundAmountByOption(p.TotalAmount().toDouble()));
+    return RoundFigureByOption(p.TotalAmount());
 }
 
 // Before the save writes anything (throws EDatabaseError naming what is wrong): a real date, the partner

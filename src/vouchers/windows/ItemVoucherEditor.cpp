@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "masters/windows/PickDialogs.h"
+#include "services/FigureInput.h"
 #include "services/FunctionOpeners.h"
 #include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
@@ -451,7 +452,7 @@ void TfrmItemVoucherEditor::RecalcPaymentTotal()
 {
     const Currency x = Payments().TotalAmount();
     if (x != m_paymentTotal)
-        m_paymentTotal = Currency::fromDouble(RoundAmountByOption(x.toDouble()));
+        m_paymentTotal = RoundFigureByOption(x);
     lblPayment->setText(Amount0(m_paymentTotal));
     lblUnpaid->setText(Amount0(VoucherTotal() - m_paymentTotal));
     UpdatePartnerBalance();

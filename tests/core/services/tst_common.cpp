@@ -115,24 +115,6 @@ private slots:
         QCOMPARE(FormatAmount(value), text);
     }
 
-    void parseAmount_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("value");
-        QTest::newRow("thousands") << QStringLiteral("1,234,567.5") << 1234567.5;
-        QTest::newRow("negative") << QStringLiteral("-1,000") << -1000.0;
-        QTest::newRow("spaces") << QStringLiteral(" 12 ") << 12.0;
-        QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
-        QTest::newRow("empty") << QString() << 0.0;
-        QTest::newRow("mixed") << QStringLiteral("12a") << 0.0;
-    }
-    void parseAmount()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, value);
-        QCOMPARE(ParseAmount(text), value);
-    }
-
     void paymentTypes()
     {
         const QList<QPair<int, QString>> table = {

@@ -38,6 +38,14 @@ private slots:
         QTest::newRow("negative half away") << "-2.345" << 0 << true << qint64(-23500) << QString();
         QTest::newRow("below half") << "2.3449999" << 0 << true << qint64(23400) << QString();
         QTest::newRow("kept as typed") << "2.3449" << 3 << true << qint64(23449) << QString();
+        // Past the money type's four decimals a figure kept as typed rounds as a stored figure does (a REAL
+        // read back): halves to the even neighbour. Only the options' rounding takes halves away from zero.
+        QTest::newRow("kept, half to even down") << "2.34445" << 3 << true << qint64(23444) << QString();
+        QTest::newRow("kept, half to even up") << "2.34455" << 3 << true << qint64(23446) << QString();
+        QTest::newRow("kept, negative half to even")
+            << "-2.34445" << 3 << true << qint64(-23444) << QString();
+        QTest::newRow("kept, above half") << "2.344451" << 3 << true << qint64(23445) << QString();
+        QTest::newRow("rate, half to even") << "12.34565" << 2 << true << qint64(123456) << QString();
         QTest::newRow("largest") << "99,999,999,999" << 0 << true << qint64(999999999990000) << QString();
         QTest::newRow("smallest") << "-99999999999" << 0 << true << qint64(-999999999990000) << QString();
         QTest::newRow("one over") << "100,000,000,000" << 0 << false << qint64(0) << limit;
@@ -91,6 +99,8 @@ private slots:
         if (ok) {
             QCOMPARE(figure.Value.raw(), raw);
             QVERIFY(figure.Error.isEmpty());
+            if (rule == 3) // as the same figure stored and read back
+                QCOMPARE(figure.Value, Currency::fromDouble(text.toDouble()));
         } else {
             QVERIFY2(figure.Error.contains(message), qPrintable(figure.Error));
         }

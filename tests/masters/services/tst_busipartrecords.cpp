@@ -3,6 +3,8 @@
 #include "data/Dbacc.h"
 #include "masters/services/BusiParts.h"
 #include "masters/services/RecordSet.h"
+#include "services/FigureInput.h"
+#include "services/Options.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ TBusiPartFields FieldsOf(const TRecordSet &records)
     fields.Alias = records.Text(QStringLiteral("alias"));
     fields.ShortName = records.Text(QStringLiteral("shortname"));
     fields.PartnerRoll = records.Text(QStringLiteral("partnerroll"));
-    fields.CreditLimitText = QStringLiteral("0");
+    fields.CreditLimit = Currency();
     return fields;
 }
 
@@ -121,7 +123,7 @@ private slots:
         fields.PartnerRoll = QStringLiteral("매입처");
         fields.ZipCode = ZipCodeFromPanel(BlankZipCodePanel);
         fields.Address1 = QStringLiteral("서울 강남구 역삼동");
-        fields.CreditLimitText = QStringLiteral("1,500,000");
+        fields.CreditLimit = Currency(1500000);
         fields.InchargeId = 7;
         const qint64 key = SaveBusiPart(records, true, fields);
         QCOMPARE(records.Key(), key);
@@ -143,22 +145,41 @@ private slots:
         QCOMPARE(query->value(9).toDouble(), 0.0);
     }
 
+    // The credit limit box's text, read by the box's rule (empty is 0, rounded by the options), as stored.
     void creditLimits_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("stored");
-        QTest::newRow("plain") << "2000000" << 2000000.0;
-        QTest::newRow("separators") << "3,000" << 3000.0;
-        QTest::newRow("letters") << "abc" << 0.0;
-        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("plain") << "2000000" << true << 2000000.0;
+        QTest::newRow("separators") << "3,000" << true << 3000.0;
+        QTest::newRow("rounded by the options") << "1,234.5" << true << 1235.0;
+        QTest::newRow("letters refused") << "abc" << false << 0.0;
+        QTest::newRow("empty") << "" << true << 0.0;
     }
 
     void creditLimits()
     {
         QFETCH(QString, text);
+        QFETCH(bool, ok);
         QFETCH(double, stored);
         TTestCompany company;
-        QCOMPARE(CreditLimitValue(text), stored);
+        AmountFPDigit = 0;
+        AmountFraction = 0;
+        const TFigure limit = ParseFigure(text, TFigureRule::Optional());
+        QCOMPARE(limit.Ok, ok);
+        if (!ok)
+            return;
+        TRecordSet records(QStringLiteral("busipart"));
+        records.Open();
+        TBusiPartFields fields;
+        fields.Alias = QStringLiteral("C09");
+        fields.ShortName = QStringLiteral("한도상사");
+        fields.CreditLimit = limit.Value;
+        const qint64 key = SaveBusiPart(records, true, fields);
+        const QString sql =
+            SqlWithId(QStringLiteral("select creditlimit from busipart where pkid = :id:"), key);
+        QCOMPARE(QueryCurrency(sql).toDouble(), stored);
     }
 
     void theDuplicateNameTestSkipsThePartnerItself()
