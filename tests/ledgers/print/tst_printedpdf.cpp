@@ -126,7 +126,7 @@ TPdf PrintOverallSummary(const QTemporaryDir &dir, TScriptedResponder &responder
 // Prints one of the documents to the PDF file printer as a user of a new company would.
 TPdf PrintWithNewCompanyOptions(int document, const QTemporaryDir &dir, TScriptedResponder &responder)
 {
-    SelectedPrinter = int(ReportPrinterNames().size()) - 1; // the PDF file printer
+    SelectedPrinterName = PdfPrinterName;
     if (document == Overall)
         return PrintOverallSummary(dir, responder);
     TfrmDocumentPreview preview(QStringLiteral("미리보기"));
