@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ledgers/services/DailySummary.h"
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 
 #include <QDateTime>
 

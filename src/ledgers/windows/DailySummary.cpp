@@ -3,11 +3,11 @@
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/Permission.h"
-#include "vouchers/windows/DocumentPreview.h"
 #include "windows/DatePicker.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 #include "vouchers/services/QuoteDocument.h"
 
 // The quote sheet "견  적  서": drawn entirely by code on A4 portrait pages, the title, the customer and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 #include "vouchers/services/StatementDocument.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 #include "vouchers/services/TaxBills.h"
 
 // The tax invoice "세 금 계 산 서" and the tax-free invoice "계    산    서" on one A4 page: the supplier's

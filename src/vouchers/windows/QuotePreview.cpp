@@ -2,10 +2,10 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "services/Permission.h"
 #include "vouchers/print/QuoteSheet.h"
 #include "vouchers/services/QuoteDocument.h"
-#include "vouchers/windows/DocumentPreview.h"
 
 void ShowQuotePreview(const QString &quoteNo)
 {

@@ -1,9 +1,9 @@
 #include "vouchers/windows/StatementPrint.h"
 
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "services/Options.h"
 #include "services/Permission.h"
-#include "vouchers/windows/DocumentPreview.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

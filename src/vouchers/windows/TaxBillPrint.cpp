@@ -2,10 +2,10 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
 #include "services/Options.h"
 #include "services/Permission.h"
-#include "vouchers/windows/DocumentPreview.h"
 #include "vouchers/windows/TaxBillPrinterSetting.h"
 
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "ledgers/windows/MoneyConditions.h"
 #include "ledgers/windows/OverallSummary.h"
 #include "print/CustomPreview2.h"
+#include "print/DocumentPreview.h"
 #include "print/PrinterSetup.h"
-#include "vouchers/windows/DocumentPreview.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -6,13 +6,13 @@
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgersOpeners.h"
 #include "ledgers/windows/DailySummary.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
 #include "services/Options.h"
 #include "services/Permission.h"
-#include "vouchers/windows/DocumentPreview.h"
 #include "windows/DatePicker.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "TestSupport.h"
 #include "base/IniFile.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
-#include "vouchers/windows/DocumentPreview.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "DocumentPrintTesting.h"
 #include "Fixtures.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
 #include "services/Options.h"
 #include "services/Permission.h"
 #include "vouchers/services/SaleDocuments.h"
 #include "vouchers/services/VouchersOpeners.h"
-#include "vouchers/windows/DocumentPreview.h"
 #include "vouchers/windows/StatementPrint.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "DocumentPrintTesting.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
 #include "services/Options.h"
 #include "services/Permission.h"
 #include "vouchers/services/TaxBills.h"
-#include "vouchers/windows/DocumentPreview.h"
 #include "vouchers/windows/TaxBillPrint.h"
 #include "vouchers/windows/TaxBillPrinterSetting.h"
 

@@ -1,4 +1,4 @@
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 
 #include "services/Common.h"
 

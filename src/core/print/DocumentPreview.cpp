@@ -1,12 +1,12 @@
-#include "vouchers/windows/DocumentPreview.h"
+#include "print/DocumentPreview.h"
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "print/DocumentCanvas.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/Options.h"
-#include "vouchers/print/DocumentCanvas.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

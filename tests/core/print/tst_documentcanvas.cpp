@@ -1,6 +1,6 @@
-#include "../../core/print/PageRecorder.h"
+#include "PageRecorder.h"
 #include "TestSupport.h"
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 
 #include <QFile>
 #include <QFontInfo>

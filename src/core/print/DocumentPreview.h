@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vouchers/print/DocumentCanvas.h"
+#include "print/DocumentCanvas.h"
 
 #include <QDialog>
 
@@ -15,8 +15,9 @@ class TPrintPreview;
 using TDocumentDrawProc = std::function<void(TPreviewPages &pages, TDocumentTarget target)>;
 
 // The preview window of the printed business documents (quote sheet, tax invoices, transaction
-// statement): the pages at a zoom of 10 to 200 %, paging, and printing a page range drawn afresh for the
-// printer. "프린터설정" is shown disabled; "페이지설정" works when the document has settings of its own.
+// statement) and summaries (daily, overall): the pages at a zoom of 10 to 200 %, paging, and printing a page
+// range drawn afresh for the printer. "프린터설정" is shown disabled; "페이지설정" works when the document
+// has settings of its own.
 class TfrmDocumentPreview : public QDialog
 {
     Q_OBJECT

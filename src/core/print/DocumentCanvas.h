@@ -225,7 +225,8 @@ private:
 // Replays the pages into a PDF file of their paper size, named by the title; false when the file cannot
 // be written.
 bool SaveDocumentPdf(const TPreviewPages &pages, const QString &fileName, const QString &title);
-// Prints pages from..to (1-based) on the printer at true size on A4 portrait paper, named by the title;
-// the printer's own paper and orientation are put back afterwards. False when it could not be started.
+// Prints pages from..to (1-based) on the printer at true size on A4 paper, turned as the pages are laid
+// out, named by the title; the printer's own paper and orientation are put back afterwards. False when it
+// could not be started.
 bool PrintDocumentPages(const TPreviewPages &pages, QPrinter &printer, int from, int to,
                         const QString &title);
