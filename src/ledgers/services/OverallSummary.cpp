@@ -142,6 +142,22 @@ QString FormatWhole(Currency value)
     return FormatFloat(QStringLiteral(",0."), value.toDouble());
 }
 
+QString OverallPeriodText(const QDate &from, const QDate &to)
+{
+    const QString ymd = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("%1  부터  %2  까지").arg(from.toString(ymd), to.toString(ymd));
+}
+
+QString IndexBeforeTitle(const QDate &from)
+{
+    return QStringLiteral("%1 이전 종합지수").arg(from.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString IndexAfterTitle(const QDate &to)
+{
+    return QStringLiteral("%1 현재 종합지수").arg(to.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 QString FormatChange(Currency value)
 {
     if (value > Currency(0))

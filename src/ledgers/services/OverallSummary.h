@@ -49,6 +49,13 @@ struct TOverallFigures
 // Every figure of the period; a failing statement throws EDatabaseError.
 TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to);
 
+// "2024-03-10  부터  2024-03-12  까지".
+QString OverallPeriodText(const QDate &from, const QDate &to);
+// The composite index's title: "2024-03-10 이전 종합지수" before the period, "2024-03-12 현재 종합지수" at
+// its end.
+QString IndexBeforeTitle(const QDate &from);
+QString IndexAfterTitle(const QDate &to);
+
 // Whole numbers with thousands separators.
 QString FormatWhole(Currency value);
 // "▲ 1,500", "0", "▼ 1,500": the arrow follows the value, not its rounded text.

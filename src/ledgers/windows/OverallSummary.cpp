@@ -3,10 +3,11 @@
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "ledgers/print/OverallSummarySheet.h"
 #include "ledgers/windows/MoneyConditions.h"
+#include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
-#include "print/QRPrinter.h"
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "services/KeptTables.h"
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -367,12 +367,11 @@ void TfrmOverallSummary::ConditionExecute()
 
 void TfrmOverallSummary::BuildOverallSummary()
 {
-    const QString ymd = QStringLiteral("yyyy-MM-dd");
-    Label(QStringLiteral("SubTitle0"))
-        ->setText(QStringLiteral("%1 이전 종합지수").arg(DateFrom.toString(ymd)));
-    Label(QStringLiteral("SubTitle"))->setText(QStringLiteral("%1 현재 종합지수").arg(DateTo.toString(ymd)));
-    Label(QStringLiteral("lblDate"))
-        ->setText(QStringLiteral("%1  부터  %2  까지").arg(DateFrom.toString(ymd), DateTo.toString(ymd)));
+    m_shown.From = DateFrom;
+    m_shown.To = DateTo;
+    Label(QStringLiteral("SubTitle0"))->setText(IndexBeforeTitle(DateFrom));
+    Label(QStringLiteral("SubTitle"))->setText(IndexAfterTitle(DateTo));
+    Label(QStringLiteral("lblDate"))->setText(OverallPeriodText(DateFrom, DateTo));
     m_status->showMessage(QStringLiteral("보고서 작성 중..."));
     QApplication::processEvents();
     TOverallFigures figures;
@@ -392,8 +391,10 @@ void TfrmOverallSummary::BuildOverallSummary()
     // The progress window and the hourglass are gone before the failure is told.
     if (!ok)
         TDialogs::MessageBox(error, QApplication::applicationName(), TDialogs::Critical);
-    if (ok)
+    if (ok) {
         Fill(figures);
+        m_shown.Figures = figures;
+    }
     m_status->showMessage(QStringLiteral("완료"));
 }
 
@@ -442,7 +443,6 @@ void TfrmOverallSummary::Fill(const TOverallFigures &f)
               f.OtherReceivables, true);
     fillLists(QStringLiteral("PayableDetail"), QStringLiteral("외상매입금"), f.TradePayable, f.OtherPayables,
               true);
-    m_banks = f.Banks;
 
     auto activity = [&](const QString &before, const QString &within, const QString &after,
                         const TFigurePair &p) {
@@ -487,161 +487,23 @@ void TfrmOverallSummary::Fill(const TOverallFigures &f)
 
 void TfrmOverallSummary::PrintOverallSummary(bool preview)
 {
-    // Layout units of 0.189 mm (1/134.4 inch) as page units of 0.01 mm, from the band's corner.
-    auto u = [](double v) { return int(std::lround(v * 18.9)); };
-    const QString font = ReportFontName.isEmpty() ? QStringLiteral("굴림") : ReportFontName;
-    const QString legalName = ReadCompanyLegalName();
-    const QList<TAccountFigure> banks = m_banks;
-    auto text = [this](const QString &name) { return Label(name)->text(); };
-    TQRPrinter printer;
-    printer.SetTitle(Title);
-    printer.SetPdfName(TitleWithPeriod(Title, {Label(QStringLiteral("lblDate"))->text()}));
-    printer.SetGenerator([&](TQRPrinter &p) {
-        p.Pages().SetPaperSize({29700, 21000});
-        p.BeginDoc();
-        QPainter &c = p.Canvas();
-        c.translate(1500, 2500);
-        const int bandW = 26700, bandH = 15910;
-        // A figure right-aligned at x keeps within the room left of it, smaller where it must.
-        auto at = [&](double x, double y, const QString &s, const QFont &f, const QColor &color,
-                      bool right = false, double room = 0) {
-            const QFont fitted = right && room > 0 ? FittedFont(f, s, u(room)) : f;
-            c.setFont(fitted);
-            c.setPen(color);
-            const QFontMetrics fm(fitted);
-            const int w = fm.horizontalAdvance(s);
-            c.drawText(QPoint(right ? u(x) - w : u(x), u(y) + fm.ascent()), s);
-        };
-        auto atRightEdge = [&](int right, double y, const QString &s, const QFont &f, const QColor &color) {
-            c.setFont(f);
-            c.setPen(color);
-            const QFontMetrics fm(f);
-            c.drawText(QPoint(right - fm.horizontalAdvance(s), u(y) + fm.ascent()), s);
-        };
-        const QColor ink = PrintInColor == 1 ? QColor(Qt::darkBlue) : QColor(Qt::black);
-        const QFont plain = PageFont(font, 9), bold = PageFont(font, 9, true);
-        // The figure columns stand 140 apart.
-        constexpr double FigureRoom = 132;
-        c.setPen(Qt::white);
-        c.setBrush(QColor(0, 128, 192));
-        c.drawRect(0, 0, u(24), u(24));
-        c.setBrush(Qt::blue);
-        c.drawRect(u(11), u(11), u(24), u(24));
-        c.setBrush(Qt::NoBrush);
-        at(40, 6, Title, PageFont(QStringLiteral("굴림"), 16, true), Qt::black);
-        atRightEdge(bandW - u(2), 22, legalName, plain, Qt::darkGreen);
-        c.fillRect(0, u(41), bandW, 4 * 2540 / 96, Qt::black);
-        atRightEdge(bandW, 64, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                    plain, Qt::darkBlue);
-        atRightEdge(bandW, 98, QStringLiteral("쪽번호: 1"), plain, Qt::darkBlue);
-        at(0, 64, QStringLiteral("기간: ") + text(QStringLiteral("lblDate")), plain, ink);
-
-        // Left: the period's activity.
-        at(24, 200, QStringLiteral("기간내 업무 요약"), bold, ink);
-        const double cols[] = {304, 444, 584};
-        const QStringList heads = {QStringLiteral("[전일누계]"), QStringLiteral("[기간내 합계]"),
-                                   QStringLiteral("[금일누계]")};
-        for (int i = 0; i < 3; ++i)
-            at(cols[i], 222, heads[i], plain, ink, true);
-        struct TPrintRow
-        {
-            const char *caption;
-            const char *before;
-            const char *within;
-            const char *after;
-        };
-        const TPrintRow rows[] = {
-            {"순이익", "NetIncomeTotal0", "NetIncome", "NetIncomeTotal"},
-            {"- 매출이익", "GrossProfitTotal0_1", "GrossProfit_1", "GrossProfitTotal_1"},
-            {"- 경비", "IncomeExpenseBalanceTotal0_1", "IncomeExpenseBalance_1",
-             "IncomeExpenseBalanceTotal_1"},
-            {"매출이익", "GrossProfitTotal0", "GrossProfit", "GrossProfitTotal"},
-            {"- 매출액", "SalesRevenueTotal0", "SalesRevenue", "SalesRevenueTotal"},
-            {"- 매출원가", "CostOfSalesTotal0", "CostOfSales", "CostOfSalesTotal"},
-            {"수금/지급", "ReceivePayTotal0", "ReceivePay", "ReceivePayTotal"},
-            {"- 수금액", "ReceiveTotal0", "Receive", "ReceiveTotal"},
-            {"- 지급액", "PayTotal0", "Pay", "PayTotal"},
-            {"경비", "IncomeExpenseBalanceTotal0", "IncomeExpenseBalance", "IncomeExpenseBalanceTotal"},
-            {"- 지출", "ExpenseTotal0", "Expense", "ExpenseTotal"},
-            {"- 수입", "IncomeTotal0", "Income", "IncomeTotal"},
-            {"재고입출고", "InvTotal0", "Inv", "InvTotal"},
-            {"- 입고", "InvPurchaseTotal0", "InvPurchase", "InvPurchaseTotal"},
-            {"- 출고", "InvSaleTotal0", "InvSale", "InvSaleTotal"},
-        };
-        for (int i = 0; i < 15; ++i) {
-            const double y = 244 + 22 * i;
-            if (i % 3 == 0)
-                c.fillRect(u(24), u(y - 2), u(577), u(21), QColor(239, 239, 239));
-            at(42, y, QString::fromUtf8(rows[i].caption), plain, ink);
-            const char *names[] = {rows[i].before, rows[i].within, rows[i].after};
-            for (int k = 0; k < 3; ++k)
-                at(cols[k], y, text(QString::fromLatin1(names[k])), plain, ink, true, FigureRoom);
-        }
-
-        // Right: the position against the day before.
-        at(723, 200, QStringLiteral("전일대비현황"), bold, ink);
-        const double rc[] = {1101, 1241, 1381};
-        const QStringList rheads = {QStringLiteral("[전일현황]"), QStringLiteral("[금일현황]"),
-                                    QStringLiteral("[등락]")};
-        for (int i = 0; i < 3; ++i)
-            at(rc[i], 222, rheads[i], plain, ink, true);
-        auto posRow = [&](double y, const QString &caption, double x, const QString &a, const QString &b,
-                          const QString &d) {
-            at(x, y, caption, plain, ink);
-            at(rc[0], y, a, plain, ink, true, FigureRoom);
-            at(rc[1], y, b, plain, ink, true, FigureRoom);
-            at(rc[2], y, d, plain, ink, true, FigureRoom);
-        };
-        c.fillRect(u(723), u(242), u(676), u(21), QColor(239, 239, 239));
-        posRow(244, QStringLiteral("현금/예금"), 741, text(QStringLiteral("CashAll0")),
-               text(QStringLiteral("CashAll")), text(QStringLiteral("dCashAll")));
-        posRow(266, QStringLiteral("- 현금"), 741, text(QStringLiteral("Cash0")),
-               text(QStringLiteral("Cash")), text(QStringLiteral("dCash")));
-        posRow(288, QStringLiteral("- 예금"), 741, text(QStringLiteral("CashEqv0")),
-               text(QStringLiteral("CashEqv")), text(QStringLiteral("dCashEqv")));
-        // A long account name is cut before the first amount rather than printed over it.
-        for (int i = 0; i < banks.size(); ++i) {
-            const QString before = FormatWhole(banks[i].Before);
-            const int room = u(rc[0]) - u(759) - QFontMetrics(plain).horizontalAdvance(before) - u(8);
-            posRow(
-                310 + 22 * i,
-                QFontMetrics(plain).elidedText(QStringLiteral("- ") + banks[i].Label, Qt::ElideRight, room),
-                759, before, FormatWhole(banks[i].After), FormatWhole(banks[i].Change()));
-        }
-        const int n = int(banks.size());
-        c.fillRect(u(723), u(462 + 22 * n), u(676), u(21), QColor(239, 239, 239));
-        posRow(464 + 22 * n, QStringLiteral("- 재고자산"), 741, text(QStringLiteral("Inventory0")),
-               text(QStringLiteral("Inventory")), text(QStringLiteral("dInventory")));
-        posRow(486 + 22 * n, QStringLiteral("- 상품재고"), 741, text(QStringLiteral("MInventory0")),
-               text(QStringLiteral("MInventory")), text(QStringLiteral("dMInventory")));
-
-        // The composite index.
-        const double h = bandH / 18.9;
-        const QFont index = PageFont(QStringLiteral("Arial"), 14, true);
-        at(112, h - 152, QStringLiteral("- 종합지수 ---------------------------"), bold, ink);
-        c.setPen(Qt::black);
-        c.setBrush(Qt::white);
-        c.drawRect(u(112), u(h - 132), u(400), u(72));
-        c.drawRect(u(112), u(h - 58), u(400), u(72));
-        c.fillRect(u(112), u(h - 132), u(8), u(146), Qt::black);
-        c.setBrush(Qt::NoBrush);
-        at(128, h - 124, text(QStringLiteral("SubTitle0")), plain, ink);
-        at(320, h - 96, text(QStringLiteral("EffectiveValue0")), index, Qt::black, true, 192);
-        at(128, h - 50, text(QStringLiteral("SubTitle")), plain, ink);
-        at(504, h - 50, QStringLiteral("등락"), plain, ink, true);
-        at(320, h - 22, text(QStringLiteral("EffectiveValue")), index, Qt::black, true, 192);
-        at(504, h - 22, text(QStringLiteral("dEffectiveValue")), index, Qt::black, true, 176);
-        p.EndDoc();
+    TfrmDocumentPreview window(Title, this);
+    window.setObjectName(QStringLiteral("frmOverallSummaryPreview"));
+    window.SetPrintJobTitle(Title);
+    window.SetPdfName(TitleWithPeriod(Title, {OverallPeriodText(m_shown.From, m_shown.To)}));
+    TOverallSheet sheet = m_shown;
+    sheet.LegalName = ReadCompanyLegalName();
+    window.SetDrawProc([sheet](TPreviewPages &pages, TDocumentTarget) mutable {
+        sheet.Created = QDateTime::currentDateTime();
+        DrawOverallSummarySheet(pages, sheet);
     });
-    printer.Generate();
-    if (preview) {
-        printer.PreviewModal();
+    window.Rebuild();
+    if (!preview) {
+        window.PrintAll();
         return;
     }
-    SelectReportPrinter();
-    PrintOnProgramPrinterTold(printer.PdfName(), [&printer](QPrinter &device) {
-        return printer.Print(device, 1, printer.PageCount());
-    });
+    window.PrintPreview->SetZoomState(TPageView::zsPageWidth);
+    window.exec();
 }
 
 TfrmOverallSummary *ShowOverallSummary()

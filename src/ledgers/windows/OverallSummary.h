@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledgers/services/OverallSummary.h"
+#include "ledgers/print/OverallSummarySheet.h"
 
 #include <QMainWindow>
 
@@ -8,7 +8,7 @@ class QLabel;
 class QListWidget;
 class QStatusBar;
 
-// "종합업무현황": fixed labels and lists instead of a grid; prints its own banded page.
+// "종합업무현황": fixed labels and lists instead of a grid; prints its figures on a page of its own.
 class TfrmOverallSummary : public QMainWindow
 {
     Q_OBJECT
@@ -25,8 +25,6 @@ public:
     // The label or list of that name (SubTitle0, EffectiveValue, CashEqvDetail ...).
     QLabel *Label(const QString &name) const;
     QListWidget *List(const QString &name) const;
-    // The bank rows of the last build, for the printout.
-    const QList<TAccountFigure> &BnkBuffer() const { return m_banks; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,7 +32,8 @@ protected:
 
 private:
     void Fill(const TOverallFigures &f);
-    QList<TAccountFigure> m_banks;
+    // What the window shows since its last build: the printout's figures.
+    TOverallSheet m_shown;
     QStatusBar *m_status = nullptr;
     bool m_placed = false;
 };

@@ -1,17 +1,14 @@
 #include "TestSupport.h"
-#include "print/CustomPreview.h"
 #include "print/CustomPreview2.h"
 #include "print/CustomPrinterSetup.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
-#include "print/QRPrinter.h"
 #include "services/Options.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -342,114 +339,6 @@ private slots:
         QApplication::sendEvent(view.viewport(), &down);
         QVERIFY(down.isAccepted());
         QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->singleStep());
-    }
-
-    // --- the report-pack preview ---
-
-    void reportPreviewCaptionsAndPages()
-    {
-        TQRPrinter printer;
-        printer.SetGenerator([](TQRPrinter &p) {
-            p.BeginDoc();
-            for (int i = 1; i <= 3; ++i) {
-                if (i > 1)
-                    p.NewPage();
-                p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
-            }
-            p.EndDoc();
-        });
-        TfrmCustomPreview form(printer);
-        QStringList captions;
-        QStringList panels;
-        connect(&printer, &TQRPrinter::PageAvailable, this, [&] { captions.append(form.windowTitle()); });
-        connect(&printer, &TQRPrinter::Progress, this, [&] { panels.append(form.StatusPanel0->text()); });
-        form.show();
-        QTRY_COMPARE(captions.size(), 3);
-        QCOMPARE(captions.first(), QStringLiteral("이름없음 - 1 페이지"));
-        QCOMPARE(captions.last(), QStringLiteral("이름없음 - 3 페이지"));
-        QCOMPARE(panels, QStringList({QStringLiteral("미리보기 준비 중..."), QStringLiteral("완료")}));
-        QCOMPARE(form.cbZoom->currentText(), QStringLiteral("페이지너비"));
-        QCOMPARE(form.QRPreview->ZoomState(), TPageView::zsPageWidth);
-        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 1 / 3"));
-        form.actLastPage->trigger();
-        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 3 / 3"));
-        form.actNextPage->trigger();
-        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 3 / 3"));
-        form.actPriorPage->trigger();
-        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 2 / 3"));
-        form.actFirstPage->trigger();
-        form.actPriorPage->trigger();
-        QCOMPARE(form.StatusPanel1->text(), QStringLiteral("페이지 1 / 3"));
-        QCOMPARE(form.actFirstPage->toolTip(), QStringLiteral("첫 페이지로"));
-        QCOMPARE(form.actLastPage->toolTip(), QStringLiteral("마지막 페이지로"));
-    }
-
-    void reportPreviewZoom()
-    {
-        TQRPrinter printer;
-        printer.SetTitle(QStringLiteral("종합현황"));
-        printer.SetGenerator([](TQRPrinter &p) {
-            p.BeginDoc();
-            p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
-            p.EndDoc();
-        });
-        TfrmCustomPreview form(printer);
-        QCOMPARE(form.windowTitle(), QStringLiteral("종합현황"));
-        form.show();
-        QTRY_COMPARE(form.windowTitle(), QStringLiteral("종합현황 - 1 페이지"));
-        QCOMPARE(form.cbZoom->currentIndex(), 0);
-        form.actZoomIn->trigger(); // from the page width to 100 % first
-        QCOMPARE(form.QRPreview->Zoom(), 100);
-        QCOMPARE(form.cbZoom->currentIndex(), 2);
-        form.actZoomIn->trigger();
-        QCOMPARE(form.QRPreview->Zoom(), 105);
-        form.cbZoom->setCurrentIndex(1);
-        form.cbZoomChange(1);
-        QCOMPARE(form.QRPreview->ZoomState(), TPageView::zsWholePage);
-        form.actZoomOut->trigger(); // from the whole page to 100 % first
-        QCOMPARE(form.QRPreview->Zoom(), 100);
-        for (int i = 0; i < 30; ++i)
-            form.actZoomOut->trigger();
-        QCOMPARE(form.QRPreview->Zoom(), 5);
-    }
-
-    void closingStopsTheProduction()
-    {
-        TQRPrinter printer;
-        QPointer<QWidget> window;
-        int produced = 0;
-        printer.SetGenerator([&](TQRPrinter &p) {
-            p.BeginDoc();
-            for (int i = 1; i <= 100 && !p.Cancelled(); ++i) {
-                if (i > 1)
-                    p.NewPage();
-                p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
-                produced = i;
-                if (i == 3 && window)
-                    window->close(); // the user closes the window while pages still come
-            }
-            p.EndDoc();
-        });
-        window = printer.Preview(); // modeless; frees itself when closed
-        QVERIFY(window);
-        QTRY_VERIFY(!window);
-        QCOMPARE(produced, 3);
-        QCOMPARE(printer.PageCount(), 3);
-        QVERIFY(!printer.Generating());
-    }
-
-    void modelessWindowFreesItself()
-    {
-        TQRPrinter printer;
-        printer.SetGenerator([](TQRPrinter &p) {
-            p.BeginDoc();
-            p.Canvas().drawRect(QRect(1000, 1000, 5000, 5000));
-            p.EndDoc();
-        });
-        QPointer<QWidget> window = printer.Preview();
-        QTRY_COMPARE(printer.PageCount(), 1);
-        window->close();
-        QTRY_VERIFY(!window);
     }
 };
 

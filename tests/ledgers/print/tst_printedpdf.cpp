@@ -251,6 +251,27 @@ private slots:
         QCOMPARE(pdf.Find(QStringLiteral("현금"), 1).size(), 1);
     }
 
+    // The overall summary prints one A4 landscape page from the figures the window shows, and leaves the
+    // program printer as it found it: the next report must not come out turned.
+    void overallSummaryOnALandscapePage()
+    {
+        const TTestCompany company;
+        LoadOptions();
+        SelectedPrinterName = PdfPrinterName;
+        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+        ProgramPrinter().setFullPage(false);
+        QTemporaryDir dir;
+        TScriptedResponder responder;
+        const TPdf pdf = PrintOverallSummary(dir, responder);
+        QCOMPARE(pdf.Pages.size(), 1);
+        QVERIFY(IsA4(pdf.Pages.at(0), true));
+        // The period and the titles of the index come from the dates the window shows.
+        QCOMPARE(pdf.Matching(QStringLiteral(".*2024-03-10.*"), 1).size(), 2);
+        QCOMPARE(pdf.Matching(QStringLiteral(".*2024-03-12.*"), 1).size(), 2);
+        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+        QVERIFY(!ProgramPrinter().fullPage());
+    }
+
     void statementOnBothForms_data()
     {
         QTest::addColumn<int>("form");
