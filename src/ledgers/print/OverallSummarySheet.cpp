@@ -83,13 +83,20 @@ void DrawOverallSummarySheet(TPreviewPages &pages, const TOverallSheet &sheet)
     atRightEdge(bandW, 98, QStringLiteral("쪽번호: 1"), plain, Qt::darkBlue);
     at(0, 64, QStringLiteral("기간: ") + OverallPeriodText(sheet.From, sheet.To), plain, ink);
 
+    // A caption at x and three figures right-aligned at the columns; the heads have no caption.
+    auto figureRow = [&](const double(&columns)[3], double x, double y, const TFigureRow &row) {
+        at(x, y, row.Caption, plain, ink);
+        const QString figures[] = {row.Before, row.Within, row.After};
+        for (int k = 0; k < 3; ++k)
+            at(columns[k], y, figures[k], plain, ink, true, FigureRoom);
+    };
+
     // Left: the period's activity.
     at(24, 200, QStringLiteral("기간내 업무 요약"), bold, ink);
     const double cols[] = {304, 444, 584};
-    const QStringList heads = {QStringLiteral("[전일누계]"), QStringLiteral("[기간내 합계]"),
-                               QStringLiteral("[금일누계]")};
-    for (int i = 0; i < 3; ++i)
-        at(cols[i], 222, heads[i], plain, ink, true);
+    figureRow(cols, 0, 222,
+              {QString(), QStringLiteral("[전일누계]"), QStringLiteral("[기간내 합계]"),
+               QStringLiteral("[금일누계]")});
     const TFigureRow rows[] = {
         Activity("순이익", f.NetIncome),      Activity("- 매출이익", f.GrossProfit),
         Activity("- 경비", f.IncomeExpense),  Activity("매출이익", f.GrossProfit),
@@ -104,25 +111,16 @@ void DrawOverallSummarySheet(TPreviewPages &pages, const TOverallSheet &sheet)
         const double y = 244 + 22 * i;
         if (i % 3 == 0)
             c.fillRect(U(24), U(y - 2), U(577), U(21), QColor(239, 239, 239));
-        at(42, y, rows[i].Caption, plain, ink);
-        const QString figures[] = {rows[i].Before, rows[i].Within, rows[i].After};
-        for (int k = 0; k < 3; ++k)
-            at(cols[k], y, figures[k], plain, ink, true, FigureRoom);
+        figureRow(cols, 42, y, rows[i]);
     }
 
     // Right: the position against the day before.
     at(723, 200, QStringLiteral("전일대비현황"), bold, ink);
     const double rc[] = {1101, 1241, 1381};
-    const QStringList rheads = {QStringLiteral("[전일현황]"), QStringLiteral("[금일현황]"),
-                                QStringLiteral("[등락]")};
-    for (int i = 0; i < 3; ++i)
-        at(rc[i], 222, rheads[i], plain, ink, true);
-    auto posRow = [&](double y, double x, const TFigureRow &row) {
-        at(x, y, row.Caption, plain, ink);
-        at(rc[0], y, row.Before, plain, ink, true, FigureRoom);
-        at(rc[1], y, row.Within, plain, ink, true, FigureRoom);
-        at(rc[2], y, row.After, plain, ink, true, FigureRoom);
-    };
+    figureRow(
+        rc, 0, 222,
+        {QString(), QStringLiteral("[전일현황]"), QStringLiteral("[금일현황]"), QStringLiteral("[등락]")});
+    auto posRow = [&](double y, double x, const TFigureRow &row) { figureRow(rc, x, y, row); };
     c.fillRect(U(723), U(242), U(676), U(21), QColor(239, 239, 239));
     posRow(244, 741, Position(QStringLiteral("현금/예금"), f.CashAll));
     posRow(266, 741, Position(QStringLiteral("- 현금"), f.Cash));
