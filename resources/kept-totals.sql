@@ -148,22 +148,86 @@ CREATE TABLE salemonth (
   total  INTEGER NOT NULL,
   tax    INTEGER NOT NULL
 ) WITHOUT ROWID;
+-- The partners' receivable and payable rows by partner and month; and the receivable rows written by a
+-- voucher by the voucher's employee in charge and partner and month, with their totals over every month
+-- and the number of sales vouchers of each pair. A balance at a date is then read from the months on the
+-- shorter side of the date: the months before it, or the totals less the months after it.
+CREATE TABLE partnermonth (
+  busipartid  INTEGER NOT NULL,
+  month       TEXT COLLATE NOCASE NOT NULL,
+  credit      INTEGER NOT NULL,              -- receivablec - receivabled
+  debt        INTEGER NOT NULL,              -- debtd - debtc
+  PRIMARY KEY (busipartid, month)
+) WITHOUT ROWID;
+CREATE INDEX ix_partnermonth_month ON partnermonth (month);
+CREATE TABLE salesmanmonth (
+  inchargeid  INTEGER NOT NULL,
+  busipartid  INTEGER NOT NULL,
+  month       TEXT COLLATE NOCASE NOT NULL,
+  credit      INTEGER NOT NULL,
+  PRIMARY KEY (inchargeid, busipartid, month)
+) WITHOUT ROWID;
+CREATE INDEX ix_salesmanmonth_month ON salesmanmonth (month);
+CREATE TABLE salesmantotal (
+  inchargeid  INTEGER NOT NULL,
+  busipartid  INTEGER NOT NULL,
+  credit      INTEGER NOT NULL,
+  vouchers    INTEGER NOT NULL,              -- its sales and sales returns (transacttype 10 and 30)
+  PRIMARY KEY (inchargeid, busipartid)
+) WITHOUT ROWID;
 CREATE TRIGGER tr_receivepay_month_insert AFTER INSERT ON receivepay
 BEGIN
   INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+  INSERT INTO partnermonth (busipartid, month, credit, debt)
+    VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay_month_delete AFTER DELETE ON receivepay
 BEGIN
   INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+  INSERT INTO partnermonth (busipartid, month, credit, debt)
+    VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
 END;
-CREATE TRIGGER tr_receivepay_month_update AFTER UPDATE OF transactdate, receivablec, receivabled, debtc, debtd ON receivepay
+CREATE TRIGGER tr_receivepay_month_update
+  AFTER UPDATE OF transactid, transactdate, busipartid, receivablec, receivabled, debtc, debtd ON receivepay
 BEGIN
   INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
   INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
+  INSERT INTO partnermonth (busipartid, month, credit, debt)
+    VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO partnermonth (busipartid, month, credit, debt)
+    VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay2_month_insert AFTER INSERT ON receivepay2
 BEGIN
@@ -301,4 +365,37 @@ BEGIN
   INSERT INTO stockmonth (month, val, vin, vout, sale)
     VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
     ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
+END;
+CREATE TRIGGER tr_transactlog_salesman_insert AFTER INSERT ON transactlog
+BEGIN
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+END;
+CREATE TRIGGER tr_transactlog_salesman_delete AFTER DELETE ON transactlog
+BEGIN
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+END;
+CREATE TRIGGER tr_transactlog_salesman_update AFTER UPDATE OF pkid, transacttype, busipartid, inchargeid ON transactlog
+BEGIN
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;

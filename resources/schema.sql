@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.142): the rows' tables. The kept totals
+-- Quillbrook company database template (schema level 4.0.14.143): the rows' tables. The kept totals
 -- derived from them (tables and triggers) are in kept-totals.sql, which the template build runs after this.
 --
 -- Conventions:
@@ -31,7 +31,8 @@ CREATE TABLE transactlog (
 );
 CREATE INDEX ix_transactlog_entered      ON transactlog (entered);
 CREATE INDEX ix_transactlog_transacttype ON transactlog (transacttype, entered);
-CREATE INDEX ix_transactlog_busipartid   ON transactlog (busipartid);
+CREATE INDEX ix_transactlog_busipartid   ON transactlog (busipartid, entered);
+CREATE INDEX ix_transactlog_partnertype  ON transactlog (busipartid, transacttype, entered);
 CREATE INDEX ix_transactlog_inchargeid   ON transactlog (inchargeid);
 
 -- Amounts of a sales voucher, one row per voucher. No key of its own: it is
@@ -131,7 +132,7 @@ CREATE TABLE receivepay (
   debtd         REAL DEFAULT 0         -- payable increase
 );
 CREATE INDEX ix_receivepay_transactid   ON receivepay (transactid);
-CREATE INDEX ix_receivepay_busipartid   ON receivepay (busipartid);
+CREATE INDEX ix_receivepay_busipartid   ON receivepay (busipartid, transactdate);
 CREATE INDEX ix_receivepay_transactdate ON receivepay (transactdate);
 
 -- Other receivables and payables (cards, notes, in/out account groups).
@@ -688,7 +689,7 @@ CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.142', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.143', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

@@ -282,6 +282,137 @@ std::array<Currency, 4> StockValues(const QString &key)
 
 namespace {
 
+// Whether the months after the day's month are fewer than those before it (as the receivable rows have
+// them), so that a balance is the totals less the months after the day.
+bool FewerMonthsAfter(const QString &month)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select coalesce(sum(month < :m:), 0), coalesce(sum(month > :m:), 0) from "
+                              "receivepaymonth"));
+    st.SetString(QStringLiteral(":m:"), month);
+    const auto q = OpenDataSet(st.GetText());
+    return NextRow(*q) && q->value(1).toLongLong() < q->value(0).toLongLong();
+}
+
+// The partner balance of a row: credit and debt in whole 1/10000; `sign` "-" for its part taken away.
+QString PartnerParts(const QString &row, const QString &sign = QString())
+{
+    return QStringLiteral("%1(%2 - %3) as credit, %1(%4 - %5) as debt")
+        .arg(sign, Whole(row + QStringLiteral("receivablec")), Whole(row + QStringLiteral("receivabled")),
+             Whole(row + QStringLiteral("debtd")), Whole(row + QStringLiteral("debtc")));
+}
+
+QString SalesmanPart(const QString &row, const QString &sign = QString())
+{
+    return QStringLiteral("%1(%2 - %3) as credit")
+        .arg(sign, Whole(row + QStringLiteral("receivablec")), Whole(row + QStringLiteral("receivabled")));
+}
+
+// The parts of a balance statement: the key columns, their sums, and the selects it is summed from.
+struct TBalanceParts
+{
+    QString Keys;          // "busipartid"
+    QString Sums;          // "sum(credit) / 10000.0 as credit, ..."
+    QString KeptBefore;    // the kept months before :m:
+    QString RowsBefore;    // the rows of the day's month up to the day, "%cmp" for the comparison
+    QString Totals;        // the totals over every month
+    QString KeptAfter;     // the kept months after :m:, taken away
+    QString RowsAfter;     // the rows of the day's month after the day, taken away, "%cmp" as above
+    QString RowsUpToDay;   // every row up to the day, "%cmp" as above
+};
+
+QString BalanceSql(const TBalanceParts &parts, const QString &ymd, bool through)
+{
+    QStringList selects;
+    if (ymd.size() < MonthLength) {
+        selects << QString(parts.RowsUpToDay).replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
+    } else if (FewerMonthsAfter(ymd.left(MonthLength))) {
+        selects << parts.Totals << parts.KeptAfter
+                << QString(parts.RowsAfter).replace(QStringLiteral("%cmp"), through ? QStringLiteral(">") : QStringLiteral(">="));
+    } else {
+        selects << parts.KeptBefore
+                << QString(parts.RowsBefore).replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
+    }
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select %1, %2 from (%3) group by %1")
+                   .arg(parts.Keys, parts.Sums, selects.join(QStringLiteral(" union all "))));
+    st.SetString(QStringLiteral(":m:"), ymd.left(MonthLength));
+    // Every date of the month sorts below the month followed by '~'.
+    st.SetString(QStringLiteral(":mend:"), ymd.left(MonthLength) + QLatin1Char('~'));
+    st.SetString(QStringLiteral(":d:"), ymd);
+    return st.GetText();
+}
+
+} // namespace
+
+QString PartnerBalancesSql(const QString &ymd, bool through)
+{
+    static const TBalanceParts parts{
+        QStringLiteral("busipartid"),
+        QStringLiteral("sum(credit) / 10000.0 as credit, sum(debt) / 10000.0 as debt"),
+        QStringLiteral("select busipartid, credit, debt from partnermonth where month < :m:"),
+        QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
+                       ">= :m: and transactdate %cmp :d:")
+            .arg(PartnerParts(QString())),
+        QStringLiteral("select pkid as busipartid, %1 as credit, %2 as debt from busipart")
+            .arg(Whole(QStringLiteral("totalcredit")), Whole(QStringLiteral("totaldebt"))),
+        QStringLiteral("select busipartid, -credit, -debt from partnermonth where month > :m:"),
+        QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
+                       "%cmp :d: and transactdate < :mend:")
+            .arg(PartnerParts(QString(), QStringLiteral("-"))),
+        QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
+                       "%cmp :d:")
+            .arg(PartnerParts(QString()))};
+    return BalanceSql(parts, ymd, through);
+}
+
+std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bool through)
+{
+    static const TSource source{
+        QStringLiteral("select sum(credit), sum(debt) from partnermonth where busipartid = :p: and month < "
+                       ":m:"),
+        QStringLiteral("select sum(credit), sum(debt) from (select %1 from receivepay where busipartid = :p: "
+                       "and %when)")
+            .arg(PartnerParts(QString())),
+        QStringLiteral("transactdate")};
+    std::pair<Currency, Currency> sums;
+    ReadSums(
+        source, ymd, through,
+        [&](const QSqlQuery &q) {
+            sums.first += Amount(q, 0);
+            sums.second += Amount(q, 1);
+        },
+        [&](TSQLStatement &st) { st.SetInt64(QStringLiteral(":p:"), partner); });
+    return sums;
+}
+
+QString SalesmanBalancesSql(const QString &ymd, bool through)
+{
+    // The rows of a voucher, by its employee and partner.
+    static const QString rows = QStringLiteral("select coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, "
+                                        "0) as busipartid, %1 from receivepay r join transactlog t on t.pkid = "
+                                        "r.transactid where ");
+    static const TBalanceParts parts{
+        QStringLiteral("inchargeid, busipartid"),
+        QStringLiteral("sum(credit) / 10000.0 as credit"),
+        QStringLiteral("select inchargeid, busipartid, credit from salesmanmonth where month < :m:"),
+        rows.arg(SalesmanPart(QStringLiteral("r."))) +
+            QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
+        QStringLiteral("select inchargeid, busipartid, credit from salesmantotal"),
+        QStringLiteral("select inchargeid, busipartid, -credit from salesmanmonth where month > :m:"),
+        rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
+            QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
+        rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
+    return BalanceSql(parts, ymd, through);
+}
+
+QString SalesmanPairsSql()
+{
+    return QStringLiteral("select inchargeid, busipartid from salesmantotal where vouchers > 0");
+}
+
+namespace {
+
 // One month totals table: its columns, the statement that computes its rows from the rows of the books
 // (grouped as its keys compare, without case) and the condition of a row that counts (a row summed back
 // to nothing is as good as none).
@@ -298,6 +429,8 @@ const std::vector<TMonthTable> &MonthTables()
     static const std::vector<TMonthTable> tables = [] {
         const QString month = MonthOf(QStringLiteral("transactdate")) + QStringLiteral(" collate nocase");
         const QString name = QStringLiteral("coalesce(accname, '') collate nocase");
+        const QString salesmanCredit = QStringLiteral("sum(%1 - %2)").arg(Whole(QStringLiteral("r.receivablec")),
+                                                                          Whole(QStringLiteral("r.receivabled")));
         return std::vector<TMonthTable>{
             {"receivepaymonth", QStringLiteral("month, rc, rd, dc, dd"),
              QStringLiteral("select %1, %2 from receivepay group by %1")
@@ -327,6 +460,27 @@ const std::vector<TMonthTable> &MonthTables()
                  .arg(MonthOf(QStringLiteral("t.entered")) + QStringLiteral(" collate nocase"),
                       Sums({QStringLiteral("s.totalprice"), QStringLiteral("s.tax")})),
              QStringLiteral("total or tax")},
+            {"partnermonth", QStringLiteral("busipartid, month, credit, debt"),
+             QStringLiteral("select coalesce(busipartid, 0), %1, %2 from receivepay group by coalesce(busipartid, "
+                            "0), %1")
+                 .arg(month, QStringLiteral("sum(%1 - %2), sum(%3 - %4)")
+                                 .arg(Whole(QStringLiteral("receivablec")), Whole(QStringLiteral("receivabled")),
+                                      Whole(QStringLiteral("debtd")), Whole(QStringLiteral("debtc")))),
+             QStringLiteral("credit or debt")},
+            {"salesmanmonth", QStringLiteral("inchargeid, busipartid, month, credit"),
+             QStringLiteral("select coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0), %1, %2 from receivepay "
+                            "r join transactlog t on t.pkid = r.transactid group by 1, 2, 3")
+                 .arg(MonthOf(QStringLiteral("r.transactdate")) + QStringLiteral(" collate nocase"), salesmanCredit),
+             QStringLiteral("credit")},
+            {"salesmantotal", QStringLiteral("inchargeid, busipartid, credit, vouchers"),
+             QStringLiteral("select inchargeid, busipartid, sum(credit), sum(vouchers) from (select "
+                            "coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, 0) as busipartid, "
+                            "%1 as credit, 0 as vouchers from receivepay r join transactlog t on t.pkid = "
+                            "r.transactid group by 1, 2 union all select coalesce(inchargeid, 0), "
+                            "coalesce(busipartid, 0), 0, count(*) from transactlog where transacttype in (10, 30) "
+                            "group by 1, 2) group by 1, 2")
+                 .arg(salesmanCredit),
+             QStringLiteral("credit or vouchers")},
             {"stockmonth", QStringLiteral("month, val, vin, vout, sale"),
              QStringLiteral("select substr(coalesce(skey, ''), 1, 7) collate nocase, %1 from inventorytrack "
                             "group by 1")

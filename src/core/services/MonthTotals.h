@@ -52,6 +52,22 @@ std::pair<Currency, Currency> IncomeExpense(const QString &ymd, bool through);
 // key count first, as the kept stock totals count them.
 std::array<Currency, 4> StockValues(const QString &key);
 
+// Each partner's receivable and payable balance before (or through) the day: a statement of the columns
+// busipartid, credit (receivablec - receivabled) and debt (debtd - debtc), REAL of at most four decimals,
+// one row per partner with rows (summed per row in whole 1/10000, as the month totals sum them). It reads
+// the kept months on the shorter side of the day: those before it, or the partners' totals less those after.
+QString PartnerBalancesSql(const QString &ymd, bool through);
+// The same for one partner: credit and debt.
+std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bool through);
+
+// The receivable rows written by a voucher (receivepay joined to its transactlog row), before (or through)
+// the day, by the voucher's employee in charge and partner: a statement of the columns inchargeid,
+// busipartid and credit (receivablec - receivabled), as PartnerBalancesSql reads them.
+QString SalesmanBalancesSql(const QString &ymd, bool through);
+// The pairs of employee in charge and partner that have sales or sales returns (transacttype 10 and 30)
+// at any date: a statement of the columns inchargeid and busipartid.
+QString SalesmanPairsSql();
+
 // The month totals computed again from the rows (part of KeptTables::Rebuild).
 void Rebuild();
 // The rows where the month totals differ from what the rows of the books give, one line each ("table

@@ -163,6 +163,17 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_inventorytrack_receipts ON inventorytrack "
                                 "(itemid, skey) WHERE inouttype = 1")),
          }},
+        // A partner's rows and vouchers by date: its balance and last voucher at a date are a few probes.
+        {QStringLiteral("4.0.14.143"),
+         {
+             Sql(QStringLiteral("drop index if exists ix_receivepay_busipartid")),
+             Sql(QStringLiteral("CREATE INDEX ix_receivepay_busipartid   ON receivepay (busipartid, "
+                                "transactdate)")),
+             Sql(QStringLiteral("drop index if exists ix_transactlog_busipartid")),
+             Sql(QStringLiteral("CREATE INDEX ix_transactlog_busipartid   ON transactlog (busipartid, entered)")),
+             Sql(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_transactlog_partnertype  ON transactlog "
+                                "(busipartid, transacttype, entered)")),
+         }},
     };
     return steps;
 }

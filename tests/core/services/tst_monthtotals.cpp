@@ -5,6 +5,7 @@
 #include "services/KeptTables.h"
 #include "services/MonthTotals.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -13,6 +14,7 @@ using Fixture::Rows;
 namespace {
 
 constexpr int BankCount = 3;
+constexpr int PartnerCount = 5;
 
 // The statements over every row that the month totals stand in for.
 QString Compare(bool through)
@@ -29,11 +31,69 @@ Currency Sum(const QString &sql, const QString &ymd, bool through)
     return NextRow(*q) ? Currency::fromVariant(q->value(0)) : Currency();
 }
 
+// The rows of a statement keyed by its first columns, its last ones summed as amounts; amounts of zero left
+// out (a kept key whose rows sum to nothing is as good as none).
+QMap<QString, QList<Currency>> Keyed(const QString &sql, int keys)
+{
+    QMap<QString, QList<Currency>> rows;
+    const auto q = OpenDataSet(sql);
+    while (NextRow(*q)) {
+        QStringList key;
+        for (int i = 0; i < keys; ++i)
+            key << q->value(i).toString();
+        QList<Currency> amounts;
+        bool any = false;
+        for (int i = keys; q->value(i).isValid(); ++i) {
+            amounts << Currency::fromVariant(q->value(i));
+            any = any || amounts.last() != Currency();
+        }
+        if (any)
+            rows.insert(key.join(QLatin1Char('|')), amounts);
+    }
+    return rows;
+}
+
+// Each partner's and each employee's balances, and the pairs of employee and partner with sales.
+void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
+{
+    const QString cmp = through ? QStringLiteral("<=") : QStringLiteral("<");
+    TSQLStatement partners;
+    partners.AddLine(QStringLiteral(
+        "select busipartid, sum(receivablec - receivabled), sum(debtd - debtc) from receivepay where "
+        "busipartid in (select pkid from busipart) and transactdate %1 :d: group by busipartid").arg(cmp));
+    partners.SetString(QStringLiteral(":d:"), ymd);
+    const auto expected = Keyed(partners.GetText(), 1);
+    const auto kept = Keyed(QStringLiteral("select * from (%1) where busipartid in (select pkid from busipart)")
+                                .arg(MonthTotals::PartnerBalancesSql(ymd, through)),
+                            1);
+    QVERIFY2(kept == expected, qPrintable(at + QStringLiteral(" partners")));
+    for (int partner = 1; partner <= PartnerCount; ++partner) {
+        const auto [credit, debt] = MonthTotals::PartnerBalance(partner, ymd, through);
+        const QList<Currency> sums = expected.value(QString::number(partner), {Currency(), Currency()});
+        QVERIFY2(credit == sums[0] && debt == sums[1], qPrintable(at + QStringLiteral(" partner %1").arg(partner)));
+    }
+
+    TSQLStatement salesmen;
+    salesmen.AddLine(QStringLiteral(
+        "select coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0), sum(r.receivablec - r.receivabled) from "
+        "receivepay r join transactlog t on t.pkid = r.transactid where r.transactdate %1 :d: group by 1, 2")
+                         .arg(cmp));
+    salesmen.SetString(QStringLiteral(":d:"), ymd);
+    QVERIFY2(Keyed(MonthTotals::SalesmanBalancesSql(ymd, through), 2) == Keyed(salesmen.GetText(), 2),
+             qPrintable(at + QStringLiteral(" salesmen")));
+}
+
 // Every sum the month totals give against the statements over the rows, before and through the day.
 void VerifyAt(const QString &ymd)
 {
+    QCOMPARE(Rows(QStringLiteral("select * from (%1) order by 1, 2").arg(MonthTotals::SalesmanPairsSql())),
+             Rows(QStringLiteral("select distinct coalesce(inchargeid, 0), coalesce(busipartid, 0) from "
+                                 "transactlog where transacttype in (10, 30) order by 1, 2")));
     for (const bool through : {false, true}) {
         const QString at = ymd + (through ? QStringLiteral(" through") : QStringLiteral(" before"));
+        VerifyKeyedAt(ymd, through, at);
+        if (QTest::currentTestFailed())
+            return;
         const std::array<Currency, 4> rp = MonthTotals::ReceivePay(ymd, through);
         const char *columns[] = {"receivablec", "receivabled", "debtc", "debtd"};
         for (int i = 0; i < 4; ++i) {
@@ -135,10 +195,9 @@ public:
         for (int i = 0; i < count; ++i) {
             switch (m_random.bounded(10)) {
             case 0:
-                Exec(QStringLiteral(
-                         "insert into receivepay (transactdate, receivablec, receivabled, debtc, debtd) "
-                         "values (%1, %2, %3, %4, %5)")
-                         .arg(Date(), Amount(), Amount(), Amount(), Amount()));
+                Exec(QStringLiteral("insert into receivepay (transactdate, busipartid, transactid, receivablec, "
+                                    "receivabled, debtc, debtd) values (%1, %2, %3, %4, %5, %6, %7)")
+                         .arg(Date(), Partner(), TransactId(), Amount(), Amount(), Amount(), Amount()));
                 break;
             case 1:
                 Exec(QStringLiteral(
@@ -161,8 +220,9 @@ public:
                          .arg(Amount()));
                 break;
             case 5:
-                Exec(QStringLiteral("insert into transactlog (entered, transacttype) values (%1, 10)")
-                         .arg(Date()));
+                Exec(QStringLiteral("insert into transactlog (entered, transacttype, busipartid, inchargeid) "
+                                    "values (%1, %2, %3, %4)")
+                         .arg(Date(), VoucherType(), Partner(), Employee()));
                 break;
             case 6:
                 // Now and then a sale whose voucher is not (yet) there.
@@ -244,6 +304,25 @@ private:
                                         : QString::number(m_random.bounded(BankCount + 1));
     }
 
+    // Partners 1 to PartnerCount are on file; 9 is not.
+    QString Partner()
+    {
+        const int partner = m_random.bounded(PartnerCount + 3);
+        return partner == 0 ? QStringLiteral("null") : QString::number(partner > PartnerCount ? 9 : partner);
+    }
+
+    QString Employee()
+    {
+        return m_random.bounded(6) == 0 ? QStringLiteral("null") : QString::number(m_random.bounded(4));
+    }
+
+    // Sales, purchases and sales returns.
+    QString VoucherType()
+    {
+        const int types[] = {10, 20, 30};
+        return QString::number(types[m_random.bounded(3)]);
+    }
+
     QString AnyRow(const QString &table)
     {
         return QStringLiteral(
@@ -255,10 +334,16 @@ private:
 
     void Change()
     {
-        switch (m_random.bounded(5)) {
+        switch (m_random.bounded(6)) {
         case 0:
             Exec(QStringLiteral("update receivepay set transactdate = %1, debtc = %2 where pkid = %3")
                      .arg(Date(), Amount(), AnyRow(QStringLiteral("receivepay"))));
+            break;
+        case 5:
+            // To another partner or voucher.
+            Exec(QStringLiteral("update receivepay set busipartid = %1, transactid = %2, receivablec = %3 "
+                                "where pkid = %4")
+                     .arg(Partner(), TransactId(), Amount(), AnyRow(QStringLiteral("receivepay"))));
             break;
         case 1:
             Exec(QStringLiteral(
@@ -301,9 +386,15 @@ private:
     void ChangeVoucher()
     {
         const QString row = AnyRow(QStringLiteral("transactlog"));
-        switch (m_random.bounded(4)) {
+        switch (m_random.bounded(5)) {
         case 0:
             Exec(QStringLiteral("delete from transactlog where pkid = %1").arg(row));
+            break;
+        case 4:
+            // To another employee, partner or kind.
+            Exec(QStringLiteral("update transactlog set inchargeid = %1, busipartid = %2, transacttype = %3 "
+                                "where pkid = %4")
+                     .arg(Employee(), Partner(), VoucherType(), row));
             break;
         case 1:
             Exec(QStringLiteral(
@@ -327,6 +418,8 @@ public:
 
 void AddAccounts()
 {
+    for (int partner = 1; partner <= PartnerCount; ++partner)
+        ExecQuery(QStringLiteral("insert into busipart (pkid, alias) values (%1, 'P%1')").arg(partner));
     for (int bank = 1; bank <= BankCount; ++bank)
         ExecQuery(QStringLiteral("insert into bankbook (pkid, bankname) values (%1, 'B%1')").arg(bank));
     // Income, expense, and one of another kind.

@@ -19,7 +19,7 @@ using Fixture::Rows;
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.142");
+const QString CurrentLevel = QStringLiteral("4.0.14.143");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -71,10 +71,24 @@ QStringList KeptStatements(const QString &names)
     return statements;
 }
 
+// The month totals of levels 4.0.14.141 and 4.0.14.142 (those of the receivable rows had no partners then;
+// the upgrade makes them again, so they are left out).
+const QString MonthTotalsAt141 = QStringLiteral(
+    "receivepaymonth|receivepay2month|paymentmonth|inoutmonth|stockmonth|salemonth|tr_(?!receivepay_)\\w+_"
+    "month_\\w+");
+
 // The kept totals as this program's levels after 4.0.14.135 left them (before they were made from their
 // script at the end of every upgrade), frozen here.
 QStringList KeptTotalsAt(const QString &level)
 {
+    if (level == QLatin1String("4.0.14.142")) {
+        QStringList shape = KeptStatements(
+            QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_\\w+|tr_receivepay_totals_"
+                           "\\w+|ix_stockblock_layers"));
+        shape << QStringLiteral("CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, skey) WHERE "
+                                "inouttype = 1");
+        return shape + KeptStatements(MonthTotalsAt141);
+    }
     if (level == QLatin1String("4.0.14.136") || level == QLatin1String("4.0.14.137")) {
         QStringList shape{
             QStringLiteral(
@@ -120,7 +134,7 @@ QStringList KeptTotalsAt(const QString &level)
                      .arg(QLatin1String(column));
     if (level == QLatin1String("4.0.14.140"))
         return shape;
-    return shape + KeptStatements(QStringLiteral("\\w+month|tr_\\w+_month_\\w+"));
+    return shape + KeptStatements(MonthTotalsAt141);
 }
 
 // Takes the file back to the level, the kept totals in the shape that level had (levels from 4.0.14.135 on;
@@ -141,6 +155,13 @@ bool SetLevel(const QString &level, const QStringList &drops = {})
         for (const QString &table : KeptTables::Tables())
             kept << QStringLiteral("drop table ") + table;
         kept << QStringLiteral("drop index if exists ix_inventorytrack_receipts");
+        if (IsVersionLess(level, QStringLiteral("4.0.14.143"))) {
+            kept << QStringLiteral("drop index ix_receivepay_busipartid")
+                 << QStringLiteral("create index ix_receivepay_busipartid on receivepay (busipartid)")
+                 << QStringLiteral("drop index ix_transactlog_busipartid")
+                 << QStringLiteral("create index ix_transactlog_busipartid on transactlog (busipartid)")
+                 << QStringLiteral("drop index ix_transactlog_partnertype");
+        }
         if (!ExecAll(kept))
             return false;
         if (!IsVersionLess(level, QStringLiteral("4.0.14.136")) && !ExecAll(KeptTotalsAt(level)))
@@ -393,7 +414,8 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
-                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
+                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
+                                     StatusesOf(6)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -431,7 +453,7 @@ private slots:
 
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
+                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3), StatusesOf(6)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -468,7 +490,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(4)});
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(6)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -539,7 +561,8 @@ private slots:
         const QString objects = QStringLiteral("select type, name, sql from sqlite_master where name like "
                                                "'%month%' order by name");
         const QStringList template_ = Rows(objects);
-        QCOMPARE(template_.size(), 6 + 22);
+        // Eight tables, the two indexes of the partners' and employees' months, 22 triggers.
+        QCOMPARE(template_.size(), 8 + 2 + 22);
         QVERIFY(SetLevel(made ? QStringLiteral("4.0.14.141") : QStringLiteral("4.0.14.140")));
         QVERIFY(
             Exec(QStringLiteral("insert into receivepay (transactdate, receivablec, debtd) values "
@@ -557,7 +580,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), QList<QStringList>{StatusesOf(4)});
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(6)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(objects), template_);
         QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
@@ -583,7 +606,7 @@ private slots:
     void everyLevelReachesTheTemplate_data()
     {
         QTest::addColumn<QString>("level");
-        for (int level = 135; level <= 141; ++level)
+        for (int level = 135; level <= 142; ++level)
             QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level)))
                 << QStringLiteral("4.0.14.%1").arg(level);
     }
@@ -690,7 +713,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 8);
+        QCOMPARE(spy.Shown.size(), 9);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -782,7 +805,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 5;
+            << QStringLiteral("650") << false << 1 << 6;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -795,7 +818,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 3;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 4;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -806,7 +829,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 3;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 4;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -815,7 +838,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 8;
+            << QStringLiteral("0") << false << 1 << 9;
     }
     void failingStepIsRolledBack()
     {
