@@ -6,6 +6,7 @@
 
 #include "ledgers/print/DailySummarySheet.h"
 #include "print/PrintPreview.h"
+#include "print/PrinterSetup.h"
 #include "print/PrtReport.h"
 #include "services/Options.h"
 #include "vouchers/print/QuoteSheet.h"
@@ -206,7 +207,7 @@ inline void DrawReport(TPrintPreview &preview, TReportGrid &grid, const QString 
     report.SetTitle(title);
     report.SetGrid(&grid.View);
     report.HeaderLines() = {QStringLiteral("기간: 2024-03-01 ~ 2024-03-31")};
-    preview.TakePrinterPaper(ProgramPrinter());
+    preview.TakePrinterPaper(*MakePrinter(ReportPrinterChoice()));
     preview.BeginDoc();
     report.Draw(preview, [](const QString &, int) {});
     preview.EndDoc();

@@ -105,8 +105,7 @@ void TfrmCustomPreview2::showEvent(QShowEvent *event)
 void TfrmCustomPreview2::Rebuild()
 {
     PrintPreview->Clear();
-    SelectReportPrinter();
-    PrintPreview->TakePrinterPaper(ProgramPrinter());
+    PrintPreview->TakePrinterPaper(*MakePrinter(ReportPrinterChoice()));
     PrintPreview->BeginDoc();
     PrintPreview->SetPrintJobTitle(m_title);
     try {
@@ -231,10 +230,11 @@ void TfrmCustomPreview2::btnPrintClick()
 {
     if (PrintPreview->Building() || PrintPreview->Printing())
         return;
-    int from = 1;
-    int to = PrintPreview->TotalPages();
-    if (!AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), from, to, PdfName()))
+    const std::optional<TPrinterChoice> job =
+        AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), ReportPrinterChoice(), PdfName());
+    if (!job)
         return;
-    PrintOnProgramPrinterTold(
-        PdfName(), [this, from, to](QPrinter &printer) { return PrintPreview->Print(printer, from, to); });
+    PrintJobTold(*job, PdfName(), [this, &job](QPrinter &printer) {
+        return PrintPreview->Print(printer, job->FromPage, job->ToPage);
+    });
 }

@@ -123,7 +123,7 @@ void TfrmDocumentPreview::Rebuild()
     UpdateButtons();
 }
 
-bool TfrmDocumentPreview::PrintRange(int from, int to)
+bool TfrmDocumentPreview::PrintRange(const TPrinterChoice &job)
 {
     if (m_printing || PrintPreview->Building())
         return false;
@@ -132,18 +132,17 @@ bool TfrmDocumentPreview::PrintRange(int from, int to)
     {
         TPreviewPages pages;
         pages.BeginDoc();
-        const TDocumentTarget target = ProgramPrinter().outputFormat() == QPrinter::PdfFormat
-                                           ? TDocumentTarget::PdfFile
-                                           : TDocumentTarget::Printer;
+        const TDocumentTarget target =
+            PrintsToPdfFile(job.PrinterName) ? TDocumentTarget::PdfFile : TDocumentTarget::Printer;
         const bool drawn = [this, &pages, target] {
             const TWaitCursor wait;
             return Draw(pages, target);
         }();
         pages.EndDoc();
         if (drawn) {
-            outcome = PrintOnProgramPrinter(PdfName(), [&pages, from, to, this](QPrinter &printer) {
+            outcome = PrintJob(job, PdfName(), [&pages, &job, this](QPrinter &printer) {
                 const TWaitCursor wait;
-                return PrintDocumentPages(pages, printer, from, to, PrintJobTitle());
+                return PrintDocumentPages(pages, printer, job.FromPage, job.ToPage, PrintJobTitle());
             });
         }
     }
@@ -155,8 +154,7 @@ bool TfrmDocumentPreview::PrintRange(int from, int to)
 
 bool TfrmDocumentPreview::PrintAll()
 {
-    SelectReportPrinter();
-    return PrintRange(1, std::numeric_limits<int>::max());
+    return PrintRange(ReportPrinterChoice());
 }
 
 void TfrmDocumentPreview::btnPageSetupClick()
@@ -195,13 +193,10 @@ void TfrmDocumentPreview::btnPrintClick()
 {
     if (m_printing || PrintPreview->Building())
         return;
-    SelectReportPrinter();
-    const int pages = PrintPreview->TotalPages();
-    int from = 1;
-    int to = pages;
-    if (!AskPrintRange(QStringLiteral("인쇄"), pages, from, to, PdfName()))
-        return;
-    PrintRange(from, to);
+    const std::optional<TPrinterChoice> job =
+        AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), ReportPrinterChoice(), PdfName());
+    if (job)
+        PrintRange(*job);
 }
 
 void TfrmDocumentPreview::ShowPageStatus()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/DocumentCanvas.h"
+#include "services/Options.h"
 
 #include <QDialog>
 
@@ -37,10 +38,10 @@ public:
 
     // Draws the pages for the screen (again); a failure is shown and leaves what was drawn.
     void Rebuild();
-    // Draws the document for the printer into pages of its own and prints pages from..to; false (the user
-    // told) when the printer could not be started.
-    bool PrintRange(int from, int to);
-    // Every page, without the print dialog.
+    // Draws the document for the job's printer into pages of its own and prints the job's pages; false (the
+    // user told) when the printer could not be started.
+    bool PrintRange(const TPrinterChoice &job);
+    // Every page on the report printer, without the print dialog.
     bool PrintAll();
 
     TPrintPreview *PrintPreview = nullptr;

@@ -24,11 +24,6 @@ QString PrinterKey()
     return QLatin1String(RegistryRoot) + QStringLiteral("\\Option\\Printer");
 }
 
-void SetOrientation(QPrinter &printer, int orientation)
-{
-    printer.setPageOrientation(orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
-}
-
 // Sets the file the printer writes without changing what the printer is: Qt turns a printer given a
 // ".pdf" file into the PDF file printer and one given no file into a queue.
 void SetOutputFile(QPrinter &printer, const QString &file)
@@ -108,37 +103,35 @@ void SetPrintMessageHandler(std::function<void(const QString &)> handler)
 
 bool PrinterSetup()
 {
-    SelectReportPrinter();
-    QPrinter &printer = ProgramPrinter();
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    const std::unique_ptr<QPrinter> printer = MakePrinter(ReportPrinterChoice());
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("인쇄설정"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     TDialogRequest request;
     request.kind = TDialogRequest::Input;
     request.caption = dialog.windowTitle();
-    request.value = PrinterChoiceName(printer);
+    request.value = PrinterChoiceName(*printer);
     const TDialogAnswer answer =
-        TDialogs::RunInput(request, dialog, [&printer] { return PrinterChoiceName(printer); });
+        TDialogs::RunInput(request, dialog, [&printer] { return PrinterChoiceName(*printer); });
     if (answer.button != TDialogs::Ok)
         return false;
     if (!answer.value.isEmpty())
-        UsePrinterNamed(printer, answer.value);
-    // The setup chooses a printer; a file is chosen for each print.
-    printer.setOutputFileName(QString());
-    SelectedPrinterName = PrinterChoiceName(printer);
+        UsePrinterNamed(*printer, answer.value);
+    // The setup chooses a printer and its paper; a file is chosen for each print.
+    const TPrinterChoice chosen = ChoiceOfPrinter(*printer);
+    SelectedPrinterName = chosen.PrinterName;
+    ReportPaperSize = chosen.PaperSize;
     TPreference pref(PrinterKey());
     pref.WriteString(QStringLiteral("PrinterName"), SelectedPrinterName);
     pref.DeleteValue(QStringLiteral("DefaultPrinter"));
-    const int orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
     // Confirming the printer alone leaves the orientation free, so that a wide table may still turn.
-    if (orientation != PaperOrientationValue || PaperOrientationChosen)
-        KeepOrientation(pref, orientation);
+    if (chosen.Orientation != PaperOrientationValue || PaperOrientationChosen)
+        KeepOrientation(pref, chosen.Orientation);
     return true;
 }
 
 bool PageSetup()
 {
-    SelectReportPrinter();
     TfrmCustomPrinterSetup dialog(QApplication::activeWindow());
     dialog.LoadSettings();
     TDialogRequest request;
@@ -150,7 +143,6 @@ bool PageSetup()
         return false;
     const int before = PaperOrientationValue;
     dialog.ApplySettings();
-    SetOrientation(ProgramPrinter(), PaperOrientationValue);
 
     TPreference pref(PrinterKey());
     // An orientation is kept once the user picks one (the checked button clicked again counts too);
@@ -166,16 +158,43 @@ bool PageSetup()
     return true;
 }
 
-bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to, const QString &documentName)
+std::unique_ptr<QPrinter> MakePrinter(const TPrinterChoice &choice)
 {
-    QPrinter &printer = ProgramPrinter();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    UsePrinterNamed(*printer, choice.PrinterName);
+    if (choice.PaperSize.isValid())
+        printer->setPageSize(choice.PaperSize);
+    printer->setPageOrientation(choice.Orientation != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        SetOutputFile(*printer, choice.OutputFile);
+    printer->setCopyCount(std::max(1, choice.Copies));
+    printer->setCollateCopies(choice.CollateCopies);
+    return printer;
+}
+
+TPrinterChoice ChoiceOfPrinter(const QPrinter &printer)
+{
+    TPrinterChoice choice;
+    choice.PrinterName = PrinterChoiceName(printer);
+    choice.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
+    choice.PaperSize = printer.pageLayout().pageSize();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        choice.OutputFile = printer.outputFileName();
+    choice.Copies = printer.copyCount();
+    choice.CollateCopies = printer.collateCopies();
+    return choice;
+}
+
+std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCount, const TPrinterChoice &job,
+                                            const QString &documentName)
+{
+    const std::unique_ptr<QPrinter> printer = MakePrinter(job);
     if (!documentName.isEmpty())
-        printer.setDocName(documentName.trimmed());
-    // The PDF file printer offers the document's own file in the Documents folder; a file named by an
-    // earlier print is not overwritten unasked.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    SetOutputFile(printer, toFile ? SuggestedPdfFile(documentName) : QString());
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+        printer->setDocName(documentName.trimmed());
+    // The PDF file printer offers the document's own file in the Documents folder.
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        SetOutputFile(*printer, SuggestedPdfFile(documentName));
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     // Only the dialog itself names a file; without it the file is asked for when printing.
     bool shown = false;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&shown] { shown = true; });
@@ -198,44 +217,47 @@ bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to, co
             return QStringLiteral("selection");
         }
     });
-    if (!shown)
-        SetOutputFile(printer, QString());
     if (answer.button != TDialogs::Ok)
-        return false;
+        return std::nullopt;
+    TPrinterChoice chosen = ChoiceOfPrinter(*printer);
+    if (!shown)
+        chosen.OutputFile.clear();
     if (answer.value.isEmpty()) {
-        from = 1;
-        to = pageCount;
-        return true;
+        chosen.FromPage = 1;
+        chosen.ToPage = pageCount;
+        return chosen;
     }
     const QStringList range = answer.value.split(QLatin1Char('-'));
     bool fromOk = false;
     bool toOk = false;
     if (range.size() == 2) {
-        from = range.at(0).toInt(&fromOk);
-        to = range.at(1).toInt(&toOk);
+        chosen.FromPage = range.at(0).toInt(&fromOk);
+        chosen.ToPage = range.at(1).toInt(&toOk);
     }
-    return fromOk && toOk && from <= to;
+    if (!fromOk || !toOk || chosen.FromPage > chosen.ToPage)
+        return std::nullopt;
+    return chosen;
 }
 
-TPrintOutcome PrintOnProgramPrinter(const QString &title, const std::function<bool(QPrinter &)> &print)
+TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
+                       const std::function<bool(QPrinter &)> &print)
 {
-    QPrinter &printer = ProgramPrinter();
-    if (!ChoosePdfFile(printer, title))
+    const std::unique_ptr<QPrinter> printer = MakePrinter(job);
+    if (!ChoosePdfFile(*printer, title))
         return TPrintOutcome::Cancelled;
-    const bool printed = print(printer);
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString file = printer.outputFileName();
-        SetOutputFile(printer, QString());
-        if (printed && QFileInfo::exists(file) && s_printMessageHandler)
+    const bool printed = print(*printer);
+    if (printed && printer->outputFormat() == QPrinter::PdfFormat && s_printMessageHandler) {
+        const QString file = printer->outputFileName();
+        if (QFileInfo::exists(file))
             s_printMessageHandler(
                 QStringLiteral("PDF 파일로 저장했습니다: %1").arg(QDir::toNativeSeparators(file)));
     }
     return printed ? TPrintOutcome::Printed : TPrintOutcome::Failed;
 }
 
-bool PrintOnProgramPrinterTold(const QString &title, const std::function<bool(QPrinter &)> &print)
+bool PrintJobTold(const TPrinterChoice &job, const QString &title, const std::function<bool(QPrinter &)> &print)
 {
-    const TPrintOutcome outcome = PrintOnProgramPrinter(title, print);
+    const TPrintOutcome outcome = PrintJob(job, title, print);
     if (outcome == TPrintOutcome::Failed)
         TDialogs::MessageBox(QStringLiteral("인쇄를 시작할 수 없습니다."), title, TDialogs::Warning);
     return outcome == TPrintOutcome::Printed;

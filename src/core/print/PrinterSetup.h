@@ -1,9 +1,13 @@
 #pragma once
 
+#include "services/Options.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -11,17 +15,23 @@ class QPrinter;
 // Option\Printer. Both setups answer true when the user confirmed. The printers are the installed
 // queues and the PDF file printer (Options.h), so there is always one to print on.
 
-// The system printer dialog over the program printer. A scripted answer names the printer chosen
+// The system printer dialog over the report printer. A scripted answer names the printer chosen
 // (a queue or PdfPrinterName); empty keeps the one selected.
 bool PrinterSetup();
 // Font, margins and orientation (TfrmCustomPrinterSetup).
 bool PageSetup();
 
-// The print dialog over the program printer with page numbers 1..pageCount allowed. True with the pages
-// to print when the user chose all pages or a range; a selection prints nothing. A scripted answer
-// gives "" for all pages or "from-to". The document's name names the PDF file the dialog suggests.
-bool AskPrintRange(const QString &caption, int pageCount, int &from, int &to,
-                   const QString &documentName = QString());
+// A printer of its own for a print job, set up as the choice says.
+std::unique_ptr<QPrinter> MakePrinter(const TPrinterChoice &choice);
+// What the printer is set up as, the pages left at all of them.
+TPrinterChoice ChoiceOfPrinter(const QPrinter &printer);
+
+// The print dialog over a printer made from the job, page numbers 1..pageCount allowed. Answers the job as
+// the dialog left it (printer, file, copies, the pages from..to) when the user chose all pages or a range;
+// nothing for a cancel or a selection. A scripted answer gives "" for all pages or "from-to". The
+// document's name names the PDF file the dialog suggests.
+std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCount, const TPrinterChoice &job,
+                                            const QString &documentName = QString());
 
 // The file the PDF file printer offers for a document: its name (blanks at the ends dropped, "/", "\\" and
 // ":" made "_") with ".pdf", in the user's Documents folder, which is made when missing.
@@ -35,10 +45,10 @@ QString TitleWithPeriod(const QString &title, const QStringList &lines);
 void SetPrintMessageHandler(std::function<void(const QString &)> handler);
 
 enum class TPrintOutcome { Printed, Cancelled, Failed };
-// Runs print on the program printer. The PDF file printer first needs its file: the one the print
-// dialog named, or else asked for ("PDF 파일로 저장", suggested from the title); the file is forgotten
-// afterwards, so that the next print asks again, and the status bar says where it went. print answers
-// false when the printer could not start.
-TPrintOutcome PrintOnProgramPrinter(const QString &title, const std::function<bool(QPrinter &)> &print);
+// Runs print on a printer made for the job. The PDF file printer first needs its file: the one the job
+// names, or else asked for ("PDF 파일로 저장", suggested from the title); the status bar says where it
+// went. print answers false when the printer could not start.
+TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
+                       const std::function<bool(QPrinter &)> &print);
 // The same, telling the user "인쇄를 시작할 수 없습니다." on failure; true when printed.
-bool PrintOnProgramPrinterTold(const QString &title, const std::function<bool(QPrinter &)> &print);
+bool PrintJobTold(const TPrinterChoice &job, const QString &title, const std::function<bool(QPrinter &)> &print);

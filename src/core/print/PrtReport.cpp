@@ -501,8 +501,7 @@ void TSimpleReport::ShowModalPreview()
     TfrmCustomPreview2 form(QApplication::activeWindow());
     form.SetTitle(m_title);
     form.SetPdfName(TitleWithPeriod(m_title, m_headerLines));
-    SelectReportPrinter();
-    form.PrintPreview->TakePrinterPaper(ProgramPrinter());
+    form.PrintPreview->TakePrinterPaper(*MakePrinter(ReportPrinterChoice()));
     form.SetDrawProc([this](TPrintPreview &page, const TProgressProc &progress) { Draw(page, progress); });
     form.setWindowState(Qt::WindowMaximized);
     form.exec();

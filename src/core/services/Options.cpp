@@ -44,6 +44,7 @@ QString ReportFontName = QStringLiteral("굴림");
 int ReportFontSize = 9;
 TReportMargins ReportMargins;
 int PaperSizeCode = 9;
+QPageSize ReportPaperSize;
 int PaperOrientationValue = 0;
 bool PaperOrientationChosen = false;
 QString InvoiceFont = QStringLiteral("굴림");
@@ -173,7 +174,7 @@ QString StringOr(const TPreference &pref, const char *name, const QString &fallb
 void LoadPrinterOptions()
 {
     TPreference pref(OptionKey + QStringLiteral("\\Printer"));
-    // Checked against the printers by SelectReportPrinter, which LoadOptions runs next.
+    // Checked against the printers by ReportPrinterChoice, for every print.
     SelectedPrinterName = ReadSelectedPrinterName();
     PrintInColor = IntegerOr(pref, "UseColor", 1);
     ReportFontName = StringOr(pref, "FontName", QStringLiteral("굴림"));
@@ -242,7 +243,6 @@ void LoadOptions()
     }
 
     LoadPrinterOptions();
-    SelectReportPrinter();
     LoadDocumentOptions();
 
     SealImageFile = TPreference(OptionKey + QStringLiteral("\\Seal")).ReadString(DataFolder);
@@ -259,12 +259,6 @@ void LoadOptions()
     SummaryRowColor = DarkenColor(window, 96);
     SummaryFontColor = DarkenColor(window, 40);
     HighlightColor = DarkenColor(window, 90);
-}
-
-QPrinter &ProgramPrinter()
-{
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
 }
 
 const QString PdfPrinterName = QStringLiteral("PDF 파일");
@@ -306,10 +300,15 @@ QString PrinterChoiceName(const QPrinter &printer)
     return printer.outputFormat() == QPrinter::PdfFormat ? PdfPrinterName : printer.printerName();
 }
 
+bool PrintsToPdfFile(const QString &name)
+{
+    return name == PdfPrinterName || !QPrinterInfo::availablePrinterNames().contains(name);
+}
+
 void UsePrinterNamed(QPrinter &printer, const QString &name)
 {
     const QPageLayout kept = printer.pageLayout();
-    if (name == PdfPrinterName || !QPrinterInfo::availablePrinterNames().contains(name)) {
+    if (PrintsToPdfFile(name)) {
         if (printer.outputFormat() != QPrinter::PdfFormat) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             // The queue's paper and orientation carry over to the file.
@@ -322,16 +321,16 @@ void UsePrinterNamed(QPrinter &printer, const QString &name)
     printer.setPrinterName(name);
 }
 
-void SelectReportPrinter()
+TPrinterChoice ReportPrinterChoice()
 {
     const QStringList names = ReportPrinterNames();
+    TPrinterChoice choice;
     // A queue that is gone leaves the name kept, for when it comes back; the default serves meanwhile.
-    QString name =
+    choice.PrinterName =
         names.contains(SelectedPrinterName) ? SelectedPrinterName : QPrinterInfo::defaultPrinterName();
-    // Without a default queue the first one is used; without any queue, the PDF file printer.
-    if (name.isEmpty())
-        name = names.first();
-    QPrinter &printer = ProgramPrinter();
-    UsePrinterNamed(printer, name);
-    printer.setPageOrientation(PaperOrientationValue != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (choice.PrinterName.isEmpty())
+        choice.PrinterName = names.first();
+    choice.Orientation = PaperOrientationValue != 0 ? 1 : 0;
+    choice.PaperSize = ReportPaperSize;
+    return choice;
 }

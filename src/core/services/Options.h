@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <limits>
 
 class QPrinter;
 
@@ -50,6 +52,8 @@ struct TReportMargins
 };
 extern TReportMargins ReportMargins; // millimetres
 extern int PaperSizeCode;
+// The paper picked in "인쇄설정" for the rest of the session; invalid: the printer's own.
+extern QPageSize ReportPaperSize;
 extern int PaperOrientationValue; // 0 portrait, 1 landscape
 // True once the user chose an orientation in a setup; until then a table too wide for portrait may turn.
 extern bool PaperOrientationChosen;
@@ -84,8 +88,23 @@ extern QColor HighlightColor;
 // variable's current value. Database errors are raised (EDatabaseError).
 void LoadOptions();
 
-// The printer every print and preview starts from.
-QPrinter &ProgramPrinter();
+// A print job's printer as a value: the report printer the options keep, and what a print dialog chose
+// for the one job. Each job makes a printer of its own from it (MakePrinter), so that nothing one job
+// sets, nor a job that failed halfway, reaches the next.
+struct TPrinterChoice
+{
+    QString PrinterName;   // a queue or PdfPrinterName; a queue that is gone prints to a PDF file
+    int Orientation = 0;   // 0 portrait, 1 landscape
+    QPageSize PaperSize;   // invalid: the printer's own paper
+    QString OutputFile;    // the PDF file printer's file; empty: asked for when printing
+    int Copies = 1;
+    bool CollateCopies = true;
+    int FromPage = 1;
+    int ToPage = std::numeric_limits<int>::max(); // the last page
+};
+// SelectedPrinterName (the system default while it names no printer; without a default the first queue,
+// without any the PDF file printer), PaperOrientationValue and ReportPaperSize as a job's choice.
+TPrinterChoice ReportPrinterChoice();
 
 // The PDF file printer, offered after the installed printer queues; the system default where no queue
 // is installed.
@@ -99,8 +118,7 @@ int ValidPrinterIndex(int index, int printerCount);
 QString ReadSelectedPrinterName();
 // The queue's name, or PdfPrinterName when the printer writes a PDF file.
 QString PrinterChoiceName(const QPrinter &printer);
-// Makes the printer the named queue, or the PDF file printer for PdfPrinterName or a queue that is gone.
+// True for PdfPrinterName and for a name no installed queue has.
+bool PrintsToPdfFile(const QString &name);
+// Makes the printer the named queue, or the PDF file printer where PrintsToPdfFile.
 void UsePrinterNamed(QPrinter &printer, const QString &name);
-// Puts SelectedPrinterName (the system default while it names no printer) and PaperOrientationValue on the
-// program printer.
-void SelectReportPrinter();

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -69,7 +70,7 @@ private slots:
         PaperOrientationValue = 0;
         PaperOrientationChosen = false;
         SelectedPrinterName.clear();
-        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+        ReportPaperSize = QPageSize();
     }
 
     void marginTexts_data()
@@ -171,7 +172,7 @@ private slots:
         QCOMPARE(ReportMargins.Top, 30.0);
         QCOMPARE(ReportMargins.Bottom, 0.5);
         // The next printer dialog opens in landscape.
-        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(MakePrinter(ReportPrinterChoice())->pageLayout().orientation(), QPageLayout::Landscape);
 
         TPreference pref(PrinterKey);
         QCOMPARE(pref.ReadInteger(QStringLiteral("PaperOrientation")), 1);
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(ReportFontSize, 9);
         QCOMPARE(PaperOrientationValue, 0);
         QCOMPARE(ReportMargins.Left, 15.0);
-        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(MakePrinter(ReportPrinterChoice())->pageLayout().orientation(), QPageLayout::Portrait);
         QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("FontSize")));
     }
 
@@ -301,8 +302,9 @@ private slots:
         QCOMPARE(SelectedPrinterName, PdfPrinterName);
         QCOMPARE(TPreference(PrinterKey).ReadString(QStringLiteral("PrinterName")), PdfPrinterName);
         QVERIFY(!TPreference(PrinterKey).ValueExists(QStringLiteral("DefaultPrinter")));
-        QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
-        QVERIFY(ProgramPrinter().outputFileName().isEmpty());
+        const std::unique_ptr<QPrinter> printer = MakePrinter(ReportPrinterChoice());
+        QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+        QVERIFY(printer->outputFileName().isEmpty());
 
         // A cancelled setup keeps what was chosen.
         TScriptedResponder cancel;
@@ -314,15 +316,49 @@ private slots:
     {
         SelectedPrinterName = QStringLiteral("Removed-Laser"); // a printer that was removed
         PaperOrientationValue = 2;                             // anything but 0 is landscape
-        SelectReportPrinter();
+        const std::unique_ptr<QPrinter> printer = MakePrinter(ReportPrinterChoice());
         // The name is kept for when the queue comes back; the default prints meanwhile.
         QCOMPARE(SelectedPrinterName, QStringLiteral("Removed-Laser"));
-        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
         if (ReportPrinterNames().size() == 1)
-            QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat); // the default without a queue
+            QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat); // the default without a queue
         PaperOrientationValue = 0;
-        SelectReportPrinter();
-        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(MakePrinter(ReportPrinterChoice())->pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    // A job's printer is set up as its choice says and read back the same; the next printer made from the
+    // report printer's choice shares none of it.
+    void printerMadeFromTheChoice()
+    {
+        QTemporaryDir dir;
+        TPrinterChoice choice;
+        choice.PrinterName = PdfPrinterName;
+        choice.Orientation = 1;
+        choice.PaperSize = QPageSize(QPageSize::Letter);
+        choice.OutputFile = dir.filePath(QStringLiteral("job"));
+        choice.Copies = 3;
+        choice.CollateCopies = false;
+        const std::unique_ptr<QPrinter> printer = MakePrinter(choice);
+        QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
+        QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::Letter);
+        QCOMPARE(printer->outputFileName(), choice.OutputFile);
+        QCOMPARE(printer->copyCount(), 3);
+        QVERIFY(!printer->collateCopies());
+        const TPrinterChoice back = ChoiceOfPrinter(*printer);
+        QCOMPARE(back.PrinterName, PdfPrinterName);
+        QCOMPARE(back.Orientation, 1);
+        QCOMPARE(back.PaperSize.id(), QPageSize::Letter);
+        QCOMPARE(back.OutputFile, choice.OutputFile);
+        QCOMPARE(back.Copies, 3);
+        QVERIFY(!back.CollateCopies);
+
+        SelectedPrinterName = PdfPrinterName;
+        const std::unique_ptr<QPrinter> next = MakePrinter(ReportPrinterChoice());
+        QCOMPARE(next->pageLayout().orientation(), QPageLayout::Portrait);
+        QVERIFY(next->outputFileName().isEmpty());
+        QCOMPARE(next->copyCount(), 1);
+        QVERIFY(next->collateCopies());
     }
 
     void pdfFileNames_data()
@@ -377,13 +413,14 @@ private slots:
         QFETCH(int, to);
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok, answer);
-        int first = 0;
-        int last = 0;
-        QCOMPARE(AskPrintRange(QStringLiteral("인쇄"), 5, first, last), prints);
+        const std::optional<TPrinterChoice> job = AskPrintRange(QStringLiteral("인쇄"), 5, ReportPrinterChoice());
+        QCOMPARE(job.has_value(), prints);
         QCOMPARE(responder.Asked.first().value, QStringLiteral("1-5"));
         if (prints) {
-            QCOMPARE(first, from);
-            QCOMPARE(last, to);
+            QCOMPARE(job->FromPage, from);
+            QCOMPARE(job->ToPage, to);
+            // Without the dialog on screen no file was named: it is asked for when printing.
+            QVERIFY(job->OutputFile.isEmpty());
         }
     }
 };

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -33,6 +34,20 @@ TDrawProc PagesDrawer(int pages, int *calls = nullptr)
             canvas.setPen(QPen(Qt::black, 50));
             canvas.drawRect(QRect(2000, 2000, page.PaperSize().width() - 4000, 5000));
             progress(QStringLiteral("%1 페이지 작성").arg(p), p * 100 / pages);
+        }
+    };
+}
+
+// Three pages, each carrying as many "PAGEMARK"s as its number, to tell the pages apart in a file.
+TDrawProc MarkedPagesDrawer()
+{
+    return [](TPrintPreview &page, const TProgressProc &) {
+        for (int p = 1; p <= 3; ++p) {
+            if (p > 1)
+                page.NewPage();
+            for (int box = 0; box < p; ++box)
+                page.Canvas().drawText(QRect(2000, 2000 + box * 1000, 8000, 800), Qt::AlignLeft,
+                                       QStringLiteral("PAGEMARK"));
         }
     };
 }
@@ -82,6 +97,24 @@ public:
     }
 };
 
+// Answers the print dialog after changing its printer, as a user would in the dialog.
+class TPrintDialogResponder : public TScriptedResponder
+{
+public:
+    std::function<void(QPrinter &)> Fill;
+
+    TDialogAnswer Respond(const TDialogRequest &request) override
+    {
+        if (request.kind == TDialogRequest::Input && Fill) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QPrintDialog *>(w))
+                    Fill(*dialog->printer());
+            }
+        }
+        return TScriptedResponder::Respond(request);
+    }
+};
+
 } // namespace
 
 class TestPrintPreview : public QObject
@@ -95,8 +128,7 @@ private slots:
         ReportMargins = TReportMargins{};
         ReportFontName = QStringLiteral("굴림");
         ReportFontSize = 9;
-        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
-        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+        ReportPaperSize = QPageSize(QPageSize::A4);
     }
 
     void buildsAndBrowses()
@@ -238,34 +270,25 @@ private slots:
         QFETCH(QList<int>, printed);
         TfrmCustomPreview2 form;
         form.SetTitle(QStringLiteral("품목/목록"));
-        // Each page carries as many boxes as its number, to tell the pages apart in the file.
-        form.SetDrawProc([](TPrintPreview &page, const TProgressProc &) {
-            for (int p = 1; p <= 3; ++p) {
-                if (p > 1)
-                    page.NewPage();
-                for (int box = 0; box < p; ++box)
-                    page.Canvas().drawText(QRect(2000, 2000 + box * 1000, 8000, 800), Qt::AlignLeft,
-                                           QStringLiteral("PAGEMARK"));
-            }
-        });
+        form.SetDrawProc(MarkedPagesDrawer());
         SelectedPrinterName = PdfPrinterName;
         form.Rebuild();
         QTemporaryDir dir;
-        ProgramPrinter().setCopyCount(copies);
-        ProgramPrinter().setCollateCopies(collate);
-        TScriptedResponder responder;
+        TPrintDialogResponder responder;
+        responder.Fill = [copies, collate](QPrinter &printer) {
+            printer.setCopyCount(copies);
+            printer.setCollateCopies(collate);
+        };
         responder.Queue(TDialogs::Ok, range);
         if (file.isEmpty())
             responder.Queue(TDialogs::Cancel);
         else
             responder.Queue(TDialogs::Ok, dir.filePath(file));
         form.btnPrint->click();
-        ProgramPrinter().setCopyCount(1);
         QCOMPARE(responder.Asked.size(), 2); // no message: neither "no printer" nor a failure
         QCOMPARE(responder.Asked.at(0).caption, QStringLiteral("인쇄"));
         QCOMPARE(responder.Asked.at(1).kind, TDialogRequest::SaveFile);
         QVERIFY(responder.Asked.at(1).text.endsWith(QStringLiteral("품목_목록.pdf")));
-        QVERIFY(ProgramPrinter().outputFileName().isEmpty()); // the next print asks again
         if (file.isEmpty()) {
             QVERIFY(QDir(dir.path()).isEmpty());
             return;
@@ -273,6 +296,64 @@ private slots:
         const QString written =
             dir.filePath(file.endsWith(QStringLiteral(".pdf")) ? file : file + QStringLiteral(".pdf"));
         QCOMPARE(PdfPageMarks(written), printed);
+    }
+
+    // Whatever one print's dialog set (copies, order, orientation, a file) and however that print ended,
+    // the next one starts from the report printer as chosen: it asks for its file and prints each page once.
+    void nextPrintStartsFromTheChoice_data()
+    {
+        QTest::addColumn<QList<int>>("buttons"); // the answers to the first print's dialogs
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("failed"); // "인쇄를 시작할 수 없습니다."
+        QTest::newRow("dialog cancelled") << QList<int>{TDialogs::Cancel} << QStringList{QString()} << false;
+        QTest::newRow("a selection prints nothing")
+            << QList<int>{TDialogs::Ok} << QStringList{QStringLiteral("selection")} << false;
+        QTest::newRow("file dialog cancelled")
+            << QList<int>{TDialogs::Ok, TDialogs::Cancel} << QStringList{QString(), QString()} << false;
+        QTest::newRow("file cannot be written")
+            << QList<int>{TDialogs::Ok, TDialogs::Ok}
+            << QStringList{QStringLiteral("1-2"), QStringLiteral("no/such/folder/first.pdf")} << true;
+    }
+
+    void nextPrintStartsFromTheChoice()
+    {
+        QFETCH(QList<int>, buttons);
+        QFETCH(QStringList, values);
+        QFETCH(bool, failed);
+        TfrmCustomPreview2 form;
+        form.SetTitle(QStringLiteral("목록"));
+        form.SetDrawProc(MarkedPagesDrawer());
+        SelectedPrinterName = PdfPrinterName;
+        form.Rebuild();
+        QTemporaryDir dir;
+        {
+            TPrintDialogResponder first;
+            first.Fill = [&dir](QPrinter &printer) {
+                printer.setCopyCount(3);
+                printer.setCollateCopies(false);
+                printer.setPageOrientation(QPageLayout::Landscape);
+                printer.setOutputFileName(dir.filePath(QStringLiteral("first.pdf")));
+            };
+            for (int i = 0; i < buttons.size(); ++i) {
+                const QString value = values.at(i);
+                first.Queue(TDialogs::Button(buttons.at(i)),
+                            value.contains(QLatin1Char('/')) ? dir.filePath(value) : value);
+            }
+            form.btnPrint->click();
+            QCOMPARE(first.Asked.size(), buttons.size() + (failed ? 1 : 0));
+            QCOMPARE(first.Asked.last().text == QStringLiteral("인쇄를 시작할 수 없습니다."), failed);
+        }
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        TScriptedResponder next;
+        next.Queue(TDialogs::Ok, QString());
+        next.Queue(TDialogs::Ok, dir.filePath(QStringLiteral("next.pdf")));
+        form.btnPrint->click();
+        QCOMPARE(next.Asked.size(), 2);
+        QCOMPARE(next.Asked.at(1).kind, TDialogRequest::SaveFile); // no file carried over
+        QCOMPARE(PdfPageMarks(dir.filePath(QStringLiteral("next.pdf"))), QList<int>({1, 2, 3}));
+        QCOMPARE(form.PrintPreview->PaperSize(), QSize(21000, 29700));
+        QCOMPARE(MakePrinter(ReportPrinterChoice())->pageLayout().orientation(), QPageLayout::Portrait);
     }
 
     void printCaptions()

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
+#include "print/PrinterSetup.h"
 #include "services/Options.h"
 
 #include <QPrinter>
@@ -162,9 +163,9 @@ private slots:
         }
         // A named printer that is not installed prints on the default, the name kept for its return.
         if (!ReportPrinterNames().contains(chosen) && ReportPrinterNames().size() == 1)
-            QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
+            QCOMPARE(MakePrinter(ReportPrinterChoice())->outputFormat(), QPrinter::PdfFormat);
         if (chosen == PdfPrinterName)
-            QCOMPARE(ProgramPrinter().outputFormat(), QPrinter::PdfFormat);
+            QCOMPARE(MakePrinter(ReportPrinterChoice())->outputFormat(), QPrinter::PdfFormat);
     }
 
     void colours()

@@ -196,8 +196,7 @@ private slots:
         ReportMargins = TReportMargins{};
         ReportFontName = QStringLiteral("굴림");
         ReportFontSize = 9;
-        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
-        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+        ReportPaperSize = QPageSize(QPageSize::A4);
     }
 
     void everyPageAtEveryZoom_data()

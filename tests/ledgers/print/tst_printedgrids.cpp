@@ -165,7 +165,7 @@ private slots:
         ReportMargins = TReportMargins{};
         PaperOrientationValue = 0;
         PaperOrientationChosen = false;
-        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+        ReportPaperSize = QPageSize(QPageSize::A4);
     }
 
     void cleanup()

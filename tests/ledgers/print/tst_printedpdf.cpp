@@ -209,7 +209,7 @@ private slots:
         ReportMargins = TReportMargins{};
         ReportFontName = QStringLiteral("굴림");
         ReportFontSize = 9;
-        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+        ReportPaperSize = QPageSize(QPageSize::A4);
     }
 
     void quoteOfFortyLines()
@@ -252,14 +252,12 @@ private slots:
     }
 
     // The overall summary prints one A4 landscape page from the figures the window shows, and leaves the
-    // program printer as it found it: the next report must not come out turned.
+    // report printer as it found it: the next report must not come out turned.
     void overallSummaryOnALandscapePage()
     {
         const TTestCompany company;
         LoadOptions();
         SelectedPrinterName = PdfPrinterName;
-        ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
-        ProgramPrinter().setFullPage(false);
         QTemporaryDir dir;
         TScriptedResponder responder;
         const TPdf pdf = PrintOverallSummary(dir, responder);
@@ -268,8 +266,11 @@ private slots:
         // The period and the titles of the index come from the dates the window shows.
         QCOMPARE(pdf.Matching(QStringLiteral(".*2024-03-10.*"), 1).size(), 2);
         QCOMPARE(pdf.Matching(QStringLiteral(".*2024-03-12.*"), 1).size(), 2);
-        QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
-        QVERIFY(!ProgramPrinter().fullPage());
+        QCOMPARE(PaperOrientationValue, 0);
+        const std::unique_ptr<QPrinter> next = MakePrinter(ReportPrinterChoice());
+        QCOMPARE(next->pageLayout().orientation(), QPageLayout::Portrait);
+        QVERIFY(!next->fullPage());
+        QVERIFY(next->outputFileName().isEmpty());
     }
 
     void statementOnBothForms_data()

@@ -145,14 +145,15 @@ private slots:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
-        QPrinter &printer = ProgramPrinter();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        QVERIFY(preview->PrintRange(2, 3));
+        TPrinterChoice job;
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile = pdf;
+        job.FromPage = 2;
+        job.ToPage = 3;
+        QVERIFY(preview->PrintRange(job));
         QCOMPARE(PdfPages(pdf), 2);
         QCOMPARE(preview->PrintPreview->TotalPages(), 4);
         QCOMPARE(preview->PrintPreview->CurrentPage(), 2);
-        printer.setOutputFileName(QString());
     }
 
     void refusedRightOpensNothing()

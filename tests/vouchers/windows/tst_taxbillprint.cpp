@@ -142,14 +142,14 @@ private slots:
         QVERIFY(LoadTaxBill(StoredBill(0, 0), bill));
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("taxbill.pdf"));
-        QPrinter &printer = ProgramPrinter();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        TPrinterChoice job;
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile = pdf;
+        job.ToPage = 1;
         const auto preview = CreateTaxBillPreview(bill, TTaxBillForm::TaxInvoice, true);
         preview->Rebuild();
         QCOMPARE(preview->PrintPreview->TotalPages(), 1);
-        QVERIFY(preview->PrintRange(1, 1));
-        printer.setOutputFileName(QString());
+        QVERIFY(preview->PrintRange(job));
         QVERIFY(QFile(pdf).size() > 1000);
     }
 
