@@ -255,7 +255,8 @@ TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
     return printed ? TPrintOutcome::Printed : TPrintOutcome::Failed;
 }
 
-bool PrintJobTold(const TPrinterChoice &job, const QString &title, const std::function<bool(QPrinter &)> &print)
+bool PrintJobTold(const TPrinterChoice &job, const QString &title,
+                  const std::function<bool(QPrinter &)> &print)
 {
     const TPrintOutcome outcome = PrintJob(job, title, print);
     if (outcome == TPrintOutcome::Failed)

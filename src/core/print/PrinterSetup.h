@@ -51,4 +51,5 @@ enum class TPrintOutcome { Printed, Cancelled, Failed };
 TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
                        const std::function<bool(QPrinter &)> &print);
 // The same, telling the user "인쇄를 시작할 수 없습니다." on failure; true when printed.
-bool PrintJobTold(const TPrinterChoice &job, const QString &title, const std::function<bool(QPrinter &)> &print);
+bool PrintJobTold(const TPrinterChoice &job, const QString &title,
+                  const std::function<bool(QPrinter &)> &print);

@@ -93,10 +93,10 @@ void LoadOptions();
 // sets, nor a job that failed halfway, reaches the next.
 struct TPrinterChoice
 {
-    QString PrinterName;   // a queue or PdfPrinterName; a queue that is gone prints to a PDF file
-    int Orientation = 0;   // 0 portrait, 1 landscape
-    QPageSize PaperSize;   // invalid: the printer's own paper
-    QString OutputFile;    // the PDF file printer's file; empty: asked for when printing
+    QString PrinterName; // a queue or PdfPrinterName; a queue that is gone prints to a PDF file
+    int Orientation = 0; // 0 portrait, 1 landscape
+    QPageSize PaperSize; // invalid: the printer's own paper
+    QString OutputFile;  // the PDF file printer's file; empty: asked for when printing
     int Copies = 1;
     bool CollateCopies = true;
     int FromPage = 1;

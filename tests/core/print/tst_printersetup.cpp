@@ -413,7 +413,8 @@ private slots:
         QFETCH(int, to);
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok, answer);
-        const std::optional<TPrinterChoice> job = AskPrintRange(QStringLiteral("인쇄"), 5, ReportPrinterChoice());
+        const std::optional<TPrinterChoice> job =
+            AskPrintRange(QStringLiteral("인쇄"), 5, ReportPrinterChoice());
         QCOMPARE(job.has_value(), prints);
         QCOMPARE(responder.Asked.first().value, QStringLiteral("1-5"));
         if (prints) {
