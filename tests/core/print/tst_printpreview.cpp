@@ -38,10 +38,13 @@ TDrawProc PagesDrawer(int pages, int *calls = nullptr)
     };
 }
 
-// Three pages, each carrying as many "PAGEMARK"s as its number, to tell the pages apart in a file.
-TDrawProc MarkedPagesDrawer()
+// The page preview of three pages, each carrying as many "PAGEMARK"s as its number to tell the pages
+// apart in a file, built for the PDF file printer.
+std::unique_ptr<TfrmCustomPreview2> MarkedPreview(const QString &title)
 {
-    return [](TPrintPreview &page, const TProgressProc &) {
+    auto form = std::make_unique<TfrmCustomPreview2>();
+    form->SetTitle(title);
+    form->SetDrawProc([](TPrintPreview &page, const TProgressProc &) {
         for (int p = 1; p <= 3; ++p) {
             if (p > 1)
                 page.NewPage();
@@ -49,7 +52,10 @@ TDrawProc MarkedPagesDrawer()
                 page.Canvas().drawText(QRect(2000, 2000 + box * 1000, 8000, 800), Qt::AlignLeft,
                                        QStringLiteral("PAGEMARK"));
         }
-    };
+    });
+    SelectedPrinterName = PdfPrinterName;
+    form->Rebuild();
+    return form;
 }
 
 // How often "PAGEMARK" stands on each page of the PDF file (pdftotext of poppler-utils).
@@ -268,11 +274,7 @@ private slots:
         QFETCH(bool, collate);
         QFETCH(QString, file);
         QFETCH(QList<int>, printed);
-        TfrmCustomPreview2 form;
-        form.SetTitle(QStringLiteral("품목/목록"));
-        form.SetDrawProc(MarkedPagesDrawer());
-        SelectedPrinterName = PdfPrinterName;
-        form.Rebuild();
+        const auto form = MarkedPreview(QStringLiteral("품목/목록"));
         QTemporaryDir dir;
         TPrintDialogResponder responder;
         responder.Fill = [copies, collate](QPrinter &printer) {
@@ -284,7 +286,7 @@ private slots:
             responder.Queue(TDialogs::Cancel);
         else
             responder.Queue(TDialogs::Ok, dir.filePath(file));
-        form.btnPrint->click();
+        form->btnPrint->click();
         QCOMPARE(responder.Asked.size(), 2); // no message: neither "no printer" nor a failure
         QCOMPARE(responder.Asked.at(0).caption, QStringLiteral("인쇄"));
         QCOMPARE(responder.Asked.at(1).kind, TDialogRequest::SaveFile);
@@ -320,11 +322,7 @@ private slots:
         QFETCH(QList<int>, buttons);
         QFETCH(QStringList, values);
         QFETCH(bool, failed);
-        TfrmCustomPreview2 form;
-        form.SetTitle(QStringLiteral("목록"));
-        form.SetDrawProc(MarkedPagesDrawer());
-        SelectedPrinterName = PdfPrinterName;
-        form.Rebuild();
+        const auto form = MarkedPreview(QStringLiteral("목록"));
         QTemporaryDir dir;
         {
             TPrintDialogResponder first;
@@ -339,7 +337,7 @@ private slots:
                 first.Queue(TDialogs::Button(buttons.at(i)),
                             value.contains(QLatin1Char('/')) ? dir.filePath(value) : value);
             }
-            form.btnPrint->click();
+            form->btnPrint->click();
             QCOMPARE(first.Asked.size(), buttons.size() + (failed ? 1 : 0));
             QCOMPARE(first.Asked.last().text == QStringLiteral("인쇄를 시작할 수 없습니다."), failed);
         }
@@ -348,11 +346,11 @@ private slots:
         TScriptedResponder next;
         next.Queue(TDialogs::Ok, QString());
         next.Queue(TDialogs::Ok, dir.filePath(QStringLiteral("next.pdf")));
-        form.btnPrint->click();
+        form->btnPrint->click();
         QCOMPARE(next.Asked.size(), 2);
         QCOMPARE(next.Asked.at(1).kind, TDialogRequest::SaveFile); // no file carried over
         QCOMPARE(PdfPageMarks(dir.filePath(QStringLiteral("next.pdf"))), QList<int>({1, 2, 3}));
-        QCOMPARE(form.PrintPreview->PaperSize(), QSize(21000, 29700));
+        QCOMPARE(form->PrintPreview->PaperSize(), QSize(21000, 29700));
         QCOMPARE(MakePrinter(ReportPrinterChoice())->pageLayout().orientation(), QPageLayout::Portrait);
     }
 
