@@ -13,15 +13,14 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QStandardItem;
 class QStandardItemModel;
 class QTableView;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TIniFile;
 class TDatePicker;
+class TDayVoucherList;
 class TQuickSearchPane;
 class TWebView;
 
@@ -95,7 +94,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void ReadVoucherList(QList<QList<QStandardItem *>> &rows) const;
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -112,18 +110,13 @@ private:
     void BuildManageMenu();
     void BuildHelpMenu();
     void BuildToolBars();
-    void BuildReportPane();
     void BuildRightSide();
-    void BuildVoucherPane();
     void BuildStatusBar();
-    QWidget *BuildGuideStrip();
 
     QAction *CodedAction(QMenu *menu, const QString &caption, int code);
     void FillNewVoucherMenu(QMenu *menu);
     void FillMailMenu(QMenu *menu);
-    void ApplySort();
-    void SortByColumn(int column);
-    void NewVoucher(int type);
+    void ConnectListContextMenu();
     void SetBackgroundStatusText(const QString &text);
     // The companion tools take the administrator while secure mode is on.
     static void CompanionStart(const QString &program, const QStringList &arguments);
@@ -132,10 +125,8 @@ private:
     void CompanionToolButton(const QString &question, const QString &program);
 
     QList<QAction *> m_codedActions;
-    QString m_sortField;
-    bool m_sortAscending = true;
+    TDayVoucherList *m_voucherList = nullptr;
     bool m_shown = false;
-    bool m_gridMouseOnRow = false;
     QMenu *m_editMenu = nullptr;
     QAction *m_editVoucher = nullptr;
     QAction *m_deleteVoucher = nullptr;
