@@ -26,6 +26,9 @@ int AddLine(int transactId, const QString &date, int itemNo, int itemId, const Q
             const QString &priceType, Currency quantity, Currency unitPrice);
 int AddPayment(int transactId, const QString &date, int type, int busiPartId, Currency amount, int refId = 0,
                int refId2 = 0);
+// A receivable/payable row; an empty date is stored as NULL.
+void AddReceivePay(int transactId, const QString &date, int partner, Currency receivableC,
+                   Currency receivableD, Currency debtD = Currency(), Currency debtC = Currency());
 
 // A row inserted with the statement's :0:, :1:, ... taking the values as text; returns its key.
 qint64 InsertRow(const QString &sql, const QStringList &values);
