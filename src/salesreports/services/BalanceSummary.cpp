@@ -29,6 +29,8 @@ const TSide DebtSide{
     QStringLiteral("purchase"),
     QStringLiteral("coalesce(p.partnerroll,'') <> '매출처' and coalesce(p.partnerroll,'') <> '고객' ")};
 
+// The period's rows are found by their date: grouped by an expression, the partner's index offers no order
+// that would have the whole history read instead.
 QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
 {
     const QString from = DateToYmd(conditions.DateFrom);
@@ -42,7 +44,7 @@ QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
                        "left join (select r.busipartid, sum(v.totalprice) as supplyprice, sum(v.tax) as tax, "
                        "sum(%2) as ainc, sum(%3) as adec from receivepay r left join %4 v on v.transactid = "
                        "r.transactid "
-                       "where r.transactdate >= :from: and r.transactdate <= :to: group by r.busipartid) m "
+                       "where r.transactdate >= :from: and r.transactdate <= :to: group by +r.busipartid) m "
                        "on m.busipartid = p.pkid ")
             .arg(side.Partner, side.Increase, side.Decrease, side.VoucherTable));
     st.AddLine(QStringLiteral("left join (select busipartid, %1 as abefore from (").arg(side.Before));
