@@ -152,6 +152,18 @@ QStringList Rows(const QString &sql)
     return rows;
 }
 
+QStringList TableRows(const TReportTable &table, const QList<const char *> &fields, const TCellText &cell)
+{
+    QStringList rows;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (const char *field : fields)
+            cells << cell(table, r, field);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 QStringList MonthTotalRows()
 {
     QStringList rows;

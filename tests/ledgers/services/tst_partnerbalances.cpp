@@ -117,23 +117,11 @@ QString Cell(const TReportTable &table, int row, const char *field)
     return Text(Money(table.Number(row, f)));
 }
 
-QStringList TableRows(const TReportTable &table, const QList<const char *> &fields)
-{
-    QStringList rows;
-    for (int r = 0; r < table.RowCount(); ++r) {
-        QStringList cells;
-        for (const char *field : fields)
-            cells << Cell(table, r, field);
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QStringList StatementRows(const QString &sql, const QList<const char *> &fields)
 {
     TReportTable table;
     table.Load(sql);
-    return TableRows(table, fields);
+    return TableRows(table, fields, &Cell);
 }
 
 // The days and periods the reports are read at: before the books, a day early in them and one late in
