@@ -107,6 +107,23 @@ int AddPayment(int transactId, const QString &date, int type, int busiPartId, Cu
     return int(ExecInsert(st.GetText()));
 }
 
+void AddReceivePay(int transactId, const QString &date, int partner, Currency receivableC,
+                   Currency receivableD, Currency debtD, Currency debtC)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                              "receivabled, debtd, debtc) values (:tid:, %1, :bp:, :rc:, :rd:, :dd:, :dc:)")
+                   .arg(date.isEmpty() ? QStringLiteral("null") : QStringLiteral(":date:")));
+    st.SetInt64(QStringLiteral(":tid:"), transactId);
+    st.SetString(QStringLiteral(":date:"), date);
+    st.SetInt64(QStringLiteral(":bp:"), partner);
+    st.SetFloat(QStringLiteral(":rc:"), receivableC);
+    st.SetFloat(QStringLiteral(":rd:"), receivableD);
+    st.SetFloat(QStringLiteral(":dd:"), debtD);
+    st.SetFloat(QStringLiteral(":dc:"), debtC);
+    ExecInsert(st.GetText());
+}
+
 qint64 InsertRow(const QString &sql, const QStringList &values)
 {
     TSQLStatement st;
@@ -131,6 +148,18 @@ QStringList Rows(const QString &sql)
         for (int i = 0; q->value(i).isValid(); ++i)
             values << q->value(i).toString();
         rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList TableRows(const TReportTable &table, const QList<const char *> &fields, const TCellText &cell)
+{
+    QStringList rows;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (const char *field : fields)
+            cells << cell(table, r, field);
+        rows << cells.join(QLatin1Char('|'));
     }
     return rows;
 }

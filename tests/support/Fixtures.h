@@ -1,9 +1,12 @@
 #pragma once
 
 #include "base/Currency.h"
+#include "services/ReportTable.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Small record factories for tests that need a company with some books in it.
 namespace Fixture {
@@ -26,6 +29,9 @@ int AddLine(int transactId, const QString &date, int itemNo, int itemId, const Q
             const QString &priceType, Currency quantity, Currency unitPrice);
 int AddPayment(int transactId, const QString &date, int type, int busiPartId, Currency amount, int refId = 0,
                int refId2 = 0);
+// A receivable/payable row; an empty date is stored as NULL.
+void AddReceivePay(int transactId, const QString &date, int partner, Currency receivableC,
+                   Currency receivableD, Currency debtD = Currency(), Currency debtC = Currency());
 
 // A row inserted with the statement's :0:, :1:, ... taking the values as text; returns its key.
 qint64 InsertRow(const QString &sql, const QStringList &values);
@@ -35,6 +41,10 @@ int CountWhere(const QString &table, const QString &column, int value);
 
 // Every row the statement selects, its values joined by '|'.
 QStringList Rows(const QString &sql);
+
+// Every row of a report's table, the cells of the fields as `cell` writes them, joined by '|'.
+using TCellText = std::function<QString(const TReportTable &table, int row, const char *field)>;
+QStringList TableRows(const TReportTable &table, const QList<const char *> &fields, const TCellText &cell);
 
 // The month totals' rows with a sum other than 0 (a month whose rows all went keeps a row of zeros), table by
 // table in key order, each as "table|column|column...".

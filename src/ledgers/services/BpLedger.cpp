@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgerRows.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ enum Field {
     fRemark,
     fId
 };
-
-QString OpeningStatement(const TReportConditions &conditions)
-{
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(rp.receivablec-rp.receivabled) as receivabletransfer, "
-                              "sum(rp.debtd - rp.debtc) as debttransfer from receivepay rp where (0=0) "));
-    st.AddLine(QStringLiteral("and (rp.transactdate<:from:) and (rp.busipartid=:bp:) "));
-    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
-    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
-    return st.GetText();
-}
 
 QString LedgerStatement(const TReportConditions &conditions)
 {
@@ -145,10 +135,8 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
     if (conditions.BpFrom.PKId <= 0)
         return;
 
-    TReportTable opening;
-    opening.Load(OpeningStatement(conditions));
-    Currency receivable = opening.RowCount() > 0 ? Amount(opening, 0, 0) : Currency();
-    Currency debt = opening.RowCount() > 0 ? Amount(opening, 0, 1) : Currency();
+    auto [receivable, debt] =
+        MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false);
     int row = table.AppendRow();
     table.SetValue(row, fType, QStringLiteral("(전일이월)"));
     table.SetValue(row, fRecvBalance, receivable.toDouble());

@@ -5,6 +5,7 @@
 #include "ledgers/services/LedgerRows.h"
 #include "ledgers/services/PartnerLedger.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ enum Field {
     fRemark,
     fId
 };
-
-QString OpeningStatement(const TReportConditions &conditions)
-{
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(a.receivablec-a.receivabled) from receivepay a "
-                              "where (a.transactdate<:from:) and (a.busipartid=:bp:) "));
-    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
-    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
-    return st.GetText();
-}
 
 // As the first form's: the running balance covers every row of the partner up to this one by (date,
 // voucher id); the sale's amounts read 0 for any other voucher.
@@ -113,9 +104,9 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
         return;
     }
 
-    TReportTable opening;
-    opening.Load(OpeningStatement(conditions));
-    const double openingSum = opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0;
+    const double openingSum =
+        MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false)
+            .first.toDouble();
     int row = out.AppendRow();
     out.SetValue(row, fType, QStringLiteral("(전일미수)"));
     out.SetValue(row, fBalance, Exact(openingSum));

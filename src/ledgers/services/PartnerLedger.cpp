@@ -5,6 +5,7 @@
 #include "ledgers/services/LedgerRows.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/MonthTotals.h"
 #include "vouchers/services/SaleVoucher.h"
 
 namespace {
@@ -86,16 +87,12 @@ double Rounded(const TSide &side, double value)
     return side.Rounded ? RoundFigureByOption(Currency::fromDouble(value)).toDouble() : Exact(value);
 }
 
-QString OpeningStatement(const TSide &side, const TReportConditions &conditions)
+// The partner's receivable (payable) before the period.
+double OpeningSum(TLedgerSide which, const TReportConditions &conditions)
 {
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(a.%1-a.%2) from receivepay a where (0=0) ")
-                   .arg(side.IncreaseColumn, side.DecreaseColumn));
-    st.AddLine(QStringLiteral("and (a.transactdate<:from:) "));
-    st.AddLine(QStringLiteral("and (a.busipartid=:bp:) "));
-    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
-    st.SetInt64(QStringLiteral(":bp:"), conditions.BpFrom.PKId);
-    return st.GetText();
+    const auto [credit, debt] =
+        MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false);
+    return (which == TLedgerSide::Customer ? credit : debt).toDouble();
 }
 
 // The running balance covers every row of the partner up to this one by (date, voucher id), earlier
@@ -188,9 +185,7 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
         return;
     const TFields f{0, 1, 2, 3, 4, 5, 6};
 
-    TReportTable opening;
-    opening.Load(OpeningStatement(side, conditions));
-    const double openingSum = opening.RowCount() > 0 ? opening.Number(0, 0) : 0.0;
+    const double openingSum = OpeningSum(which, conditions);
     int row = table.AppendRow();
     table.SetValue(row, f.Summary, side.OpeningText);
     table.SetValue(row, f.Balance, Rounded(side, openingSum));

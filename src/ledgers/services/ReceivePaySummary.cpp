@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/AmountCompare.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 
 #include <QMap>
 
@@ -89,25 +90,26 @@ QString ReceivePaySummaryStatement(const TReportConditions &conditions, int disp
     static const QStringList Tests = {QString(), QStringLiteral("= 0"), QStringLiteral("<> 0"),
                                       QStringLiteral("> 0"), QStringLiteral("< 0")};
     const int filter = FilterIndex(displayFilter);
-    const QString having =
-        filter == 0 ? QString()
-                    : QStringLiteral("having (%1 %2) ")
-                          .arg(AmountSql(QStringLiteral("sum(a.receivablec-a.receivabled+a.debtc-a.debtd)")),
-                               Tests.at(filter));
-    TSQLStatement date;
-    date.AddLine(QStringLiteral("and a.transactdate<=:date: "));
-    date.SetString(QStringLiteral(":date:"), DateToYmd(conditions.DateFrom));
-    QString sql =
-        QStringLiteral("select a.busipartid, b.alias as BusipartAlias, b.shortname as BusipartName, "
-                       "b.phonenumber, sum(a.receivablec-a.receivabled) as Receivable, "
-                       "sum(a.debtd-a.debtc) as Payable, "
-                       "sum(a.receivablec-a.receivabled+a.debtc-a.debtd) as bal, '(미수)  ' as dc, "
-                       "max(a.transactdate) as lastdate "
-                       "from receivepay a inner join busipart b on a.busipartid=b.pkid where (0=0) ") +
-        date.GetText() + PartnerRangeSql(conditions, QStringLiteral("b.alias")) +
-        QStringLiteral("group by busipartid, b.alias, b.shortname, b.phonenumber ") + having;
+    const QString ymd = DateToYmd(conditions.DateFrom);
+    TSQLStatement st;
+    // A partner is listed once it has a row up to the date; its last one is found by the partner's index.
+    st.AddLine(QStringLiteral(
+        "select * from (select b.pkid as busipartid, b.alias as BusipartAlias, b.shortname as BusipartName, "
+        "b.phonenumber, coalesce(pb.credit, 0) as Receivable, coalesce(pb.debt, 0) as Payable, "
+        "coalesce(pb.credit, 0) - coalesce(pb.debt, 0) as bal, '(미수)  ' as dc, "
+        "(select max(a.transactdate) from receivepay a where a.busipartid = b.pkid and "
+        "a.transactdate <= :date:) as lastdate from busipart b "));
+    st.SetString(QStringLiteral(":date:"), ymd);
+    QString sql = st.GetText() + QStringLiteral("left join (") + MonthTotals::PartnerBalancesSql(ymd, true) +
+                  QStringLiteral(") pb on pb.busipartid = b.pkid where (0=0) ") +
+                  PartnerRangeSql(conditions, QStringLiteral("b.alias")) +
+                  QStringLiteral(") where lastdate is not null ");
+    if (filter > 0)
+        sql += QStringLiteral("and %1 %2 ").arg(AmountSql(QStringLiteral("bal")), Tests.at(filter));
+    // Partners tie in the order of their keys, as they came grouped by partner.
     const QString order = ReceivePaySummaryOrder(sortField, ascending);
-    return order.isEmpty() ? sql : sql + QLatin1Char('\n') + order;
+    return sql + QLatin1Char('\n') +
+           (order.isEmpty() ? QStringLiteral("order by 1") : order + QStringLiteral(", 1"));
 }
 
 QString ReceivePayDetailStatement(const TReportConditions &conditions, int displayFilter,
@@ -128,13 +130,12 @@ QString ReceivePayDetailStatement(const TReportConditions &conditions, int displ
     st.AddLine(QStringLiteral("left join (select busipartid, sum(receivablec-receivabled) as sr, "
                               "sum(debtd-debtc) as sp from receivepay where transactdate>=:from: and "
                               "transactdate<=:to: group by busipartid) t1 on t1.busipartid=bp.pkid) "));
-    st.AddLine(QStringLiteral("left join (select busipartid, sum(receivablec-receivabled-debtd+debtc) as sb "
-                              "from receivepay where transactdate<=:to: group by busipartid) t2 "
-                              "on t2.busipartid=bp.pkid where (1=1) "));
+    st.AddLine(QStringLiteral("left join (select busipartid, credit - debt as sb from ("));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
-    QString sql =
-        st.GetText() + PartnerRangeSql(conditions, QStringLiteral("bp.alias")) + QStringLiteral(") x ");
+    QString sql = st.GetText() + MonthTotals::PartnerBalancesSql(DateToYmd(conditions.DateTo), true) +
+                  QStringLiteral(")) t2 on t2.busipartid=bp.pkid where (1=1) ") +
+                  PartnerRangeSql(conditions, QStringLiteral("bp.alias")) + QStringLiteral(") x ");
     if (filter > 0)
         sql += QStringLiteral("where ") + balance + Tests.at(filter);
     return sql + ReceivePayDetailOrder(sortField, ascending);

@@ -3,13 +3,14 @@
 #include "data/Dbacc.h"
 #include "salesreports/services/SalesLabels.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 
 namespace {
 
 struct TSide
 {
     QString Partner;      // "customer": customerid, customeralias, customername
-    QString Before;       // the balance of a receivepay row
+    QString Before;       // the partner's balance column of MonthTotals::PartnerBalancesSql
     QString Increase;     // its increase
     QString Decrease;     // its decrease
     QString VoucherTable; // sale or purchase
@@ -17,19 +18,22 @@ struct TSide
 };
 
 const TSide ReceivableSide{
-    QStringLiteral("customer"),      QStringLiteral("r.receivablec - r.receivabled"),
+    QStringLiteral("customer"),      QStringLiteral("credit"),
     QStringLiteral("r.receivablec"), QStringLiteral("r.receivabled"),
     QStringLiteral("sale"),          QStringLiteral("coalesce(p.partnerroll,'') <> '매입처' ")};
 const TSide DebtSide{
     QStringLiteral("supplier"),
-    QStringLiteral("r.debtd - r.debtc"),
+    QStringLiteral("debt"),
     QStringLiteral("r.debtd"),
     QStringLiteral("r.debtc"),
     QStringLiteral("purchase"),
     QStringLiteral("coalesce(p.partnerroll,'') <> '매출처' and coalesce(p.partnerroll,'') <> '고객' ")};
 
+// The period's rows are found by their date: grouped by an expression, the partner's index offers no order
+// that would have the whole history read instead.
 QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
 {
+    const QString from = DateToYmd(conditions.DateFrom);
     TSQLStatement st;
     st.AddLine(
         QStringLiteral("select * from (select p.pkid as %1id, p.alias as %1alias, p.shortname as %1name, "
@@ -37,21 +41,20 @@ QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
                        "coalesce(m.tax, 0) as tax, coalesce(m.ainc, 0) as ainc, coalesce(m.adec, 0) as adec, "
                        "coalesce(b.abefore, 0) + coalesce(m.ainc, 0) - coalesce(m.adec, 0) as aafter "
                        "from busipart p "
-                       "left join (select r.busipartid, sum(%2) as abefore from receivepay r "
-                       "where r.transactdate < :from: group by r.busipartid) b on b.busipartid = p.pkid "
                        "left join (select r.busipartid, sum(v.totalprice) as supplyprice, sum(v.tax) as tax, "
-                       "sum(%3) as ainc, sum(%4) as adec from receivepay r left join %5 v on v.transactid = "
+                       "sum(%2) as ainc, sum(%3) as adec from receivepay r left join %4 v on v.transactid = "
                        "r.transactid "
-                       "where r.transactdate >= :from: and r.transactdate <= :to: group by r.busipartid) m "
-                       "on m.busipartid = p.pkid where ")
-            .arg(side.Partner, side.Before, side.Increase, side.Decrease, side.VoucherTable));
-    st.AddLine(side.RoleFilter);
-    st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
+                       "where r.transactdate >= :from: and r.transactdate <= :to: group by +r.busipartid) m "
+                       "on m.busipartid = p.pkid ")
+            .arg(side.Partner, side.Increase, side.Decrease, side.VoucherTable));
+    st.AddLine(QStringLiteral("left join (select busipartid, %1 as abefore from (").arg(side.Before));
+    st.SetString(QStringLiteral(":from:"), from);
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
     TReportConditions partners;
     partners.BpFrom = conditions.BpFrom;
     partners.BpTo = conditions.BpTo;
-    return st.GetText() +
+    return st.GetText() + MonthTotals::PartnerBalancesSql(from, false) +
+           QStringLiteral(")) b on b.busipartid = p.pkid where ") + side.RoleFilter +
            MakeConditionSql(partners, {QString(), QString(), QString(), QStringLiteral("p.alias")}) +
            QStringLiteral(") where not (abefore = 0 and ainc = 0 and adec = 0) order by %1alias ")
                .arg(side.Partner);

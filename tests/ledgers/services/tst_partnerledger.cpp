@@ -13,23 +13,6 @@ using namespace Fixture;
 
 namespace {
 
-void AddReceivePay(int transactId, const QString &date, int partner, Currency receivableC,
-                   Currency receivableD, Currency debtD = Currency(), Currency debtC = Currency())
-{
-    TSQLStatement st;
-    st.AddLine(
-        QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
-                       "receivabled, debtd, debtc) values (:tid:, :date:, :bp:, :rc:, :rd:, :dd:, :dc:)"));
-    st.SetInt64(QStringLiteral(":tid:"), transactId);
-    st.SetString(QStringLiteral(":date:"), date);
-    st.SetInt64(QStringLiteral(":bp:"), partner);
-    st.SetFloat(QStringLiteral(":rc:"), receivableC);
-    st.SetFloat(QStringLiteral(":rd:"), receivableD);
-    st.SetFloat(QStringLiteral(":dd:"), debtD);
-    st.SetFloat(QStringLiteral(":dc:"), debtC);
-    ExecInsert(st.GetText());
-}
-
 void AddItemLine(int transactId, const QString &date, int itemNo, int itemId, const QString &invType,
                  const QString &subType, double quantity, double unitPrice)
 {

@@ -124,14 +124,7 @@ QString Cell(const TReportTable &table, int row, const char *field)
 
 QStringList Rows(const TReportTable &table, const QList<const char *> &fields)
 {
-    QStringList rows;
-    for (int r = 0; r < table.RowCount(); ++r) {
-        QStringList cells;
-        for (const char *field : fields)
-            cells << Cell(table, r, field);
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+    return TableRows(table, fields, &Cell);
 }
 
 const QList<const char *> DetailFields = {"TransactDate", "accname", "name", "RefName",
