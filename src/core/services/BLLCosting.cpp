@@ -225,6 +225,8 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
         int itemId;
         Currency quantity;
     };
+    // The component quantities and the unit prices are rounded once by the amounts' rounding.
+    const TFigureRounding rounding = TFigureRounding::Amount();
     // Read errors throw: line numbers taken from a failed read would collide with the voucher's own.
     const int base = std::max(
         0, QueryInteger(
@@ -234,7 +236,7 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
         const auto q = m_dal.OpenQuery(
             QStringLiteral("select asmitemno, asmitemid, asmqty from itemasm where itemid=%1").arg(itemId));
         while (NextRow(*q)) {
-            const Currency qty = RoundFigureByOption(Currency::fromVariant(q->value(2)) * quantity);
+            const Currency qty = RoundedProduct(Currency::fromVariant(q->value(2)), quantity, rounding);
             components.append({base + q->value(0).toInt(), q->value(1).toInt(), qty});
         }
     }
@@ -246,8 +248,8 @@ Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Cu
     }
 
     const QString ymd = DateToYmd(date);
-    const auto unitPrice = [](Currency value, Currency qty) {
-        return qty.isZero() ? Currency() : -RoundFigureByOption(value / qty);
+    const auto unitPrice = [&rounding](Currency value, Currency qty) {
+        return qty.isZero() ? Currency() : -RoundedQuotient(value, qty, rounding);
     };
     Currency total;
     for (const Component &component : std::as_const(components)) {

@@ -84,18 +84,6 @@ double RoundAmountTo(int digits, int mode, double x)
     return x < 0 ? -m : m;
 }
 
-double RoundAmountByOption(double x)
-{
-    switch (AmountFraction) {
-    case 0:
-        return RoundAmountTo(AmountFPDigit, rmHalfAway, x);
-    case 1:
-        return RoundAmountTo(AmountFPDigit, rmCut, x);
-    default:
-        return x;
-    }
-}
-
 QString AmountDisplayFormat()
 {
     return QStringLiteral(",0.") + QString(qMax(0, AmountFPDigit), QLatin1Char('0'));

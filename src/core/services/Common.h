@@ -29,8 +29,6 @@ double RoundHalfAway(double x);
 enum TRoundMode { rmCut = 0, rmUp = 1, rmHalfAway = 2 };
 // Rounds |x| to the given decimals by the mode, keeping the sign: cut, up (away from zero) or halves away.
 double RoundAmountTo(int digits, int mode, double x);
-// Rounds by the company's AmountFraction and AmountFPDigit.
-double RoundAmountByOption(double x);
 // ",0." followed by one zero per decimal of amounts.
 QString AmountDisplayFormat();
 // Formats a number by a pattern of the form ",0.00" (thousands separators when the pattern starts with a

@@ -6,7 +6,9 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -40,13 +42,73 @@ Wide Magnitude(Wide value)
     return value < 0 ? -value : value;
 }
 
-enum class TRounding { HalfEven, HalfAway, Cut };
-
-// A plain decimal (sign, digits, one point) read exactly, rounded once at the given decimals (0 to 4) by
-// the mode, and returned in 1/10000. Empty for no such number; digits past 10^20 units are not taken in,
-// since such a number is far beyond any limit anyway.
-std::optional<Wide> ReadDecimal(QStringView text, int digits, TRounding rounding)
+// Whether a magnitude cut toward zero at its last kept digit goes one up. versusHalf compares what was cut
+// off with half of that digit (below 0, at 0, above it); nothing cut off counts as below.
+bool RoundsUp(TRounding mode, int versusHalf, bool cutOff, bool keptOdd)
 {
+    switch (mode) {
+    case TRounding::HalfAway:
+        return cutOff && versusHalf >= 0;
+    case TRounding::HalfEven:
+        return cutOff && (versusHalf > 0 || (versusHalf == 0 && keptOdd));
+    case TRounding::Cut:
+        break;
+    }
+    return false;
+}
+
+int KeptDecimals(const TFigureRounding &rounding)
+{
+    return std::clamp(rounding.Decimals, 0, 4);
+}
+
+// 1/10000 per step of the last decimal kept.
+Wide Step(const TFigureRounding &rounding)
+{
+    Wide step = 1;
+    for (int i = KeptDecimals(rounding); i < 4; ++i)
+        step *= 10;
+    return step;
+}
+
+// n / d in 1/10000, rounded once by the rounding; still in 1/10000, and possibly outside the money type.
+Wide RoundRatio(Wide n, Wide d, const TFigureRounding &rounding)
+{
+    if (d == 0)
+        throw std::domain_error("Currency division by zero");
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const Wide unit = d * Step(rounding);
+    Wide kept = Magnitude(n) / unit;
+    const Wide twiceRest = 2 * (Magnitude(n) % unit);
+    const int versusHalf = twiceRest < unit ? -1 : (twiceRest == unit ? 0 : 1);
+    if (RoundsUp(rounding.Mode, versusHalf, twiceRest != 0, (kept & 1) != 0))
+        ++kept;
+    kept *= Step(rounding);
+    return n < 0 ? -kept : kept;
+}
+
+bool FitsMoney(Wide raw)
+{
+    return raw <= Wide(std::numeric_limits<std::int64_t>::max()) &&
+           raw >= Wide(std::numeric_limits<std::int64_t>::min());
+}
+
+Currency InMoneyRange(Wide raw)
+{
+    if (!FitsMoney(raw))
+        throw std::overflow_error(Currency::OverflowMessage);
+    return Currency::fromRaw(static_cast<std::int64_t>(raw));
+}
+
+// A plain decimal (sign, digits, one point) read exactly, rounded once by the rounding, and returned in
+// 1/10000. Empty for no such number; digits past 10^20 units are not taken in, since such a number is far
+// beyond any limit anyway.
+std::optional<Wide> ReadDecimal(QStringView text, const TFigureRounding &rounding)
+{
+    const int digits = KeptDecimals(rounding);
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
         negative = text.front() == u'-';
@@ -82,12 +144,10 @@ std::optional<Wide> ReadDecimal(QStringView text, int digits, TRounding rounding
         return std::nullopt;
     for (int i = std::max(decimals, 0); i < digits; ++i)
         kept *= 10;
-    const bool half = roundDigit == 5 && !restNonZero;
-    if ((rounding == TRounding::HalfAway && roundDigit >= 5) ||
-        (rounding == TRounding::HalfEven && roundDigit >= 5 && !(half && kept % 2 == 0)))
+    const int versusHalf = roundDigit < 5 ? -1 : (roundDigit == 5 && !restNonZero ? 0 : 1);
+    if (RoundsUp(rounding.Mode, versusHalf, roundDigit > 0 || restNonZero, (kept & 1) != 0))
         ++kept;
-    for (int i = digits; i < 4; ++i)
-        kept *= 10;
+    kept *= Step(rounding);
     return negative ? -kept : kept;
 }
 
@@ -113,49 +173,71 @@ bool StripGrouping(QString &text)
 
 } // namespace
 
+TFigureRounding TFigureRounding::Amount()
+{
+    TFigureRounding rounding;
+    if (AmountFraction == 0 || AmountFraction == 1) {
+        rounding.Decimals = std::clamp(AmountFPDigit, 0, 4);
+        rounding.Mode = AmountFraction == 0 ? TRounding::HalfAway : TRounding::Cut;
+    }
+    return rounding;
+}
+
+TFigureRule TFigureRule::Amount()
+{
+    TFigureRule rule;
+    rule.Rounding = TFigureRounding::Amount();
+    return rule;
+}
+
+TFigureRule TFigureRule::Exact()
+{
+    return {};
+}
+
 TFigureRule TFigureRule::Rate()
 {
     TFigureRule rule;
     rule.Negative = false;
-    rule.RoundByOption = false;
     rule.Max = Currency(100);
     return rule;
 }
 
-TFigureRule TFigureRule::Optional()
-{
-    TFigureRule rule;
-    rule.Required = false;
-    return rule;
-}
-
-TFigureRule TFigureRule::Unrounded() const
+TFigureRule TFigureRule::Optional() const
 {
     TFigureRule rule = *this;
-    rule.RoundByOption = false;
+    rule.Required = false;
     return rule;
 }
 
 Currency FigureOr(const QString &text, Currency fallback)
 {
-    const TFigure figure = ParseFigure(text, TFigureRule::Optional().Unrounded());
+    const TFigure figure = ParseFigure(text, TFigureRule::Exact().Optional());
     return figure.Ok ? figure.Value : fallback;
+}
+
+Currency RoundFigure(Currency value, const TFigureRounding &rounding)
+{
+    const Wide rounded = RoundRatio(value.raw(), 1, rounding);
+    return FitsMoney(rounded) ? Currency::fromRaw(static_cast<std::int64_t>(rounded)) : value;
 }
 
 Currency RoundFigureByOption(Currency value)
 {
-    if (AmountFraction != 0 && AmountFraction != 1)
-        return value;
-    std::int64_t unit = Currency::Scale;
-    for (int i = 0; i < qBound(0, AmountFPDigit, 4); ++i)
-        unit /= 10;
-    const std::int64_t raw = value.raw();
-    std::int64_t kept = raw / unit * unit; // toward zero
-    const std::int64_t rest = raw - kept;
-    if (AmountFraction == 0 && 2 * (rest < 0 ? -rest : rest) >= unit)
-        if (__builtin_add_overflow(kept, raw < 0 ? -unit : unit, &kept))
-            return value; // only at the very end of the range, far past every limit of figures
-    return Currency::fromRaw(kept);
+    return RoundFigure(value, TFigureRounding::Amount());
+}
+
+Currency RoundedProduct(Currency a, Currency b, const TFigureRounding &rounding, int num, int den)
+{
+    Wide n = 0;
+    if (__builtin_mul_overflow(Wide(a.raw()) * b.raw(), Wide(num), &n))
+        throw std::overflow_error(Currency::OverflowMessage);
+    return InMoneyRange(RoundRatio(n, Wide(den) * Currency::Scale, rounding));
+}
+
+Currency RoundedQuotient(Currency a, Currency b, const TFigureRounding &rounding)
+{
+    return InMoneyRange(RoundRatio(Wide(a.raw()) * Currency::Scale, b.raw(), rounding));
 }
 
 TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
@@ -171,13 +253,7 @@ TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
     if (!StripGrouping(text))
         return Refused(NotANumber(), TFigure::NotNumber);
     // Rounded once, from the digits as typed: 2.3449999 to two decimals is 2.34, never 2.345 then 2.35.
-    int digits = 4;
-    TRounding rounding = TRounding::HalfEven;
-    if (rule.RoundByOption && (AmountFraction == 0 || AmountFraction == 1)) {
-        digits = qBound(0, AmountFPDigit, 4);
-        rounding = AmountFraction == 0 ? TRounding::HalfAway : TRounding::Cut;
-    }
-    const std::optional<Wide> read = ReadDecimal(text, digits, rounding);
+    const std::optional<Wide> read = ReadDecimal(text, rule.Rounding);
     if (!read)
         return Refused(NotANumber(), TFigure::NotNumber);
     // "-0" would be taken as 0 but shown with its sign wherever the text is kept.

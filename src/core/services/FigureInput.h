@@ -15,19 +15,40 @@ inline constexpr Currency MaxFigure{std::int64_t(99'999'999'999)};
 // The largest magnitude a partner's receivable or payable may reach.
 inline constexpr Currency MaxBalance{std::int64_t(999'999'999'999)};
 
+// How a figure is rounded: to Decimals (0 to 4) by Mode, once, from its exact value. The default keeps
+// the money type's four decimals and rounds past them halves to even, as a stored figure is.
+enum class TRounding { HalfEven, HalfAway, Cut };
+struct TFigureRounding
+{
+    int Decimals = 4;
+    TRounding Mode = TRounding::HalfEven;
+
+    // The options' rounding of amounts, read now: AmountFraction 0 halves away from zero at AmountFPDigit
+    // decimals, 1 cuts toward zero there, any other value keeps the figure (the default above).
+    static TFigureRounding Amount();
+    bool operator==(const TFigureRounding &) const = default;
+};
+
+// How a typed figure is read. A rule carries its rounding, so that reading reads no option: take the
+// options' by TFigureRule::Amount() when the rule is made.
 struct TFigureRule
 {
-    bool Required = true;      // false: an empty box reads as 0
-    bool Negative = true;      // false: a value below zero is refused
-    bool RoundByOption = true; // rounded to the options' amount decimals by their rounding mode
-    Currency Max = MaxFigure;  // the largest magnitude taken
+    bool Required = true;     // false: an empty box reads as 0
+    bool Negative = true;     // false: a value below zero is refused
+    TFigureRounding Rounding; // how the figure typed is rounded
+    Currency Max = MaxFigure; // the largest magnitude taken
 
+    // An amount, a quantity or a price: rounded as amounts are by the options as they stand now.
+    static TFigureRule Amount();
+    // A figure kept as typed (four decimals), not rounded by the options.
+    static TFigureRule Exact();
     // A percentage from 0 to 100, kept as typed.
     static TFigureRule Rate();
-    // Empty reads as 0.
-    static TFigureRule Optional();
-    // The same rule with the figure kept as typed, not rounded by the options.
-    TFigureRule Unrounded() const;
+    // The same rule with an empty box read as 0.
+    TFigureRule Optional() const;
+
+private:
+    TFigureRule() = default;
 };
 
 struct TFigure
@@ -39,14 +60,21 @@ struct TFigure
     QString Error; // the message for the user when not Ok
 };
 
-TFigure ParseFigure(const QString &text, const TFigureRule &rule = {});
+TFigure ParseFigure(const QString &text, const TFigureRule &rule);
 // The figure as typed (empty reads as 0, not rounded), or the fallback when the text is none: for totals
 // that follow a box while it is typed in, whose text is refused when the box is left.
 Currency FigureOr(const QString &text, Currency fallback);
 
-// Rounds to AmountFPDigit decimals: AmountFraction 0 halves away from zero, 1 cuts toward zero, any other
-// value keeps the figure.
+// The value rounded by the rounding; a value the rounding would carry out of the money type (only at its
+// very end, far past every limit of figures) is kept.
+Currency RoundFigure(Currency value, const TFigureRounding &rounding);
+// Rounded as amounts are by the options: RoundFigure with TFigureRounding::Amount().
 Currency RoundFigureByOption(Currency value);
+// a × b × num / den and a / b, rounded once from the exact value by the rounding (never first to four
+// decimals and then again). A result beyond the money type throws std::overflow_error, a division by zero
+// std::domain_error, as Currency's own arithmetic does.
+Currency RoundedProduct(Currency a, Currency b, const TFigureRounding &rounding, int num = 1, int den = 1);
+Currency RoundedQuotient(Currency a, Currency b, const TFigureRounding &rounding);
 
 // quantity × price rounded by the options, refused when beyond MaxFigure.
 TFigure LineAmount(Currency quantity, Currency price);

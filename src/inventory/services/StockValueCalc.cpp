@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 
@@ -17,23 +18,6 @@ namespace {
 __extension__ typedef __int128 Wide;
 
 const QString Purchase = QStringLiteral("매입");
-
-// The exact product of two amounts times num/den, for the rounding by the options.
-double Product(Currency a, Currency b, int num = 1, int den = 1)
-{
-    const Wide p = Wide(a.raw()) * b.raw() * num;
-    return double(static_cast<long double>(p) / (1e8L * den));
-}
-
-double Quotient(Currency a, Currency b)
-{
-    return double(static_cast<long double>(a.raw()) / static_cast<long double>(b.raw()));
-}
-
-Currency ByOptions(double value)
-{
-    return Currency::fromDouble(RoundAmountByOption(value));
-}
 
 // a x b / c rounded once to 1/10000, halves to even.
 Currency MulDiv(Currency a, Currency b, Currency c)
@@ -249,6 +233,7 @@ int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
     if (!m_run)
         m_run = std::make_unique<TStockRun>();
 
+    m_rounding = TFigureRounding::Amount();
     m_unitCost = Currency();
     m_unitCostKnown = false;
     m_layers.clear();
@@ -280,7 +265,7 @@ int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
     const int rows = int(issues.size());
     for (int row = 1; row <= rows; ++row) {
         TStockMovement &m = movements[issues[std::size_t(row - 1)]];
-        const Currency cost = ByOptions(CostIssue(m.SKey, m.QuantityOut - m.QuantityIn).toDouble());
+        const Currency cost = RoundFigure(CostIssue(m.SKey, m.QuantityOut - m.QuantityIn), m_rounding);
         if (m.StockValue != -cost || m.StockValueState != 0) {
             Write(m, -cost);
             ++changed;
@@ -341,23 +326,27 @@ void TStockValueCalc::RevalueReceipts(std::vector<TStockMovement> &movements)
             continue;
         Currency value;
         if (m.InOutType == 4) {
-            value = ByOptions(Product(-m.QuantityOut, m_unitCostKnown ? m_unitCost : m_purchasePrice));
+            value = RoundedProduct(-m.QuantityOut, m_unitCostKnown ? m_unitCost : m_purchasePrice, m_rounding);
         } else if (m.InvType.trimmed() == Purchase) {
             // The price with VAT on top or inside, as the option asks. A purchase without a voucher
             // (no tax type) is taken at its price as entered, like the treatments without VAT.
-            double amount = Product(m.QuantityIn, m.UnitPrice);
-            if (StockValueIncludeTax == 1 && m.TaxType == 1)
-                amount = Product(m.QuantityIn, m.UnitPrice, 11, 10);
-            else if (StockValueIncludeTax != 1 && m.TaxType == 2)
-                amount = Product(m.QuantityIn, m.UnitPrice, 10, 11);
-            value = m.PriceFactor * ByOptions(amount);
+            int num = 1;
+            int den = 1;
+            if (StockValueIncludeTax == 1 && m.TaxType == 1) {
+                num = 11;
+                den = 10;
+            } else if (StockValueIncludeTax != 1 && m.TaxType == 2) {
+                num = 10;
+                den = 11;
+            }
+            value = m.PriceFactor * RoundedProduct(m.QuantityIn, m.UnitPrice, m_rounding, num, den);
         } else {
             value = m.QuantityIn * m.UnitPrice * m.PriceFactor;
         }
         if (value != m.StockValue || m.StockValueState != 0)
             Write(m, value);
-        if (m.InOutType == 1) {
-            m_unitCost = ByOptions(Quotient(value, m.QuantityIn));
+        if (m.InOutType == 1 && !m.QuantityIn.isZero()) {
+            m_unitCost = RoundedQuotient(value, m.QuantityIn, m_rounding);
             m_unitCostKnown = true;
         }
     }

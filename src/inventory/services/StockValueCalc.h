@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "data/Records.h"
 #include "masters/services/WizardLog.h"
+#include "services/FigureInput.h"
 
 #include <QString>
 
@@ -78,6 +79,7 @@ private:
     bool m_stopReported = false;
     QString m_caption;
     // The working state of one item.
+    TFigureRounding m_rounding; // the options' rounding of amounts, read when the item's run starts
     Currency m_purchasePrice;
     Currency m_unitCost;
     bool m_unitCostKnown = false;

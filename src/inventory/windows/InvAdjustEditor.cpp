@@ -221,7 +221,7 @@ void TfrmInvAdjustEditor::ItemViewCellChanged(QTableWidgetItem *item)
 {
     if (m_updating || !item || (item->column() != ColQuantity && item->column() != ColPrice))
         return;
-    const TFigure typed = ParseFigure(item->text());
+    const TFigure typed = ParseFigure(item->text(), TFigureRule::Amount());
     if (!typed.Ok) {
         // The typed text stays in the cell, and the save refuses it until it is corrected.
         TDialogs::MessageBox(typed.Error, Caption, TDialogs::Warning);
@@ -271,7 +271,7 @@ bool TfrmInvAdjustEditor::FiguresReadable()
     for (int r = 0; r < ItemView->rowCount(); ++r) {
         for (const int column : {ColQuantity, ColPrice}) {
             QTableWidgetItem *item = ItemView->item(r, column);
-            const TFigure typed = ParseFigure(item ? item->text() : QString(), TFigureRule::Optional());
+            const TFigure typed = ParseFigure(item ? item->text() : QString(), TFigureRule::Amount().Optional());
             if (!typed.Ok) {
                 TDialogs::MessageBox(typed.Error, Caption, TDialogs::Warning);
                 ItemView->setFocus();

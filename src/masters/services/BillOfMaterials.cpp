@@ -97,8 +97,7 @@ void SaveBillOfMaterials(int itemId, const QList<TBomLine> &lines, std::optional
 
 bool ReadQuantity(const QString &text, Currency &quantity)
 {
-    TFigureRule rule;
-    rule.RoundByOption = false;
+    TFigureRule rule = TFigureRule::Exact();
     const TFigure figure = ParseFigure(text, rule);
     if (figure.Ok)
         quantity = figure.Value;

@@ -13,7 +13,7 @@ namespace {
 // Read and rounded once, from the digits as typed.
 double RoundedNumber(const QString &text)
 {
-    const TFigure figure = ParseFigure(text);
+    const TFigure figure = ParseFigure(text, TFigureRule::Amount());
     return figure.Ok ? figure.Value.toDouble() : 0.0;
 }
 
@@ -45,8 +45,7 @@ QString IncludeTaxName(int code)
 
 bool ReadNumber(const QString &text, double &value)
 {
-    TFigureRule rule;
-    rule.RoundByOption = false;
+    TFigureRule rule = TFigureRule::Exact();
     const TFigure figure = ParseFigure(text, rule);
     value = figure.Ok ? figure.Value.toDouble() : 0.0;
     return figure.Ok;

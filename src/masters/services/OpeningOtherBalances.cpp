@@ -111,7 +111,7 @@ void NormalizeOtherBalance(TOtherBalanceRow &row)
 
 Currency OtherBalanceAmount(const QString &text)
 {
-    const TFigure figure = ParseFigure(text, TFigureRule::Optional().Unrounded());
+    const TFigure figure = ParseFigure(text, TFigureRule::Exact().Optional());
     return figure.Ok ? RoundOpeningAmount(figure.Value) : Currency();
 }
 

@@ -7,8 +7,9 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 
-#include <cmath>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -67,29 +68,29 @@ std::vector<TPriceRow> LastPriceRows(int customerId, const TPriceAdjustRange &ra
 
 } // namespace
 
-bool ParseAdjustRate(const QString &text, double &rate)
+bool ParseAdjustRate(const QString &text, Currency &rate)
 {
     // A percentage of the current price: above 100 raises it, so only zero and below are refused.
-    TFigureRule rule;
+    TFigureRule rule = TFigureRule::Exact();
     rule.Negative = false;
-    rule.RoundByOption = false;
     const TFigure figure = ParseFigure(text, rule);
     if (!figure.Ok || figure.Value.isZero())
         return false;
-    rate = figure.Value.toDouble();
+    rate = figure.Value;
     return true;
 }
 
-Currency AdjustedPrice(Currency price, double rate)
+Currency AdjustedPrice(Currency price, Currency rate, const TFigureRounding &rounding)
 {
-    return Currency::fromDouble(RoundAmountByOption(price.toDouble() * rate / 100));
+    return RoundedProduct(price, rate, rounding, 1, 100);
 }
 
-int AdjustLastPrices(double rate, const TPriceAdjustRange &range, const QDate &today,
+int AdjustLastPrices(Currency rate, const TPriceAdjustRange &range, const QDate &today,
                      const TPriceAdjustProgress &progress)
 {
-    // Past this a price no longer fits the four decimals of money.
-    constexpr double LargestPrice = 9.0e14;
+    // Past this a price is too near the end of the money type to be worked with.
+    const Currency largestPrice(std::int64_t(900'000'000'000'000));
+    const TFigureRounding rounding = TFigureRounding::Amount();
     TTransaction transaction;
     // The adjusted price belongs to no voucher line: deleting the voucher it came from leaves it standing.
     // Its key sorts after every voucher line of the day entered so far (keys are never given out twice)
@@ -106,15 +107,19 @@ int AdjustLastPrices(double rate, const TPriceAdjustRange &range, const QDate &t
         if (progress)
             progress(i, count, QStringLiteral("(%1) %2").arg(customer.Alias, customer.ShortName));
         for (const TPriceRow &row : LastPriceRows(customer.Id, range)) {
-            const double value = row.Price.toDouble() * rate / 100;
-            if (!std::isfinite(value) || std::fabs(value) >= LargestPrice)
+            std::optional<Currency> adjusted;
+            try {
+                adjusted = AdjustedPrice(row.Price, rate, rounding);
+            } catch (const std::overflow_error &) {
+            }
+            if (!adjusted || *adjusted >= largestPrice || *adjusted <= -largestPrice)
                 throw EDatabaseError(QStringLiteral("조정된 단가가 너무 커서 저장할 수 없습니다. (%1) %2")
                                          .arg(customer.Alias, customer.ShortName));
             TSQLStatement update;
             update.AddLine(QStringLiteral("update prctable"));
             update.AddLine(QStringLiteral("set price=:price:, transactid=0, itemno=:itemno:, skey=:skey:"));
             update.AddLine(QStringLiteral("where rowid=:rowid:"));
-            update.SetFloat(QStringLiteral(":price:"), AdjustedPrice(row.Price, rate));
+            update.SetFloat(QStringLiteral(":price:"), *adjusted);
             update.SetInt64(QStringLiteral(":itemno:"), AdjustedPriceItemNo);
             update.SetString(QStringLiteral(":skey:"), skey);
             update.SetInt64(QStringLiteral(":rowid:"), row.RowId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Records.h"
+#include "services/FigureInput.h"
 
 #include <QDate>
 #include <QString>
@@ -20,10 +21,12 @@ struct TPriceAdjustRange
 };
 
 // The rate as typed, a percentage: true with the number when it is a number above 0.
-bool ParseAdjustRate(const QString &text, double &rate);
+bool ParseAdjustRate(const QString &text, Currency &rate);
 
-// The new price of a present one: price × rate / 100, rounded as amounts are.
-Currency AdjustedPrice(Currency price, double rate);
+// The new price of a present one: price × rate / 100, rounded once by the rounding (as amounts are by the
+// options, unless given). Throws std::overflow_error past the money type.
+Currency AdjustedPrice(Currency price, Currency rate,
+                       const TFigureRounding &rounding = TFigureRounding::Amount());
 
 // Told before the first customer (index 0, no text) and before each customer ("(code) name").
 using TPriceAdjustProgress = std::function<void(int index, int count, const QString &text)>;
@@ -34,5 +37,5 @@ using TPriceAdjustProgress = std::function<void(int index, int count, const QStr
 // marker. Customers compare by code, items by code and 규격
 // (a missing 규격 read as empty). All or nothing: throws EDatabaseError with nothing changed. Returns the
 // number of rows changed.
-int AdjustLastPrices(double rate, const TPriceAdjustRange &range, const QDate &today,
+int AdjustLastPrices(Currency rate, const TPriceAdjustRange &range, const QDate &today,
                      const TPriceAdjustProgress &progress = {});

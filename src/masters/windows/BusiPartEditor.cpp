@@ -197,7 +197,7 @@ void TfrmBusinessPartnerEditor::LoadFields()
 qint64 TfrmBusinessPartnerEditor::WriteRecord(bool append)
 {
     Currency creditLimit;
-    if (!ReadFigureBox(eCreditLimit, creditLimit, TFigureRule::Optional()))
+    if (!ReadFigureBox(eCreditLimit, creditLimit, TFigureRule::Amount().Optional()))
         return 0;
     const qint64 own = append ? 0 : Records().Key();
     if (PartnerNameTaken(eShortName->text(), own) &&

@@ -24,7 +24,7 @@ const QString Caption = QStringLiteral("현금이월처리");
 // No number at all, which the box shows as 0; a number beyond the limit stays for the save to refuse.
 bool IsNoNumber(const QString &text)
 {
-    const TFigure::TFault fault = ParseFigure(text).Fault;
+    const TFigure::TFault fault = ParseFigure(text, TFigureRule::Amount()).Fault;
     return fault == TFigure::NotNumber || fault == TFigure::Empty;
 }
 
@@ -76,7 +76,7 @@ void TfrmCashTransfer::accept()
     if (IsNoNumber(eAmount->text()))
         eAmount->setText(QStringLiteral("0"));
     Currency amount;
-    if (!ReadFigureBox(eAmount, amount))
+    if (!ReadFigureBox(eAmount, amount, TFigureRule::Amount()))
         return;
     try {
         SaveOpeningCash(eDate->date().toString(QStringLiteral("yyyy-MM-dd")), amount);

@@ -255,7 +255,7 @@ void TfrmItemEditor::LoadFields()
 qint64 TfrmItemEditor::WriteRecord(bool append)
 {
     for (QLineEdit *field : std::as_const(m_numberFields)) {
-        if (!field->isReadOnly() && !CheckFigureBox(field, TFigureRule::Optional()))
+        if (!field->isReadOnly() && !CheckFigureBox(field, TFigureRule::Amount().Optional()))
             return 0;
     }
     if (m_includeTax < 0) {
@@ -489,7 +489,7 @@ bool TfrmItemEditor::eventFilter(QObject *watched, QEvent *event)
         if (field && m_numberFields.contains(field)) {
             ImeRestore(field);
             // What is no number becomes 0; a number too large stays for the save to refuse.
-            const TFigure::TFault fault = ParseFigure(field->text()).Fault;
+            const TFigure::TFault fault = ParseFigure(field->text(), TFigureRule::Amount()).Fault;
             if (!field->isReadOnly() && (fault == TFigure::NotNumber || fault == TFigure::Empty))
                 field->setText(QStringLiteral("0"));
         } else if ((field == eItemName || field == eSubItemName) && reason != Qt::ActiveWindowFocusReason &&

@@ -195,8 +195,7 @@ void TItemLineDialog::StartNewLine()
 
 bool TItemLineDialog::ReadQuantityOf(QLineEdit *edit, Currency &quantity)
 {
-    TFigureRule rule;
-    rule.RoundByOption = false;
+    TFigureRule rule = TFigureRule::Exact();
     return ReadFigureBox(edit, quantity, rule);
 }
 

@@ -242,7 +242,7 @@ TOpeningNote TfrmNoteTransferEditor::Entered() const
     note.Issued = rbIssued->isChecked();
     note.OpeningDate = eDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     note.NoteNumber = eNoteNumber->text();
-    const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Optional());
+    const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Amount().Optional());
     note.Amount = amount.Ok ? amount.Value : Currency();
     note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     note.BusiPartId = m_partnerId;
@@ -253,7 +253,7 @@ TOpeningNote TfrmNoteTransferEditor::Entered() const
 
 void TfrmNoteTransferEditor::accept()
 {
-    if (!CheckFigureBox(eAmount, TFigureRule::Optional()))
+    if (!CheckFigureBox(eAmount, TFigureRule::Amount().Optional()))
         return;
     TOpeningNote note = Entered();
     try {
@@ -314,7 +314,7 @@ void TfrmNoteTransferEditor::lblRelatedClick()
 void TfrmNoteTransferEditor::mnuNoteInfoClick()
 {
     m_note.NoteNumber = eNoteNumber->text();
-    const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Optional());
+    const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Amount().Optional());
     m_note.Amount = amount.Ok ? amount.Value.toDouble() : 0;
     // The details dialog shows the due date too; what it sets there comes back into the field.
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -53,7 +53,7 @@ QString GroupedNumber(const QVariant &value)
 // A typed number of a cell, empty for 0.
 TFigure ReadCell(const QString &text)
 {
-    return ParseFigure(text, TFigureRule::Optional().Unrounded());
+    return ParseFigure(text, TFigureRule::Exact().Optional());
 }
 
 // A typed number read by the shared parser; false (the user told) when the text is no number or one

@@ -180,7 +180,7 @@ void TfrmPrcAdjust::ShowRunning(bool running)
 
 void TfrmPrcAdjust::btnOkClick()
 {
-    double rate = 0;
+    Currency rate;
     if (!ParseAdjustRate(eRate->text(), rate)) {
         TDialogs::MessageBox(QStringLiteral("조정율이 올바르지 않습니다. 다시 입력하세요."), Caption,
                              TDialogs::Warning, TDialogs::Ok);

@@ -85,13 +85,13 @@ TfrmReceivePayEtcTransferEditor::TfrmReceivePayEtcTransferEditor(int accType, QW
 
     connect(btnFindGroup, &QToolButton::clicked, this, &TfrmReceivePayEtcTransferEditor::btnFindGroupClick);
     connect(btnFindRef, &QToolButton::clicked, this, &TfrmReceivePayEtcTransferEditor::btnFindRefClick);
-    GuardFigureBox(eAmount, TFigureRule::Optional());
+    GuardFigureBox(eAmount, TFigureRule::Amount().Optional());
     setFixedSize(sizeHint());
 }
 
 void TfrmReceivePayEtcTransferEditor::accept()
 {
-    if (CheckFigureBox(eAmount, TFigureRule::Optional()))
+    if (CheckFigureBox(eAmount, TFigureRule::Amount().Optional()))
         QDialog::accept();
 }
 

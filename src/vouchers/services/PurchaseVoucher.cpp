@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 
 #include <QSqlQuery>
 
@@ -10,19 +11,9 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;
-
 Currency Money(const QSqlQuery &q, const char *column)
 {
     return Currency::fromVariant(q.value(QLatin1String(column)));
-}
-
-// quantity x price x num / den from the exact ten-thousandths, as the cost recalculation forms it, so
-// that both give a receipt the same value.
-double Product(Currency quantity, Currency price, int num, int den)
-{
-    const Wide p = Wide(quantity.raw()) * price.raw() * num;
-    return double(static_cast<long double>(p) / (1e8L * den));
 }
 
 } // namespace
@@ -130,12 +121,19 @@ TPurchaseStockValue PurchaseStockValue(Currency quantityIn, Currency unitPrice, 
     }
     if (quantityIn.isZero())
         return result;
-    double amount = Product(quantityIn, unitPrice, 1, 1);
-    if (stockValueIncludeTax == 1 && taxType == 1)
-        amount = Product(quantityIn, unitPrice, 11, 10);
-    else if (stockValueIncludeTax != 1 && taxType == 2)
-        amount = Product(quantityIn, unitPrice, 10, 11);
-    result.Value = Currency(priceFactor) * Currency::fromDouble(RoundAmountByOption(amount));
+    // VAT on top or taken out, as the option asks; rounded once from the exact product, as the cost
+    // recalculation does, so that both give a receipt the same value.
+    int num = 1;
+    int den = 1;
+    if (stockValueIncludeTax == 1 && taxType == 1) {
+        num = 11;
+        den = 10;
+    } else if (stockValueIncludeTax != 1 && taxType == 2) {
+        num = 10;
+        den = 11;
+    }
+    result.Value =
+        Currency(priceFactor) * RoundedProduct(quantityIn, unitPrice, TFigureRounding::Amount(), num, den);
     return result;
 }
 

@@ -202,8 +202,7 @@ namespace {
 
 TFigure ReadLineFigure(const QString &text)
 {
-    TFigureRule rule;
-    rule.RoundByOption = false;
+    TFigureRule rule = TFigureRule::Exact();
     return ParseFigure(QString(text).remove(QLatin1Char(' ')), rule);
 }
 

@@ -386,10 +386,10 @@ bool TfrmItemVoucherEditor::AmountBoxReadable(QLineEdit *box, bool refuse)
 {
     // Read before the box's own reading, which takes what is no number as 0.
     QString text = box->text().trimmed();
-    TFigureRule rule = TFigureRule::Optional();
+    TFigureRule rule = TFigureRule::Amount().Optional();
     if (box == eDiscount && text.endsWith(QLatin1Char('%'))) {
         text.chop(1);
-        rule = rule.Unrounded();
+        rule = TFigureRule::Exact().Optional();
     }
     const TFigure figure = ParseFigure(text, rule);
     if (!figure.Ok && refuse)

@@ -183,7 +183,7 @@ void TfrmNoteEditor::btnFindNoteClick()
 
 void TfrmNoteEditor::EditExtraNoteInfo()
 {
-    const TFigure typed = ParseFigure(eAmount->text(), TFigureRule::Optional());
+    const TFigure typed = ParseFigure(eAmount->text(), TFigureRule::Amount().Optional());
     const double amount = typed.Ok ? typed.Value.toDouble() : 0;
     m_note.NoteNumber = eNote->text();
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -213,7 +213,7 @@ void TfrmPaymentLineDialog::WatchField(QWidget *field, bool numeric, bool limitK
 bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
 {
     // The line's amount is cut to whole won where it is stored.
-    const TFigure figure = ParseFigure(field->text(), TFigureRule::Optional().Unrounded());
+    const TFigure figure = ParseFigure(field->text(), TFigureRule::Exact().Optional());
     if (figure.Ok) {
         value = figure.Value.toDouble();
         return true;

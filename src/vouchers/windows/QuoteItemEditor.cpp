@@ -119,8 +119,8 @@ TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vecto
     for (QWidget *field : {static_cast<QWidget *>(eItem), static_cast<QWidget *>(eQuantity),
                            static_cast<QWidget *>(eUnitPrice)})
         field->installEventFilter(this);
-    GuardFigureBox(eQuantity);
-    GuardFigureBox(eUnitPrice);
+    GuardFigureBox(eQuantity, TFigureRule::Amount());
+    GuardFigureBox(eUnitPrice, TFigureRule::Amount());
     resize(420, 220);
 }
 
@@ -195,7 +195,7 @@ void TfrmQuoteItemEditor::PickUnitPrice()
 bool TfrmQuoteItemEditor::SaveLine()
 {
     TQuoteLine line;
-    if (!ReadFigureBox(eQuantity, line.Quantity) || !ReadFigureBox(eUnitPrice, line.UnitPrice))
+    if (!ReadFigureBox(eQuantity, line.Quantity, TFigureRule::Amount()) || !ReadFigureBox(eUnitPrice, line.UnitPrice, TFigureRule::Amount()))
         return false;
     if (const TFigure amount = LineAmount(line.Quantity, line.UnitPrice); !amount.Ok) {
         RefuseFigureBox(eQuantity, amount.Error);

@@ -430,7 +430,7 @@ bool TfrmReceivePayEditor::HoldsChanges() const
 
 bool TfrmReceivePayEditor::ReadDiscount(Currency &discount)
 {
-    return ReadFigureBox(eDiscount, discount, TFigureRule::Optional());
+    return ReadFigureBox(eDiscount, discount, TFigureRule::Amount().Optional());
 }
 
 bool TfrmReceivePayEditor::SaveVoucher()

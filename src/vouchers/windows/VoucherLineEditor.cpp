@@ -181,7 +181,7 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
     connect(eQuantity, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_showing)
             return;
-        const TFigure figure = ParseFigure(text);
+        const TFigure figure = ParseFigure(text, TFigureRule::Amount());
         m_quantity = figure.Ok ? figure.Value : Currency();
         m_modified = true;
         QuantityEdited();
@@ -189,7 +189,7 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
     connect(eUnitPrice, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_showing)
             return;
-        if (const TFigure figure = ParseFigure(text); figure.Ok)
+        if (const TFigure figure = ParseFigure(text, TFigureRule::Amount()); figure.Ok)
             m_unitPrice = figure.Value;
         m_modified = true;
         UnitPriceEdited();
@@ -203,13 +203,13 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
     });
 
     BuildRelatedMenu(look);
-    GuardFigureBox(eQuantity);
-    GuardFigureBox(eUnitPrice);
+    GuardFigureBox(eQuantity, TFigureRule::Amount());
+    GuardFigureBox(eUnitPrice, TFigureRule::Amount());
 }
 
 bool TfrmVoucherLineEditor::FiguresReadable()
 {
-    if (!CheckFigureBox(eQuantity) || !CheckFigureBox(eUnitPrice))
+    if (!CheckFigureBox(eQuantity, TFigureRule::Amount()) || !CheckFigureBox(eUnitPrice, TFigureRule::Amount()))
         return false;
     if (const TFigure amount = LineAmount(m_quantity, m_unitPrice); !amount.Ok) {
         RefuseFigureBox(eQuantity, amount.Error);

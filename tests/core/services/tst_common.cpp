@@ -66,30 +66,6 @@ private slots:
         QCOMPARE(RoundAmountTo(digits, mode, x), expected);
     }
 
-    void roundAmountByOption_data()
-    {
-        QTest::addColumn<int>("fraction");
-        QTest::addColumn<int>("digits");
-        QTest::addColumn<double>("x");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("round") << 0 << 0 << 2.5 << 3.0;
-        QTest::newRow("round 2 digits") << 0 << 2 << 1.005 << 1.01;
-        QTest::newRow("cut") << 1 << 0 << 2.99 << 2.0;
-        QTest::newRow("cut 1 digit") << 1 << 1 << 2.99 << 2.9;
-        QTest::newRow("keep") << 2 << 0 << 2.999 << 2.999;
-        QTest::newRow("unknown keeps") << 7 << 0 << 2.5 << 2.5;
-    }
-    void roundAmountByOption()
-    {
-        QFETCH(int, fraction);
-        QFETCH(int, digits);
-        QFETCH(double, x);
-        QFETCH(double, expected);
-        AmountFraction = fraction;
-        AmountFPDigit = digits;
-        QCOMPARE(RoundAmountByOption(x), expected);
-    }
-
     void displayFormats_data()
     {
         QTest::addColumn<int>("digits");

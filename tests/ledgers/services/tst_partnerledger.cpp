@@ -7,6 +7,7 @@
 #include "ledgers/services/PartnerLedger.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 
 using namespace Fixture;
@@ -303,7 +304,7 @@ private slots:
         AmountFPDigit = 2;
         QList<double> payable = SelfJoinBalances(QStringLiteral("debtd"), QStringLiteral("debtc"), march);
         for (double &balance : payable)
-            balance = RoundAmountByOption(balance);
+            balance = RoundFigureByOption(Currency::fromDouble(balance)).toDouble();
         FillPartnerLedger(table, TLedgerSide::Supplier, march);
         QCOMPARE(VoucherBalances(table, "TransactId", "AmountBalance"), listed(payable, 20, 40));
     }

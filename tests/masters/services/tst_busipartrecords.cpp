@@ -166,7 +166,7 @@ private slots:
         TTestCompany company;
         AmountFPDigit = 0;
         AmountFraction = 0;
-        const TFigure limit = ParseFigure(text, TFigureRule::Optional());
+        const TFigure limit = ParseFigure(text, TFigureRule::Amount().Optional());
         QCOMPARE(limit.Ok, ok);
         if (!ok)
             return;

@@ -139,9 +139,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QFETCH(double, rate);
-        double parsed = -1;
+        Currency parsed(-1);
         QCOMPARE(ParseAdjustRate(text, parsed), accepted);
-        QCOMPARE(parsed, accepted ? rate : -1.0);
+        QCOMPARE(parsed, accepted ? Currency::fromDouble(rate) : Currency(-1));
     }
 
     void adjustedPrices_data()
@@ -168,7 +168,8 @@ private slots:
         QFETCH(QString, adjusted);
         AmountFPDigit = digits;
         AmountFraction = fraction;
-        QCOMPARE(AdjustedPrice(Currency::fromDouble(price.toDouble()), rate).toString(), adjusted);
+        QCOMPARE(AdjustedPrice(Currency::fromDouble(price.toDouble()), Currency::fromDouble(rate)).toString(),
+                 adjusted);
     }
 
     void oneCustomerAndOneItemChangeOnlyThatRow()
@@ -271,9 +272,13 @@ private slots:
     void aPriceTooLargeForMoneyChangesNothing()
     {
         TPriceAdjustRange range;
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, AdjustLastPrices(1e15, range, Today));
-        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from prctable where itemno=-3 or price<>1000")),
-                 0);
+        // A price past what money works with, and one past what it holds at all.
+        for (const Currency rate : {Currency(qint64(100'000'000'000'000)), Currency::fromRaw(INT64_MAX)}) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, AdjustLastPrices(rate, range, Today));
+            QCOMPARE(
+                QueryInteger(QStringLiteral("select count(*) from prctable where itemno=-3 or price<>1000")),
+                0);
+        }
     }
 
     void theAdjustedPriceStandsAgainstTheDaysEarlierVouchers()
