@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -117,19 +118,6 @@ QStringList TableRows(const TReportTable &table)
     return rows;
 }
 
-QStringList GridRows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestCustomerLedgerB : public QObject
@@ -177,8 +165,8 @@ private slots:
         form.Conditions() = Period(b.Partner, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QVERIFY(form.BuildReport());
         form.show();
-        const QStringList rows = GridRows(
-            form, {"itemname", "supplyprice", "tax", "receivablec", "receivabled", "receivediscount"});
+        const QStringList rows =
+            Rows(form, {"itemname", "supplyprice", "tax", "receivablec", "receivabled", "receivediscount"});
         QCOMPARE(rows.size(), 11);
         QVERIFY2(rows.at(8).startsWith(QStringLiteral("(일계")), qPrintable(rows.at(8)));
         QCOMPARE(rows.at(8).section(QLatin1Char('|'), 1), QStringLiteral("3,000|300|3,400|10,000|200"));
@@ -187,7 +175,7 @@ private slots:
 
         form.Conditions() = Period(b.Partner, QDate(2024, 5, 1), QDate(2024, 5, 31));
         QVERIFY(form.BuildReport());
-        QCOMPARE(GridRows(form, {"transacttype", "amountbalance"}), (QStringList{"(전일미수)|3,200"}));
+        QCOMPARE(Rows(form, {"transacttype", "amountbalance"}), (QStringList{"(전일미수)|3,200"}));
     }
 
     // Opened without a customer: the message over the grid, and print refuses.

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -87,27 +88,6 @@ TBooks MakeBooks()
     Save(QStringLiteral("2024-03-05"), b.Interest, 7000);
     Save(QStringLiteral("2024-04-02"), b.Ads, 8000);
     return b;
-}
-
-TReportConditions Period(const QString &from, const QString &to)
-{
-    TReportConditions conditions;
-    conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
-    conditions.DateTo = QDate::fromString(to, Qt::ISODate);
-    return conditions;
-}
-
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 const QStringList DetailFields = {"TransactDate", "GroupName", "Name", "Expense", "Income", "Remark"};

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -77,40 +78,6 @@ QStringList Rows(const TfrmReport &form)
     return rows;
 }
 
-template<typename Form> Form *OpenWindow()
-{
-    Form *form = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Form *>(widget); found && found->isVisible())
-            form = found;
-    }
-    return form;
-}
-
-// Answers the next pick dialog with the row of its list, or a cancel for -1; tells how many rows it
-// offered.
-void AnswerPick(QObject *context, int row, int *offered)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row, offered] {
-        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
-        *offered = view->model()->rowCount();
-        if (row < 0) {
-            dialog->reject();
-            return;
-        }
-        view->setCurrentIndex(view->model()->index(row, 0));
-        dialog->btnSelectClick();
-    });
-    poll->start();
-}
-
 } // namespace
 
 class TestPartnerLedgerWindow : public QObject
@@ -169,7 +136,7 @@ private slots:
         TScriptedResponder responder;
         // A request without a partner, as from a voucher whose partner is not chosen yet.
         QVERIFY(OpenFunction(TOpenRequest{code, 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
-        auto *form = OpenWindow<TfrmPartnerLedger>();
+        auto *form = ShownWindow<TfrmPartnerLedger>();
         QVERIFY(form);
         QCOMPARE(form->DataView->model()->rowCount(), 0);
         QVERIFY(form->OnViewMsg->isVisible());
@@ -192,7 +159,7 @@ private slots:
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunction(
             TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
-        auto *form = OpenWindow<TfrmCustomerLedger>();
+        auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
         QVERIFY(!form->OnViewMsg->isVisible());
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblCustomer"))->text(),
@@ -225,7 +192,7 @@ private slots:
     {
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunction(BpLedgerCode));
-        auto *form = OpenWindow<TfrmBpLedger>();
+        auto *form = ShownWindow<TfrmBpLedger>();
         QVERIFY(form);
         form->Conditions().BpFrom.PKId = books.Customer;
         form->Conditions().DateFrom = QDate(2024, 3, 1);
@@ -271,7 +238,7 @@ private slots:
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunction(
             TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 4, 1), QDate(2024, 4, 30), 0}));
-        auto *form = OpenWindow<TfrmCustomerLedger>();
+        auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
         QCOMPARE(Rows(*form), QStringList{"(전일미수)|||1,400"});
     }
@@ -280,7 +247,7 @@ private slots:
     {
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunctionForRecord(SupplierLedgerCode, books.Supplier));
-        auto *form = OpenWindow<TfrmSupplierLedger>();
+        auto *form = ShownWindow<TfrmSupplierLedger>();
         QVERIFY(form);
         QCOMPARE(form->Conditions().BpFrom.PKId, books.Supplier);
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
@@ -303,12 +270,12 @@ private slots:
         QVERIFY(!ok->isEnabled());
         QCOMPARE(dialog.Bp.PKId, 0);
         int offered = -1;
-        AnswerPick(&dialog, -1, &offered);
+        AnswerPick<TfrmSelectList>(&dialog, -1, &offered);
         dialog.btnFindPartnerClick();
         QVERIFY(!ok->isEnabled());
         // Suppliers are not offered: the customer alone.
         QCOMPARE(offered, 1);
-        AnswerPick(&dialog, 0, &offered);
+        AnswerPick<TfrmSelectList>(&dialog, 0, &offered);
         dialog.btnFindPartnerClick();
         QCOMPARE(dialog.Bp.PKId, books.Customer);
         QCOMPARE(edit->text(), QStringLiteral("오닐무역"));
@@ -321,7 +288,7 @@ private slots:
         const TBooks books = MakeBooks();
         TScriptedResponder responder;
         QVERIFY(OpenFunction(CustomerLedgerCode));
-        auto *form = OpenWindow<TfrmCustomerLedger>();
+        auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
         // Confirming without a partner changes nothing.
         responder.Queue(TDialogs::Ok);

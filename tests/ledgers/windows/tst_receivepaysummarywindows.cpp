@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -40,19 +41,6 @@ void AddReceivePay(const QString &date, int partner, double receivableC, double 
     st.SetFloat(QStringLiteral(":dd:"), Currency::fromDouble(debtD));
     st.SetFloat(QStringLiteral(":dc:"), Currency::fromDouble(debtC));
     ExecInsert(st.GetText());
-}
-
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 template<typename Form> QList<Form *> OpenWindows()
