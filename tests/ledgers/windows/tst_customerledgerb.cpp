@@ -120,25 +120,12 @@ QStringList TableRows(const TReportTable &table)
 
 } // namespace
 
-class TestCustomerLedgerB : public QObject
+class TestCustomerLedgerB : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
     void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        DeleteWindows<TfrmReport>();
-        m_company.reset();
-    }
 
     // Lines take their sign from the sale type; the receipt's negative increase is its discount.
     void rowsInColumns()

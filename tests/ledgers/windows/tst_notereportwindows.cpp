@@ -30,36 +30,13 @@ void SetMarch(TfrmReport &form)
     form.Conditions().DateTo = QDate(2024, 3, 31);
 }
 
-void CloseAll()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<TfrmReport *>(widget))
-            widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
-class TestNoteReportWindows : public QObject
+class TestNoteReportWindows : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        CloseAll();
-        m_company.reset();
-    }
-
     void registerWithRunningTotal()
     {
         const TNoteBooks b = MakeNoteBooks();
@@ -220,7 +197,7 @@ private slots:
         QVERIFY(detail);
         QVERIFY(detail->SelfPublished());
         QCOMPARE(Rows(*detail, {"NoteNumber"}).first(), QStringLiteral("자01"));
-        CloseAll();
+        DeleteWindows<TfrmReport>();
 
         // One partner: six months up to today.
         QVERIFY(OpenFunction({NotePayableReportCode, b.Supplier, {}, {}, 0}));
@@ -231,7 +208,7 @@ private slots:
         QCOMPARE(payable->Conditions().BpFrom.Alias, QStringLiteral("S1"));
         QCOMPARE(payable->Conditions().BpTo.PKId, b.Supplier);
         QCOMPARE(payable->ConditionLabel(1)->text().contains(QStringLiteral("다라물산")), true);
-        CloseAll();
+        DeleteWindows<TfrmReport>();
 
         QVERIFY(OpenFunction(NoteDueReportCode));
         QPointer<TfrmNoteDue> due = ShownWindow<TfrmNoteDue>();

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -65,45 +66,16 @@ TBooks MakeBooks()
 }
 
 // The grid as the user reads it: summary, increase, decrease and balance of every row.
-QStringList Rows(const TfrmReport &form)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const char *field : {"TransactSummary", "ReceivableC", "ReceivableD", "AmountBalance"})
-            cells << model->index(r, GridFieldIndex(model, QLatin1String(field))).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
+const QStringList Fields = {"TransactSummary", "ReceivableC", "ReceivableD", "AmountBalance"};
 
 } // namespace
 
-class TestPartnerLedgerWindow : public QObject
+class TestPartnerLedgerWindow : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
     void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TfrmReport *>(widget))
-                widget->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_company.reset();
-    }
 
     void withoutPartnerAsksForOne_data()
     {
@@ -178,12 +150,12 @@ private slots:
             "(월계: 2024-03)|1,200|300|",
             "(누계)|1,200|300|",
         };
-        QCOMPARE(Rows(*form), expected);
+        QCOMPARE(Rows(*form, Fields), expected);
         // Turning the day totals off lays the rows out again without them.
         QAction *days = form->SwitchAction(QStringLiteral("ShowDateTotal"));
         QVERIFY(days);
         days->trigger();
-        QCOMPARE(Rows(*form).size(), expected.size() - 2);
+        QCOMPARE(Rows(*form, Fields).size(), expected.size() - 2);
         QCOMPARE(form->HeaderLines(false),
                  (QStringList{"매출기간: 2024-03-01  부터  2024-03-31  까지", "매출처: 오닐무역"}));
     }
@@ -240,7 +212,7 @@ private slots:
             TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 4, 1), QDate(2024, 4, 30), 0}));
         auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
-        QCOMPARE(Rows(*form), QStringList{"(전일미수)|||1,400"});
+        QCOMPARE(Rows(*form, Fields), QStringList{"(전일미수)|||1,400"});
     }
 
     void quickSearchOpensTodayForThePartner()
@@ -252,7 +224,7 @@ private slots:
         QCOMPARE(form->Conditions().BpFrom.PKId, books.Supplier);
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
         QCOMPARE(form->Conditions().DateTo, QDate::currentDate());
-        QCOMPARE(Rows(*form).first(), QStringLiteral("(전일미지급)|||0"));
+        QCOMPARE(Rows(*form, Fields).first(), QStringLiteral("(전일미지급)|||0"));
     }
 
     void conditionDialogNeedsAPickedPartner()
@@ -302,7 +274,7 @@ private slots:
         responder.Queue(TDialogs::Ok);
         form->actChangeCondition->trigger();
         QVERIFY(!form->OnViewMsg->isVisible());
-        QCOMPARE(Rows(*form).first(), QStringLiteral("(전일미수)|||1,200"));
+        QCOMPARE(Rows(*form, Fields).first(), QStringLiteral("(전일미수)|||1,200"));
     }
 };
 

@@ -57,11 +57,10 @@ const QStringList SummaryFields = {"BusipartAlias", "BusipartName", "Receivable"
 
 } // namespace
 
-class TestReceivePaySummaryWindows : public QObject
+class TestReceivePaySummaryWindows : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
     int m_c1 = 0, m_c2 = 0, m_c3 = 0;
 
     void MakeBooks()
@@ -95,20 +94,15 @@ private:
         return GridFieldIndex(form.DataView->model(), field);
     }
 
-private slots:
-    void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
+protected:
+    void SetUp() override
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        m_company = std::make_unique<TTestCompany>();
+        TReportTestCase::SetUp();
         MakeBooks();
     }
-    void cleanup()
-    {
-        DeleteWindows<TfrmReport>();
-        m_company.reset();
-    }
+
+private slots:
+    void initTestCase() { RegisterLedgersOpeners(); }
 
     void summaryRowsAndTotal()
     {

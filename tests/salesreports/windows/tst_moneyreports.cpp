@@ -1,4 +1,5 @@
 #include "../SalesBooks.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "print/ReportModel.h"
@@ -44,34 +45,20 @@ void Track(TfrmReport &form, int row)
 
 } // namespace
 
-class TestMoneyReports : public QObject
+class TestMoneyReports : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
     TBooks m_books;
 
-private slots:
-    void init()
+protected:
+    void SetUp() override
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
+        TReportTestCase::SetUp();
         m_books = MakeBooks();
     }
-    void cleanup()
-    {
-        QList<QPointer<TfrmReport>> forms;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *form = qobject_cast<TfrmReport *>(w))
-                forms << form;
-        }
-        for (const QPointer<TfrmReport> &form : std::as_const(forms))
-            delete form.data();
-        m_company.reset();
-    }
 
+private slots:
     // One row per payment line: the first carries the voucher, the next only its line.
     void receiptLines()
     {

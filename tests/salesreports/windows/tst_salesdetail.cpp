@@ -1,4 +1,5 @@
 #include "../SalesBooks.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "salesreports/services/SalesDetail.h"
@@ -51,29 +52,26 @@ QStringList Marked(const TfrmReport &form, const QStringList &fields)
 
 } // namespace
 
-class TestSalesDetail : public QObject
+class TestSalesDetail : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
     TBooks m_books;
 
-private slots:
-    void init()
+protected:
+    void SetUp() override
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
+        TReportTestCase::SetUp();
         StockValueIncludeTax = 1;
-        m_company = std::make_unique<TTestCompany>();
         m_books = MakeBooks();
     }
-    void cleanup()
+    void TearDown() override
     {
         UnregisterVoucherOpener(10);
-        m_company.reset();
+        TReportTestCase::TearDown();
     }
 
+private slots:
     // The lines, the discount and card-fee rows after the voucher's last line, and the subtotals, each
     // adjustment counted once in TotalPrice and Profit.
     void saleRowsWithAdjustments()

@@ -1,4 +1,5 @@
 #include "../SalesBooks.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "salesreports/windows/TaxBillReports.h"
@@ -38,11 +39,10 @@ void AddInvoice(const QString &number, const QString &date, int customer, int ty
 
 } // namespace
 
-class TestTaxBillReports : public QObject
+class TestTaxBillReports : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
     TBooks m_books;
 
     std::unique_ptr<TfrmTaxBillSummary> Summary(int type, int group)
@@ -55,17 +55,14 @@ private:
         return form;
     }
 
-private slots:
-    void init()
+protected:
+    void SetUp() override
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
+        TReportTestCase::SetUp();
         m_books = MakeBooks();
     }
-    void cleanup() { m_company.reset(); }
 
+private slots:
     // Per class: the VAT-treatment-5 sale counts in none, the purchase only on the purchase side.
     void summaryCountsPerClass_data()
     {
