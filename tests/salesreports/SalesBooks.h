@@ -150,4 +150,17 @@ inline TReportConditions March()
     return Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
 }
 
+// The report fixture on these books: every test function starts on them.
+class TSalesReportTestCase : public TReportTestCase
+{
+protected:
+    void SetUp() override
+    {
+        TReportTestCase::SetUp();
+        m_books = MakeBooks();
+    }
+
+    TBooks m_books;
+};
+
 } // namespace SalesBooks

@@ -29,11 +29,6 @@ class TestInventoryTrack : public TReportTestCase
 {
     Q_OBJECT
 
-    static std::unique_ptr<TfrmInventoryTrack> Build(const TReportConditions &conditions)
-    {
-        return BuiltReport<TfrmInventoryTrack>(conditions);
-    }
-
 private slots:
     // One movement of each kind and how the statement shows it; "#" stands for the voucher number.
     void movementRows_data()
@@ -94,7 +89,7 @@ private slots:
             id = Voucher(10, Day, books.Customer, 0);
             AddMove({Day, id, books.Nut, 0, 0, 0});
         }
-        const auto form = Build(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrack>(Period(Day, Day));
         QVERIFY(form);
         QStringList rows = Rows(*form, ShownFields);
         // Subtotal rows: only their quantities out are compared here, the rest below.
@@ -114,7 +109,8 @@ private slots:
         AddMove({QStringLiteral("2024-01-31"), -1, books.Bolt, 3, 0, 1200});
         AddMove({QStringLiteral("2024-01-31"), purchase, books.Bolt, 10, 0, 5000});
         AddMove({QStringLiteral("2024-02-01"), 2147483647, books.Bolt, 0, 1, -450});
-        const auto form = Build(Period(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29")));
+        const auto form = BuiltReport<TfrmInventoryTrack>(
+            Period(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29")));
         QVERIFY(form);
         const QAbstractItemModel *model = form->DataView->model();
         const int marker = GridFieldIndex(model, QStringLiteral("SubItemName"));
@@ -141,7 +137,7 @@ private slots:
         const int sale = Voucher(10, Day, books.Customer, 0);
         AddMove({Day, sale, books.Nut, 0, 2, -700, {}, {}, 0, 0, 0, 1});
         AddMove({Day, sale, books.Bolt, 0, 1, -500, {}, {}, 0, 0, 0, 0, 2});
-        const auto form = Build(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrack>(Period(Day, Day));
         QVERIFY(form);
         QCOMPARE(FontColor(*form, 0, QStringLiteral("UnitPrice")), QColor(Qt::red));
         QVERIFY(!FontColor(*form, 1, QStringLiteral("UnitPrice")).isValid());
@@ -179,7 +175,7 @@ private slots:
             conditions.ItemFrom.Alias = conditions.ItemTo.Alias = QStringLiteral("B1");
             conditions.ItemFrom.ItemName = conditions.ItemTo.ItemName = QStringLiteral("너트");
         }
-        const auto form = Build(conditions);
+        const auto form = BuiltReport<TfrmInventoryTrack>(conditions);
         QVERIFY(form);
         QStringList shown;
         for (const QString &row : Rows(*form, ShownFields)) {
@@ -196,7 +192,7 @@ private slots:
         conditions.ItemFrom.PKId = books.Bolt;
         conditions.ItemFrom.ItemName = QStringLiteral("볼트");
         conditions.ItemFrom.SubItemName = QStringLiteral("M8");
-        const auto form = Build(conditions);
+        const auto form = BuiltReport<TfrmInventoryTrack>(conditions);
         QVERIFY(form);
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblItem"))->text(),
                  QStringLiteral("볼트, M8  부터  ,   까지"));
@@ -211,7 +207,7 @@ private slots:
     void emptyReportPrintsNothingAndPreviewSays()
     {
         TScriptedResponder responder;
-        const auto form = Build(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrack>(Period(Day, Day));
         QVERIFY(form);
         form->actPrint->trigger();
         QCOMPARE(responder.Asked.size(), 0);
@@ -371,7 +367,7 @@ private slots:
         const TTrackBooks books = MakeTrackBooks();
         AddMove({Day, Voucher(20, Day, books.Supplier, 0), books.Bolt, 10, 0, 5000});
         TScriptedResponder responder;
-        const auto form = Build(TodayConditions());
+        const auto form = BuiltReport<TfrmInventoryTrack>(TodayConditions());
         QVERIFY(form);
         QCOMPARE(form->DataView->model()->rowCount(), 0);
         // The dialog's caption is the report's; a cancel keeps the conditions.

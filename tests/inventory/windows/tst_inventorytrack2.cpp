@@ -37,17 +37,12 @@ class TestInventoryTrack2 : public TReportTestCase
 {
     Q_OBJECT
 
-    static std::unique_ptr<TfrmInventoryTrack2> Build(const TReportConditions &conditions)
-    {
-        return BuiltReport<TfrmInventoryTrack2>(conditions);
-    }
-
 private slots:
     void carriedForwardAndRunningStock()
     {
         const TTrackBooks books = MakeTrackBooks();
         BoltExample(books);
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         // The block opens on the first day of the period, so that day closes with zero sums.
         QCOMPARE(Rows(*form, Fields),
@@ -73,7 +68,7 @@ private slots:
         const TTrackBooks books = MakeTrackBooks();
         BoltExample(books);
         AddMove({"2024-03-12", -1, books.Nut, 2, 0, 100});
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         QStringList rows = Rows(
             *form, {"TransactDate", "ItemName", "SubItemName", "quantitynet", "PriceNet", "BusiPartName"});
@@ -104,7 +99,7 @@ private slots:
             AddMove({date, Voucher(20, date, books.Supplier), day % 2 ? books.Bolt : red, 1, 0, 100, "매입",
                      "매입"});
         }
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         QStringList carried;
         for (const QString &row : Rows(*form, {"BusiPartName", "quantitynet"})) {
@@ -124,7 +119,7 @@ private slots:
                  0, 0, 0, 1});
         AddMove({"2024-03-25", Voucher(20, "2024-03-25", books.Supplier), books.Bolt, 2, 0, 2000, "매입",
                  "매입"});
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         const QStringList rows =
             Rows(*form, {"TransactDate", "quantitynet", "UnitPrice", "Price", "PriceNet"});
@@ -136,7 +131,7 @@ private slots:
         QCOMPARE(FontColor(*form, pending, QStringLiteral("UnitPrice")), QColor(Qt::red));
 
         // A later period starts from a value that is not known either.
-        const auto april = Build(Period("2024-04-01", "2024-04-30"));
+        const auto april = BuiltReport<TfrmInventoryTrack2>(Period("2024-04-01", "2024-04-30"));
         QVERIFY(april);
         QCOMPARE(april->DataView->model()->rowCount(), 0);
         AddMove({"2024-04-02", Voucher(20, "2024-04-02", books.Supplier), books.Bolt, 1, 0, 1000, "매입",

@@ -40,11 +40,6 @@ class TestInventoryTrackInOut : public TReportTestCase
 {
     Q_OBJECT
 
-    template<typename Form> static std::unique_ptr<Form> Build(const TReportConditions &conditions)
-    {
-        return BuiltReport<Form>(conditions);
-    }
-
 protected:
     void SetUp() override
     {
@@ -126,8 +121,9 @@ private slots:
             id = Voucher(10, Day, books.Customer);
             AddMove({Day, id, books.Bolt, 0, 1, 0, "매출", "매출", 10000, 10000, 1000, 1});
         }
-        const auto form = issues ? std::unique_ptr<TfrmReport>(Build<TfrmInventoryTrackOut>(Period(Day, Day)))
-                                 : std::unique_ptr<TfrmReport>(Build<TfrmInventoryTrackIn>(Period(Day, Day)));
+        const auto form =
+            issues ? std::unique_ptr<TfrmReport>(BuiltReport<TfrmInventoryTrackOut>(Period(Day, Day)))
+                   : std::unique_ptr<TfrmReport>(BuiltReport<TfrmInventoryTrackIn>(Period(Day, Day)));
         QVERIFY(form);
         expected.replace(QLatin1Char('#'), QString::number(id));
         QCOMPARE(ItemRows(*form, issues ? IssueFields : ReceiptFields),
@@ -142,7 +138,7 @@ private slots:
         AddMove({"2024-03-04", sale, books.Nut, 0, 1, 0, "매출", "매출", 5000, 5000, 500, 1, 2});
         const int later = Voucher(10, QStringLiteral("2024-04-01"), books.Customer);
         AddMove({"2024-04-01", later, books.Nut, 0, -2, 600, "매출", "환입", 1000, 2000, 200});
-        const auto form = Build<TfrmInventoryTrackOut>(Period("2024-03-01", "2024-04-30"));
+        const auto form = BuiltReport<TfrmInventoryTrackOut>(Period("2024-03-01", "2024-04-30"));
         QVERIFY(form);
         QStringList totals;
         for (const QString &row :
@@ -170,7 +166,7 @@ private slots:
         const TTrackBooks books = MakeTrackBooks();
         const int sale = Voucher(10, Day, books.Customer);
         AddMove({Day, sale, books.Bolt, 0, 1, -70.25, "매출", "매출", 100.5, 100.5, 10.05});
-        const auto form = Build<TfrmInventoryTrackOut>(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrackOut>(Period(Day, Day));
         QVERIFY(form);
         QCOMPARE(Rows(*form, {"SalePrice", "Price", "Profit"}),
                  (QStringList{"111|70.25|40.30", "111|70.25|40.30", "111|70.25|40.30", "111|70.25|40.30"}));
@@ -183,7 +179,7 @@ private slots:
         conditions.BpFrom.PKId = books.Customer;
         conditions.BpFrom.ShortName = QStringLiteral("오닐무역");
         conditions.BpFrom.Alias = QStringLiteral("C1");
-        const auto in = Build<TfrmInventoryTrackIn>(conditions);
+        const auto in = BuiltReport<TfrmInventoryTrackIn>(conditions);
         QVERIFY(in);
         QCOMPARE(in->windowTitle().section(QLatin1Char(' '), 0, 0), QStringLiteral("입고명세서"));
         QCOMPARE(in->HeaderLines(false),
@@ -195,7 +191,7 @@ private slots:
             menus << menu->text();
         QCOMPARE(menus, (QStringList{"파일(&F)", "편집(&E)", "보기(&V)", "도움말(&H)"}));
 
-        const auto out = Build<TfrmInventoryTrackOut>(conditions);
+        const auto out = BuiltReport<TfrmInventoryTrackOut>(conditions);
         QVERIFY(out);
         QCOMPARE(out->HeaderLines(true).first(),
                  QStringLiteral("출고기간: 2024-01-01  부터  2024-01-31  까지"));
@@ -219,7 +215,7 @@ private slots:
         TReportConditions conditions = Period(Day, Day);
         conditions.BpFrom.PKId = conditions.BpTo.PKId = quoted;
         conditions.BpFrom.Alias = conditions.BpTo.Alias = QStringLiteral("Q'1");
-        const auto form = Build<TfrmInventoryTrackOut>(conditions);
+        const auto form = BuiltReport<TfrmInventoryTrackOut>(conditions);
         QVERIFY(form);
         QCOMPARE(ItemRows(*form, {"ItemName", "BusiPartName"}), QStringList{"너트|작은따옴표"});
     }

@@ -1,5 +1,4 @@
 #include "../SalesBooks.h"
-#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "salesreports/windows/TaxBillReports.h"
@@ -39,11 +38,9 @@ void AddInvoice(const QString &number, const QString &date, int customer, int ty
 
 } // namespace
 
-class TestTaxBillReports : public TReportTestCase
+class TestTaxBillReports : public TSalesReportTestCase
 {
     Q_OBJECT
-private:
-    TBooks m_books;
 
     std::unique_ptr<TfrmTaxBillSummary> Summary(int type, int group)
     {
@@ -53,13 +50,6 @@ private:
         if (!form->BuildReport())
             return nullptr;
         return form;
-    }
-
-protected:
-    void SetUp() override
-    {
-        TReportTestCase::SetUp();
-        m_books = MakeBooks();
     }
 
 private slots:
