@@ -4,6 +4,7 @@
 // the report built for its conditions, and the grid as the user reads it.
 
 #include "CompanyTestCase.h"
+#include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
 #include "print/GridColumns.h"
