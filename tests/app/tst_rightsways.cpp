@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "TestValues.h"
+#include "TestWindows.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventoryOpeners.h"
 #include "ledgers/services/LedgersOpeners.h"
@@ -56,16 +57,6 @@ QAction *ActionByText(const QWidget &window, const QString &text)
             return action;
     }
     return nullptr;
-}
-
-QList<QWidget *> ShownWindows()
-{
-    QList<QWidget *> shown;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible())
-            shown << widget;
-    }
-    return shown;
 }
 
 // Says yes to every question, OK or Yes as the box offers, and records it.
@@ -215,7 +206,7 @@ class TestRightsWays : public QObject
              [](TestRightsWays &, TOutcome &) {
                  QVERIFY(OpenFunction(990103));
                  TfrmReport *report = nullptr;
-                 for (QWidget *widget : ShownWindows()) {
+                 for (QWidget *widget : ShownWindows<QWidget>()) {
                      if (auto *shown = qobject_cast<TfrmReport *>(widget))
                          report = shown;
                  }
@@ -240,7 +231,7 @@ class TestRightsWays : public QObject
 
     void CloseOpened()
     {
-        for (QWidget *widget : ShownWindows()) {
+        for (QWidget *widget : ShownWindows<QWidget>()) {
             if (auto *voucher = qobject_cast<TfrmVoucherEditor *>(widget))
                 voucher->SkipCloseQuestion = true;
             widget->close();
@@ -351,14 +342,14 @@ private slots:
         TYesResponder responder;
         m_editorsShown.clear();
         m_started.clear();
-        const QList<QWidget *> before = ShownWindows();
+        const QList<QWidget *> before = ShownWindows<QWidget>();
 
         TOutcome outcome;
         found->second(*this, outcome);
         QApplication::processEvents();
 
         outcome.Opened << m_editorsShown << m_started;
-        for (QWidget *widget : ShownWindows()) {
+        for (QWidget *widget : ShownWindows<QWidget>()) {
             if (!before.contains(widget) && !qobject_cast<TfrmMain *>(widget))
                 outcome.Opened << QString::fromLatin1(widget->metaObject()->className());
         }

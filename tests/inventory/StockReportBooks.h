@@ -1,23 +1,16 @@
 #pragma once
 
-// What the stock report tests share: movements written as the vouchers write them, and the grid as the
-// user reads it.
+// What the stock report tests share: the company's items and people, movements written as the vouchers
+// write them, and the report windows' fixture with the grid as the user reads it.
 
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "base/Dialogs.h"
-#include "base/IniFile.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
-#include "print/GridColumns.h"
-#include "services/ReportConditions.h"
-#include "windows/ReportWindow.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
-#include <QBrush>
-#include <QComboBox>
 #include <QStringList>
-#include <QTableView>
 
 #include <functional>
 
@@ -98,40 +91,26 @@ inline void SetItemKeys(int itemId, const QString &subItemName, const QString &s
     ExecQuery(st.GetText());
 }
 
-inline TReportConditions Period(const QString &from, const QString &to)
+// The items and people of the movement reports' tests; codes with a quote where a range compares them.
+struct TTrackBooks
 {
-    TReportConditions conditions;
-    conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
-    conditions.DateTo = QDate::fromString(to, Qt::ISODate);
-    return conditions;
-}
+    int Bolt = 0;     // "A1"
+    int Nut = 0;      // "B1"
+    int Supplier = 0; // "P'2" 가나상사
+    int Customer = 0; // "C1" 오닐무역
+    int Clerk = 0;    // "E'1" 김영수
+};
 
-// Every grid row as the user reads it: the fields joined by "|".
-inline QStringList Rows(const TfrmReport &form, const QStringList &fields)
+inline TTrackBooks MakeTrackBooks()
 {
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-inline QString Cell(const TfrmReport &form, int row, const QString &field)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    return model->index(row, GridFieldIndex(model, field)).data().toString();
-}
-
-// The font colour of a cell; invalid when the grid's own.
-inline QColor FontColor(const TfrmReport &form, int row, const QString &field)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    const QVariant brush = model->index(row, GridFieldIndex(model, field)).data(Qt::ForegroundRole);
-    return brush.isValid() ? brush.value<QBrush>().color() : QColor();
+    TTrackBooks books;
+    books.Bolt = Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
+    books.Nut = Fixture::AddItem(QStringLiteral("B1"), QStringLiteral("너트"));
+    books.Supplier =
+        Fixture::AddPartner(QStringLiteral("P'2"), QStringLiteral("가나상사"), QStringLiteral("매입처"));
+    books.Customer = Fixture::AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
+    books.Clerk = Fixture::AddEmployee(QStringLiteral("E'1"), QStringLiteral("김영수"));
+    return books;
 }
 
 // Answers the program's dialogs: a filter dialog of the type is handed to the test to look at and

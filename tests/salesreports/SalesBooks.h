@@ -4,15 +4,11 @@
 // discount and a card fee, a receipt in cash and by bank, a sale without VAT and a tax invoice.
 
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
-#include "print/GridColumns.h"
-#include "services/ReportConditions.h"
-#include "windows/ReportWindow.h"
 
-#include <QAbstractItemModel>
 #include <QStringList>
-#include <QTableView>
 
 namespace SalesBooks {
 
@@ -151,24 +147,20 @@ inline TBooks MakeBooks()
 
 inline TReportConditions March()
 {
-    TReportConditions c;
-    c.DateFrom = QDate(2024, 3, 1);
-    c.DateTo = QDate(2024, 3, 31);
-    return c;
+    return Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
 }
 
-// Every grid row as the user reads it: the fields joined by "|".
-inline QStringList Rows(const TfrmReport &form, const QStringList &fields)
+// The report fixture on these books: every test function starts on them.
+class TSalesReportTestCase : public TReportTestCase
 {
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
+protected:
+    void SetUp() override
+    {
+        TReportTestCase::SetUp();
+        m_books = MakeBooks();
     }
-    return rows;
-}
+
+    TBooks m_books;
+};
 
 } // namespace SalesBooks

@@ -16,6 +16,7 @@ protected:
     virtual void SetUp() {}
     // Runs while the test's company is still open: puts back what the test changed besides it.
     virtual void TearDown() {}
+    QString CompanyFolder() const { return m_company->Folder(); }
 
 private slots:
     void init();

@@ -8,18 +8,53 @@
 #include <QList>
 #include <QPointer>
 #include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
+// The shown top-level windows of the class.
+template<typename T> QList<T *> ShownWindows()
+{
+    QList<T *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
+            shown << window;
+    }
+    return shown;
+}
+
 // The shown top-level window of the class, when one is open.
 template<typename T> T *ShownWindow()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<T *>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
+    const QList<T *> shown = ShownWindows<T>();
+    return shown.isEmpty() ? nullptr : shown.first();
+}
+
+// Answers the next pick dialog of the class with the row of its list ("DataView"), or a cancel for -1;
+// tells how many rows it offered when asked.
+template<typename Dialog> void AnswerPick(QObject *context, int row, int *offered = nullptr)
+{
+    auto *poll = new QTimer(context);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, row, offered] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        auto *view = dialog->template findChild<QTableView *>(QStringLiteral("DataView"));
+        if (offered)
+            *offered = view->model()->rowCount();
+        if (row < 0) {
+            dialog->reject();
+            return;
+        }
+        view->setCurrentIndex(view->model()->index(row, 0));
+        dialog->btnSelectClick();
+    });
+    poll->start();
 }
 
 // Deletes every top-level window of the class, shown or not.

@@ -1,4 +1,5 @@
 #include "../StockReportBooks.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -76,12 +77,10 @@ const QStringList Fields = {"Alias", "SubItemName", "q0", "qin", "qout", "q1", "
 
 } // namespace
 
-class TestInventorySummary : public QObject
+class TestInventorySummary : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
-
     std::unique_ptr<TfrmInventorySummary> Build(const TReportConditions &conditions, int filter = 0)
     {
         auto form = std::make_unique<TfrmInventorySummary>();
@@ -92,27 +91,14 @@ private:
         return form;
     }
 
-    static QList<TfrmInventoryTrack *> Statements()
+protected:
+    void SetUp() override
     {
-        QList<TfrmInventoryTrack *> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *form = qobject_cast<TfrmInventoryTrack *>(widget); form && form->isVisible())
-                windows << form;
-        }
-        return windows;
+        TReportTestCase::SetUp();
+        StockValuation = 0;
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        StockValuation = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
     // An item that never moved is listed only when every item is; a movement on the first day of the
     // period counts as a receipt of the period.
     void displayFilters_data()
@@ -240,8 +226,8 @@ private slots:
         const QAbstractItemModel *model = form->DataView->model();
         form->DataView->setCurrentIndex(model->index(0, 1));
         form->actTrackSource->trigger();
-        QCOMPARE(Statements().size(), 1);
-        TfrmInventoryTrack *statement = Statements().first();
+        QCOMPARE(ShownWindows<TfrmInventoryTrack>().size(), 1);
+        TfrmInventoryTrack *statement = ShownWindows<TfrmInventoryTrack>().first();
         QCOMPARE(statement->Conditions().ItemFrom.PKId, books.Bolt);
         QCOMPARE(statement->Conditions().ItemTo.ItemName, QStringLiteral("볼트"));
         QCOMPARE(statement->Conditions().DateFrom, QDate(2024, 3, 1));
@@ -253,8 +239,8 @@ private slots:
 
         form->DataView->setCurrentIndex(model->index(4, 1));
         form->actTrackSource->trigger();
-        QCOMPARE(Statements().size(), 1);
-        statement = Statements().first();
+        QCOMPARE(ShownWindows<TfrmInventoryTrack>().size(), 1);
+        statement = ShownWindows<TfrmInventoryTrack>().first();
         QCOMPARE(statement->Conditions().ItemFrom.PKId, 0);
         QCOMPARE(statement->Conditions().DateFrom, QDate(2024, 3, 1));
         statement->close();

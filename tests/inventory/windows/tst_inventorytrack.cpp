@@ -1,156 +1,35 @@
-#include "Fixtures.h"
+#include "../StockReportBooks.h"
 #include "TestSupport.h"
-#include "base/IniFile.h"
-#include "data/Controllers.h"
-#include "data/Dbacc.h"
 #include "inventory/services/InventoryOpeners.h"
 #include "inventory/services/InventoryTrack.h"
 #include "inventory/windows/InventoryCondition.h"
 #include "inventory/windows/InventoryTrack.h"
 #include "masters/windows/SelectList.h"
-#include "print/GridColumns.h"
 #include "print/ReportModel.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
-#include "services/Permission.h"
 #include "windows/DatePicker.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTableView>
-#include <QTimer>
-
-#include <memory>
 
 using namespace Fixture;
+using namespace StockBooks;
 
 namespace {
 
 const QString Day = QStringLiteral("2024-03-04");
 
-struct TBooks
-{
-    int Bolt = 0;
-    int Nut = 0;
-    int Supplier = 0; // "P'2": a code with a quote
-    int Customer = 0;
-    int Clerk = 0;
-};
-
-TBooks MakeBooks()
-{
-    TBooks books;
-    books.Bolt = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
-    books.Nut = AddItem(QStringLiteral("B1"), QStringLiteral("너트"));
-    books.Supplier = AddPartner(QStringLiteral("P'2"), QStringLiteral("가나상사"), QStringLiteral("매입처"));
-    books.Customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
-    books.Clerk = AddEmployee(QStringLiteral("E'1"), QStringLiteral("김영수"));
-    return books;
-}
-
-int Voucher(int type, const QString &date, int partner, int clerk)
-{
-    return TTransactLogController::Insert(date, type, Currency(1), partner, clerk, QString());
-}
-
-void Movement(const QString &date, int transactId, int itemNo, int itemId, double in, double out,
-              double value, int state = 0)
-{
-    TInventoryLine line;
-    line.TransactDate = date;
-    line.TransactId = transactId;
-    line.ItemNo = itemNo;
-    line.ItemId = itemId;
-    line.QuantityIn = Currency::fromDouble(in);
-    line.QuantityOut = Currency::fromDouble(out);
-    line.StockValue = Currency::fromDouble(value);
-    line.StockValueState = state;
-    line.SKey = SKey(date, transactId, itemNo);
-    TInventoryController::Insert(line);
-}
-
-TReportConditions Period(const QString &from, const QString &to)
-{
-    TReportConditions conditions;
-    conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
-    conditions.DateTo = QDate::fromString(to, Qt::ISODate);
-    return conditions;
-}
-
 const QStringList ShownFields = {"TransactDate", "ItemName",     "QuantityIn",   "QuantityOut", "UnitPrice",
                                  "Price",        "BusiPartName", "InChargeName", "TransactId"};
 
-// Every grid row as the user reads it: the fields above joined by "|".
-QStringList Rows(const TfrmReport &form)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : ShownFields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-QColor FontColor(const TfrmReport &form, int row, const QString &field)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    return model->index(row, GridFieldIndex(model, field)).data(Qt::ForegroundRole).value<QBrush>().color();
-}
-
-// Answers the next pick dialog: the row of the list (ordered by code), or a cancel for -1.
-void AnswerPick(QObject *context, int row)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() == QLatin1String("TfrmInventoryCondition"))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (row < 0) {
-            dialog->reject();
-            return;
-        }
-        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
-        view->setCurrentIndex(view->model()->index(row, 0));
-        qobject_cast<TfrmSelectList *>(dialog)->btnSelectClick();
-    });
-    poll->start();
-}
-
 } // namespace
 
-class TestInventoryTrack : public QObject
+class TestInventoryTrack : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
-
-    std::unique_ptr<TfrmInventoryTrack> Build(const TReportConditions &conditions)
-    {
-        auto form = std::make_unique<TfrmInventoryTrack>();
-        form->Conditions() = conditions;
-        if (!form->BuildReport())
-            return nullptr;
-        return form;
-    }
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
     // One movement of each kind and how the statement shows it; "#" stands for the voucher number.
     void movementRows_data()
     {
@@ -185,34 +64,34 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QStringList, expected);
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         int id = 0;
         if (kind == QLatin1String("purchase")) {
             id = Voucher(20, Day, books.Supplier, books.Clerk);
-            Movement(Day, id, 1, books.Bolt, 10, 0, 5000);
+            AddMove({Day, id, books.Bolt, 10, 0, 5000});
         } else if (kind == QLatin1String("sale")) {
             id = Voucher(10, Day, books.Customer, 0);
-            Movement(Day, id, 1, books.Bolt, 0, 4, -2080);
+            AddMove({Day, id, books.Bolt, 0, 4, -2080});
         } else if (kind == QLatin1String("return")) {
             id = Voucher(10, Day, books.Customer, 0);
-            Movement(Day, id, 1, books.Nut, 0, -2, 600);
+            AddMove({Day, id, books.Nut, 0, -2, 600});
         } else if (kind == QLatin1String("opening")) {
-            Movement(Day, -1, 1, books.Bolt, 3, 0, 1200);
+            AddMove({Day, -1, books.Bolt, 3, 0, 1200});
         } else if (kind == QLatin1String("adjustment")) {
-            Movement(Day, 2147483647, 1, books.Nut, 0, 1, -500);
+            AddMove({Day, 2147483647, books.Nut, 0, 1, -500});
         } else if (kind == QLatin1String("pending")) {
             id = Voucher(10, Day, books.Customer, 0);
-            Movement(Day, id, 1, books.Nut, 0, 2, -700, 1);
+            AddMove({Day, id, books.Nut, 0, 2, -700, {}, {}, 0, 0, 0, 1});
         } else if (kind == QLatin1String("inout")) {
             id = Voucher(10, Day, books.Customer, 0);
-            Movement(Day, id, 1, books.Bolt, 3, 3, 0);
+            AddMove({Day, id, books.Bolt, 3, 3, 0});
         } else {
             id = Voucher(10, Day, books.Customer, 0);
-            Movement(Day, id, 1, books.Nut, 0, 0, 0);
+            AddMove({Day, id, books.Nut, 0, 0, 0});
         }
-        const auto form = Build(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrack>(Period(Day, Day));
         QVERIFY(form);
-        QStringList rows = Rows(*form);
+        QStringList rows = Rows(*form, ShownFields);
         // Subtotal rows: only their quantities out are compared here, the rest below.
         for (int r = 1; r < rows.size(); ++r) {
             const QStringList cells = rows[r].split(QLatin1Char('|'));
@@ -225,46 +104,43 @@ private slots:
 
     void totalsCountEveryMovement()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         const int purchase = Voucher(20, QStringLiteral("2024-01-31"), books.Supplier, books.Clerk);
-        Movement(QStringLiteral("2024-01-31"), -1, 1, books.Bolt, 3, 0, 1200);
-        Movement(QStringLiteral("2024-01-31"), purchase, 1, books.Bolt, 10, 0, 5000);
-        Movement(QStringLiteral("2024-02-01"), 2147483647, 1, books.Bolt, 0, 1, -450);
-        const auto form = Build(Period(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29")));
+        AddMove({QStringLiteral("2024-01-31"), -1, books.Bolt, 3, 0, 1200});
+        AddMove({QStringLiteral("2024-01-31"), purchase, books.Bolt, 10, 0, 5000});
+        AddMove({QStringLiteral("2024-02-01"), 2147483647, books.Bolt, 0, 1, -450});
+        const auto form = BuiltReport<TfrmInventoryTrack>(
+            Period(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29")));
         QVERIFY(form);
         const QAbstractItemModel *model = form->DataView->model();
         const int marker = GridFieldIndex(model, QStringLiteral("SubItemName"));
+        const QStringList rows = Rows(*form, ShownFields);
         QStringList totals;
         for (int r = 0; r < model->rowCount(); ++r) {
             const QString label = model->index(r, marker).data().toString();
             if (label.startsWith(QLatin1Char('(')))
-                totals << label + QLatin1Char(' ') + Rows(*form).at(r).section(QLatin1Char('|'), 2, 5);
+                totals << label + QLatin1Char(' ') + rows.at(r).section(QLatin1Char('|'), 2, 5);
         }
         QCOMPARE(totals, (QStringList{"(일계: 2024-01-31) 13|0||6,200", "(월계: 2024-01) 13|0||6,200",
                                       "(일계: 2024-02-01) 0|1||-450", "(월계: 2024-02) 0|1||-450",
                                       "(누계) 13|1||5,750"}));
         // Quantities in blue, out red; subtotal rows in the summary colours.
         QCOMPARE(FontColor(*form, 0, QStringLiteral("QuantityIn")), QColor(Qt::blue));
-        QVERIFY(!model->index(0, GridFieldIndex(model, QStringLiteral("QuantityOut")))
-                     .data(Qt::ForegroundRole)
-                     .isValid());
+        QVERIFY(!FontColor(*form, 0, QStringLiteral("QuantityOut")).isValid());
         QCOMPARE(FontColor(*form, 4, QStringLiteral("QuantityOut")), QColor(Qt::red));
         QCOMPARE(FontColor(*form, 2, QStringLiteral("QuantityIn")), SummaryFontColor);
     }
 
     void pendingCostIsRed()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         const int sale = Voucher(10, Day, books.Customer, 0);
-        Movement(Day, sale, 1, books.Nut, 0, 2, -700, 1);
-        Movement(Day, sale, 2, books.Bolt, 0, 1, -500, 0);
-        const auto form = Build(Period(Day, Day));
+        AddMove({Day, sale, books.Nut, 0, 2, -700, {}, {}, 0, 0, 0, 1});
+        AddMove({Day, sale, books.Bolt, 0, 1, -500, {}, {}, 0, 0, 0, 0, 2});
+        const auto form = BuiltReport<TfrmInventoryTrack>(Period(Day, Day));
         QVERIFY(form);
         QCOMPARE(FontColor(*form, 0, QStringLiteral("UnitPrice")), QColor(Qt::red));
-        QVERIFY(!form->DataView->model()
-                     ->index(1, GridFieldIndex(form->DataView->model(), QStringLiteral("UnitPrice")))
-                     .data(Qt::ForegroundRole)
-                     .isValid());
+        QVERIFY(!FontColor(*form, 1, QStringLiteral("UnitPrice")).isValid());
     }
 
     // Partner and employee ranges (codes with quotes) keep only the movements of vouchers that have them.
@@ -282,11 +158,11 @@ private slots:
     {
         QFETCH(QString, range);
         QFETCH(QStringList, items);
-        const TBooks books = MakeBooks();
-        Movement(Day, -1, 1, books.Bolt, 3, 0, 1200);
-        Movement(Day, 2147483647, 1, books.Nut, 0, 1, -500);
-        Movement(Day, Voucher(20, Day, books.Supplier, books.Clerk), 1, books.Bolt, 10, 0, 5000);
-        Movement(Day, Voucher(10, Day, books.Customer, 0), 1, books.Nut, 0, 2, -700);
+        const TTrackBooks books = MakeTrackBooks();
+        AddMove({Day, -1, books.Bolt, 3, 0, 1200});
+        AddMove({Day, 2147483647, books.Nut, 0, 1, -500});
+        AddMove({Day, Voucher(20, Day, books.Supplier, books.Clerk), books.Bolt, 10, 0, 5000});
+        AddMove({Day, Voucher(10, Day, books.Customer, 0), books.Nut, 0, 2, -700});
         TReportConditions conditions = Period(Day, Day);
         if (range == QLatin1String("partner")) {
             conditions.BpFrom.PKId = conditions.BpTo.PKId = books.Supplier;
@@ -299,10 +175,10 @@ private slots:
             conditions.ItemFrom.Alias = conditions.ItemTo.Alias = QStringLiteral("B1");
             conditions.ItemFrom.ItemName = conditions.ItemTo.ItemName = QStringLiteral("너트");
         }
-        const auto form = Build(conditions);
+        const auto form = BuiltReport<TfrmInventoryTrack>(conditions);
         QVERIFY(form);
         QStringList shown;
-        for (const QString &row : Rows(*form)) {
+        for (const QString &row : Rows(*form, ShownFields)) {
             if (!row.section(QLatin1Char('|'), 1, 1).isEmpty())
                 shown << row.section(QLatin1Char('|'), 1, 1);
         }
@@ -311,12 +187,12 @@ private slots:
 
     void headerAndPrintLines()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         TReportConditions conditions = Period(QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"));
         conditions.ItemFrom.PKId = books.Bolt;
         conditions.ItemFrom.ItemName = QStringLiteral("볼트");
         conditions.ItemFrom.SubItemName = QStringLiteral("M8");
-        const auto form = Build(conditions);
+        const auto form = BuiltReport<TfrmInventoryTrack>(conditions);
         QVERIFY(form);
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblItem"))->text(),
                  QStringLiteral("볼트, M8  부터  ,   까지"));
@@ -331,7 +207,7 @@ private slots:
     void emptyReportPrintsNothingAndPreviewSays()
     {
         TScriptedResponder responder;
-        const auto form = Build(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrack>(Period(Day, Day));
         QVERIFY(form);
         form->actPrint->trigger();
         QCOMPARE(responder.Asked.size(), 0);
@@ -362,17 +238,10 @@ private slots:
 
     void openers()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         RegisterInventoryOpeners();
         QVERIFY(HasFunctionOpener(InventoryTrackCode));
-        const auto openWindows = [] {
-            QList<TfrmInventoryTrack *> windows;
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *form = qobject_cast<TfrmInventoryTrack *>(widget); form && form->isVisible())
-                    windows << form;
-            }
-            return windows;
-        };
+        const auto openWindows = ShownWindows<TfrmInventoryTrack>;
 
         QVERIFY(OpenFunctionForRecord(InventoryTrackCode, books.Nut));
         QCOMPARE(openWindows().size(), 1);
@@ -383,8 +252,7 @@ private slots:
         QCOMPARE(form->Conditions().ItemFrom.PKId, books.Nut);
         QCOMPARE(form->Conditions().ItemFrom.ItemName, QStringLiteral("너트"));
         QCOMPARE(form->Conditions().ItemTo.Alias, QStringLiteral("B1"));
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteWindows<TfrmReport>();
 
         TOpenRequest request;
         request.Code = InventoryTrackCode;
@@ -395,58 +263,54 @@ private slots:
         QCOMPARE(form->Conditions().DateFrom, QDate(2024, 1, 1));
         QCOMPARE(form->Conditions().DateTo, QDate(2024, 6, 30));
         QCOMPARE(form->Conditions().ItemFrom.PKId, 0);
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteWindows<TfrmReport>();
 
         // An id without an item stays in the range (an item deleted meanwhile lists nothing).
         form = ShowInventoryTrackForItemPeriod(9999, QDate(2024, 1, 1), QDate(2024, 1, 31));
         QVERIFY(form);
         QCOMPARE(form->Conditions().ItemFrom.PKId, 9999);
         QCOMPARE(form->Conditions().ItemTo.PKId, 9999);
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteWindows<TfrmReport>();
         UnregisterFunctionOpener(InventoryTrackCode);
     }
 
     void aRefusedRightOpensNothing()
     {
-        TScriptedResponder responder;
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("10301=N")};
-        QVERIFY(!ShowInventoryTrack());
-        QCOMPARE(responder.Asked.size(), 1);
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (10301)"));
-        SecureMode = 0;
-        PermissionList.clear();
+        QPointer<TfrmInventoryTrack> form;
+        const QList<TDialogRequest> asked =
+            AskedWithRightRefused(10301, [&form] { form = ShowInventoryTrack(); });
+        QVERIFY(!form);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (10301)"));
     }
 
     void conditionDialogPicksRanges()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         TfrmInventoryCondition dialog;
         dialog.show();
         // Items by code: A1 bolt, B1 nut. A start item fills both ends.
-        AnswerPick(this, 1);
+        AnswerPick<TfrmSelectList>(this, 1);
         dialog.btnFindItemFromClick();
         QCOMPARE(dialog.ItemFrom.PKId, books.Nut);
         QCOMPARE(dialog.ItemTo.PKId, books.Nut);
         QCOMPARE(dialog.eItemTo->text(), QStringLiteral("너트, , "));
-        AnswerPick(this, 0);
+        AnswerPick<TfrmSelectList>(this, 0);
         dialog.btnFindItemToClick();
         QCOMPARE(dialog.ItemFrom.PKId, books.Nut);
         QCOMPARE(dialog.ItemTo.PKId, books.Bolt);
         // A start employee leaves the end as it was.
-        AnswerPick(this, 0);
+        AnswerPick<TfrmSelectList>(this, 0);
         dialog.btnFindInChargeFromClick();
         QCOMPARE(dialog.InChargeFrom.PKId, books.Clerk);
         QCOMPARE(dialog.InChargeTo.PKId, 0);
         QVERIFY(dialog.eInChargeTo->text().isEmpty());
         // A cancelled pick changes nothing.
-        AnswerPick(this, -1);
+        AnswerPick<TfrmSelectList>(this, -1);
         dialog.btnFindInChargeFromClick();
         QCOMPARE(dialog.InChargeFrom.PKId, books.Clerk);
         // Partners by code: C1 customer, P'2 supplier.
-        AnswerPick(this, 1);
+        AnswerPick<TfrmSelectList>(this, 1);
         dialog.btnFindBpFromClick();
         QCOMPARE(dialog.BpFrom.PKId, books.Supplier);
         QCOMPARE(dialog.BpTo.PKId, books.Supplier);
@@ -458,7 +322,7 @@ private slots:
         QCOMPARE(dialog.BpTo.PKId, 0);
         QCOMPARE(dialog.BpFrom.PKId, books.Supplier);
         // F12 in a range edit opens its pick dialog.
-        AnswerPick(this, 0);
+        AnswerPick<TfrmSelectList>(this, 0);
         QTest::keyClick(dialog.eBpTo, Qt::Key_F12);
         QCOMPARE(dialog.BpTo.PKId, books.Customer);
     }
@@ -500,10 +364,10 @@ private slots:
 
     void conditionCommandRebuildsOnOk()
     {
-        const TBooks books = MakeBooks();
-        Movement(Day, Voucher(20, Day, books.Supplier, 0), 1, books.Bolt, 10, 0, 5000);
+        const TTrackBooks books = MakeTrackBooks();
+        AddMove({Day, Voucher(20, Day, books.Supplier, 0), books.Bolt, 10, 0, 5000});
         TScriptedResponder responder;
-        const auto form = Build(TodayConditions());
+        const auto form = BuiltReport<TfrmInventoryTrack>(TodayConditions());
         QVERIFY(form);
         QCOMPARE(form->DataView->model()->rowCount(), 0);
         // The dialog's caption is the report's; a cancel keeps the conditions.

@@ -6,14 +6,9 @@
 #include "inventory/windows/InventoryTrack2.h"
 #include "print/FormLayout.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
-#include "services/Permission.h"
 
-#include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
-#include <QTableView>
-
-#include <memory>
 
 using namespace Fixture;
 using namespace StockBooks;
@@ -25,26 +20,8 @@ const QStringList Fields = {"TransactDate", "ItemName",  "SubItemName", "Quantit
 
 const TReportConditions March = Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
 
-struct TBooks
-{
-    int Bolt = 0;
-    int Nut = 0;
-    int Supplier = 0;
-    int Customer = 0;
-};
-
-TBooks MakeBooks()
-{
-    TBooks books;
-    books.Bolt = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
-    books.Nut = AddItem(QStringLiteral("B1"), QStringLiteral("너트"));
-    books.Supplier = AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"), QStringLiteral("매입처"));
-    books.Customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
-    return books;
-}
-
 // The example: 5 units worth 5,000 before March, 3 received at 3,300 and 4 issued at 4,400 in it.
-void BoltExample(const TBooks &books)
+void BoltExample(const TTrackBooks &books)
 {
     AddMove(
         {"2024-02-10", Voucher(20, "2024-02-10", books.Supplier), books.Bolt, 5, 0, 5000, "매입", "매입"});
@@ -56,36 +33,16 @@ void BoltExample(const TBooks &books)
 
 } // namespace
 
-class TestInventoryTrack2 : public QObject
+class TestInventoryTrack2 : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
-
-    std::unique_ptr<TfrmInventoryTrack2> Build(const TReportConditions &conditions)
-    {
-        auto form = std::make_unique<TfrmInventoryTrack2>();
-        form->Conditions() = conditions;
-        if (!form->BuildReport())
-            return nullptr;
-        return form;
-    }
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
     void carriedForwardAndRunningStock()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         BoltExample(books);
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         // The block opens on the first day of the period, so that day closes with zero sums.
         QCOMPARE(Rows(*form, Fields),
@@ -108,10 +65,10 @@ private slots:
     // earlier movements starts at nothing.
     void twoItems()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         BoltExample(books);
         AddMove({"2024-03-12", -1, books.Nut, 2, 0, 100});
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         QStringList rows = Rows(
             *form, {"TransactDate", "ItemName", "SubItemName", "quantitynet", "PriceNet", "BusiPartName"});
@@ -133,7 +90,7 @@ private slots:
     // Articles share their code: items with the same code and spec still keep their blocks apart.
     void itemsWithEqualKeysStayApart()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         const int red = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
         SetItemKeys(books.Bolt, QStringLiteral("M8"), QStringLiteral("흑색"));
         SetItemKeys(red, QStringLiteral("M8"), QStringLiteral("흑색"));
@@ -142,7 +99,7 @@ private slots:
             AddMove({date, Voucher(20, date, books.Supplier), day % 2 ? books.Bolt : red, 1, 0, 100, "매입",
                      "매입"});
         }
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         QStringList carried;
         for (const QString &row : Rows(*form, {"BusiPartName", "quantitynet"})) {
@@ -156,13 +113,13 @@ private slots:
     // A cost still being worked out: the change and every remaining value from it on are not known.
     void pendingCost()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         BoltExample(books);
         AddMove({"2024-03-20", Voucher(10, "2024-03-20", books.Customer), books.Bolt, 0, 1, 0, "매출", "매출",
                  0, 0, 0, 1});
         AddMove({"2024-03-25", Voucher(20, "2024-03-25", books.Supplier), books.Bolt, 2, 0, 2000, "매입",
                  "매입"});
-        const auto form = Build(March);
+        const auto form = BuiltReport<TfrmInventoryTrack2>(March);
         QVERIFY(form);
         const QStringList rows =
             Rows(*form, {"TransactDate", "quantitynet", "UnitPrice", "Price", "PriceNet"});
@@ -174,7 +131,7 @@ private slots:
         QCOMPARE(FontColor(*form, pending, QStringLiteral("UnitPrice")), QColor(Qt::red));
 
         // A later period starts from a value that is not known either.
-        const auto april = Build(Period("2024-04-01", "2024-04-30"));
+        const auto april = BuiltReport<TfrmInventoryTrack2>(Period("2024-04-01", "2024-04-30"));
         QVERIFY(april);
         QCOMPARE(april->DataView->model()->rowCount(), 0);
         AddMove({"2024-04-02", Voucher(20, "2024-04-02", books.Supplier), books.Bolt, 1, 0, 1000, "매입",
@@ -187,15 +144,11 @@ private slots:
     // Shown before it is built; the dialog offers the period and the items only.
     void openerAndDialog()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         BoltExample(books);
         RegisterInventoryOpeners();
         QVERIFY(OpenFunction(InventoryTrack2Code));
-        TfrmInventoryTrack2 *form = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<TfrmInventoryTrack2 *>(widget); found && found->isVisible())
-                form = found;
-        }
+        TfrmInventoryTrack2 *form = ShownWindow<TfrmInventoryTrack2>();
         QVERIFY(form);
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
         QCOMPARE(form->HeaderLines(true).size(), 2);
@@ -215,8 +168,7 @@ private slots:
         QCOMPARE(driver.Asked.last().caption, QStringLiteral("품목별입출고명세서"));
         QCOMPARE(form->Conditions().DateTo, QDate(2024, 3, 31));
         QCOMPARE(form->DataView->model()->rowCount(), 8);
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteWindows<TfrmReport>();
         UnregisterFunctionOpener(InventoryTrack2Code);
     }
 };

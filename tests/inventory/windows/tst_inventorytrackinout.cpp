@@ -1,20 +1,13 @@
 #include "../StockReportBooks.h"
 #include "TestSupport.h"
-#include "base/IniFile.h"
 #include "inventory/services/InventoryOpeners.h"
 #include "inventory/services/InventoryTrackInOut.h"
 #include "inventory/windows/InventoryTrackInOut.h"
 #include "print/FormLayout.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
-#include "services/Permission.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
-#include <QTableView>
-
-#include <memory>
 
 using namespace Fixture;
 using namespace StockBooks;
@@ -22,26 +15,6 @@ using namespace StockBooks;
 namespace {
 
 const QString Day = QStringLiteral("2024-03-04");
-
-struct TBooks
-{
-    int Bolt = 0;
-    int Nut = 0;
-    int Supplier = 0;
-    int Customer = 0;
-    int Clerk = 0;
-};
-
-TBooks MakeBooks()
-{
-    TBooks books;
-    books.Bolt = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
-    books.Nut = AddItem(QStringLiteral("B1"), QStringLiteral("너트"));
-    books.Supplier = AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"), QStringLiteral("매입처"));
-    books.Customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
-    books.Clerk = AddEmployee(QStringLiteral("E1"), QStringLiteral("김영수"));
-    return books;
-}
 
 const QStringList ReceiptFields = {"TransactDate", "ItemName",     "QuantityIn",   "UnitPrice",
                                    "Price",        "BusiPartName", "InChargeName", "TransactId"};
@@ -63,139 +36,109 @@ QStringList ItemRows(const TfrmReport &form, const QStringList &fields)
 
 } // namespace
 
-class TestInventoryTrackInOut : public QObject
+class TestInventoryTrackInOut : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
-    template<typename Form> std::unique_ptr<Form> Build(const TReportConditions &conditions)
+protected:
+    void SetUp() override
     {
-        auto form = std::make_unique<Form>();
-        form->Conditions() = conditions;
-        if (!form->BuildReport())
-            return nullptr;
-        return form;
+        TReportTestCase::SetUp();
+        StockValueIncludeTax = 1;
     }
 
 private slots:
-    void init()
+    // The receipts list every movement with a quantity in, negative ones included; the issues show the sale
+    // amount and profit of every kind of issue, the profit on the amount without VAT when the stock values
+    // exclude the tax. "#" stands for the voucher number.
+    void movementRows_data()
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        StockValueIncludeTax = 1;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
-    // Every movement with a quantity in, negative ones included; "#" stands for the voucher number.
-    void receiptRows_data()
-    {
+        QTest::addColumn<bool>("issues");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("includeTax");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("purchase") << "purchase"
-                                  << "2024-03-04|볼트|10|500|5,000|가나상사|김영수|#";
-        QTest::newRow("opening stock") << "opening"
-                                       << "2024-03-04|볼트|3|400|1,200|(이월처리)||";
+        QTest::newRow("receipts: purchase")
+            << false << "purchase" << 1 << "2024-03-04|볼트|10|500|5,000|가나상사|김영수|#";
+        QTest::newRow("receipts: opening stock")
+            << false << "opening" << 1 << "2024-03-04|볼트|3|400|1,200|(이월처리)||";
         // The adjustment row keeps an empty partner and shows its id.
-        QTest::newRow("stock adjustment") << "adjustment"
-                                          << "2024-03-04|너트|2|450|900|||2147483647";
-        QTest::newRow("purchase return, cost pending") << "return"
-                                                       << "2024-03-04|너트|-2|(계산중)|(계산중)|가나상사||#";
-        QTest::newRow("sale") << "sale"
-                              << "";
+        QTest::newRow("receipts: stock adjustment")
+            << false << "adjustment in" << 1 << "2024-03-04|너트|2|450|900|||2147483647";
+        QTest::newRow("receipts: purchase return, cost pending")
+            << false << "purchase return" << 1 << "2024-03-04|너트|-2|(계산중)|(계산중)|가나상사||#";
+        QTest::newRow("receipts: sale") << false << "sale" << 1 << "";
+        QTest::newRow("issues: sale, values with tax")
+            << true << "sale" << 1 << "볼트|10|7,000|70,000|110,000|40,000|오닐무역|매출|#";
+        QTest::newRow("issues: sale, values without tax")
+            << true << "sale" << 0 << "볼트|10|7,000|70,000|110,000|30,000|오닐무역|매출|#";
+        // A returned sale: a negative quantity out, the amount and the profit turned round.
+        QTest::newRow("issues: sale return")
+            << true << "sale return" << 0 << "너트|-2|300|-600|-22,000|-19,400|오닐무역|환입|#";
+        QTest::newRow("issues: donation")
+            << true << "donation" << 0 << "너트|3|500|1,500|0|-1,500|오닐무역|기증|#";
+        QTest::newRow("issues: stock adjustment")
+            << true << "adjustment out" << 0 << "너트|1|500|500|0|0|(재고조정)||2147483647";
+        QTest::newRow("issues: assembly issue")
+            << true << "assembly" << 1 << "볼트|2|100|200|0|0||조립출고|#";
+        QTest::newRow("issues: cost pending")
+            << true << "pending" << 1 << "볼트|1|(계산중)|(계산중)|11,000|(계산중)|오닐무역|매출|#";
+        QTest::newRow("issues: purchase") << true << "purchase" << 1 << "";
     }
-    void receiptRows()
+    void movementRows()
     {
+        QFETCH(bool, issues);
         QFETCH(QString, kind);
+        QFETCH(int, includeTax);
         QFETCH(QString, expected);
-        const TBooks books = MakeBooks();
+        StockValueIncludeTax = includeTax;
+        const TTrackBooks books = MakeTrackBooks();
         int id = 0;
         if (kind == QLatin1String("purchase")) {
             id = Voucher(20, Day, books.Supplier, books.Clerk);
             AddMove({Day, id, books.Bolt, 10, 0, 5000, "매입", "매입"});
         } else if (kind == QLatin1String("opening")) {
             AddMove({Day, -1, books.Bolt, 3, 0, 1200});
-        } else if (kind == QLatin1String("adjustment")) {
+        } else if (kind == QLatin1String("adjustment in")) {
             AddMove({Day, 2147483647, books.Nut, 2, 0, 900});
-        } else if (kind == QLatin1String("return")) {
+        } else if (kind == QLatin1String("purchase return")) {
             id = Voucher(20, Day, books.Supplier);
             AddMove({Day, id, books.Nut, -2, 0, 0, "매입", "환출", 0, 0, 0, 1});
-        } else {
-            id = Voucher(10, Day, books.Customer);
-            AddMove({Day, id, books.Bolt, 0, 4, -2000, "매출", "매출"});
-        }
-        const auto form = Build<TfrmInventoryTrackIn>(Period(Day, Day));
-        QVERIFY(form);
-        expected.replace(QLatin1Char('#'), QString::number(id));
-        QCOMPARE(ItemRows(*form, ReceiptFields), expected.isEmpty() ? QStringList() : QStringList{expected});
-    }
-
-    // Sale amount and profit of every kind of issue; the profit on the amount without VAT when the
-    // stock values exclude the tax.
-    void issueRows_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("includeTax");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("sale, values with tax")
-            << "sale" << 1 << "볼트|10|7,000|70,000|110,000|40,000|오닐무역|매출|#";
-        QTest::newRow("sale, values without tax")
-            << "sale" << 0 << "볼트|10|7,000|70,000|110,000|30,000|오닐무역|매출|#";
-        // A returned sale: a negative quantity out, the amount and the profit turned round.
-        QTest::newRow("sale return") << "return" << 0 << "너트|-2|300|-600|-22,000|-19,400|오닐무역|환입|#";
-        QTest::newRow("donation") << "donation" << 0 << "너트|3|500|1,500|0|-1,500|오닐무역|기증|#";
-        QTest::newRow("stock adjustment") << "adjustment" << 0 << "너트|1|500|500|0|0|(재고조정)||2147483647";
-        QTest::newRow("assembly issue") << "assembly" << 1 << "볼트|2|100|200|0|0||조립출고|#";
-        QTest::newRow("cost pending")
-            << "pending" << 1 << "볼트|1|(계산중)|(계산중)|11,000|(계산중)|오닐무역|매출|#";
-        QTest::newRow("purchase") << "purchase" << 1 << "";
-    }
-    void issueRows()
-    {
-        QFETCH(QString, kind);
-        QFETCH(int, includeTax);
-        QFETCH(QString, expected);
-        StockValueIncludeTax = includeTax;
-        const TBooks books = MakeBooks();
-        int id = 0;
-        if (kind == QLatin1String("sale")) {
+        } else if (kind == QLatin1String("sale")) {
             id = Voucher(10, Day, books.Customer);
             AddMove({Day, id, books.Bolt, 0, 10, -70000, "매출", "매출", 10000, 100000, 10000});
-        } else if (kind == QLatin1String("return")) {
+        } else if (kind == QLatin1String("sale return")) {
             id = Voucher(10, Day, books.Customer);
             AddMove({Day, id, books.Nut, 0, -2, 600, "매출", "환입", 10000, 20000, 2000});
         } else if (kind == QLatin1String("donation")) {
             id = Voucher(10, Day, books.Customer);
             AddMove({Day, id, books.Nut, 0, 3, -1500, "매출", "기증", 0, 0, 0});
-        } else if (kind == QLatin1String("adjustment")) {
+        } else if (kind == QLatin1String("adjustment out")) {
             AddMove({Day, 2147483647, books.Nut, 0, 1, -500});
         } else if (kind == QLatin1String("assembly")) {
             id = Voucher(70, Day, 0);
             AddMove({Day, id, books.Bolt, 0, 2, -200, "조립", "조립출고"});
-        } else if (kind == QLatin1String("pending")) {
+        } else {
             id = Voucher(10, Day, books.Customer);
             AddMove({Day, id, books.Bolt, 0, 1, 0, "매출", "매출", 10000, 10000, 1000, 1});
-        } else {
-            id = Voucher(20, Day, books.Supplier);
-            AddMove({Day, id, books.Bolt, 5, 0, 500, "매입", "매입"});
         }
-        const auto form = Build<TfrmInventoryTrackOut>(Period(Day, Day));
+        const auto form =
+            issues ? std::unique_ptr<TfrmReport>(BuiltReport<TfrmInventoryTrackOut>(Period(Day, Day)))
+                   : std::unique_ptr<TfrmReport>(BuiltReport<TfrmInventoryTrackIn>(Period(Day, Day)));
         QVERIFY(form);
         expected.replace(QLatin1Char('#'), QString::number(id));
-        QCOMPARE(ItemRows(*form, IssueFields), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(ItemRows(*form, issues ? IssueFields : ReceiptFields),
+                 expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
     void issueTotalsAndColours()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         const int sale = Voucher(10, QStringLiteral("2024-03-04"), books.Customer);
         AddMove({"2024-03-04", sale, books.Bolt, 0, 10, -70000, "매출", "매출", 10000, 100000, 10000});
         AddMove({"2024-03-04", sale, books.Nut, 0, 1, 0, "매출", "매출", 5000, 5000, 500, 1, 2});
         const int later = Voucher(10, QStringLiteral("2024-04-01"), books.Customer);
         AddMove({"2024-04-01", later, books.Nut, 0, -2, 600, "매출", "환입", 1000, 2000, 200});
-        const auto form = Build<TfrmInventoryTrackOut>(Period("2024-03-01", "2024-04-30"));
+        const auto form = BuiltReport<TfrmInventoryTrackOut>(Period("2024-03-01", "2024-04-30"));
         QVERIFY(form);
         QStringList totals;
         for (const QString &row :
@@ -220,10 +163,10 @@ private slots:
     void saleAmountInWholeUnits()
     {
         AmountFPDigit = 2;
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         const int sale = Voucher(10, Day, books.Customer);
         AddMove({Day, sale, books.Bolt, 0, 1, -70.25, "매출", "매출", 100.5, 100.5, 10.05});
-        const auto form = Build<TfrmInventoryTrackOut>(Period(Day, Day));
+        const auto form = BuiltReport<TfrmInventoryTrackOut>(Period(Day, Day));
         QVERIFY(form);
         QCOMPARE(Rows(*form, {"SalePrice", "Price", "Profit"}),
                  (QStringList{"111|70.25|40.30", "111|70.25|40.30", "111|70.25|40.30", "111|70.25|40.30"}));
@@ -231,12 +174,12 @@ private slots:
 
     void headerLinesAndCaptions()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         TReportConditions conditions = Period("2024-01-01", "2024-01-31");
         conditions.BpFrom.PKId = books.Customer;
         conditions.BpFrom.ShortName = QStringLiteral("오닐무역");
         conditions.BpFrom.Alias = QStringLiteral("C1");
-        const auto in = Build<TfrmInventoryTrackIn>(conditions);
+        const auto in = BuiltReport<TfrmInventoryTrackIn>(conditions);
         QVERIFY(in);
         QCOMPARE(in->windowTitle().section(QLatin1Char(' '), 0, 0), QStringLiteral("입고명세서"));
         QCOMPARE(in->HeaderLines(false),
@@ -248,7 +191,7 @@ private slots:
             menus << menu->text();
         QCOMPARE(menus, (QStringList{"파일(&F)", "편집(&E)", "보기(&V)", "도움말(&H)"}));
 
-        const auto out = Build<TfrmInventoryTrackOut>(conditions);
+        const auto out = BuiltReport<TfrmInventoryTrackOut>(conditions);
         QVERIFY(out);
         QCOMPARE(out->HeaderLines(true).first(),
                  QStringLiteral("출고기간: 2024-01-01  부터  2024-01-31  까지"));
@@ -264,7 +207,7 @@ private slots:
     // A partner range keeps only the lines of vouchers with partners inside it, quotes and all.
     void partnerRangeOnTheIssuesPartner()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         const int quoted = AddPartner(QStringLiteral("Q'1"), QStringLiteral("작은따옴표"));
         AddMove({Day, Voucher(10, Day, books.Customer), books.Bolt, 0, 1, -100, "매출", "매출"});
         AddMove({Day, Voucher(10, Day, quoted), books.Nut, 0, 1, -100, "매출", "매출"});
@@ -272,49 +215,34 @@ private slots:
         TReportConditions conditions = Period(Day, Day);
         conditions.BpFrom.PKId = conditions.BpTo.PKId = quoted;
         conditions.BpFrom.Alias = conditions.BpTo.Alias = QStringLiteral("Q'1");
-        const auto form = Build<TfrmInventoryTrackOut>(conditions);
+        const auto form = BuiltReport<TfrmInventoryTrackOut>(conditions);
         QVERIFY(form);
         QCOMPARE(ItemRows(*form, {"ItemName", "BusiPartName"}), QStringList{"너트|작은따옴표"});
     }
 
     void openers()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeTrackBooks();
         RegisterInventoryOpeners();
-        const auto visible = [](const QString &name) {
-            QList<TfrmReport *> windows;
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *form = qobject_cast<TfrmReport *>(widget);
-                    form && form->isVisible() && form->objectName() == name)
-                    windows << form;
-            }
-            return windows;
-        };
-        const auto closeAll = [] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (qobject_cast<TfrmReport *>(widget))
-                    widget->close();
-            }
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        };
-
         // The quick-search link names the item; the menu opens every item.
         QVERIFY(OpenFunctionForRecord(InventoryTrackInCode, books.Nut));
-        QCOMPARE(visible(QStringLiteral("TfrmInventoryTrackIn")).size(), 1);
-        TfrmReport *form = visible(QStringLiteral("TfrmInventoryTrackIn")).first();
+        QCOMPARE(ShownWindows<TfrmInventoryTrackIn>().size(), 1);
+        TfrmReport *form = ShownWindows<TfrmInventoryTrackIn>().first();
+        QCOMPARE(form->objectName(), QStringLiteral("TfrmInventoryTrackIn"));
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
         QCOMPARE(form->Conditions().ItemFrom.PKId, books.Nut);
         QCOMPARE(form->Conditions().ItemTo.ItemName, QStringLiteral("너트"));
-        closeAll();
+        DeleteWindows<TfrmReport>();
         QVERIFY(OpenFunctionForRecord(InventoryTrackOutCode, books.Bolt));
-        form = visible(QStringLiteral("TfrmInventoryTrackOut")).first();
+        form = ShownWindows<TfrmInventoryTrackOut>().first();
+        QCOMPARE(form->objectName(), QStringLiteral("TfrmInventoryTrackOut"));
         QCOMPARE(form->Conditions().ItemFrom.Alias, QStringLiteral("A1"));
-        closeAll();
+        DeleteWindows<TfrmReport>();
         QVERIFY(OpenFunction(InventoryTrackOutCode));
-        form = visible(QStringLiteral("TfrmInventoryTrackOut")).first();
+        form = ShownWindows<TfrmInventoryTrackOut>().first();
         QCOMPARE(form->Conditions().ItemFrom.PKId, 0);
         QCOMPARE(form->Conditions().DateTo, QDate::currentDate());
-        closeAll();
+        DeleteWindows<TfrmReport>();
 
         // A refused right opens nothing, with the message naming the code.
         TScriptedResponder responder;

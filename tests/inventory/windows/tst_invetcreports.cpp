@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 
 #include <memory>
@@ -30,27 +31,15 @@ namespace {
 
 const TReportConditions March = Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
 
-struct TBooks
+TTrackBooks MakeBooks()
 {
-    int Bolt = 0;
-    int Nut = 0;
-    int Supplier = 0;
-    int Customer = 0;
-};
-
-TBooks MakeBooks()
-{
-    TBooks books;
-    books.Bolt = AddItem(QStringLiteral("A1"), QStringLiteral("볼트"));
-    books.Nut = AddItem(QStringLiteral("B1"), QStringLiteral("너트"));
+    const TTrackBooks books = MakeTrackBooks();
     SetItemKeys(books.Bolt, QStringLiteral("M8"), QStringLiteral("흑색"));
-    books.Supplier = AddPartner(QStringLiteral("P'1"), QStringLiteral("가나상사"), QStringLiteral("매입처"));
-    books.Customer = AddPartner(QStringLiteral("C1"), QStringLiteral("오닐무역"));
     return books;
 }
 
 // Every kind of line, the ordinary ones that never show among them.
-void EveryKind(const TBooks &books)
+void EveryKind(const TTrackBooks &books)
 {
     const auto sale = [&books](const QString &date) { return Voucher(10, date, books.Customer); };
     const auto purchase = [&books](const QString &date) { return Voucher(20, date, books.Supplier); };
@@ -87,20 +76,9 @@ QStringList Lines(const TfrmReport &form, const QStringList &fields)
 
 } // namespace
 
-class TestInvEtcReports : public QObject
+class TestInvEtcReports : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
-
-    template<typename Form> std::unique_ptr<Form> Build(const TReportConditions &conditions)
-    {
-        auto form = std::make_unique<Form>();
-        form->Conditions() = conditions;
-        if (!form->BuildReport())
-            return nullptr;
-        return form;
-    }
 
     std::unique_ptr<TfrmInvEtcInSummary> Summary(bool issues, const QString &kind)
     {
@@ -117,15 +95,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
     void receiptKinds_data()
     {
         QTest::addColumn<QList<bool>>("kinds");
@@ -172,7 +141,7 @@ private slots:
     // summary of each kind adds up the detail's lines.
     void issuesDetailAndSummaryAgree()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         EveryKind(books);
         AddMove({"2024-03-20", Voucher(20, "2024-03-20", books.Supplier), books.Bolt, -1, 0, -10000, "매입",
                  "환출", 10000, 10000, 1000});
@@ -207,7 +176,7 @@ private slots:
     // The two examples together: a purchase return and a donation.
     void issuesExample()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         AddMove({"2024-03-02", Voucher(20, "2024-03-02", books.Supplier), books.Bolt, -5, 0, -50000, "매입",
                  "환출"});
         AddMove({"2024-03-02", Voucher(10, "2024-03-02", books.Customer), books.Nut, 0, 2, -8000, "매출",
@@ -223,7 +192,7 @@ private slots:
 
     void receiptsSummaryPerItem()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         EveryKind(books);
         // Another return of the bolts later in the month, and a loan of nuts.
         AddMove({"2024-03-25", Voucher(10, "2024-03-25", books.Customer), books.Bolt, 0, -1, 300, "매출",
@@ -254,7 +223,7 @@ private slots:
     // A cost still being worked out shows "(계산중)"; the totals add what is stored.
     void pendingCost()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         AddMove({"2024-03-02", Voucher(10, "2024-03-02", books.Customer), books.Nut, 0, -2, 0, "매출", "환입",
                  0, 0, 0, 1});
         AddMove(
@@ -272,11 +241,11 @@ private slots:
     // A partner range drops lines without a partner; codes with quotes are quoted.
     void partnerAndItemRanges()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         EveryKind(books);
         TReportConditions conditions = March;
         conditions.BpFrom.PKId = conditions.BpTo.PKId = books.Supplier;
-        conditions.BpFrom.Alias = conditions.BpTo.Alias = QStringLiteral("P'1");
+        conditions.BpFrom.Alias = conditions.BpTo.Alias = QStringLiteral("P'2");
         conditions.BpFrom.ShortName = conditions.BpTo.ShortName = QStringLiteral("가나상사");
         TfrmInvEtcInDetail detail;
         detail.Conditions() = conditions;
@@ -315,7 +284,7 @@ private slots:
     // Confirmed with no kind: the message, no query, and the window keeps what it had.
     void dialogWithoutKind()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         EveryKind(books);
         TfrmInvEtcOutDetail detail;
         detail.Conditions() = March;
@@ -356,7 +325,7 @@ private slots:
     // The dialog loads the range ends as stored now; typing empties an end and opens it.
     void detailDialogRanges()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         TfrmInvEtcInDetailCondition dialog;
         dialog.LoadBpFrom(books.Supplier);
         dialog.LoadItemTo(books.Bolt);
@@ -383,7 +352,7 @@ private slots:
     // The summary's dialog keeps typed text but opens that end; its list holds the five kinds.
     void summaryDialog()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         {
             TfrmInvEtcOutSummaryCondition dialog;
             QCOMPARE(dialog.InoutType, QStringLiteral("환출"));
@@ -479,11 +448,7 @@ private slots:
                          : section == QStringLiteral("기타입고집계표") ? InvEtcInSummaryCode
                                                                        : InvEtcOutSummaryCode;
         QVERIFY(OpenFunction(code));
-        TfrmReport *form = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<TfrmReport *>(widget); found && found->isVisible())
-                form = found;
-        }
+        TfrmReport *form = ShownWindow<TfrmReport>();
         QVERIFY(form);
         QCOMPARE(form->Descriptor().Title, section);
         QCOMPARE(form->width() == 900, onClose);
@@ -504,7 +469,7 @@ private slots:
 
     void openers()
     {
-        const TBooks books = MakeBooks();
+        const TTrackBooks books = MakeBooks();
         EveryKind(books);
         RegisterInventoryOpeners();
         struct TCase
@@ -519,11 +484,7 @@ private slots:
                                TCase{InvEtcOutSummaryCode, "TfrmInvEtcOutSummary", "환출"}}) {
             QVERIFY(HasFunctionOpener(c.Code));
             QVERIFY(OpenFunction(c.Code));
-            TfrmReport *form = nullptr;
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *found = qobject_cast<TfrmReport *>(widget); found && found->isVisible())
-                    form = found;
-            }
+            TfrmReport *form = ShownWindow<TfrmReport>();
             QVERIFY(form);
             QCOMPARE(form->objectName(), QString::fromLatin1(c.FormClass));
             QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
@@ -533,13 +494,11 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
 
-        TScriptedResponder responder;
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("150101=N")};
-        QVERIFY(!ShowInvEtcOutDetail());
-        QCOMPARE(responder.Asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (150101)"));
-        SecureMode = 0;
-        PermissionList.clear();
+        QPointer<TfrmReport> refused;
+        const QList<TDialogRequest> asked =
+            AskedWithRightRefused(150101, [&refused] { refused = ShowInvEtcOutDetail(); });
+        QVERIFY(!refused);
+        QCOMPARE(asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (150101)"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventoryOpeners.h"
@@ -55,28 +56,6 @@ Currency Value(int transactId)
 {
     return QueryCurrency(
         QStringLiteral("select stockvalue from inventorytrack where transactid=%1").arg(transactId));
-}
-
-// Answers the next item pick dialog with the row of the list (ordered by alias), or a cancel for -1.
-void AnswerPick(QObject *context, int row)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row] {
-        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (row < 0) {
-            dialog->reject();
-            return;
-        }
-        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
-        view->setCurrentIndex(view->model()->index(row, 0));
-        dialog->btnSelectClick();
-    });
-    poll->start();
 }
 
 struct TButtons
@@ -162,7 +141,7 @@ private slots:
         wizard.show();
 
         // Picking the start picks the end too.
-        AnswerPick(this, 1);
+        AnswerPick<TfrmSelectList>(this, 1);
         wizard.btnItemFrom->click();
         QCOMPARE(wizard.ItemFrom.PKId, b);
         QCOMPARE(wizard.ItemTo.PKId, b);
@@ -170,14 +149,14 @@ private slots:
         QCOMPARE(wizard.eItemTo->text(), QStringLiteral("배 10kg 특"));
 
         // F12 in the end's edit picks the end alone.
-        AnswerPick(this, 2);
+        AnswerPick<TfrmSelectList>(this, 2);
         QTest::keyClick(wizard.eItemTo, Qt::Key_F12);
         QCOMPARE(wizard.ItemTo.PKId, c);
         QCOMPARE(wizard.ItemFrom.PKId, b);
         QCOMPARE(wizard.eItemTo->text(), QStringLiteral("감  "));
 
         // A cancelled pick changes nothing; typing over a picked item drops that bound.
-        AnswerPick(this, -1);
+        AnswerPick<TfrmSelectList>(this, -1);
         wizard.btnItemFrom->click();
         QCOMPARE(wizard.ItemFrom.PKId, b);
         QTest::keyClick(wizard.eItemTo, Qt::Key_Backspace);

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -7,14 +8,6 @@
 using namespace Fixture;
 
 namespace {
-
-TReportConditions Period(const QString &from, const QString &to)
-{
-    TReportConditions conditions;
-    conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
-    conditions.DateTo = QDate::fromString(to, Qt::ISODate);
-    return conditions;
-}
 
 // Every row as "field|field|...", numbers as the table holds them.
 QStringList Rows(const TReportTable &table, const QStringList &fields)

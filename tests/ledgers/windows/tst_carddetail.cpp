@@ -1,14 +1,11 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
-#include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgersOpeners.h"
 #include "ledgers/windows/CardDetail.h"
-#include "print/GridColumns.h"
 #include "print/ReportModel.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
-#include "services/Permission.h"
 #include "windows/DatePicker.h"
 
 #include <QAction>
@@ -17,8 +14,6 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
-
-#include <memory>
 
 using namespace Fixture;
 
@@ -68,44 +63,18 @@ TBooks MakeBooks()
 
 const QStringList Fields = {"CardName", "TransactDate", "dr", "cr", "bal", "Description", "TransactId"};
 
-QStringList Rows(const TfrmReport &form)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : Fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 } // namespace
 
-class TestCardDetail : public QObject
+class TestCardDetail : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
     void cardsWithOpeningBalancesAndSums()
     {
         const TBooks b = MakeBooks();
-        TfrmCardDetail form;
-        form.Conditions().DateFrom = QDate(2024, 3, 1);
-        form.Conditions().DateTo = QDate(2024, 3, 31);
-        QVERIFY(form.BuildReport());
+        const auto form = BuiltReport<TfrmCardDetail>(Period("2024-03-01", "2024-03-31"));
+        QVERIFY(form);
         const QString s1 = QString::number(b.Sale1), s2 = QString::number(b.Sale2),
                       st = QString::number(b.Settle);
         // The transaction ids take the amount format of the options (no decimals here).
@@ -129,14 +98,14 @@ private slots:
             "|||9,750||(결제액 누계)|",
             "|||620||(수수료 누계)|",
         };
-        QCOMPARE(Rows(form), expected);
+        QCOMPARE(Rows(*form, Fields), expected);
         // The balance keeps the fee's fraction.
-        const TReportTable &table = form.Data->Table();
+        const TReportTable &table = form->Data->Table();
         QCOMPARE(table.Number(2, table.FieldIndex(QStringLiteral("bal"))), 19499.75);
-        QCOMPARE(form.ConditionLabel(1)->text(), QStringLiteral("(전체카드)"));
+        QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("(전체카드)"));
 
         // The sums go and come back; the opening rows and balances stay.
-        form.SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
+        form->SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
         QStringList withoutCardSums = expected;
         withoutCardSums.removeAt(12);
         withoutCardSums.removeAt(12);
@@ -147,12 +116,12 @@ private slots:
         withoutCardSums.removeAt(3);
         withoutCardSums.removeAt(3);
         withoutCardSums.removeAt(3);
-        QCOMPARE(Rows(form), withoutCardSums);
-        form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
-        QCOMPARE(Rows(form), withoutCardSums.mid(0, 6));
-        form.SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
-        form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
-        QCOMPARE(Rows(form), expected);
+        QCOMPARE(Rows(*form, Fields), withoutCardSums);
+        form->SwitchAction(QStringLiteral("ShowTotal"))->trigger();
+        QCOMPARE(Rows(*form, Fields), withoutCardSums.mid(0, 6));
+        form->SwitchAction(QStringLiteral("ShowCardTotal"))->trigger();
+        form->SwitchAction(QStringLiteral("ShowTotal"))->trigger();
+        QCOMPARE(Rows(*form, Fields), expected);
     }
 
     void cardRange()
@@ -164,15 +133,15 @@ private slots:
         form.Range().From = {b.Bc, QStringLiteral("K2"), QStringLiteral("비씨"), 1.5};
         form.Range().To = form.Range().From;
         QVERIFY(form.BuildReport());
-        QCOMPARE(Rows(form).first(), QStringLiteral("비씨|2024-03-01|||0|(전일이월)|-1"));
-        QCOMPARE(Rows(form).size(), 8);
+        QCOMPARE(Rows(form, Fields).first(), QStringLiteral("비씨|2024-03-01|||0|(전일이월)|-1"));
+        QCOMPARE(Rows(form, Fields).size(), 8);
         QCOMPARE(form.ConditionLabel(1)->text(), QStringLiteral("(K2)비씨  부터  (K2)비씨  까지"));
         // A code with a quote is compared as text.
         form.Range().From = {b.Visa, QStringLiteral("K'1"), QStringLiteral("비자"), 2.5};
         form.Range().To = form.Range().From;
         QVERIFY(form.BuildReport());
-        QCOMPARE(Rows(form).size(), 9);
-        QVERIFY(Rows(form).first().startsWith(QStringLiteral("비자|")));
+        QCOMPARE(Rows(form, Fields).size(), 9);
+        QVERIFY(Rows(form, Fields).first().startsWith(QStringLiteral("비자|")));
     }
 
     // A period without postings lists every card still owed something, with its sums; before any
@@ -185,10 +154,11 @@ private slots:
         form.Conditions().DateTo = QDate(2024, 4, 30);
         form.SwitchAction(QStringLiteral("ShowCardTotal"))->setChecked(false);
         QVERIFY(form.BuildReport());
-        QCOMPARE(Rows(form), (QStringList{"비자|2024-04-01|||19,500|(전일이월)|-1",
-                                          "비씨|2024-04-01|||7,880|(전일이월)|-1",
-                                          "국민|2024-04-01|||3,000|(전일이월)|-1", "||0|||(매출/수금 누계)|",
-                                          "|||0||(결제액 누계)|", "|||0||(수수료 누계)|"}));
+        QCOMPARE(
+            Rows(form, Fields),
+            (QStringList{"비자|2024-04-01|||19,500|(전일이월)|-1", "비씨|2024-04-01|||7,880|(전일이월)|-1",
+                         "국민|2024-04-01|||3,000|(전일이월)|-1", "||0|||(매출/수금 누계)|",
+                         "|||0||(결제액 누계)|", "|||0||(수수료 누계)|"}));
         const TReportTable &table = form.Data->Table();
         QCOMPARE(table.Number(0, table.FieldIndex(QStringLiteral("bal"))), 19499.75);
         form.Conditions().DateFrom = QDate(2024, 1, 1);
@@ -242,27 +212,15 @@ private slots:
     void openerChecksTheRight()
     {
         RegisterLedgersOpeners();
-        {
-            TScriptedResponder responder;
-            SecureMode = 1;
-            PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("170101=N")};
-            QVERIFY(OpenFunction(CardDetailCode));
-            SecureMode = 0;
-            PermissionList.clear();
-            QCOMPARE(responder.Asked.size(), 1);
-        }
-        QPointer<TfrmCardDetail> form;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<TfrmCardDetail *>(widget) || !widget->isVisible());
+        bool handled = false;
+        QCOMPARE(AskedWithRightRefused(170101, [&handled] { handled = OpenFunction(CardDetailCode); }).size(),
+                 1);
+        QVERIFY(handled);
+        QVERIFY(!ShownWindow<TfrmCardDetail>());
         QVERIFY(OpenFunction(CardDetailCode));
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *f = qobject_cast<TfrmCardDetail *>(widget); f && f->isVisible())
-                form = f;
-        }
+        QPointer<TfrmCardDetail> form = ShownWindow<TfrmCardDetail>();
         QVERIFY(form);
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

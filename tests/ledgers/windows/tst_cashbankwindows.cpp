@@ -1,25 +1,17 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
-#include "base/IniFile.h"
 #include "ledgers/services/LedgersOpeners.h"
 #include "ledgers/windows/MoneyConditions.h"
 #include "ledgers/windows/MoneyReports.h"
 #include "masters/windows/SelectList.h"
-#include "print/GridColumns.h"
 #include "print/ReportModel.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
-#include "services/Permission.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
-#include <QTimer>
-
-#include <memory>
 
 using namespace Fixture;
 
@@ -50,128 +42,50 @@ TBooks MakeBooks()
     return b;
 }
 
-// The grid as the user reads it: the fields joined by "|".
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-template<typename Form> QList<Form *> OpenWindows()
-{
-    QList<Form *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *form = qobject_cast<Form *>(widget); form && form->isVisible())
-            windows << form;
-    }
-    return windows;
-}
-
-void CloseAll()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TfrmReport *>(widget))
-            widget->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Answers the next pick dialog with the row of its list (ordered by code).
-void AnswerPick(QObject *context, int row)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row] {
-        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
-        view->setCurrentIndex(view->model()->index(row, 0));
-        dialog->btnSelectClick();
-    });
-    poll->start();
-}
-
 const QStringList CashFields = {"TransactDate", "AmountIn", "AmountOut", "AmountNet", "TransactSummary"};
 const QStringList BankFields = {"TransactDate", "TransactTypeText", "AmountIn",
                                 "AmountOut",    "AccountBalance",   "TrsSummary"};
 
 } // namespace
 
-class TestCashBankWindows : public QObject
+class TestCashBankWindows : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        CloseAll();
-        m_company.reset();
-    }
-
     void cashBookWithSubtotals()
     {
         MakeBooks();
-        TfrmCashTrack form;
-        form.Conditions().DateFrom = QDate(2024, 3, 1);
-        form.Conditions().DateTo = QDate(2024, 4, 30);
-        QVERIFY(form.BuildReport());
+        const auto form = BuiltReport<TfrmCashTrack>(Period("2024-03-01", "2024-04-30"));
+        QVERIFY(form);
         QCOMPARE(
-            Rows(form, CashFields),
+            Rows(*form, CashFields),
             (QStringList{
                 "|||100,000|(전일잔액)", "2024-03-02|30,000|0|130,000|상품판매대금 받음(오닐무역)",
                 "2024-03-02|0|20,000|110,000|기타 입출금()", "|30,000|20,000||(일계: 2024-03-02)",
                 "|30,000|20,000||(월계: 2024-03)", "2024-04-01|5,000|0|115,000|상품판매대금 받음(오닐무역)",
                 "|5,000|0||(일계: 2024-04-01)", "|5,000|0||(월계: 2024-04)", "|35,000|20,000||(누계)"}));
-        QCOMPARE(form.HeaderLines(false), QStringList{"입출금기간: 2024-03-01  부터  2024-04-30  까지"});
+        QCOMPARE(form->HeaderLines(false), QStringList{"입출금기간: 2024-03-01  부터  2024-04-30  까지"});
     }
 
     void cashBookOfAQuietPeriod()
     {
         MakeBooks();
-        TfrmCashTrack form;
-        form.Conditions().DateFrom = QDate(2024, 5, 1);
-        form.Conditions().DateTo = QDate(2024, 5, 31);
-        QVERIFY(form.BuildReport());
-        QCOMPARE(Rows(form, CashFields), (QStringList{"|||115,000|(전일잔액)", "|0|0||(누계)"}));
+        const auto form = BuiltReport<TfrmCashTrack>(Period("2024-05-01", "2024-05-31"));
+        QVERIFY(form);
+        QCOMPARE(Rows(*form, CashFields), (QStringList{"|||115,000|(전일잔액)", "|0|0||(누계)"}));
         // The running row only: the switch turns it off.
-        form.SwitchAction(QStringLiteral("ShowTotal"))->trigger();
-        QCOMPARE(Rows(form, CashFields), QStringList{"|||115,000|(전일잔액)"});
+        form->SwitchAction(QStringLiteral("ShowTotal"))->trigger();
+        QCOMPARE(Rows(*form, CashFields), QStringList{"|||115,000|(전일잔액)"});
     }
 
     // The cash book goes out as text with its subtotal rows, as shown.
     void cashBookExportsAsText()
     {
         MakeBooks();
-        TfrmCashTrack form;
-        form.Conditions().DateFrom = QDate(2024, 5, 1);
-        form.Conditions().DateTo = QDate(2024, 5, 31);
-        QVERIFY(form.BuildReport());
-        TScriptedResponder responder;
-        const QString file = QDir(m_company->Folder()).filePath(QStringLiteral("cash.txt"));
-        responder.Queue(TDialogs::Ok, file);
-        form.txt1->trigger();
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::ReadOnly));
-        const QString exported = QString::fromUtf8(text.readAll());
+        const auto form = BuiltReport<TfrmCashTrack>(Period("2024-05-01", "2024-05-31"));
+        QVERIFY(form);
+        const QString exported = ExportedText(*form, CompanyFolder(), QStringLiteral("cash.txt"));
         QVERIFY2(exported.contains(QStringLiteral("115000\t(전일잔액)")), qPrintable(exported));
         QVERIFY2(exported.contains(QStringLiteral("(누계)")), qPrintable(exported));
     }
@@ -216,7 +130,7 @@ private slots:
         TfrmBankbookTrackCondition dialog;
         dialog.show();
         QVERIFY(!dialog.btnOk->isEnabled());
-        AnswerPick(&dialog, 1);
+        AnswerPick<TfrmSelectList>(&dialog, 1);
         dialog.btnFindBankbookClick();
         QCOMPARE(dialog.Bankbook.PKId, b.BankB);
         QCOMPARE(dialog.eBankbook->text(), QStringLiteral("신한은행, 222-02"));
@@ -249,18 +163,17 @@ private slots:
 
         form->DataView->setCurrentIndex(form->DataView->model()->index(rowB, 0));
         form->actTrackSource->trigger();
-        QList<TfrmBankbookTrack *> statements = OpenWindows<TfrmBankbookTrack>();
+        QList<TfrmBankbookTrack *> statements = ShownWindows<TfrmBankbookTrack>();
         QCOMPARE(statements.size(), 1);
         QCOMPARE(statements.first()->Bankbook().PKId, b.BankB);
         QCOMPARE(statements.first()->Bankbook().BankName, QStringLiteral("신한은행"));
         QCOMPARE(statements.first()->Conditions().DateFrom, QDate::currentDate().addMonths(-1));
-        statements.first()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteWindows<TfrmBankbookTrack>();
 
         // The total row names no account.
         form->DataView->setCurrentIndex(form->DataView->model()->index(2, 0));
         form->actTrackSource->trigger();
-        statements = OpenWindows<TfrmBankbookTrack>();
+        statements = ShownWindows<TfrmBankbookTrack>();
         QCOMPARE(statements.size(), 1);
         QCOMPARE(statements.first()->Bankbook().PKId, 0);
         QVERIFY(statements.first()->OnViewMsg->isVisible());
@@ -283,25 +196,23 @@ private slots:
         const TBooks b = MakeBooks();
         RegisterLedgersOpeners();
         QVERIFY(OpenFunction({CashTrackCode, 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
-        QCOMPARE(OpenWindows<TfrmCashTrack>().size(), 1);
-        QCOMPARE(OpenWindows<TfrmCashTrack>().first()->Conditions().DateFrom, QDate(2024, 3, 1));
+        QCOMPARE(ShownWindows<TfrmCashTrack>().size(), 1);
+        QCOMPARE(ShownWindows<TfrmCashTrack>().first()->Conditions().DateFrom, QDate(2024, 3, 1));
         QVERIFY(OpenFunctionForRecord(BankbookTrackCode, b.BankA));
-        QCOMPARE(OpenWindows<TfrmBankbookTrack>().first()->Bankbook().AccountNumber,
+        QCOMPARE(ShownWindows<TfrmBankbookTrack>().first()->Bankbook().AccountNumber,
                  QStringLiteral("111-01"));
         QVERIFY(OpenFunctionForRecord(BankbookSummaryCode, b.BankB));
-        QCOMPARE(OpenWindows<TfrmBankbookSummary>().first()->Range().To.PKId, b.BankB);
-        CloseAll();
+        QCOMPARE(ShownWindows<TfrmBankbookSummary>().first()->Range().To.PKId, b.BankB);
+        DeleteWindows<TfrmReport>();
 
         for (const int code : {CashTrackCode, BankbookTrackCode, BankbookSummaryCode}) {
-            TScriptedResponder responder;
-            SecureMode = 1;
-            PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("%1=N").arg(code)};
-            QVERIFY(OpenFunctionForRecord(code, b.BankA));
-            SecureMode = 0;
-            PermissionList.clear();
-            QCOMPARE(responder.Asked.size(), 1);
-            QVERIFY(responder.Asked.first().text.contains(QString::number(code)));
-            QCOMPARE(OpenWindows<TfrmReport>().size(), 0);
+            bool handled = false;
+            const QList<TDialogRequest> asked =
+                AskedWithRightRefused(code, [&] { handled = OpenFunctionForRecord(code, b.BankA); });
+            QVERIFY(handled);
+            QCOMPARE(asked.size(), 1);
+            QVERIFY(asked.first().text.contains(QString::number(code)));
+            QCOMPARE(ShownWindows<TfrmReport>().size(), 0);
         }
     }
 };

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -117,40 +118,14 @@ QStringList TableRows(const TReportTable &table)
     return rows;
 }
 
-QStringList GridRows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 } // namespace
 
-class TestCustomerLedgerB : public QObject
+class TestCustomerLedgerB : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
     void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        DeleteWindows<TfrmReport>();
-        m_company.reset();
-    }
 
     // Lines take their sign from the sale type; the receipt's negative increase is its discount.
     void rowsInColumns()
@@ -177,8 +152,8 @@ private slots:
         form.Conditions() = Period(b.Partner, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QVERIFY(form.BuildReport());
         form.show();
-        const QStringList rows = GridRows(
-            form, {"itemname", "supplyprice", "tax", "receivablec", "receivabled", "receivediscount"});
+        const QStringList rows =
+            Rows(form, {"itemname", "supplyprice", "tax", "receivablec", "receivabled", "receivediscount"});
         QCOMPARE(rows.size(), 11);
         QVERIFY2(rows.at(8).startsWith(QStringLiteral("(일계")), qPrintable(rows.at(8)));
         QCOMPARE(rows.at(8).section(QLatin1Char('|'), 1), QStringLiteral("3,000|300|3,400|10,000|200"));
@@ -187,7 +162,7 @@ private slots:
 
         form.Conditions() = Period(b.Partner, QDate(2024, 5, 1), QDate(2024, 5, 31));
         QVERIFY(form.BuildReport());
-        QCOMPARE(GridRows(form, {"transacttype", "amountbalance"}), (QStringList{"(전일미수)|3,200"}));
+        QCOMPARE(Rows(form, {"transacttype", "amountbalance"}), (QStringList{"(전일미수)|3,200"}));
     }
 
     // Opened without a customer: the message over the grid, and print refuses.

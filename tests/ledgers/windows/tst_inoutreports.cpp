@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -89,60 +90,17 @@ TBooks MakeBooks()
     return b;
 }
 
-TReportConditions Period(const QString &from, const QString &to)
-{
-    TReportConditions conditions;
-    conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
-    conditions.DateTo = QDate::fromString(to, Qt::ISODate);
-    return conditions;
-}
-
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 const QStringList DetailFields = {"TransactDate", "GroupName", "Name", "Expense", "Income", "Remark"};
 const QStringList SummaryFields = {"alias", "groupname", "Name", "Amount"};
 
-template<class T> QList<T *> OpenWindows()
-{
-    QList<T *> found;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<T *>(w); form && form->isVisible())
-            found << form;
-    return found;
-}
-
 } // namespace
 
-class TestInoutReports : public QObject
+class TestInoutReports : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
     void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        DeleteWindows<TfrmReport>();
-        m_company.reset();
-    }
 
     // The lines of the kind day by day, with day, month and running totals.
     void detailRows()
@@ -270,10 +228,10 @@ private slots:
         const int last = summary->DataView->model()->rowCount() - 1;
         summary->DataView->setCurrentIndex(summary->DataView->model()->index(last, 0));
         summary->actTrackSourceExecute();
-        QVERIFY(OpenWindows<TfrmInoutDetail>().isEmpty());
+        QVERIFY(ShownWindows<TfrmInoutDetail>().isEmpty());
         summary->DataView->setCurrentIndex(summary->DataView->model()->index(2, 0)); // the fuel item
         summary->actTrackSourceExecute();
-        const auto details = OpenWindows<TfrmInoutDetail>();
+        const auto details = ShownWindows<TfrmInoutDetail>();
         QCOMPARE(details.size(), 1);
         TfrmInoutDetail *detail = details.first();
         QCOMPARE(detail->Conditions().DateFrom, QDate(2024, 3, 1));
@@ -288,7 +246,7 @@ private slots:
         const TBooks b = MakeBooks();
         QVERIFY(HasFunctionOpener(InoutDetailCode));
         OpenFunction({InoutDetailCode, 0, QDate(2024, 3, 5).addMonths(-1), QDate(2024, 3, 5), 0});
-        auto details = OpenWindows<TfrmInoutDetail>();
+        auto details = ShownWindows<TfrmInoutDetail>();
         QCOMPARE(details.size(), 1);
         QCOMPARE(details.first()->ConditionLabel(1)->text(), QStringLiteral("비용"));
         QCOMPARE(details.first()->ConditionLabel(2)->text(), QStringLiteral("(전체항목)"));
@@ -299,7 +257,7 @@ private slots:
         // An income item takes its kind over.
         delete details.first();
         QVERIFY(ShowInoutDetailForInOutAccountPeriod(b.Interest, QDate(2024, 3, 1), QDate(2024, 3, 31)));
-        details = OpenWindows<TfrmInoutDetail>();
+        details = ShownWindows<TfrmInoutDetail>();
         QCOMPARE(details.first()->ConditionLabel(1)->text(), QStringLiteral("수익"));
         QCOMPARE(Rows(*details.first(), {"Name", "Income"}).first(), QStringLiteral("이자수익|7,000"));
     }

@@ -1,4 +1,5 @@
 #include "../services/NoteBooks.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "ledgers/services/LedgersOpeners.h"
@@ -23,84 +24,19 @@
 
 namespace {
 
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 void SetMarch(TfrmReport &form)
 {
     form.Conditions().DateFrom = QDate(2024, 3, 1);
     form.Conditions().DateTo = QDate(2024, 3, 31);
 }
 
-// Answers the next pick dialog with the row of its list; tells how many rows it offered.
-void AnswerPick(QObject *context, int row, int *offered)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row, offered] {
-        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
-        *offered = view->model()->rowCount();
-        view->setCurrentIndex(view->model()->index(row, 0));
-        dialog->btnSelectClick();
-    });
-    poll->start();
-}
-
-template<typename Form> QPointer<Form> OpenedForm()
-{
-    QPointer<Form> form;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *f = qobject_cast<Form *>(widget); f && f->isVisible())
-            form = f;
-    }
-    return form;
-}
-
-void CloseAll()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (qobject_cast<TfrmReport *>(widget))
-            widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
-class TestNoteReportWindows : public QObject
+class TestNoteReportWindows : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        CloseAll();
-        m_company.reset();
-    }
-
     void registerWithRunningTotal()
     {
         const TNoteBooks b = MakeNoteBooks();
@@ -182,7 +118,7 @@ private slots:
 
         // The from pick closes the range on the same partner; every role is offered.
         int offered = -1;
-        AnswerPick(&dialog, 1, &offered);
+        AnswerPick<TfrmSelectList>(&dialog, 1, &offered);
         dialog.btnBpFromClick();
         QCOMPARE(offered, 3);
         QVERIFY(dialog.BpFrom.PKId > 0);
@@ -211,7 +147,7 @@ private slots:
         int offered = -1;
         TfrmNoteReceivableCondition receivable;
         receivable.show();
-        AnswerPick(&receivable, 0, &offered);
+        AnswerPick<TfrmSelectList>(&receivable, 0, &offered);
         receivable.btnFindBusipartFromClick();
         QCOMPARE(offered, 2); // both customers, not the supplier
         QCOMPARE(receivable.BpTo.PKId, receivable.BpFrom.PKId);
@@ -219,7 +155,7 @@ private slots:
 
         TfrmNotePayableCondition payable;
         payable.show();
-        AnswerPick(&payable, 0, &offered);
+        AnswerPick<TfrmSelectList>(&payable, 0, &offered);
         payable.btnFindBusipartToClick();
         QCOMPARE(offered, 1);
         QCOMPARE(payable.BpTo.ShortName, QStringLiteral("다라물산"));
@@ -233,7 +169,7 @@ private slots:
         int offered = -1;
         TfrmNoteReceivableCondition receivable;
         receivable.show();
-        AnswerPick(&receivable, 0, &offered);
+        AnswerPick<TfrmSelectList>(&receivable, 0, &offered);
         QTest::keyClick(receivable.eBusipartTo, Qt::Key_F12);
         QCOMPARE(offered, 2);
         QVERIFY(receivable.BpTo.PKId > 0);
@@ -252,30 +188,30 @@ private slots:
             SecureMode = 0;
             PermissionList.clear();
             QCOMPARE(responder.Asked.size(), 1);
-            QVERIFY(!OpenedForm<TfrmNoteReceivable>());
+            QVERIFY(!ShownWindow<TfrmNoteReceivable>());
         }
 
         // Issued notes over a period.
         QVERIFY(OpenFunction({NoteDetailReportCode, 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 1}));
-        QPointer<TfrmNoteDetail> detail = OpenedForm<TfrmNoteDetail>();
+        QPointer<TfrmNoteDetail> detail = ShownWindow<TfrmNoteDetail>();
         QVERIFY(detail);
         QVERIFY(detail->SelfPublished());
         QCOMPARE(Rows(*detail, {"NoteNumber"}).first(), QStringLiteral("자01"));
-        CloseAll();
+        DeleteWindows<TfrmReport>();
 
         // One partner: six months up to today.
         QVERIFY(OpenFunction({NotePayableReportCode, b.Supplier, {}, {}, 0}));
-        QPointer<TfrmNotePayable> payable = OpenedForm<TfrmNotePayable>();
+        QPointer<TfrmNotePayable> payable = ShownWindow<TfrmNotePayable>();
         QVERIFY(payable);
         QCOMPARE(payable->Conditions().DateTo, QDate::currentDate());
         QCOMPARE(payable->Conditions().DateFrom, QDate::currentDate().addMonths(-6));
         QCOMPARE(payable->Conditions().BpFrom.Alias, QStringLiteral("S1"));
         QCOMPARE(payable->Conditions().BpTo.PKId, b.Supplier);
         QCOMPARE(payable->ConditionLabel(1)->text().contains(QStringLiteral("다라물산")), true);
-        CloseAll();
+        DeleteWindows<TfrmReport>();
 
         QVERIFY(OpenFunction(NoteDueReportCode));
-        QPointer<TfrmNoteDue> due = OpenedForm<TfrmNoteDue>();
+        QPointer<TfrmNoteDue> due = ShownWindow<TfrmNoteDue>();
         QVERIFY(due);
         QCOMPARE(due->Conditions().DateFrom, QDate::currentDate());
         QVERIFY(!due->SelfPublished());

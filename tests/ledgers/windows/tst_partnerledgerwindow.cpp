@@ -1,5 +1,7 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
+#include "TestWindows.h"
 #include "base/IniFile.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -64,79 +66,16 @@ TBooks MakeBooks()
 }
 
 // The grid as the user reads it: summary, increase, decrease and balance of every row.
-QStringList Rows(const TfrmReport &form)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const char *field : {"TransactSummary", "ReceivableC", "ReceivableD", "AmountBalance"})
-            cells << model->index(r, GridFieldIndex(model, QLatin1String(field))).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-template<typename Form> Form *OpenWindow()
-{
-    Form *form = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Form *>(widget); found && found->isVisible())
-            form = found;
-    }
-    return form;
-}
-
-// Answers the next pick dialog with the row of its list, or a cancel for -1; tells how many rows it
-// offered.
-void AnswerPick(QObject *context, int row, int *offered)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row, offered] {
-        auto *dialog = qobject_cast<TfrmSelectList *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        auto *view = dialog->findChild<QTableView *>(QStringLiteral("DataView"));
-        *offered = view->model()->rowCount();
-        if (row < 0) {
-            dialog->reject();
-            return;
-        }
-        view->setCurrentIndex(view->model()->index(row, 0));
-        dialog->btnSelectClick();
-    });
-    poll->start();
-}
+const QStringList Fields = {"TransactSummary", "ReceivableC", "ReceivableD", "AmountBalance"};
 
 } // namespace
 
-class TestPartnerLedgerWindow : public QObject
+class TestPartnerLedgerWindow : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
     void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TfrmReport *>(widget))
-                widget->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_company.reset();
-    }
 
     void withoutPartnerAsksForOne_data()
     {
@@ -169,7 +108,7 @@ private slots:
         TScriptedResponder responder;
         // A request without a partner, as from a voucher whose partner is not chosen yet.
         QVERIFY(OpenFunction(TOpenRequest{code, 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
-        auto *form = OpenWindow<TfrmPartnerLedger>();
+        auto *form = ShownWindow<TfrmPartnerLedger>();
         QVERIFY(form);
         QCOMPARE(form->DataView->model()->rowCount(), 0);
         QVERIFY(form->OnViewMsg->isVisible());
@@ -192,7 +131,7 @@ private slots:
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunction(
             TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 3, 1), QDate(2024, 3, 31), 0}));
-        auto *form = OpenWindow<TfrmCustomerLedger>();
+        auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
         QVERIFY(!form->OnViewMsg->isVisible());
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("lblCustomer"))->text(),
@@ -211,12 +150,12 @@ private slots:
             "(월계: 2024-03)|1,200|300|",
             "(누계)|1,200|300|",
         };
-        QCOMPARE(Rows(*form), expected);
+        QCOMPARE(Rows(*form, Fields), expected);
         // Turning the day totals off lays the rows out again without them.
         QAction *days = form->SwitchAction(QStringLiteral("ShowDateTotal"));
         QVERIFY(days);
         days->trigger();
-        QCOMPARE(Rows(*form).size(), expected.size() - 2);
+        QCOMPARE(Rows(*form, Fields).size(), expected.size() - 2);
         QCOMPARE(form->HeaderLines(false),
                  (QStringList{"매출기간: 2024-03-01  부터  2024-03-31  까지", "매출처: 오닐무역"}));
     }
@@ -225,7 +164,7 @@ private slots:
     {
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunction(BpLedgerCode));
-        auto *form = OpenWindow<TfrmBpLedger>();
+        auto *form = ShownWindow<TfrmBpLedger>();
         QVERIFY(form);
         form->Conditions().BpFrom.PKId = books.Customer;
         form->Conditions().DateFrom = QDate(2024, 3, 1);
@@ -271,21 +210,21 @@ private slots:
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunction(
             TOpenRequest{CustomerLedgerCode, books.Customer, QDate(2024, 4, 1), QDate(2024, 4, 30), 0}));
-        auto *form = OpenWindow<TfrmCustomerLedger>();
+        auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
-        QCOMPARE(Rows(*form), QStringList{"(전일미수)|||1,400"});
+        QCOMPARE(Rows(*form, Fields), QStringList{"(전일미수)|||1,400"});
     }
 
     void quickSearchOpensTodayForThePartner()
     {
         const TBooks books = MakeBooks();
         QVERIFY(OpenFunctionForRecord(SupplierLedgerCode, books.Supplier));
-        auto *form = OpenWindow<TfrmSupplierLedger>();
+        auto *form = ShownWindow<TfrmSupplierLedger>();
         QVERIFY(form);
         QCOMPARE(form->Conditions().BpFrom.PKId, books.Supplier);
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
         QCOMPARE(form->Conditions().DateTo, QDate::currentDate());
-        QCOMPARE(Rows(*form).first(), QStringLiteral("(전일미지급)|||0"));
+        QCOMPARE(Rows(*form, Fields).first(), QStringLiteral("(전일미지급)|||0"));
     }
 
     void conditionDialogNeedsAPickedPartner()
@@ -303,12 +242,12 @@ private slots:
         QVERIFY(!ok->isEnabled());
         QCOMPARE(dialog.Bp.PKId, 0);
         int offered = -1;
-        AnswerPick(&dialog, -1, &offered);
+        AnswerPick<TfrmSelectList>(&dialog, -1, &offered);
         dialog.btnFindPartnerClick();
         QVERIFY(!ok->isEnabled());
         // Suppliers are not offered: the customer alone.
         QCOMPARE(offered, 1);
-        AnswerPick(&dialog, 0, &offered);
+        AnswerPick<TfrmSelectList>(&dialog, 0, &offered);
         dialog.btnFindPartnerClick();
         QCOMPARE(dialog.Bp.PKId, books.Customer);
         QCOMPARE(edit->text(), QStringLiteral("오닐무역"));
@@ -321,7 +260,7 @@ private slots:
         const TBooks books = MakeBooks();
         TScriptedResponder responder;
         QVERIFY(OpenFunction(CustomerLedgerCode));
-        auto *form = OpenWindow<TfrmCustomerLedger>();
+        auto *form = ShownWindow<TfrmCustomerLedger>();
         QVERIFY(form);
         // Confirming without a partner changes nothing.
         responder.Queue(TDialogs::Ok);
@@ -335,7 +274,7 @@ private slots:
         responder.Queue(TDialogs::Ok);
         form->actChangeCondition->trigger();
         QVERIFY(!form->OnViewMsg->isVisible());
-        QCOMPARE(Rows(*form).first(), QStringLiteral("(전일미수)|||1,200"));
+        QCOMPARE(Rows(*form, Fields).first(), QStringLiteral("(전일미수)|||1,200"));
     }
 };
 

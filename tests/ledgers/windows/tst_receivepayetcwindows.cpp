@@ -1,29 +1,20 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
-#include "TestWindows.h"
-#include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgersOpeners.h"
 #include "ledgers/windows/ReceivePayEtcCondition.h"
 #include "ledgers/windows/ReceivePayEtcReports.h"
 #include "ledgers/windows/SelectReceivePayEtcAcc.h"
-#include "print/GridColumns.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
 #include "windows/DatePicker.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
-#include <QTimer>
 #include <QToolButton>
-
-#include <memory>
 
 using namespace Fixture;
 
@@ -55,43 +46,12 @@ void Posting(int transactId, const QString &date, const QString &acc, int refId,
     ExecInsert(st.GetText());
 }
 
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-// Picks the given row of the next account pick dialog.
-void AnswerPick(QObject *context, int row)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, row] {
-        auto *dialog = qobject_cast<TfrmSelectReceivePayEtcAcc *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        dialog->DataView->setCurrentIndex(dialog->DataView->model()->index(row, 0));
-        dialog->btnSelectClick();
-    });
-    poll->start();
-}
-
 } // namespace
 
-class TestReceivePayEtcWindows : public QObject
+class TestReceivePayEtcWindows : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
     int m_kim = 0;
 
     void MakeBooks()
@@ -106,40 +66,27 @@ private:
 
 private slots:
     void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        DeleteWindows<TfrmReport>();
-        m_company.reset();
-    }
 
     // Turning a switch off and on gives the rows of a new build, opening rows included.
     void switchesRoundTrip()
     {
         MakeBooks();
-        TfrmReceivePayEtc form;
-        form.Conditions().DateFrom = QDate(2024, 3, 1);
-        form.Conditions().DateTo = QDate(2024, 3, 31);
-        QVERIFY(form.BuildReport());
+        const auto form = BuiltReport<TfrmReceivePayEtc>(Period("2024-03-01", "2024-03-31"));
+        QVERIFY(form);
         const QStringList fields = {"TransactDate", "RefName", "dr", "bal", "remark"};
-        const QStringList built = Rows(form, fields);
+        const QStringList built = Rows(*form, fields);
         QCOMPARE(built,
                  (QStringList{"2024-03-01|(전일이월)||70,000|", "2024-03-01|김영수|1,000|71,000|(초기이월)",
                               "2024-03-05|김영수|30,000|101,000|빌려줌", "|(합계)|31,000|31,000|",
                               "|(누계)|31,000|31,000|"}));
-        form.SwitchAction(QStringLiteral("ShowAccTotal"))->trigger();
-        QCOMPARE(Rows(form, fields).size(), 4);
-        QVERIFY(!Rows(form, fields).join(QString()).contains(QStringLiteral("(합계)")));
-        form.SwitchAction(QStringLiteral("ShowAccTotal"))->trigger();
-        QCOMPARE(Rows(form, fields), built);
+        form->SwitchAction(QStringLiteral("ShowAccTotal"))->trigger();
+        QCOMPARE(Rows(*form, fields).size(), 4);
+        QVERIFY(!Rows(*form, fields).join(QString()).contains(QStringLiteral("(합계)")));
+        form->SwitchAction(QStringLiteral("ShowAccTotal"))->trigger();
+        QCOMPARE(Rows(*form, fields), built);
 
         // Inserted rows in the subtotal colour, the opening row in the normal one.
-        const QAbstractItemModel *model = form.DataView->model();
+        const QAbstractItemModel *model = form->DataView->model();
         const int column = GridFieldIndex(model, QStringLiteral("RefName"));
         QCOMPARE(model->index(3, column).data(Qt::ForegroundRole).value<QBrush>().color().rgb(),
                  SummaryFontColor.rgb());
@@ -147,27 +94,19 @@ private slots:
         QVERIFY(!model->index(1, column).data(Qt::ForegroundRole).isValid());
 
         // Tracking the opening posting opens nothing.
-        form.DataView->setCurrentIndex(model->index(1, 0));
-        form.actTrackSourceExecute();
-        QCOMPARE(form.HeaderLines(false), (QStringList{"조회기간: 2024-03-01  부터  2024-03-31  까지",
-                                                       "입출금항목: (전체항목)", "관련항목: (전체항목)"}));
+        form->DataView->setCurrentIndex(model->index(1, 0));
+        form->actTrackSourceExecute();
+        QCOMPARE(form->HeaderLines(false), (QStringList{"조회기간: 2024-03-01  부터  2024-03-31  까지",
+                                                        "입출금항목: (전체항목)", "관련항목: (전체항목)"}));
     }
 
     // The detail goes out as text with its opening and total rows, as shown.
     void exportsAsText()
     {
         MakeBooks();
-        TfrmReceivePayEtc form;
-        form.Conditions().DateFrom = QDate(2024, 3, 1);
-        form.Conditions().DateTo = QDate(2024, 3, 31);
-        QVERIFY(form.BuildReport());
-        TScriptedResponder responder;
-        const QString file = QDir(m_company->Folder()).filePath(QStringLiteral("etc.txt"));
-        responder.Queue(TDialogs::Ok, file);
-        form.txt1->trigger();
-        QFile text(file);
-        QVERIFY(text.open(QIODevice::ReadOnly));
-        const QString exported = QString::fromUtf8(text.readAll());
+        const auto form = BuiltReport<TfrmReceivePayEtc>(Period("2024-03-01", "2024-03-31"));
+        QVERIFY(form);
+        const QString exported = ExportedText(*form, CompanyFolder(), QStringLiteral("etc.txt"));
         QVERIFY2(exported.contains(QStringLiteral("(전일이월)")), qPrintable(exported));
         QVERIFY2(exported.contains(QStringLiteral("101000")), qPrintable(exported));
         QVERIFY2(exported.contains(QStringLiteral("(합계)")), qPrintable(exported));
@@ -216,7 +155,7 @@ private slots:
         QCOMPARE(dialog.eAccTo->text(), QStringLiteral("zzz"));
         const int row = ReceivePayEtcAccNames(QString(), QString()).indexOf(QStringLiteral("가지급금"));
         QVERIFY(row >= 0);
-        AnswerPick(&dialog, row);
+        AnswerPick<TfrmSelectReceivePayEtcAcc>(&dialog, row);
         dialog.btnFindAccFromClick();
         QCOMPARE(dialog.Etc.AccFrom, QStringLiteral("가지급금"));
         QCOMPARE(dialog.Etc.AccTo, QStringLiteral("가지급금"));

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
@@ -42,19 +43,6 @@ void AddReceivePay(const QString &date, int partner, double receivableC, double 
     ExecInsert(st.GetText());
 }
 
-QStringList Rows(const TfrmReport &form, const QStringList &fields)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 template<typename Form> QList<Form *> OpenWindows()
 {
     QList<Form *> windows;
@@ -69,11 +57,10 @@ const QStringList SummaryFields = {"BusipartAlias", "BusipartName", "Receivable"
 
 } // namespace
 
-class TestReceivePaySummaryWindows : public QObject
+class TestReceivePaySummaryWindows : public TReportTestCase
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TTestCompany> m_company;
     int m_c1 = 0, m_c2 = 0, m_c3 = 0;
 
     void MakeBooks()
@@ -107,20 +94,15 @@ private:
         return GridFieldIndex(form.DataView->model(), field);
     }
 
-private slots:
-    void initTestCase() { RegisterLedgersOpeners(); }
-    void init()
+protected:
+    void SetUp() override
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        m_company = std::make_unique<TTestCompany>();
+        TReportTestCase::SetUp();
         MakeBooks();
     }
-    void cleanup()
-    {
-        DeleteWindows<TfrmReport>();
-        m_company.reset();
-    }
+
+private slots:
+    void initTestCase() { RegisterLedgersOpeners(); }
 
     void summaryRowsAndTotal()
     {

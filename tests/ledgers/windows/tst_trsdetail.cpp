@@ -1,14 +1,11 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
-#include "base/IniFile.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "ledgers/services/LedgersOpeners.h"
 #include "ledgers/windows/TrsDetail.h"
-#include "print/GridColumns.h"
 #include "services/FunctionOpeners.h"
-#include "services/Options.h"
-#include "services/Permission.h"
 #include "services/VoucherOpeners.h"
 
 #include <QComboBox>
@@ -16,8 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
-
-#include <memory>
 
 using namespace Fixture;
 
@@ -60,32 +55,18 @@ TBooks MakeBooks()
 const QStringList Fields = {"pkid",         "entered",     "bpalias", "bpname", "inchargealias",
                             "inchargename", "trstypename", "amount",  "remark"};
 
-QStringList Rows(const TfrmReport &form)
-{
-    const QAbstractItemModel *model = form.DataView->model();
-    QStringList rows;
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : Fields)
-            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 } // namespace
 
-class TestTrsDetail : public QObject
+class TestTrsDetail : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
-    std::unique_ptr<TfrmTrsDetail> Build(int trsType)
+    // March and April, of one kind of voucher (0: every kind) and of the partner when one is given.
+    static std::unique_ptr<TfrmTrsDetail> Build(int trsType, const TBusiPartRecord &partner = {})
     {
         auto form = std::make_unique<TfrmTrsDetail>();
-        form->Conditions().DateFrom = QDate(2024, 3, 1);
-        form->Conditions().DateTo = QDate(2024, 4, 30);
+        form->Conditions() = Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30"));
+        form->Conditions().BpFrom = form->Conditions().BpTo = partner;
         form->TrsType() = trsType;
         if (!form->BuildReport())
             return nullptr;
@@ -93,15 +74,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup() { m_company.reset(); }
-
     void everyVoucherWithTotals()
     {
         const TBooks b = MakeBooks();
@@ -110,7 +82,7 @@ private slots:
         const auto id = [](int v) { return QString::number(v); };
         // The in/out voucher's second line shows its account, and the totals count the voucher once.
         QCOMPARE(
-            Rows(*form),
+            Rows(*form, Fields),
             (QStringList{
                 id(b.Sale) + "|2024-03-04|C'1|오닐무역|E1|김영수|상품판매(매출)|11,000|첫 줄 둘째 줄",
                 id(b.Expense) + "|2024-03-04|||||소모품비|3,000|", id(b.Expense) + "|2024-03-04|||||운반비||",
@@ -148,19 +120,16 @@ private slots:
         QFETCH(QString, partner);
         QFETCH(QStringList, kinds);
         MakeBooks();
-        auto form = std::make_unique<TfrmTrsDetail>();
-        form->Conditions().DateFrom = QDate(2024, 3, 1);
-        form->Conditions().DateTo = QDate(2024, 4, 30);
-        form->TrsType() = trsType;
+        TBusiPartRecord range;
         if (!partner.isEmpty()) {
-            form->Conditions().BpFrom.PKId = 1;
-            form->Conditions().BpFrom.Alias = partner;
-            form->Conditions().BpFrom.ShortName = QStringLiteral("오닐무역");
-            form->Conditions().BpTo = form->Conditions().BpFrom;
+            range.PKId = 1;
+            range.Alias = partner;
+            range.ShortName = QStringLiteral("오닐무역");
         }
-        QVERIFY(form->BuildReport());
+        const auto form = Build(trsType, range);
+        QVERIFY(form);
         QStringList shown;
-        for (const QString &row : Rows(*form))
+        for (const QString &row : Rows(*form, Fields))
             shown << row.section(QLatin1Char('|'), 6, 6);
         QCOMPARE(shown, kinds);
         if (trsType > 0)
@@ -209,21 +178,15 @@ private slots:
     void openerChecksTheRight()
     {
         RegisterLedgersOpeners();
-        TScriptedResponder responder;
-        SecureMode = 1;
-        PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("990103=N")};
-        QVERIFY(OpenFunction(TrsDetailCode));
-        SecureMode = 0;
-        PermissionList.clear();
-        QCOMPARE(responder.Asked.size(), 1);
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<TfrmTrsDetail *>(widget) || !widget->isVisible());
+        bool handled = false;
+        QCOMPARE(AskedWithRightRefused(990103, [&handled] { handled = OpenFunction(TrsDetailCode); }).size(),
+                 1);
+        QVERIFY(handled);
+        QVERIFY(!ShownWindow<TfrmTrsDetail>());
         QPointer<TfrmTrsDetail> form = ShowTrsDetail();
         QVERIFY(form);
         QCOMPARE(form->TrsType(), 0);
         QCOMPARE(form->Conditions().DateTo, QDate::currentDate());
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

@@ -27,15 +27,6 @@ const QStringList ReceiveFields = {"TransactDate", "BusiPartName",     "incharge
                                    "ReceivableD",  "TransactTypeText", "RefText"};
 const QStringList SummaryFields = {"CustomerName", "abefore", "supplyprice", "tax", "ainc", "adec", "aafter"};
 
-template<typename Form> std::unique_ptr<Form> Build(const TReportConditions &conditions)
-{
-    auto form = std::make_unique<Form>();
-    form->Conditions() = conditions;
-    if (!form->BuildReport())
-        return nullptr;
-    return form;
-}
-
 void Track(TfrmReport &form, int row)
 {
     form.DataView->setCurrentIndex(form.DataView->model()->index(row, 1));
@@ -44,38 +35,15 @@ void Track(TfrmReport &form, int row)
 
 } // namespace
 
-class TestMoneyReports : public QObject
+class TestMoneyReports : public TSalesReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
-    TBooks m_books;
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-        m_books = MakeBooks();
-    }
-    void cleanup()
-    {
-        QList<QPointer<TfrmReport>> forms;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *form = qobject_cast<TfrmReport *>(w))
-                forms << form;
-        }
-        for (const QPointer<TfrmReport> &form : std::as_const(forms))
-            delete form.data();
-        m_company.reset();
-    }
-
     // One row per payment line: the first carries the voucher, the next only its line.
     void receiptLines()
     {
-        const auto form = Build<TfrmReceiveDetail>(March());
+        const auto form = BuiltReport<TfrmReceiveDetail>(March());
         QVERIFY(form);
         QCOMPARE(Rows(*form, ReceiveFields),
                  (QStringList{"2024-03-10|오닐무역|김영수|60,000|현금입금|",
@@ -104,7 +72,7 @@ private slots:
         AddReceivePay(-1, QStringLiteral("2024-03-16"), m_books.Other, 0, 500);
         TReportConditions c = March();
         c.DateFrom = QDate(2024, 3, 15);
-        const auto form = Build<TfrmReceiveDetail>(c);
+        const auto form = BuiltReport<TfrmReceiveDetail>(c);
         QVERIFY(form);
         QCOMPARE(Rows(*form, ReceiveFields).mid(0, 4),
                  (QStringList{"2024-03-15|한빛상사||7,000|어음수취|어음번호: 가12345, 만기일: 2024-06-30",
@@ -127,7 +95,7 @@ private slots:
                             m_books.Bank);
         TReportConditions c = March();
         c.DateFrom = QDate(2024, 3, 20);
-        const auto form = Build<TfrmReceiveDetail>(c);
+        const auto form = BuiltReport<TfrmReceiveDetail>(c);
         QVERIFY(form);
         QCOMPARE(Rows(*form, ReceiveFields + QStringList{"remark", "TransactId"}).mid(0, 4),
                  (QStringList{QStringLiteral("2024-03-20|한빛상사|김영수|1,000|어음부도||가나|%1").arg(id),
@@ -147,7 +115,7 @@ private slots:
                             Currency(38000), m_books.Bank);
         Exec(QStringLiteral("update receivepay set debtc = 38000 where transactid = %1")
                  .arg(m_books.Purchase));
-        const auto form = Build<TfrmPayDetail>(March());
+        const auto form = BuiltReport<TfrmPayDetail>(March());
         QVERIFY(form);
         QCOMPARE(
             Rows(*form, {"TransactDate", "BusiPartName", "DebtC", "TransactTypeText", "RefText"}).first(),
@@ -157,7 +125,7 @@ private slots:
     // Before, increase, decrease and after per customer; a customer without books is not listed.
     void receivableSummary()
     {
-        const auto form = Build<TfrmReceivableSummary>(March());
+        const auto form = BuiltReport<TfrmReceivableSummary>(March());
         QVERIFY(form);
         QCOMPARE(Rows(*form, SummaryFields),
                  (QStringList{"오닐무역|50,000|26,000|2,000|26,000|100,000|-24,000",
@@ -171,19 +139,19 @@ private slots:
         TReportConditions c = March();
         c.DateFrom = QDate(2024, 4, 1);
         c.DateTo = QDate(2024, 4, 30);
-        auto form = Build<TfrmReceivableSummary>(c);
+        auto form = BuiltReport<TfrmReceivableSummary>(c);
         QVERIFY(form);
         QCOMPARE(Rows(*form, SummaryFields),
                  (QStringList{"오닐무역|-24,000|0|0|0|0|-24,000", "한빛상사|700|0|0|0|0|700",
                               "(누계)|-23,300|0|0|0|0|-23,300"}));
-        form = Build<TfrmReceivableSummary>(March());
+        form = BuiltReport<TfrmReceivableSummary>(March());
         QVERIFY(Rows(*form, SummaryFields).contains("한빛상사|0|0|0|700|0|700"));
     }
 
     // Tracking opens the receipt detail of the customer for the same period; the total row nothing.
     void summaryTracksIntoTheDetail()
     {
-        const auto form = Build<TfrmReceivableSummary>(March());
+        const auto form = BuiltReport<TfrmReceivableSummary>(March());
         QVERIFY(form);
         Track(*form, 1);
         QVERIFY(!FindOpenForm(QStringLiteral("TfrmReceiveDetail")));
@@ -199,7 +167,7 @@ private slots:
     // The payable side: purchases and payables, and the total row opens every supplier.
     void debtSummary()
     {
-        const auto form = Build<TfrmDebtSummary>(March());
+        const auto form = BuiltReport<TfrmDebtSummary>(March());
         QVERIFY(form);
         QCOMPARE(Rows(*form, {"SupplierName", "abefore", "supplyprice", "tax", "ainc", "adec", "aafter"}),
                  (QStringList{"가나상사|0|38,000|3,000|38,000|0|38,000",
@@ -220,21 +188,21 @@ private slots:
         c.BpFrom.PKId = m_books.Customer;
         c.BpFrom.Alias = QStringLiteral("C'1");
         c.BpTo = c.BpFrom;
-        const auto form = Build<TfrmReceivableSummary>(c);
+        const auto form = BuiltReport<TfrmReceivableSummary>(c);
         QVERIFY(form);
         QCOMPARE(form->DataView->model()->rowCount(), 2);
     }
 
     void totalSwitchAndEmptyResult()
     {
-        auto form = Build<TfrmReceivableSummary>(March());
+        auto form = BuiltReport<TfrmReceivableSummary>(March());
         QVERIFY(form);
         form->SwitchAction(QStringLiteral("ShowTotal"))->trigger();
         QCOMPARE(form->DataView->model()->rowCount(), 1);
         TReportConditions c = March();
         c.DateFrom = QDate(2023, 1, 1);
         c.DateTo = QDate(2023, 1, 31);
-        form = Build<TfrmReceivableSummary>(c);
+        form = BuiltReport<TfrmReceivableSummary>(c);
         QCOMPARE(form->DataView->model()->rowCount(), 0);
     }
 

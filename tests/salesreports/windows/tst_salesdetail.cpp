@@ -29,15 +29,6 @@ const QStringList SaleFields = {"TransactDate", "CustomerName", "ItemName",   "S
 const QStringList PurchaseFields = {"TransactDate", "SupplierName", "ItemName", "SubItemName",
                                     "Quantity",     "SupplyPrice",  "Tax",      "TotalPrice"};
 
-template<typename Form> std::unique_ptr<Form> Build(const TReportConditions &conditions)
-{
-    auto form = std::make_unique<Form>();
-    form->Conditions() = conditions;
-    if (!form->BuildReport())
-        return nullptr;
-    return form;
-}
-
 // The rows whose marker starts with "(": the subtotal and adjustment rows with their amounts.
 QStringList Marked(const TfrmReport &form, const QStringList &fields)
 {
@@ -51,34 +42,28 @@ QStringList Marked(const TfrmReport &form, const QStringList &fields)
 
 } // namespace
 
-class TestSalesDetail : public QObject
+class TestSalesDetail : public TSalesReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
-    TBooks m_books;
 
-private slots:
-    void init()
+protected:
+    void SetUp() override
     {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
         StockValueIncludeTax = 1;
-        m_company = std::make_unique<TTestCompany>();
-        m_books = MakeBooks();
+        TSalesReportTestCase::SetUp();
     }
-    void cleanup()
+    void TearDown() override
     {
         UnregisterVoucherOpener(10);
-        m_company.reset();
+        TSalesReportTestCase::TearDown();
     }
 
+private slots:
     // The lines, the discount and card-fee rows after the voucher's last line, and the subtotals, each
     // adjustment counted once in TotalPrice and Profit.
     void saleRowsWithAdjustments()
     {
-        const auto form = Build<TfrmSaleDetail>(March());
+        const auto form = BuiltReport<TfrmSaleDetail>(March());
         QVERIFY(form);
         QCOMPARE(Rows(*form, SaleFields), (QStringList{
                                               "2024-03-04|오닐무역|볼트||2|20,000|2,000|22,000|14,000|8,000",
@@ -115,7 +100,7 @@ private slots:
         QFETCH(QString, lineProfit);
         QFETCH(QString, totalProfit);
         StockValueIncludeTax = includeTax;
-        const auto form = Build<TfrmSaleDetail>(March());
+        const auto form = BuiltReport<TfrmSaleDetail>(March());
         QVERIFY(form);
         const QStringList rows = Rows(*form, SaleFields);
         QCOMPARE(rows.first().section(QLatin1Char('|'), 9, 9), lineProfit);
@@ -150,7 +135,7 @@ private slots:
                          state);
         TReportConditions c = March();
         c.DateFrom = QDate(2024, 3, 20);
-        const auto form = Build<TfrmSaleDetail>(c);
+        const auto form = BuiltReport<TfrmSaleDetail>(c);
         QVERIFY(form);
         QCOMPARE(Rows(*form, SaleFields).first(), expected);
     }
@@ -199,7 +184,7 @@ private slots:
     // else.
     void itemOnlySwitch()
     {
-        const auto form = Build<TfrmSaleDetail>(March());
+        const auto form = BuiltReport<TfrmSaleDetail>(March());
         QVERIFY(form);
         QAction *itemOnly = form->SwitchAction(ShowItemOnlyKey);
         QVERIFY(itemOnly);
@@ -271,7 +256,7 @@ private slots:
     {
         QList<int> opened;
         RegisterVoucherOpener(10, {[](int, const QDate &) {}, [&opened](int id) { opened << id; }});
-        const auto form = Build<TfrmSaleDetail>(March());
+        const auto form = BuiltReport<TfrmSaleDetail>(March());
         QVERIFY(form);
         for (int row : {0, 2, 3}) {
             form->DataView->setCurrentIndex(form->DataView->model()->index(row, 0));
@@ -283,7 +268,7 @@ private slots:
     // The purchase twin: the other costs after the last line, counted in the day's TotalPrice.
     void purchaseRows()
     {
-        const auto form = Build<TfrmPurchaseDetail>(March());
+        const auto form = BuiltReport<TfrmPurchaseDetail>(March());
         QVERIFY(form);
         QCOMPARE(Rows(*form, PurchaseFields), (QStringList{"2024-03-05|가나상사|너트||10|30,000|3,000|33,000",
                                                            "2024-03-05|가나상사||(제비용)||||5,000",

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
@@ -65,29 +66,11 @@ QStringList Column(const TfrmReport &form, const QString &field)
 
 } // namespace
 
-class TestSalesSummaryWindows : public QObject
+class TestSalesSummaryWindows : public TReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-    }
-    void cleanup()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmReport *>(widget))
-                widget->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_company.reset();
-    }
-
     // The registry opens each report by its function code, as the report tree and menus do.
     void openedByFunctionCode_data()
     {

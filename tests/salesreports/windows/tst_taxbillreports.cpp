@@ -38,12 +38,9 @@ void AddInvoice(const QString &number, const QString &date, int customer, int ty
 
 } // namespace
 
-class TestTaxBillReports : public QObject
+class TestTaxBillReports : public TSalesReportTestCase
 {
     Q_OBJECT
-private:
-    std::unique_ptr<TTestCompany> m_company;
-    TBooks m_books;
 
     std::unique_ptr<TfrmTaxBillSummary> Summary(int type, int group)
     {
@@ -56,16 +53,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(CustomIniFile());
-        AmountFPDigit = 0;
-        SecureMode = 0;
-        m_company = std::make_unique<TTestCompany>();
-        m_books = MakeBooks();
-    }
-    void cleanup() { m_company.reset(); }
-
     // Per class: the VAT-treatment-5 sale counts in none, the purchase only on the purchase side.
     void summaryCountsPerClass_data()
     {

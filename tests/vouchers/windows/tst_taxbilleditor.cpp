@@ -1,4 +1,5 @@
 #include "DialogDriver.h"
+#include "KeyEntry.h"
 #include "TaxBillFixtures.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -71,8 +72,7 @@ void TypeInCell(QTableWidget *grid, int row, int column, const QString &text)
     QLineEdit *editor = OpenCellEditor(grid);
     QVERIFY2(editor, "no cell editor");
     editor->selectAll();
-    // Korean text cannot be typed as keys; it arrives as the input method would put it.
-    editor->insert(text);
+    TypeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 

@@ -1,0 +1,109 @@
+#pragma once
+
+// What the report window tests share: a company of their own with the report options at their defaults,
+// the report built for its conditions, and the grid as the user reads it.
+
+#include "CompanyTestCase.h"
+#include "TestSupport.h"
+#include "TestWindows.h"
+#include "base/IniFile.h"
+#include "print/GridColumns.h"
+#include "services/Options.h"
+#include "services/Permission.h"
+#include "services/ReportConditions.h"
+#include "windows/ReportWindow.h"
+
+#include <QAbstractItemModel>
+#include <QBrush>
+#include <QColor>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+// Every test function on a fresh company, without stored layouts, with amounts in whole units and no
+// rights asked; the report windows it left are gone before the company closes.
+class TReportTestCase : public TCompanyTestCase
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(CustomIniFile());
+        AmountFPDigit = 0;
+        SecureMode = 0;
+    }
+    void TearDown() override { DeleteWindows<TfrmReport>(); }
+};
+
+inline TReportConditions Period(const QString &from, const QString &to)
+{
+    TReportConditions conditions;
+    conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
+    conditions.DateTo = QDate::fromString(to, Qt::ISODate);
+    return conditions;
+}
+
+// The report built for the conditions; null when it was not.
+template<typename Form> std::unique_ptr<Form> BuiltReport(const TReportConditions &conditions)
+{
+    auto form = std::make_unique<Form>();
+    form->Conditions() = conditions;
+    if (!form->BuildReport())
+        return nullptr;
+    return form;
+}
+
+// Every grid row as the user reads it: the fields joined by "|".
+inline QStringList Rows(const TfrmReport &form, const QStringList &fields)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString &field : fields)
+            cells << model->index(r, GridFieldIndex(model, field)).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+inline QString Cell(const TfrmReport &form, int row, const QString &field)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    return model->index(row, GridFieldIndex(model, field)).data().toString();
+}
+
+// The font colour of a cell; invalid when the grid's own.
+inline QColor FontColor(const TfrmReport &form, int row, const QString &field)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    const QVariant brush = model->index(row, GridFieldIndex(model, field)).data(Qt::ForegroundRole);
+    return brush.isValid() ? brush.value<QBrush>().color() : QColor();
+}
+
+// The report exported as text to the file of the folder; what the file holds (empty when none was written).
+inline QString ExportedText(TfrmReport &form, const QString &folder, const QString &fileName)
+{
+    TScriptedResponder responder;
+    const QString file = QDir(folder).filePath(fileName);
+    responder.Queue(TDialogs::Ok, file);
+    form.txt1->trigger();
+    QFile text(file);
+    return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
+}
+
+// What the program said while the window was opened with the right of the code refused.
+inline QList<TDialogRequest> AskedWithRightRefused(int code, const std::function<void()> &open)
+{
+    TScriptedResponder responder;
+    SecureMode = 1;
+    PermissionList = {QStringLiteral("ADMIN=N"), QStringLiteral("%1=N").arg(code)};
+    open();
+    SecureMode = 0;
+    PermissionList.clear();
+    return responder.Asked;
+}
