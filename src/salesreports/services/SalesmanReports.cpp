@@ -5,6 +5,8 @@
 #include "services/Common.h"
 #include "services/MonthTotals.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 // The sums of the receivable rows of the period (s, r) and the balances through its end (b1, b2), per key.
@@ -89,9 +91,9 @@ QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &condition
                        : QStringLiteral("order by k.smalias, k.smid"));
 }
 
-Currency Amount(const QSqlQuery &query, const char *field)
+Currency Amount(const QSqlQuery &query, int column)
 {
-    return Currency::fromVariant(query.value(QString::fromLatin1(field)));
+    return Currency::fromVariant(query.value(column));
 }
 
 } // namespace
@@ -121,12 +123,18 @@ void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, T
     TReportTable rows;
     rows.SetFields(names, kinds);
     const auto query = OpenDataSet(SalesmanStatement(kind, conditions));
+    // The columns by their place: a name is looked up in a copy of the whole record.
+    const QSqlRecord record = query->record();
+    const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const int smid = column("smid"), smalias = column("smalias"), smname = column("smname"),
+              bpid = column("bpid"), bpalias = column("bpalias"), bpname = column("bpname"), s = column("s"),
+              r = column("r"), b1 = column("b1"), b2 = column("b2");
     qint64 previousSm = 0;
     bool first = true;
     int group = 0;
     int number = 0;
     while (NextRow(*query)) {
-        const qint64 sm = query->value(QStringLiteral("smid")).toLongLong();
+        const qint64 sm = query->value(smid).toLongLong();
         const bool starts = first || sm != previousSm;
         first = false;
         previousSm = sm;
@@ -141,22 +149,22 @@ void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, T
         rows.SetValue(row, field++, sm);
         // The partner reports name the employee once, on the employee's first row.
         const bool named = !perPartner || starts;
-        rows.SetValue(row, field++, named ? query->value(QStringLiteral("smalias")).toString() : QString());
-        rows.SetValue(row, field++, named ? query->value(QStringLiteral("smname")).toString() : QString());
+        rows.SetValue(row, field++, named ? query->value(smalias).toString() : QString());
+        rows.SetValue(row, field++, named ? query->value(smname).toString() : QString());
         if (perPartner) {
-            rows.SetValue(row, field++, query->value(QStringLiteral("bpid")).toLongLong());
-            rows.SetValue(row, field++, query->value(QStringLiteral("bpalias")).toString());
-            rows.SetValue(row, field++, query->value(QStringLiteral("bpname")).toString());
+            rows.SetValue(row, field++, query->value(bpid).toLongLong());
+            rows.SetValue(row, field++, query->value(bpalias).toString());
+            rows.SetValue(row, field++, query->value(bpname).toString());
         }
-        const Currency s = Amount(*query, "s");
-        const Currency r = Amount(*query, "r");
-        const Currency b1 = Amount(*query, "b1");
-        rows.SetValue(row, field++, (b1 - s + r).toDouble());
-        rows.SetValue(row, field++, s.toDouble());
-        rows.SetValue(row, field++, r.toDouble());
-        rows.SetValue(row, field++, b1.toDouble());
+        const Currency sales = Amount(*query, s);
+        const Currency receipts = Amount(*query, r);
+        const Currency balance = Amount(*query, b1);
+        rows.SetValue(row, field++, (balance - sales + receipts).toDouble());
+        rows.SetValue(row, field++, sales.toDouble());
+        rows.SetValue(row, field++, receipts.toDouble());
+        rows.SetValue(row, field++, balance.toDouble());
         if (kind == TSalesmanKind::Incharge)
-            rows.SetValue(row, field++, Amount(*query, "b2").toDouble());
+            rows.SetValue(row, field++, Amount(*query, b2).toDouble());
         if (perPartner) {
             rows.SetValue(row, field++, group);
             rows.SetValue(row, field++, number);
