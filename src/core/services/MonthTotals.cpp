@@ -226,6 +226,19 @@ TCashAndBanks CashAndBanks(const QString &ymd, bool through)
     return CashAndBanks(PaymentSums(ymd, through));
 }
 
+QHash<int, Currency> BankbookStatementBalances(const QList<TPaymentSum> &sums)
+{
+    QHash<int, Currency> balances;
+    for (const TPaymentSum &sum : sums) {
+        if (sum.Type < 211 || sum.Type > 215)
+            continue;
+        balances[sum.Ref] += sum.Type == 211 || sum.Type == 213 ? sum.Amount : -sum.Amount;
+        if (sum.Type == 215)
+            balances[sum.Ref2] += sum.Amount;
+    }
+    return balances;
+}
+
 QString BankBalancesSql(const QString &ymd, bool through)
 {
     // The bank rows by kind and accounts: the kept months before the day's month, then the rows.
@@ -413,43 +426,45 @@ std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bo
     return sums;
 }
 
+namespace {
+
+// The balance parts of the receivable rows of vouchers by the keys given: the voucher's employee in charge
+// (and partner), `rowKeys` as the rows give them; `totals` selects the keys' totals over every month.
+TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const QString &totals)
+{
+    const QString rows =
+        QStringLiteral("select %1, %2 from receivepay r join transactlog t on t.pkid = r.transactid "
+                       "where ")
+            .arg(rowKeys);
+    return {keys,
+            QStringLiteral("sum(credit) / 10000.0 as credit"),
+            QStringLiteral("select %1, credit from salesmanmonth where month < :m:").arg(keys),
+            rows.arg(SalesmanPart(QStringLiteral("r."))) +
+                QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
+            totals,
+            QStringLiteral("select %1, -credit from salesmanmonth where month > :m:").arg(keys),
+            rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
+                QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
+            rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
+}
+
+} // namespace
+
 QString SalesmanBalancesSql(const QString &ymd, bool through)
 {
-    // The rows of a voucher, by its employee and partner.
-    static const QString rows = QStringLiteral("select coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, "
-                                        "0) as busipartid, %1 from receivepay r join transactlog t on t.pkid = "
-                                        "r.transactid where ");
-    static const TBalanceParts parts{
+    static const TBalanceParts parts = SalesmanParts(
         QStringLiteral("inchargeid, busipartid"),
-        QStringLiteral("sum(credit) / 10000.0 as credit"),
-        QStringLiteral("select inchargeid, busipartid, credit from salesmanmonth where month < :m:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."))) +
-            QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
-        QStringLiteral("select inchargeid, busipartid, credit from salesmantotal"),
-        QStringLiteral("select inchargeid, busipartid, -credit from salesmanmonth where month > :m:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
-            QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
+        QStringLiteral("coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, 0) as busipartid"),
+        QStringLiteral("select inchargeid, busipartid, credit from salesmantotal"));
     return BalanceSql(parts, ymd, through);
 }
 
 QString EmployeeBalancesSql(const QString &ymd, bool through)
 {
-    // The totals summed by employee before the union, read in their key's order; the months by their index.
-    static const QString rows =
-        QStringLiteral("select coalesce(t.inchargeid, 0) as inchargeid, %1 from receivepay r "
-                       "join transactlog t on t.pkid = r.transactid where ");
-    static const TBalanceParts parts{
-        QStringLiteral("inchargeid"),
-        QStringLiteral("sum(credit) / 10000.0 as credit"),
-        QStringLiteral("select inchargeid, credit from salesmanmonth where month < :m:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."))) +
-            QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
-        QStringLiteral("select inchargeid, sum(credit) as credit from salesmantotal group by inchargeid"),
-        QStringLiteral("select inchargeid, -credit from salesmanmonth where month > :m:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
-            QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
+    // The totals summed by employee before the union are read in their key's order.
+    static const TBalanceParts parts = SalesmanParts(
+        QStringLiteral("inchargeid"), QStringLiteral("coalesce(t.inchargeid, 0) as inchargeid"),
+        QStringLiteral("select inchargeid, sum(credit) as credit from salesmantotal group by inchargeid"));
     return BalanceSql(parts, ymd, through);
 }
 

@@ -54,6 +54,11 @@ struct TCashAndBanks
 TCashAndBanks CashAndBanks(const QList<TPaymentSum> &sums);
 TCashAndBanks CashAndBanks(const QString &ymd, bool through);
 
+// Each bank account's balance as its own statement counts it, by its pkid: deposits (211, 213) less
+// withdrawals (212, 214) and transfers out (215) of the rows naming it first (refid), plus the transfers
+// naming it as the receiving account (refid2).
+QHash<int, Currency> BankbookStatementBalances(const QList<TPaymentSum> &sums);
+
 // The balances of CashAndBanks' Banks as a statement of the columns bankbookid and balance (REAL of at
 // most four decimals), one row for each bank account on file that has a bank row (211 to 215, naming it in
 // either column) before (or through) the day, as a join of the accounts and their rows lists them.

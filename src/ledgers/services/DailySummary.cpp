@@ -5,7 +5,6 @@
 #include "services/Common.h"
 #include "services/MonthTotals.h"
 
-#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -340,20 +339,11 @@ TDailyAssets ComputeDailyAssets(const QDate &day)
     TDailyAssets a;
     const QList<MonthTotals::TPaymentSum> payments = MonthTotals::PaymentSums(ymd, true);
     a.Cash = MonthTotals::CashAndBanks(payments).Cash;
-    // The deposits of the accounts on file: what each row's account (refid) took in less what it gave,
-    // and the transfers their receiving account took in.
-    QSet<int> accounts;
+    // The deposits of the accounts on file.
+    const QHash<int, Currency> banks = MonthTotals::BankbookStatementBalances(payments);
     const auto q = OpenDataSet(QStringLiteral("select pkid from bankbook"));
     while (NextRow(*q))
-        accounts.insert(q->value(0).toInt());
-    for (const MonthTotals::TPaymentSum &sum : payments) {
-        if (sum.Type < 211 || sum.Type > 215)
-            continue;
-        if (accounts.contains(sum.Ref))
-            a.Deposits += sum.Type == 211 || sum.Type == 213 ? sum.Amount : -sum.Amount;
-        if (sum.Type == 215 && accounts.contains(sum.Ref2))
-            a.Deposits += sum.Amount;
-    }
+        a.Deposits += banks.value(q->value(0).toInt());
     const std::array<Currency, 4> receivePay = MonthTotals::ReceivePay(ymd, true);
     a.Receivables = receivePay[0] - receivePay[1];
     a.Payables = receivePay[3] - receivePay[2];

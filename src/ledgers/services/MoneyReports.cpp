@@ -35,22 +35,6 @@ Currency CashBalanceBefore(const QDate &date)
     return TdmBLL().CashBalanceBefore(DateToYmd(date));
 }
 
-// The account's balance before the day as its statement counts it: deposits (211, 213) and withdrawals
-// (212, 214) only where it is the row's account, transfers out of it and into it.
-Currency BankbookOpening(int bankbook, const QString &ymd)
-{
-    Currency balance;
-    for (const MonthTotals::TPaymentSum &sum : MonthTotals::PaymentSums(ymd, false)) {
-        if (sum.Type < 211 || sum.Type > 215)
-            continue;
-        if (sum.Ref == bankbook)
-            balance += sum.Type == 211 || sum.Type == 213 ? sum.Amount : -sum.Amount;
-        if (sum.Type == 215 && sum.Ref2 == bankbook)
-            balance += sum.Amount;
-    }
-    return balance;
-}
-
 QList<TSubtotalLevel> DateLevels(const QString &dateField)
 {
     return {DayTotalLevel(dateField), MonthTotalLevel(dateField), RunningTotalLevel()};
@@ -199,7 +183,10 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
         return;
     enum { Id, Date, Type, TypeText, In, Out, Balance, Ref, Summary };
 
-    double balance = BankbookOpening(bankbook.PKId, DateToYmd(conditions.DateFrom)).toDouble();
+    double balance = MonthTotals::BankbookStatementBalances(
+                         MonthTotals::PaymentSums(DateToYmd(conditions.DateFrom), false))
+                         .value(bankbook.PKId)
+                         .toDouble();
 
     // The lines found by the period's dates, not through every line of the account ("+").
     TSQLStatement account;

@@ -73,23 +73,21 @@ void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
         QVERIFY2(credit == sums[0] && debt == sums[1], qPrintable(at + QStringLiteral(" partner %1").arg(partner)));
     }
 
-    TSQLStatement salesmen;
-    salesmen.AddLine(QStringLiteral(
-        "select coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0), sum(r.receivablec - r.receivabled) from "
-        "receivepay r join transactlog t on t.pkid = r.transactid where r.transactdate %1 :d: group by 1, 2")
-                         .arg(cmp));
-    salesmen.SetString(QStringLiteral(":d:"), ymd);
-    QVERIFY2(Keyed(MonthTotals::SalesmanBalancesSql(ymd, through), 2) == Keyed(salesmen.GetText(), 2),
-             qPrintable(at + QStringLiteral(" salesmen")));
-    TSQLStatement employees;
-    employees.AddLine(
-        QStringLiteral("select coalesce(t.inchargeid, 0), sum(r.receivablec - r.receivabled) from "
-                       "receivepay r join transactlog t on t.pkid = r.transactid where "
-                       "r.transactdate %1 :d: group by 1")
-            .arg(cmp));
-    employees.SetString(QStringLiteral(":d:"), ymd);
-    QVERIFY2(Keyed(MonthTotals::EmployeeBalancesSql(ymd, through), 1) == Keyed(employees.GetText(), 1),
-             qPrintable(at + QStringLiteral(" employees")));
+    // The voucher rows by employee and partner, and by employee.
+    const std::tuple<QString, int, QString> salesmen[] = {
+        {QStringLiteral("coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0)"), 2,
+         MonthTotals::SalesmanBalancesSql(ymd, through)},
+        {QStringLiteral("coalesce(t.inchargeid, 0)"), 1, MonthTotals::EmployeeBalancesSql(ymd, through)}};
+    for (const auto &[keys, count, kept] : salesmen) {
+        TSQLStatement st;
+        st.AddLine(
+            QStringLiteral("select %1, sum(r.receivablec - r.receivabled) from receivepay r join "
+                           "transactlog t on t.pkid = r.transactid where r.transactdate %2 :d: group by %1")
+                .arg(keys, cmp));
+        st.SetString(QStringLiteral(":d:"), ymd);
+        QVERIFY2(Keyed(kept, count) == Keyed(st.GetText(), count),
+                 qPrintable(at + QStringLiteral(" by ") + keys));
+    }
 }
 
 // The cash and bank rows' sums by their key, and the bank accounts with rows and their balances, as the
