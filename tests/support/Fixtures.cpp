@@ -4,6 +4,9 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 
+#include <QDate>
+#include <QRandomGenerator>
+
 namespace Fixture {
 
 namespace {
@@ -122,6 +125,29 @@ void AddReceivePay(int transactId, const QString &date, int partner, Currency re
     st.SetFloat(QStringLiteral(":dd:"), debtD);
     st.SetFloat(QStringLiteral(":dc:"), debtC);
     ExecInsert(st.GetText());
+}
+
+void AddPaymentsOverYears(quint32 seed, const QList<int> &accounts, int count, const QStringList &days)
+{
+    QRandomGenerator random(seed);
+    const QList<int> refs = QList<int>(accounts) << 0 << 9999;
+    const auto ref = [&] { return refs[random.bounded(int(refs.size()))]; };
+    const auto add = [&](const QString &date) {
+        static const int types[] = {201, 202, 211, 212, 213, 214, 215};
+        const int type = types[random.bounded(7)];
+        const int transactId = QList<int>{-1, 0, random.bounded(1, 50)}[random.bounded(3)];
+        const Currency amount = Currency::fromRaw(random.bounded(-20000, 5000000) * 100);
+        AddPayment(transactId, date, type, 0, amount, type < 211 ? 0 : ref(),
+                   type == 215 || random.bounded(4) == 0 ? ref() : 0);
+    };
+    TTransaction transaction;
+    for (int i = 0; i < count; ++i)
+        add(QDate(2023, 1, 1).addDays(random.bounded(731)).toString(Qt::ISODate));
+    for (const QString &day : days) {
+        for (int i = 0; i < 6; ++i)
+            add(day);
+    }
+    transaction.Commit();
 }
 
 qint64 InsertRow(const QString &sql, const QStringList &values)

@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "services/ReportTable.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ int AddPayment(int transactId, const QString &date, int type, int busiPartId, Cu
 // A receivable/payable row; an empty date is stored as NULL.
 void AddReceivePay(int transactId, const QString &date, int partner, Currency receivableC,
                    Currency receivableD, Currency debtD = Currency(), Currency debtC = Currency());
+// Cash and bank rows of every kind (201, 202, 211 to 215) on random days of 2023 and 2024, and on each of
+// the days given, naming the accounts given in either column, none or one not on file, written by a voucher
+// or not; for balances at dates that span many months.
+void AddPaymentsOverYears(quint32 seed, const QList<int> &accounts, int count, const QStringList &days = {});
 
 // A row inserted with the statement's :0:, :1:, ... taking the values as text; returns its key.
 qint64 InsertRow(const QString &sql, const QStringList &values);

@@ -61,13 +61,22 @@ struct TSource
     QString DateColumn;
 };
 
+// The condition on the rows' date column that the month totals before the day's month leave to the rows:
+// the month's own rows up to the day (rows whose date starts with an earlier month sort before the month
+// and the day, those of a later month after both); every row up to a day shorter than a month, which the
+// month totals have no part in. ":m:" stands for the month, ":d:" for the day.
+QString RowsWhen(const QString &dateColumn, const QString &ymd, bool through)
+{
+    const QString upToDay = dateColumn + (through ? QStringLiteral(" <= :d:") : QStringLiteral(" < :d:"));
+    return ymd.size() >= MonthLength ? dateColumn + QStringLiteral(" >= :m: and ") + upToDay : upToDay;
+}
+
 // Calls `row` with each row of the sums before (or through) the day, first from the month totals, then
 // from the rows of the day's month, both in whole 1/10000 rounded per row. `bind` sets further parameters.
 void ReadSums(const TSource &source, const QString &ymd, bool through,
               const std::function<void(const QSqlQuery &)> &row,
               const std::function<void(TSQLStatement &)> &bind = {})
 {
-    const QString compare = through ? QStringLiteral("<=") : QStringLiteral("<");
     const auto read = [&](const QString &sql) {
         TSQLStatement st;
         st.AddLine(sql);
@@ -79,17 +88,9 @@ void ReadSums(const TSource &source, const QString &ymd, bool through,
         while (NextRow(*q))
             row(*q);
     };
-    // A day in a month: the months before it, then the month's own rows up to the day. Rows whose date
-    // starts with an earlier month sort before the month and the day, those of a later month after both.
-    const QString upToDay = source.DateColumn + QLatin1Char(' ') + compare + QStringLiteral(" :d:");
-    if (ymd.size() >= MonthLength) {
+    if (ymd.size() >= MonthLength)
         read(source.Kept);
-        read(QString(source.Rows)
-                 .replace(QStringLiteral("%when"),
-                          source.DateColumn + QStringLiteral(" >= :m: and ") + upToDay));
-    } else {
-        read(QString(source.Rows).replace(QStringLiteral("%when"), upToDay));
-    }
+    read(QString(source.Rows).replace(QStringLiteral("%when"), RowsWhen(source.DateColumn, ymd, through)));
 }
 
 Currency Amount(const QSqlQuery &q, int column)
@@ -171,18 +172,6 @@ QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through)
     return list;
 }
 
-namespace {
-
-// The cash and bank rows' sums by kind, account, receiving account and whether a voucher wrote them.
-struct TPaymentSum
-{
-    int Type = 0;
-    int Ref = 0;
-    int Ref2 = 0;
-    bool Posted = false;
-    Currency Amount;
-};
-
 QList<TPaymentSum> PaymentSums(const QString &ymd, bool through)
 {
     static const TSource source{
@@ -201,12 +190,10 @@ QList<TPaymentSum> PaymentSums(const QString &ymd, bool through)
     return sums;
 }
 
-} // namespace
-
-TCashAndBanks CashAndBanks(const QString &ymd, bool through)
+TCashAndBanks CashAndBanks(const QList<TPaymentSum> &sums)
 {
     TCashAndBanks money;
-    for (const TPaymentSum &sum : PaymentSums(ymd, through)) {
+    for (const TPaymentSum &sum : sums) {
         if (sum.Type == 201 || (sum.Type == 212 && sum.Posted))
             money.Cash += sum.Amount;
         else if (sum.Type == 202 || (sum.Type == 211 && sum.Posted))
@@ -232,6 +219,59 @@ TCashAndBanks CashAndBanks(const QString &ymd, bool through)
         }
     }
     return money;
+}
+
+TCashAndBanks CashAndBanks(const QString &ymd, bool through)
+{
+    return CashAndBanks(PaymentSums(ymd, through));
+}
+
+QHash<int, Currency> BankbookStatementBalances(const QList<TPaymentSum> &sums)
+{
+    QHash<int, Currency> balances;
+    for (const TPaymentSum &sum : sums) {
+        if (sum.Type < 211 || sum.Type > 215)
+            continue;
+        balances[sum.Ref] += sum.Type == 211 || sum.Type == 213 ? sum.Amount : -sum.Amount;
+        if (sum.Type == 215)
+            balances[sum.Ref2] += sum.Amount;
+    }
+    return balances;
+}
+
+QString BankBalancesSql(const QString &ymd, bool through)
+{
+    // The bank rows by kind and accounts: the kept months before the day's month, then the rows.
+    QStringList parts;
+    if (ymd.size() >= MonthLength)
+        parts << QStringLiteral(
+            "select transacttype, refid, refid2, amount from paymentmonth where transacttype "
+            "between 211 and 215 and month < :m:");
+    parts << QStringLiteral(
+                 "select transacttype, coalesce(refid, 0) as refid, coalesce(refid2, 0) as refid2, %1 as "
+                 "amount from payment where transacttype between 211 and 215 and %2")
+                 .arg(Whole(QStringLiteral("amount")),
+                      RowsWhen(QStringLiteral("transactdate"), ymd, through));
+    // An account has rows when one names it; the first row found settles it.
+    const QString has =
+        QStringLiteral("exists (select 1 from payment x where x.%1 = d.pkid and x.transacttype "
+                       "between 211 and 215 and x.transactdate %2 :d:)")
+            .arg(QStringLiteral("%1"), through ? QStringLiteral("<=") : QStringLiteral("<"));
+    // A row counts for its account in when deposited, out when withdrawn or transferred from it; and once
+    // more for the receiving account when that is another one, or in when it is a transfer.
+    TSQLStatement st;
+    st.AddLine(
+        QStringLiteral("select d.pkid as bankbookid, coalesce(s.balance, 0) as balance from bankbook d "
+                       "left join (select bankbookid, sum(amount) / 10000.0 as balance from (select "
+                       "refid as bankbookid, iif(transacttype in (211, 213), amount, -amount) as amount "
+                       "from (%1) union all select refid2, iif(transacttype in (212, 214), -amount, "
+                       "amount) from (%1) where refid2 <> refid or transacttype = 215) group by "
+                       "bankbookid) s on s.bankbookid = d.pkid where %2 or %3")
+            .arg(parts.join(QStringLiteral(" union all ")), has.arg(QStringLiteral("refid")),
+                 has.arg(QStringLiteral("refid2"))));
+    st.SetString(QStringLiteral(":m:"), ymd.left(MonthLength));
+    st.SetString(QStringLiteral(":d:"), ymd);
+    return st.GetText();
 }
 
 std::pair<Currency, Currency> Sales(const QString &ymd, bool through)
@@ -386,23 +426,45 @@ std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bo
     return sums;
 }
 
+namespace {
+
+// The balance parts of the receivable rows of vouchers by the keys given: the voucher's employee in charge
+// (and partner), `rowKeys` as the rows give them; `totals` selects the keys' totals over every month.
+TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const QString &totals)
+{
+    const QString rows =
+        QStringLiteral("select %1, %2 from receivepay r join transactlog t on t.pkid = r.transactid "
+                       "where ")
+            .arg(rowKeys);
+    return {keys,
+            QStringLiteral("sum(credit) / 10000.0 as credit"),
+            QStringLiteral("select %1, credit from salesmanmonth where month < :m:").arg(keys),
+            rows.arg(SalesmanPart(QStringLiteral("r."))) +
+                QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
+            totals,
+            QStringLiteral("select %1, -credit from salesmanmonth where month > :m:").arg(keys),
+            rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
+                QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
+            rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
+}
+
+} // namespace
+
 QString SalesmanBalancesSql(const QString &ymd, bool through)
 {
-    // The rows of a voucher, by its employee and partner.
-    static const QString rows = QStringLiteral("select coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, "
-                                        "0) as busipartid, %1 from receivepay r join transactlog t on t.pkid = "
-                                        "r.transactid where ");
-    static const TBalanceParts parts{
+    static const TBalanceParts parts = SalesmanParts(
         QStringLiteral("inchargeid, busipartid"),
-        QStringLiteral("sum(credit) / 10000.0 as credit"),
-        QStringLiteral("select inchargeid, busipartid, credit from salesmanmonth where month < :m:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."))) +
-            QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
-        QStringLiteral("select inchargeid, busipartid, credit from salesmantotal"),
-        QStringLiteral("select inchargeid, busipartid, -credit from salesmanmonth where month > :m:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
-            QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
-        rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
+        QStringLiteral("coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, 0) as busipartid"),
+        QStringLiteral("select inchargeid, busipartid, credit from salesmantotal"));
+    return BalanceSql(parts, ymd, through);
+}
+
+QString EmployeeBalancesSql(const QString &ymd, bool through)
+{
+    // The totals summed by employee before the union are read in their key's order.
+    static const TBalanceParts parts = SalesmanParts(
+        QStringLiteral("inchargeid"), QStringLiteral("coalesce(t.inchargeid, 0) as inchargeid"),
+        QStringLiteral("select inchargeid, sum(credit) as credit from salesmantotal group by inchargeid"));
     return BalanceSql(parts, ymd, through);
 }
 

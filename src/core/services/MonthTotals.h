@@ -31,6 +31,18 @@ struct TAccountSums
 };
 QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through);
 
+// The cash and bank rows (payment, transacttype 201, 202 and 211 to 215) summed by kind, account (refid),
+// receiving account (refid2), both 0 where missing, and whether a voucher wrote them (transactid > 0).
+struct TPaymentSum
+{
+    int Type = 0;
+    int Ref = 0;
+    int Ref2 = 0;
+    bool Posted = false;
+    Currency Amount;
+};
+QList<TPaymentSum> PaymentSums(const QString &ymd, bool through);
+
 // Cash in hand: cash receipts less payments, and bank withdrawals less deposits of vouchers (the opening
 // bank rows are no cash movements). Banks: each bank account's balance, by its pkid, deposits and transfers
 // in less withdrawals and transfers out. Both from one read of the cash and bank rows.
@@ -39,7 +51,18 @@ struct TCashAndBanks
     Currency Cash;
     QHash<int, Currency> Banks;
 };
+TCashAndBanks CashAndBanks(const QList<TPaymentSum> &sums);
 TCashAndBanks CashAndBanks(const QString &ymd, bool through);
+
+// Each bank account's balance as its own statement counts it, by its pkid: deposits (211, 213) less
+// withdrawals (212, 214) and transfers out (215) of the rows naming it first (refid), plus the transfers
+// naming it as the receiving account (refid2).
+QHash<int, Currency> BankbookStatementBalances(const QList<TPaymentSum> &sums);
+
+// The balances of CashAndBanks' Banks as a statement of the columns bankbookid and balance (REAL of at
+// most four decimals), one row for each bank account on file that has a bank row (211 to 215, naming it in
+// either column) before (or through) the day, as a join of the accounts and their rows lists them.
+QString BankBalancesSql(const QString &ymd, bool through);
 
 // Sales by the date of their voucher: total price and tax.
 std::pair<Currency, Currency> Sales(const QString &ymd, bool through);
@@ -64,6 +87,8 @@ std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bo
 // the day, by the voucher's employee in charge and partner: a statement of the columns inchargeid,
 // busipartid and credit (receivablec - receivabled), as PartnerBalancesSql reads them.
 QString SalesmanBalancesSql(const QString &ymd, bool through);
+// The same summed by employee: a statement of the columns inchargeid and credit.
+QString EmployeeBalancesSql(const QString &ymd, bool through);
 // The pairs of employee in charge and partner that have sales or sales returns (transacttype 10 and 30)
 // at any date: a statement of the columns inchargeid and busipartid.
 QString SalesmanPairsSql();

@@ -3,18 +3,11 @@
 #include "data/Dbacc.h"
 #include "ledgers/services/OverallSummary.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 
 #include <QStringList>
 
 namespace {
-
-Currency SumOnOrBefore(const QString &sql, const QDate &day)
-{
-    TSQLStatement st;
-    st.AddLine(sql);
-    st.SetString(QStringLiteral(":d:"), DateToYmd(day));
-    return QueryCurrencyDef(st.GetText(), Currency(0));
-}
 
 // The day's vouchers of one type, largest first; paid is the sum of each voucher's payment lines.
 QList<TDailyVoucher> Vouchers(int type, const QDate &day)
@@ -66,7 +59,8 @@ QList<TDailyAccount> Accounts(int inoutType, const QDate &day, bool byRemark)
     return list;
 }
 
-// Every account with bank lines up to the day: a transfer (215) goes out of refid and into refid2.
+// Every account with bank lines up to the day, with its balance and the day's lines: a transfer (215) goes
+// out of refid and into refid2.
 QList<TDailyBank> Banks(const QDate &day)
 {
     const QString in =
@@ -75,17 +69,22 @@ QList<TDailyBank> Banks(const QDate &day)
     const QString out =
         QStringLiteral("iif(b.transacttype in (212,214) or (b.transacttype=215 and b.refid=a.pkid), "
                        "b.amount, 0)");
+    const QString ymd = DateToYmd(day);
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select coalesce(a.bankname, ''), coalesce(a.accountnumber, ''),"));
-    st.AddLine(QStringLiteral("  sum(") + in + QStringLiteral(") - sum(") + out +
-               QStringLiteral(") as bal,"));
-    st.AddLine(QStringLiteral("  sum(iif(b.transactdate = :d:, ") + in + QStringLiteral(", 0)),"));
-    st.AddLine(QStringLiteral("  sum(iif(b.transactdate = :d:, ") + out + QStringLiteral(", 0))"));
-    st.AddLine(QStringLiteral("from bankbook a join payment b on (b.refid = a.pkid or b.refid2 = a.pkid)"));
-    st.AddLine(QStringLiteral("where b.transacttype between 211 and 215 and b.transactdate <= :d:"));
-    st.AddLine(QStringLiteral("group by a.pkid, a.bankname, a.accountnumber"));
+    st.AddLine(
+        QStringLiteral("select coalesce(a.bankname, ''), coalesce(a.accountnumber, ''), k.balance as bal,"));
+    st.AddLine(QStringLiteral("  coalesce(t.intoday, 0), coalesce(t.outtoday, 0)"));
+    st.AddLine(QStringLiteral("from (%1) k join bankbook a on a.pkid = k.bankbookid")
+                   .arg(MonthTotals::BankBalancesSql(ymd, true)));
+    // The day's lines read by their date, each counted for the accounts it names.
+    st.AddLine(QStringLiteral("left join (select a.pkid as bankbookid, sum(") + in +
+               QStringLiteral(") as intoday, sum(") + out + QStringLiteral(") as outtoday"));
+    st.AddLine(
+        QStringLiteral("  from payment b cross join bankbook a on (b.refid = a.pkid or b.refid2 = a.pkid)"));
+    st.AddLine(QStringLiteral("  where b.transacttype between 211 and 215 and b.transactdate = :d:"));
+    st.AddLine(QStringLiteral("  group by a.pkid) t on t.bankbookid = a.pkid"));
     st.AddLine(QStringLiteral("order by bal desc, a.bankname, a.accountnumber, a.pkid"));
-    st.SetString(QStringLiteral(":d:"), DateToYmd(day));
+    st.SetString(QStringLiteral(":d:"), ymd);
     QList<TDailyBank> list;
     const auto q = OpenDataSet(st.GetText());
     while (NextRow(*q)) {
@@ -336,34 +335,22 @@ QString DetailAccounts(const QString &title, const QString &band, const QList<TD
 
 TDailyAssets ComputeDailyAssets(const QDate &day)
 {
+    const QString ymd = DateToYmd(day);
     TDailyAssets a;
-    a.Cash = SumOnOrBefore(QStringLiteral("select sum(iif(transacttype in (201,212), amount, 0) - "
-                                          "iif(transacttype in (202,211), amount, 0)) "
-                                          "from payment where (transacttype in (201,202) or (transacttype in "
-                                          "(211,212) and transactid > 0)) "
-                                          "and transactdate <= :d:"),
-                           day);
-    a.Deposits =
-        SumOnOrBefore(
-            QStringLiteral(
-                "select sum(iif(transacttype in (211,213), amount, 0) - iif(transacttype in (212,214,215), "
-                "amount, 0)) from payment where transacttype between 211 and 215 and transactdate <= :d: "
-                "and refid in (select pkid from bankbook)"),
-            day) +
-        SumOnOrBefore(QStringLiteral("select sum(amount) from payment where transacttype = 215 and "
-                                     "transactdate <= :d: and refid2 in (select pkid from bankbook)"),
-                      day);
-    a.Receivables = SumOnOrBefore(
-        QStringLiteral("select sum(receivablec - receivabled) from receivepay where transactdate <= :d:"),
-        day);
-    a.Payables = SumOnOrBefore(
-        QStringLiteral("select sum(debtd - debtc) from receivepay where transactdate <= :d:"), day);
-    a.OtherReceivables = SumOnOrBefore(
-        QStringLiteral("select sum(dr - cr) from receivepay2 where acctype = 1 and transactdate <= :d:"),
-        day);
-    a.OtherPayables = SumOnOrBefore(
-        QStringLiteral("select sum(cr - dr) from receivepay2 where acctype = 2 and transactdate <= :d:"),
-        day);
+    const QList<MonthTotals::TPaymentSum> payments = MonthTotals::PaymentSums(ymd, true);
+    a.Cash = MonthTotals::CashAndBanks(payments).Cash;
+    // The deposits of the accounts on file.
+    const QHash<int, Currency> banks = MonthTotals::BankbookStatementBalances(payments);
+    const auto q = OpenDataSet(QStringLiteral("select pkid from bankbook"));
+    while (NextRow(*q))
+        a.Deposits += banks.value(q->value(0).toInt());
+    const std::array<Currency, 4> receivePay = MonthTotals::ReceivePay(ymd, true);
+    a.Receivables = receivePay[0] - receivePay[1];
+    a.Payables = receivePay[3] - receivePay[2];
+    for (const MonthTotals::TAccountSums &account : MonthTotals::OtherAccounts(1, ymd, true))
+        a.OtherReceivables += account.Dr - account.Cr;
+    for (const MonthTotals::TAccountSums &account : MonthTotals::OtherAccounts(2, ymd, true))
+        a.OtherPayables += account.Cr - account.Dr;
     return a;
 }
 

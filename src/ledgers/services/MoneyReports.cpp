@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
 #include "services/Options.h"
 
 namespace {
@@ -182,21 +183,14 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
         return;
     enum { Id, Date, Type, TypeText, In, Out, Balance, Ref, Summary };
 
-    TSQLStatement opening;
-    opening.AddLine(QStringLiteral(
-        "select coalesce(sum(case when (a.refid = :id: and a.transacttype in (211, 213)) "
-        "or (a.refid2 = :id: and a.transacttype = 215) then a.amount else 0 end), 0) as amountin, "
-        "coalesce(sum(case when a.refid = :id: and a.transacttype in (212, 214, 215) then a.amount else 0 "
-        "end), 0) as amountout from payment a where a.transactdate < :from: "
-        "and a.transacttype between 211 and 215 and (a.refid = :id: or a.refid2 = :id:)"));
-    opening.SetInt64(QStringLiteral(":id:"), bankbook.PKId);
-    opening.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
-    TReportTable sums;
-    sums.Load(opening.GetText());
-    double balance = sums.RowCount() ? sums.Number(0, 0) - sums.Number(0, 1) : 0.0;
+    double balance = MonthTotals::BankbookStatementBalances(
+                         MonthTotals::PaymentSums(DateToYmd(conditions.DateFrom), false))
+                         .value(bankbook.PKId)
+                         .toDouble();
 
+    // The lines found by the period's dates, not through every line of the account ("+").
     TSQLStatement account;
-    account.AddLine(QStringLiteral("and (a.refid = :id: or a.refid2 = :id:) "));
+    account.AddLine(QStringLiteral("and (+a.refid = :id: or +a.refid2 = :id:) "));
     account.SetInt64(QStringLiteral(":id:"), bankbook.PKId);
     TReportTable lines;
     lines.Load(QStringLiteral("select a.transactid, a.transactdate, a.transacttype, a.refid, "
@@ -345,17 +339,11 @@ TReportDescriptor BankbookTrackReport(const std::shared_ptr<TBankbookRecord> &ba
 QString BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range)
 {
     TSQLStatement st;
-    st.AddLine(QStringLiteral(
-        "select d.pkid as bankbookid, d.alias as bankbookalias, d.bankname, d.accountnumber, "
-        "s.amountin - s.amountout as accountbalance from (select d.pkid as bankbookid, "
-        "sum(case when b.transacttype in (211, 213) or (b.transacttype = 215 and b.refid2 = d.pkid) "
-        "then b.amount else 0 end) as amountin, "
-        "sum(case when b.transacttype in (212, 214) or (b.transacttype = 215 and b.refid = d.pkid) "
-        "then b.amount else 0 end) as amountout "
-        "from bankbook d join payment b on (b.refid = d.pkid or b.refid2 = d.pkid) "
-        "where b.transactdate <= :to: and b.transacttype between 211 and 215 group by d.pkid) s "
-        "join bankbook d on d.pkid = s.bankbookid where 1 = 1 "));
-    st.SetString(QStringLiteral(":to:"), DateToYmd(asOf));
+    st.AddLine(
+        QStringLiteral("select d.pkid as bankbookid, d.alias as bankbookalias, d.bankname, d.accountnumber, "
+                       "s.balance as accountbalance from (%1) s join bankbook d on d.pkid = s.bankbookid "
+                       "where 1 = 1 ")
+            .arg(MonthTotals::BankBalancesSql(DateToYmd(asOf), true)));
     QString sql = st.GetText();
     if (range.From.PKId > 0) {
         TSQLStatement from;
@@ -369,7 +357,7 @@ QString BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range)
         to.SetString(QStringLiteral(":alias:"), range.To.Alias);
         sql += to.GetText();
     }
-    return sql;
+    return sql + QStringLiteral("order by d.pkid");
 }
 
 TReportDescriptor BankbookSummaryReport(const std::shared_ptr<TBankbookRange> &range)

@@ -3,22 +3,26 @@
 #include "base/Currency.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/MonthTotals.h"
+
+#include <QSqlRecord>
 
 namespace {
 
-// The sums of the receivable rows of the period (s, r) and up to its end (b1, b2), per key.
+// The sums of the receivable rows of the period (s, r) and the balances through its end (b1, b2), per key.
 QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
 {
     TSQLStatement st;
+    QString balances;
     if (kind == TSalesmanKind::Incharge) {
         // Every row of the partner counts, opening balances included.
         st.AddLine(QStringLiteral(
             "left join (select busipartid as bpid, sum(receivablec) as s, sum(receivabled) as r "
             "from receivepay where transactdate >= :from: and transactdate <= :to: group by busipartid) p "
-            "on p.bpid=k.bpid "
-            "left join (select busipartid as bpid, sum(receivablec-receivabled) as b1, "
-            "sum(receivablec-receivabled+debtc-debtd) as b2 "
-            "from receivepay where transactdate <= :to: group by busipartid) q on q.bpid=k.bpid "));
+            "on p.bpid=k.bpid "));
+        balances = QStringLiteral("left join (select busipartid as bpid, credit as b1, credit - debt as b2 "
+                                  "from (%1)) q on q.bpid=k.bpid ")
+                       .arg(MonthTotals::PartnerBalancesSql(to, true));
     } else {
         // A row counts through its voucher: opening balances and vouchers nobody is in charge of count
         // for nobody.
@@ -34,14 +38,15 @@ QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
                        "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
                        "where rp.transactdate >= :from: and rp.transactdate <= :to: group by %2) p on %3 ")
                        .arg(select, keys, on.arg(QStringLiteral("p"))));
-        st.AddLine(QStringLiteral("left join (select %1, sum(rp.receivablec-rp.receivabled) as b1 "
-                                  "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
-                                  "where rp.transactdate <= :to: group by %2) q on %3 ")
-                       .arg(select, keys, on.arg(QStringLiteral("q"))));
+        balances = QStringLiteral("left join (select %1, t.credit as b1 from (%2) t) q on %3 ")
+                       .arg(select,
+                            perPartner ? MonthTotals::SalesmanBalancesSql(to, true)
+                                       : MonthTotals::EmployeeBalancesSql(to, true),
+                            on.arg(QStringLiteral("q")));
     }
     st.SetString(QStringLiteral(":from:"), from);
     st.SetString(QStringLiteral(":to:"), to);
-    return st.GetText();
+    return st.GetText() + balances;
 }
 
 QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &conditions)
@@ -53,18 +58,19 @@ QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &condition
     columns.InCharge = QStringLiteral("k.smalias");
     switch (kind) {
     case TSalesmanKind::Summary:
-        keys = QStringLiteral(
-            "(select e.pkid as smid, e.alias as smalias, e.fullname as smname from employee e "
-            "where e.alias is not null and e.pkid in "
-            "(select inchargeid from transactlog where inchargeid > 0 and transacttype in (10,30))) k ");
+        keys =
+            QStringLiteral("(select e.pkid as smid, e.alias as smalias, e.fullname as smname from employee e "
+                           "where e.alias is not null and exists "
+                           "(select 1 from (%1) t where t.inchargeid = e.pkid and t.inchargeid > 0)) k ")
+                .arg(MonthTotals::SalesmanPairsSql());
         break;
     case TSalesmanKind::Detail:
-        keys =
-            QStringLiteral("(select distinct t.inchargeid as smid, e.alias as smalias, e.fullname as smname, "
-                           "t.busipartid as bpid, c.alias as bpalias, c.shortname as bpname "
-                           "from (transactlog t inner join employee e on e.pkid=t.inchargeid) "
-                           "inner join busipart c on c.pkid=t.busipartid "
-                           "where t.inchargeid > 0 and t.transacttype in (10,30)) k ");
+        keys = QStringLiteral("(select t.inchargeid as smid, e.alias as smalias, e.fullname as smname, "
+                              "t.busipartid as bpid, c.alias as bpalias, c.shortname as bpname "
+                              "from ((%1) t inner join employee e on e.pkid=t.inchargeid) "
+                              "inner join busipart c on c.pkid=t.busipartid "
+                              "where t.inchargeid > 0) k ")
+                   .arg(MonthTotals::SalesmanPairsSql());
         columns.Partner = QStringLiteral("k.bpalias");
         break;
     case TSalesmanKind::Incharge:
@@ -85,9 +91,9 @@ QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &condition
                        : QStringLiteral("order by k.smalias, k.smid"));
 }
 
-Currency Amount(const QSqlQuery &query, const char *field)
+Currency Amount(const QSqlQuery &query, int column)
 {
-    return Currency::fromVariant(query.value(QString::fromLatin1(field)));
+    return Currency::fromVariant(query.value(column));
 }
 
 } // namespace
@@ -117,12 +123,18 @@ void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, T
     TReportTable rows;
     rows.SetFields(names, kinds);
     const auto query = OpenDataSet(SalesmanStatement(kind, conditions));
+    // The columns by their place: a name is looked up in a copy of the whole record.
+    const QSqlRecord record = query->record();
+    const auto column = [&record](const char *name) { return record.indexOf(QLatin1String(name)); };
+    const int smid = column("smid"), smalias = column("smalias"), smname = column("smname"),
+              bpid = column("bpid"), bpalias = column("bpalias"), bpname = column("bpname"), s = column("s"),
+              r = column("r"), b1 = column("b1"), b2 = column("b2");
     qint64 previousSm = 0;
     bool first = true;
     int group = 0;
     int number = 0;
     while (NextRow(*query)) {
-        const qint64 sm = query->value(QStringLiteral("smid")).toLongLong();
+        const qint64 sm = query->value(smid).toLongLong();
         const bool starts = first || sm != previousSm;
         first = false;
         previousSm = sm;
@@ -137,22 +149,22 @@ void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, T
         rows.SetValue(row, field++, sm);
         // The partner reports name the employee once, on the employee's first row.
         const bool named = !perPartner || starts;
-        rows.SetValue(row, field++, named ? query->value(QStringLiteral("smalias")).toString() : QString());
-        rows.SetValue(row, field++, named ? query->value(QStringLiteral("smname")).toString() : QString());
+        rows.SetValue(row, field++, named ? query->value(smalias).toString() : QString());
+        rows.SetValue(row, field++, named ? query->value(smname).toString() : QString());
         if (perPartner) {
-            rows.SetValue(row, field++, query->value(QStringLiteral("bpid")).toLongLong());
-            rows.SetValue(row, field++, query->value(QStringLiteral("bpalias")).toString());
-            rows.SetValue(row, field++, query->value(QStringLiteral("bpname")).toString());
+            rows.SetValue(row, field++, query->value(bpid).toLongLong());
+            rows.SetValue(row, field++, query->value(bpalias).toString());
+            rows.SetValue(row, field++, query->value(bpname).toString());
         }
-        const Currency s = Amount(*query, "s");
-        const Currency r = Amount(*query, "r");
-        const Currency b1 = Amount(*query, "b1");
-        rows.SetValue(row, field++, (b1 - s + r).toDouble());
-        rows.SetValue(row, field++, s.toDouble());
-        rows.SetValue(row, field++, r.toDouble());
-        rows.SetValue(row, field++, b1.toDouble());
+        const Currency sales = Amount(*query, s);
+        const Currency receipts = Amount(*query, r);
+        const Currency balance = Amount(*query, b1);
+        rows.SetValue(row, field++, (balance - sales + receipts).toDouble());
+        rows.SetValue(row, field++, sales.toDouble());
+        rows.SetValue(row, field++, receipts.toDouble());
+        rows.SetValue(row, field++, balance.toDouble());
         if (kind == TSalesmanKind::Incharge)
-            rows.SetValue(row, field++, Amount(*query, "b2").toDouble());
+            rows.SetValue(row, field++, Amount(*query, b2).toDouble());
         if (perPartner) {
             rows.SetValue(row, field++, group);
             rows.SetValue(row, field++, number);

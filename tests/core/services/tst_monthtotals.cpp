@@ -73,14 +73,65 @@ void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
         QVERIFY2(credit == sums[0] && debt == sums[1], qPrintable(at + QStringLiteral(" partner %1").arg(partner)));
     }
 
-    TSQLStatement salesmen;
-    salesmen.AddLine(QStringLiteral(
-        "select coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0), sum(r.receivablec - r.receivabled) from "
-        "receivepay r join transactlog t on t.pkid = r.transactid where r.transactdate %1 :d: group by 1, 2")
-                         .arg(cmp));
-    salesmen.SetString(QStringLiteral(":d:"), ymd);
-    QVERIFY2(Keyed(MonthTotals::SalesmanBalancesSql(ymd, through), 2) == Keyed(salesmen.GetText(), 2),
-             qPrintable(at + QStringLiteral(" salesmen")));
+    // The voucher rows by employee and partner, and by employee.
+    const std::tuple<QString, int, QString> salesmen[] = {
+        {QStringLiteral("coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0)"), 2,
+         MonthTotals::SalesmanBalancesSql(ymd, through)},
+        {QStringLiteral("coalesce(t.inchargeid, 0)"), 1, MonthTotals::EmployeeBalancesSql(ymd, through)}};
+    for (const auto &[keys, count, kept] : salesmen) {
+        TSQLStatement st;
+        st.AddLine(
+            QStringLiteral("select %1, sum(r.receivablec - r.receivabled) from receivepay r join "
+                           "transactlog t on t.pkid = r.transactid where r.transactdate %2 :d: group by %1")
+                .arg(keys, cmp));
+        st.SetString(QStringLiteral(":d:"), ymd);
+        QVERIFY2(Keyed(kept, count) == Keyed(st.GetText(), count),
+                 qPrintable(at + QStringLiteral(" by ") + keys));
+    }
+}
+
+// The cash and bank rows' sums by their key, and the bank accounts with rows and their balances, as the
+// account join over the rows lists them (a balance of nothing listed too).
+void VerifyPaymentsAt(const QString &ymd, bool through, const QString &at)
+{
+    TSQLStatement payments;
+    payments.AddLine(
+        QStringLiteral("select transacttype, coalesce(refid, 0), coalesce(refid2, 0), "
+                       "coalesce(transactid, 0) > 0, sum(amount) from payment where transacttype "
+                       "in (201, 202, 211, 212, 213, 214, 215) and transactdate %1 :d: group by 1, "
+                       "2, 3, 4")
+            .arg(Compare(through)));
+    payments.SetString(QStringLiteral(":d:"), ymd);
+    QMap<QString, QList<Currency>> sums;
+    for (const MonthTotals::TPaymentSum &sum : MonthTotals::PaymentSums(ymd, through)) {
+        QList<Currency> &amount =
+            sums[QStringLiteral("%1|%2|%3|%4").arg(sum.Type).arg(sum.Ref).arg(sum.Ref2).arg(int(sum.Posted))];
+        amount = {amount.value(0) + sum.Amount};
+    }
+    sums.removeIf([](const auto &sum) { return sum.value().first() == Currency(); });
+    QVERIFY2(sums == Keyed(payments.GetText(), 4), qPrintable(at + QStringLiteral(" payments")));
+
+    TSQLStatement banks;
+    banks.AddLine(
+        QStringLiteral(
+            "select d.pkid, sum(iif(b.transacttype in (211, 213) or (b.transacttype = 215 and "
+            "b.refid2 = d.pkid), b.amount, 0)) - sum(iif(b.transacttype in (212, 214) or "
+            "(b.transacttype = 215 and b.refid = d.pkid), b.amount, 0)) from bankbook d join payment "
+            "b on (b.refid = d.pkid or b.refid2 = d.pkid) where b.transactdate %1 :d: and "
+            "b.transacttype between 211 and 215 group by d.pkid order by d.pkid")
+            .arg(Compare(through)));
+    banks.SetString(QStringLiteral(":d:"), ymd);
+    const auto balances = [](const QString &sql) {
+        QStringList rows;
+        const auto q = OpenDataSet(sql);
+        while (NextRow(*q))
+            rows << q->value(0).toString() + QLatin1Char('|') + Currency::fromVariant(q->value(1)).toString();
+        return rows;
+    };
+    QCOMPARE(
+        balances(
+            QStringLiteral("select * from (%1) order by 1").arg(MonthTotals::BankBalancesSql(ymd, through))),
+        balances(banks.GetText()));
 }
 
 // Every sum the month totals give against the statements over the rows, before and through the day.
@@ -92,6 +143,9 @@ void VerifyAt(const QString &ymd)
     for (const bool through : {false, true}) {
         const QString at = ymd + (through ? QStringLiteral(" through") : QStringLiteral(" before"));
         VerifyKeyedAt(ymd, through, at);
+        if (QTest::currentTestFailed())
+            return;
+        VerifyPaymentsAt(ymd, through, at);
         if (QTest::currentTestFailed())
             return;
         const std::array<Currency, 4> rp = MonthTotals::ReceivePay(ymd, through);

@@ -223,6 +223,74 @@ private slots:
         QCOMPARE(table.RowCount(), 0);
     }
 
+    // Two years of bank rows: the opening balance of each account's statement for a period starting early
+    // and late in them, inside a month with rows before and after the start, and every account's balance
+    // at the period's end, are those of the statements over every row.
+    void bankBalancesOverTheYears_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("early") << QStringLiteral("2023-02-14") << QStringLiteral("2023-03-10");
+        QTest::newRow("late") << QStringLiteral("2024-11-18") << QStringLiteral("2024-11-20");
+    }
+    void bankBalancesOverTheYears()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QList<int> accounts;
+        for (int i = 1; i <= 3; ++i)
+            accounts << AddBankbook(QStringLiteral("B%1").arg(i), QStringLiteral("은행%1").arg(i),
+                                    QStringLiteral("%1-0").arg(i));
+        AddPaymentsOverYears(7, accounts, 300,
+                             {from, to, QDate::fromString(to, Qt::ISODate).addDays(2).toString(Qt::ISODate)});
+        for (const int account : accounts) {
+            TBankbookRecord bankbook;
+            bankbook.PKId = account;
+            TReportTable table;
+            FillBankbookTrack(table, Period(from, to), bankbook);
+            TSQLStatement st;
+            st.AddLine(QStringLiteral("select sum(iif((refid = :id: and transacttype in (211, 213)) or "
+                                      "(refid2 = :id: and transacttype "
+                                      "= 215), amount, 0)) - sum(iif(refid = :id: and transacttype in (212, "
+                                      "214, 215), amount, 0)) from "
+                                      "payment where transactdate < :from: and transacttype between 211 and "
+                                      "215 and (refid = :id: or "
+                                      "refid2 = :id:)"));
+            st.SetInt64(QStringLiteral(":id:"), account);
+            st.SetString(QStringLiteral(":from:"), from);
+            QCOMPARE(
+                Currency::fromDouble(table.Number(0, table.FieldIndex(QStringLiteral("AccountBalance")))),
+                QueryCurrencyDef(st.GetText(), Currency(0)));
+        }
+
+        TReportTable table;
+        table.Load(BankbookSummaryStatement(QDate::fromString(to, Qt::ISODate), TBankbookRange()));
+        QStringList rows = Rows(table, {"bankbookid", "bankbookalias", "bankname", "accountnumber"});
+        for (int r = 0; r < table.RowCount(); ++r)
+            rows[r] +=
+                QLatin1Char('|') +
+                Currency::fromDouble(table.Number(r, table.FieldIndex(QStringLiteral("accountbalance"))))
+                    .toString();
+        TSQLStatement st;
+        st.AddLine(QStringLiteral(
+            "select d.pkid, d.alias, d.bankname, d.accountnumber, sum(iif(b.transacttype in (211, 213) or "
+            "(b.transacttype = 215 and b.refid2 = d.pkid), b.amount, 0)) - sum(iif(b.transacttype in (212, "
+            "214) or "
+            "(b.transacttype = 215 and b.refid = d.pkid), b.amount, 0)) from bankbook d join payment b on "
+            "(b.refid = d.pkid or b.refid2 = d.pkid) where b.transactdate <= :to: and b.transacttype between "
+            "211 "
+            "and 215 group by d.pkid order by d.pkid"));
+        st.SetString(QStringLiteral(":to:"), to);
+        QStringList expected;
+        const auto q = OpenDataSet(st.GetText());
+        while (NextRow(*q))
+            expected << QStringList{q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                                    q->value(3).toString(), Currency::fromVariant(q->value(4)).toString()}
+                            .join(QLatin1Char('|'));
+        QCOMPARE(expected.size(), 3);
+        QCOMPARE(rows, expected);
+    }
+
     void bankBalances_data()
     {
         QTest::addColumn<QString>("asOf");

@@ -9,6 +9,8 @@
 #include "services/Common.h"
 #include "services/Options.h"
 
+#include <QRandomGenerator>
+
 using namespace Fixture;
 using namespace DailySummarySheet;
 
@@ -142,6 +144,42 @@ TBanks MakeDay()
     return b;
 }
 
+// Two years of cash, bank, receivable and other receivable and payable rows, some on the day and after it.
+void MakeYears(const QString &day)
+{
+    QList<int> accounts;
+    for (int i = 1; i <= 3; ++i)
+        accounts << AddBankbook(QStringLiteral("B%1").arg(i), QStringLiteral("은행%1").arg(i),
+                                QStringLiteral("%1-0").arg(i));
+    const QString after = QDate::fromString(day, Qt::ISODate).addDays(3).toString(Qt::ISODate);
+    AddPaymentsOverYears(3, accounts, 300, {day, after});
+    QRandomGenerator random(4);
+    TTransaction transaction;
+    for (int i = 0; i < 200; ++i) {
+        const QString date =
+            i % 20 == 0 ? after : QDate(2023, 1, 1).addDays(random.bounded(731)).toString(Qt::ISODate);
+        const auto amount = [&] { return QString::number(random.bounded(-100, 10000) / 4.0); };
+        InsertRow(
+            QStringLiteral("insert into receivepay (transactdate, busipartid, receivablec, receivabled, "
+                           "debtc, debtd) values (:0:, 1, :1:, :2:, :3:, :4:)"),
+            {date, amount(), amount(), amount(), amount()});
+        InsertRow(
+            QStringLiteral("insert into receivepay2 (transactdate, acctype, accname, dr, cr) values (:0:, "
+                           ":1:, :2:, :3:, :4:)"),
+            {date, QString::number(random.bounded(3)), QStringList{"가지급금", "예수금"}[random.bounded(2)],
+             amount(), amount()});
+    }
+    transaction.Commit();
+}
+
+Currency SumThrough(const QString &sql, const QString &ymd)
+{
+    TSQLStatement st;
+    st.AddLine(sql);
+    st.SetString(QStringLiteral(":d:"), ymd);
+    return QueryCurrencyDef(st.GetText(), Currency(0));
+}
+
 TDailyDetail LongDay(int sales)
 {
     const int partner = AddPartner(QStringLiteral("P"), QStringLiteral("가나상사"));
@@ -176,6 +214,75 @@ private slots:
         QCOMPARE(a.Payables, Currency(500));
         QCOMPARE(a.OtherReceivables, Currency(800));
         QCOMPARE(a.OtherPayables, Currency(500));
+    }
+
+    // The sums up to a day early and late in two years of books are those of the statements over every row;
+    // the accounts with bank rows up to the day are listed, largest balance first.
+    void assetsAndBanksOverTheYears_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::newRow("early") << QStringLiteral("2023-02-14");
+        QTest::newRow("late") << QStringLiteral("2024-11-18");
+    }
+    void assetsAndBanksOverTheYears()
+    {
+        QFETCH(QString, day);
+        MakeYears(day);
+        const TDailyDetail d = ComputeDailyDetail(QDate::fromString(day, Qt::ISODate));
+        const std::pair<Currency, QString> sums[] = {
+            {d.Assets.Cash, QStringLiteral("select sum(iif(transacttype in (201,212), amount, 0) - "
+                                           "iif(transacttype in (202,211), amount, 0)) from payment where "
+                                           "(transacttype in (201,202) or (transacttype in (211,212) and "
+                                           "transactid > 0)) and transactdate <= :d:")},
+            {d.Assets.Deposits,
+             QStringLiteral(
+                 "select (select sum(iif(transacttype in (211,213), amount, 0) - iif(transacttype in "
+                 "(212,214,215), amount, 0)) from payment where transacttype between 211 and 215 and "
+                 "transactdate <= :d: and refid in (select pkid from bankbook)) + (select sum(amount) "
+                 "from payment where transacttype = 215 and transactdate <= :d: and refid2 in (select "
+                 "pkid from bankbook))")},
+            {d.Assets.Receivables,
+             QStringLiteral(
+                 "select sum(receivablec - receivabled) from receivepay where transactdate <= :d:")},
+            {d.Assets.Payables,
+             QStringLiteral("select sum(debtd - debtc) from receivepay where transactdate <= :d:")},
+            {d.Assets.OtherReceivables,
+             QStringLiteral("select sum(dr - cr) from receivepay2 where acctype = 1 and "
+                            "transactdate <= :d:")},
+            {d.Assets.OtherPayables,
+             QStringLiteral("select sum(cr - dr) from receivepay2 where acctype = 2 and "
+                            "transactdate <= :d:")}};
+        for (const auto &[sum, sql] : sums)
+            QCOMPARE(sum, SumThrough(sql, day));
+
+        QStringList banks;
+        for (const TDailyBank &bank : d.Banks)
+            banks << QStringList{bank.BankName, bank.AccountNumber, bank.Balance.toString(),
+                                 bank.InToday.toString(), bank.OutToday.toString()}
+                         .join(QLatin1Char('|'));
+        const QString in = QStringLiteral("iif(b.transacttype in (211,213) or (b.transacttype=215 and "
+                                          "b.refid2=a.pkid), b.amount, 0)");
+        const QString out = QStringLiteral("iif(b.transacttype in (212,214) or (b.transacttype=215 and "
+                                           "b.refid=a.pkid), b.amount, 0)");
+        TSQLStatement st;
+        st.AddLine(QStringLiteral(
+                       "select a.bankname, a.accountnumber, sum(%1) - sum(%2) as bal, sum(iif("
+                       "b.transactdate = :d:, %1, 0)), sum(iif(b.transactdate = :d:, %2, 0)) from bankbook "
+                       "a join payment b on (b.refid = a.pkid or b.refid2 = a.pkid) where b.transacttype "
+                       "between 211 and 215 and b.transactdate <= :d: group by a.pkid order by bal desc, "
+                       "a.bankname, a.accountnumber, a.pkid")
+                       .arg(in, out));
+        st.SetString(QStringLiteral(":d:"), day);
+        QStringList expected;
+        const auto q = OpenDataSet(st.GetText());
+        while (NextRow(*q)) {
+            QStringList cells = {q->value(0).toString(), q->value(1).toString()};
+            for (int i = 2; i < 5; ++i)
+                cells << Currency::fromVariant(q->value(i)).toString();
+            expected << cells.join(QLatin1Char('|'));
+        }
+        QVERIFY(expected.size() >= 2);
+        QCOMPARE(banks, expected);
     }
 
     void briefRowsFoldTheRest()

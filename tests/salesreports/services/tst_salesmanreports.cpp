@@ -5,6 +5,8 @@
 #include "salesreports/services/SalesmanReports.h"
 #include "services/Options.h"
 
+#include <QRandomGenerator>
+
 using namespace Fixture;
 
 namespace {
@@ -93,6 +95,100 @@ QStringList Grid(TSalesmanKind kind, const TReportConditions &conditions, const 
         QStringList cells;
         for (int c = 0; c < fields.size(); ++c)
             cells << model.index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Two years of books: sales, receipts and purchases of three employees (one without a code) with four
+// partners, opening balances and rows of nobody's vouchers, in every month; and rows inside the months of
+// the periods read, after their end day.
+void MakeYears()
+{
+    TTransaction transaction;
+    const QList<int> employees = {AddEmployee(QStringLiteral("E1"), QStringLiteral("김영수")),
+                                  AddEmployee(QStringLiteral("E2"), QStringLiteral("이민호")),
+                                  AddEmployee(QStringLiteral("E3"), QStringLiteral("박지성")), 0};
+    ExecQuery(QStringLiteral("update employee set alias = null where pkid = %1").arg(employees[2]));
+    const QStringList roles = {QStringLiteral("매출처"), QStringLiteral("매입매출처"),
+                               QStringLiteral("매입처"), QStringLiteral("매출처")};
+    QList<int> partners;
+    for (int i = 0; i < roles.size(); ++i) {
+        partners << AddPartner(QStringLiteral("C%1").arg(i + 1), QStringLiteral("거래처%1").arg(i + 1),
+                               roles[i]);
+        SetInCharge(partners.last(), employees[i % 3]);
+    }
+    QRandomGenerator random(5);
+    const auto post = [&](const QString &date) {
+        const int type = QList<int>{10, 20, 30, -1}[random.bounded(4)];
+        const int partner = partners[random.bounded(int(partners.size()))];
+        const int voucher = type < 0 ? -1 : Voucher(type, date, partner, employees[random.bounded(4)]);
+        const double amount = random.bounded(1, 100000) / 10.0;
+        if (type == 20)
+            Post(voucher, date, partner, 0, 0, amount, random.bounded(2) * amount / 2);
+        else
+            Post(voucher, date, partner, type == 30 ? 0 : amount, type == 10 ? amount / 4 : amount / 2);
+    };
+    for (int i = 0; i < 400; ++i)
+        post(QDate(2023, 1, 1).addDays(random.bounded(731)).toString(Qt::ISODate));
+    for (const QString &date : {QStringLiteral("2023-03-20"), QStringLiteral("2024-11-25")}) {
+        for (int i = 0; i < 8; ++i)
+            post(date);
+    }
+    transaction.Commit();
+}
+
+// The employees, pairs or partners listed and their receivables before the period and through its end
+// (b2 net of the payable), as the statements over every row give them.
+QStringList ExpectedBalances(TSalesmanKind kind, const QString &from, const QString &to)
+{
+    const QString voucherRows = QStringLiteral(
+        "(select sum(r.receivablec - r.receivabled) from receivepay r join transactlog t on t.pkid = "
+        "r.transactid where %1 and r.transactdate %2)");
+    const QString partnerRows =
+        QStringLiteral("(select sum(%1) from receivepay where busipartid = c.pkid and transactdate %2)");
+    const QString b0 = QStringLiteral("< :from:"), b1 = QStringLiteral("<= :to:");
+    QString sql;
+    switch (kind) {
+    case TSalesmanKind::Summary:
+        sql = QStringLiteral(
+                  "select e.pkid, %1, %2 from employee e where e.alias is not null and e.pkid in "
+                  "(select inchargeid from transactlog where inchargeid > 0 and transacttype in (10, "
+                  "30)) order by e.alias, e.pkid")
+                  .arg(voucherRows.arg(QStringLiteral("t.inchargeid = e.pkid"), b0),
+                       voucherRows.arg(QStringLiteral("t.inchargeid = e.pkid"), b1));
+        break;
+    case TSalesmanKind::Detail: {
+        const QString pair = QStringLiteral("t.inchargeid = k.smid and t.busipartid = k.bpid");
+        sql = QStringLiteral(
+                  "select k.smid || '|' || k.bpid, %1, %2 from (select distinct t.inchargeid as smid, "
+                  "t.busipartid as bpid, e.alias as sa, c.alias as ba from transactlog t join employee "
+                  "e on e.pkid = t.inchargeid join busipart c on c.pkid = t.busipartid where "
+                  "t.inchargeid > 0 and t.transacttype in (10, 30)) k order by k.sa, k.ba, k.smid, k.bpid")
+                  .arg(voucherRows.arg(pair, b0), voucherRows.arg(pair, b1));
+        break;
+    }
+    case TSalesmanKind::Incharge: {
+        const QString credit = QStringLiteral("receivablec - receivabled");
+        sql = QStringLiteral(
+                  "select e.pkid || '|' || c.pkid, %1, %2, %3 from busipart c join employee e on e.pkid "
+                  "= c.inchargeid where c.partnerroll in ('매출처', '매입매출처') order by e.alias, "
+                  "c.alias, e.pkid, c.pkid")
+                  .arg(partnerRows.arg(credit, b0), partnerRows.arg(credit, b1),
+                       partnerRows.arg(credit + QStringLiteral(" + debtc - debtd"), b1));
+        break;
+    }
+    }
+    TSQLStatement st;
+    st.AddLine(sql);
+    st.SetString(QStringLiteral(":from:"), from);
+    st.SetString(QStringLiteral(":to:"), to);
+    QStringList rows;
+    const auto q = OpenDataSet(st.GetText());
+    while (NextRow(*q)) {
+        QStringList cells = {q->value(0).toString()};
+        for (int i = 1; q->value(i).isValid(); ++i)
+            cells << Currency::fromVariant(q->value(i)).toString();
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
@@ -202,6 +298,55 @@ private slots:
             QCOMPARE(table.Integer(row, ix1), 1);
             QCOMPARE(table.Integer(row, ix2), row + 1);
         }
+    }
+
+    // The balances at a period early in the books (read from the months before it) and late in them (the
+    // totals less the months after it), the periods starting and ending inside a month with rows after the
+    // end day, are those of the rows.
+    void balancesOverTheYears_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        const std::pair<const char *, TSalesmanKind> kinds[] = {{"summary", TSalesmanKind::Summary},
+                                                                {"detail", TSalesmanKind::Detail},
+                                                                {"incharge", TSalesmanKind::Incharge}};
+        for (const auto &[name, kind] : kinds) {
+            QTest::addRow("%s early", name)
+                << int(kind) << QStringLiteral("2023-02-10") << QStringLiteral("2023-03-15");
+            QTest::addRow("%s late", name)
+                << int(kind) << QStringLiteral("2024-11-05") << QStringLiteral("2024-11-20");
+        }
+    }
+    void balancesOverTheYears()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        MakeYears();
+        TReportConditions conditions = TodayConditions();
+        conditions.DateFrom = QDate::fromString(from, Qt::ISODate);
+        conditions.DateTo = QDate::fromString(to, Qt::ISODate);
+        TReportContext context;
+        context.Conditions = conditions;
+        TReportTable table;
+        SalesmanReport(TSalesmanKind(kind)).Fill(table, context);
+        const bool perPartner = TSalesmanKind(kind) != TSalesmanKind::Summary;
+        QStringList fields = {QStringLiteral("b0"), QStringLiteral("b1")};
+        if (TSalesmanKind(kind) == TSalesmanKind::Incharge)
+            fields << QStringLiteral("b2");
+        QStringList rows;
+        for (int row = 0; row < table.RowCount(); ++row) {
+            QStringList cells = {table.Text(row, table.FieldIndex(QStringLiteral("smid")))};
+            if (perPartner)
+                cells << table.Text(row, table.FieldIndex(QStringLiteral("bpid")));
+            for (const QString &field : fields)
+                cells << Currency::fromDouble(table.Number(row, table.FieldIndex(field))).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        const QStringList expected = ExpectedBalances(TSalesmanKind(kind), from, to);
+        QVERIFY(expected.size() >= 2);
+        QCOMPARE(rows, expected);
     }
 
     void emptyResultHasNoTotals()
