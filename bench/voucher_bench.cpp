@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int Rounds = 15;
+constexpr int Rounds = 25;
 
 // The voucher as the window holds it.
 struct TLoaded
@@ -46,10 +46,10 @@ void Load(int id, TLoaded &v)
     int nextSeqNo = 0;
     int nextItemNo = 0;
     LoadSaleLines(id, v.Lines, renumbered, nextSeqNo, nextItemNo);
-    // The window reads an item's facts when its line becomes current: every line here.
+    // The window reads an item's facts when its line becomes current: the first line's on opening.
     AddMissingItemInfo(v.ItemInfo, v.Lines, v.Header.CustomerId);
-    for (TItemInfo &info : v.ItemInfo)
-        LoadItemInfo(info);
+    if (!v.ItemInfo.empty())
+        LoadItemInfo(v.ItemInfo.front());
     v.Payments.Load(id);
     LoadCustomerInfo(v.Header.CustomerId, v.Customer);
 }
@@ -59,6 +59,15 @@ void Save(TLoaded &v)
     RecalcItemTotals(v.Header, v.Lines);
     v.Header.CardFee = v.Payments.CardFee();
     SaveSaleVoucher(v.Header, v.Lines, v.Payments);
+}
+
+// The facts of every line's item, as moving through the lines reads them.
+void LoadEveryItemInfo(TLoaded &v)
+{
+    for (TItemInfo &info : v.ItemInfo) {
+        info.InfoFlags = TItemInfo::NewFlags;
+        LoadItemInfo(info);
+    }
 }
 
 // The first line's quantity one up or (when it was raised before) one down again.
@@ -129,7 +138,7 @@ int main(int argc, char *argv[])
         sizes = {100000, 1000000};
 
     std::printf("| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
-                "| C API floor (ms) |\n|---|---|---|---|---|---|\n");
+                "| every line's item facts (ms) | C API floor (ms) |\n|---|---|---|---|---|---|---|\n");
     for (const int movements : sizes) {
         QTemporaryDir dir;
         // --steady: 500 movements a day up to the same last day, as the report benchmark's --steady.
@@ -143,20 +152,21 @@ int main(int argc, char *argv[])
             QueryInteger(QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
         // The costing queue is not started: the jobs a save queues wait for its tick, outside the times.
 
-        std::vector<double> load, unchanged, changed, floor;
+        std::vector<double> load, unchanged, changed, items, floor;
         TLoaded v;
         Load(id, v); // warm-up
         Save(v);
         for (int round = 0; round < Rounds; ++round) {
             floor.push_back(Milliseconds([&] { ReadRaw(id, partner); }));
             load.push_back(Milliseconds([&] { Load(id, v); }));
+            items.push_back(Milliseconds([&] { LoadEveryItemInfo(v); }));
             unchanged.push_back(Milliseconds([&] { Save(v); }));
             Load(id, v);
             ChangeQuantity(v, round % 2 == 0);
             changed.push_back(Milliseconds([&] { Save(v); }));
         }
-        std::printf("| %d | %d | %.2f | %.2f | %.2f | %.3f |\n", movements, rows, Median(load),
-                    Median(unchanged), Median(changed), Median(floor));
+        std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f |\n", movements, rows, Median(load),
+                    Median(unchanged), Median(changed), Median(items), Median(floor));
         std::fflush(stdout);
         CloseDbConnection();
     }
