@@ -76,7 +76,8 @@ void ChangeQuantity(TLoaded &v, bool up)
     TSaleLine &line = v.Lines.Lines.front();
     line.Quantity += up ? Currency(1) : Currency(-1);
     line.QuantityOut = -line.Quantity * Currency(line.StockFactor);
-    LineAmounts(line.Quantity, line.UnitPrice, v.Header.TaxType, v.Header.TaxRate, line.SupplyPrice, line.Tax);
+    LineAmounts(line.Quantity, line.UnitPrice, v.Header.TaxType, v.Header.TaxRate, line.SupplyPrice,
+                line.Tax);
     line.State = lsChanged;
 }
 
@@ -84,10 +85,13 @@ void ChangeQuantity(TLoaded &v, bool up)
 void ReadRaw(int id, int partner)
 {
     static const char *const statements[] = {
-        "select * from transactlog where pkid = ?1",   "select * from sale where transactid = ?1",
+        "select * from transactlog where pkid = ?1",
+        "select * from sale where transactid = ?1",
         "select * from inventorytrack where transactid = ?1 order by itemno",
-        "select * from payment where transactid = ?1", "select * from receivepay where transactid = ?1",
-        "select * from receivepay2 where transactid = ?1", "select * from busipart where pkid = ?2"};
+        "select * from payment where transactid = ?1",
+        "select * from receivepay where transactid = ?1",
+        "select * from receivepay2 where transactid = ?1",
+        "select * from busipart where pkid = ?2"};
     sqlite3 *const db = TRawStatement::Connection();
     volatile std::int64_t sink = 0;
     for (const char *sql : statements) {
@@ -137,8 +141,9 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {100000, 1000000};
 
-    std::printf("| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
-                "| every line's item facts (ms) | C API floor (ms) |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
+        "| every line's item facts (ms) | C API floor (ms) |\n|---|---|---|---|---|---|---|\n");
     for (const int movements : sizes) {
         QTemporaryDir dir;
         // --steady: 500 movements a day up to the same last day, as the report benchmark's --steady.
@@ -148,8 +153,8 @@ int main(int argc, char *argv[])
         const int id = QueryInteger(
             QStringLiteral("select max(pkid) from transactlog where busipartid = %1 and transacttype = 10")
                 .arg(partner));
-        const int rows =
-            QueryInteger(QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
+        const int rows = QueryInteger(
+            QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
         // The costing queue is not started: the jobs a save queues wait for its tick, outside the times.
 
         std::vector<double> load, unchanged, changed, items, floor;

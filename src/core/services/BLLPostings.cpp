@@ -152,9 +152,9 @@ Currency TdmBLL::PartnerDebt(int busiPartId) const
 // One probe of the index on (busipartid, entered).
 QString TdmBLL::PartnerLastTransact(int busiPartId) const
 {
-    return QueryStringDef(SqlWithId(QStringLiteral("select max(entered) from transactlog where busipartid = :id:"),
-                                    busiPartId),
-                          QString());
+    return QueryStringDef(
+        SqlWithId(QStringLiteral("select max(entered) from transactlog where busipartid = :id:"), busiPartId),
+        QString());
 }
 
 void TdmBLL::DeleteOpeningReceivePay(int busiPartId) const

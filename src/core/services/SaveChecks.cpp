@@ -90,7 +90,8 @@ QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<
     TSQLStatement st;
     st.AddLine(QStringLiteral("select coalesce((select %1 from busipart where pkid = :partner:),")
                    .arg(receivable ? QStringLiteral("totalcredit") : QStringLiteral("totaldebt")));
-    st.AddLine(QStringLiteral("  (select sum(%1) from receivepay where busipartid = :partner:))").arg(amount));
+    st.AddLine(
+        QStringLiteral("  (select sum(%1) from receivepay where busipartid = :partner:))").arg(amount));
     if (leftOut) {
         st.AddLine(QStringLiteral("  - coalesce((select sum(%1) from receivepay").arg(amount));
         st.AddLine(QStringLiteral("    where busipartid = :partner: and transactid = :transact:), 0)"));

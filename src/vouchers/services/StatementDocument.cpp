@@ -159,7 +159,8 @@ Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool
                    ? QStringLiteral("select sum(receivablec - receivabled + debtc - debtd) from receivepay")
                    : QStringLiteral("select sum(receivablec - receivabled) from receivepay"));
     st.AddLine(QStringLiteral("where busipartid = :bp: and transactdate = :date:"));
-    st.AddLine(includingVoucher ? QStringLiteral("and transactid <= :id:") : QStringLiteral("and transactid < :id:"));
+    st.AddLine(includingVoucher ? QStringLiteral("and transactid <= :id:")
+                                : QStringLiteral("and transactid < :id:"));
     st.SetString(QStringLiteral(":date:"), DateText(date));
     st.SetInt64(QStringLiteral(":id:"), transactId);
     st.SetInt64(QStringLiteral(":bp:"), partnerId);

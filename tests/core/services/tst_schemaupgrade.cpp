@@ -525,10 +525,10 @@ private slots:
         for (int item = 1; item <= 4; ++item)
             QVERIFY(AddLine({item, 1, item, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0,
                              100, QStringLiteral("2024-01-10")}));
-        QVERIFY(Exec(QStringLiteral(
-            "with recursive n (i) as (select 1 union all select i + 1 from n where i < 20000) "
-            "insert into receivepay (transactid, transactdate, busipartid, receivablec) "
-            "select i, printf('2024-%02d-01', 1 + i % 12), i % 50, i from n")));
+        QVERIFY(Exec(
+            QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 20000) "
+                           "insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+                           "select i, printf('2024-%02d-01', 1 + i % 12), i % 50, i from n")));
 
         TScriptedResponder responder;
         TProgressSpy spy;
@@ -537,7 +537,8 @@ private slots:
         const QList<int> &values = spy.Shown.last().values;
         const int from = 5 * TJobProgress::Steps;
         const int to = 6 * TJobProgress::Steps;
-        const auto within = std::count_if(values.cbegin(), values.cend(), [&](int v) { return v > from && v < to; });
+        const auto within =
+            std::count_if(values.cbegin(), values.cend(), [&](int v) { return v > from && v < to; });
         // Ten parts give at most ten positions; the statements' steps give the rest.
         QVERIFY2(within > 12, qPrintable(QString::number(within)));
         QVERIFY(std::is_sorted(values.cbegin(), values.cend()));

@@ -482,14 +482,17 @@ private slots:
             TCustomerInfo info;
             LoadCustomerInfo(partner, info);
             const QString rows = QStringLiteral(" from receivepay where busipartid=%1").arg(partner);
-            QCOMPARE(info.Receivable, Money(QStringLiteral("select coalesce(sum(receivablec - receivabled), 0)") + rows));
+            QCOMPARE(info.Receivable,
+                     Money(QStringLiteral("select coalesce(sum(receivablec - receivabled), 0)") + rows));
             QCOMPARE(info.Payable, Money(QStringLiteral("select coalesce(sum(debtd - debtc), 0)") + rows));
-            QCOMPARE(info.LastTransact,
-                     QueryStringDef(QStringLiteral("select max(entered) from transactlog where busipartid=%1")
-                                        .arg(partner),
-                                    QString()));
+            QCOMPARE(
+                info.LastTransact,
+                QueryStringDef(
+                    QStringLiteral("select max(entered) from transactlog where busipartid=%1").arg(partner),
+                    QString()));
         };
-        TdmBLL().UpsertReceivePay(-1, QStringLiteral("2023-12-31"), m_customer, C(0.1234), C(0), C(0), C(777.5));
+        TdmBLL().UpsertReceivePay(-1, QStringLiteral("2023-12-31"), m_customer, C(0.1234), C(0), C(0),
+                                  C(777.5));
         std::vector<TVoucher> vouchers;
         for (const char *date : {"2024-01-10", "2024-02-20", "2024-03-05"}) {
             TVoucher v = Voucher(QString::fromLatin1(date));
@@ -518,17 +521,19 @@ private slots:
 
         QVERIFY(TdmBLL().DeleteVoucher(vouchers[2].header.Id, 10));
         expectRows(m_customer);
-        QCOMPARE(QueryStringDef(QStringLiteral("select lasttransact from busipart where pkid=%1").arg(m_customer),
-                                QString()),
-                 QStringLiteral("2024-02-20"));
+        QCOMPARE(
+            QueryStringDef(QStringLiteral("select lasttransact from busipart where pkid=%1").arg(m_customer),
+                           QString()),
+            QStringLiteral("2024-02-20"));
         QVERIFY(TdmBLL().DeleteVoucher(vouchers[0].header.Id, 10));
         expectRows(other);
 
         // A partner record gone leaves its rows: their sum still counts.
         ExecQuery(QStringLiteral("delete from busipart where pkid=%1").arg(m_customer));
-        QCOMPARE(TdmBLL().PartnerReceivable(m_customer),
-                 Money(QStringLiteral("select sum(receivablec - receivabled) from receivepay where busipartid=%1")
-                           .arg(m_customer)));
+        QCOMPARE(
+            TdmBLL().PartnerReceivable(m_customer),
+            Money(QStringLiteral("select sum(receivablec - receivabled) from receivepay where busipartid=%1")
+                      .arg(m_customer)));
         QCOMPARE(TdmBLL().PartnerDebt(m_customer), C(777.5));
     }
 
