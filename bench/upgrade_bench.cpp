@@ -45,12 +45,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> sizes;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        sizes << arg.toInt();
-    if (sizes.isEmpty())
-        sizes = {1000000};
-    for (const int movements : sizes) {
+    for (const int movements : BenchSizes({1000000})) {
         QTemporaryDir dir;
         OpenBenchCompany(movements, dir.path());
         SetLevel135();

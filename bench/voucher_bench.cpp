@@ -110,41 +110,18 @@ void ReadRaw(int id, int partner)
     }
 }
 
-double Milliseconds(const std::function<void()> &run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> sizes;
-    bool steady = false;
-    for (const QString &arg : QApplication::arguments().mid(1)) {
-        if (arg == QLatin1String("--steady"))
-            steady = true;
-        else
-            sizes << arg.toInt();
-    }
-    if (sizes.isEmpty())
-        sizes = {100000, 1000000};
+    const bool steady = QApplication::arguments().contains(QStringLiteral("--steady"));
 
     std::printf(
         "| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
         "| every line's item facts (ms) | C API floor (ms) |\n|---|---|---|---|---|---|---|\n");
-    for (const int movements : sizes) {
+    for (const int movements : BenchSizes({100000, 1000000})) {
         QTemporaryDir dir;
         // --steady: 500 movements a day up to the same last day, as the report benchmark's --steady.
         const int days = steady ? std::max(40, movements / 500) : 0;
