@@ -204,9 +204,6 @@ void WriteVerValue(const QString &column, const QString &value)
     ExecQuery(insert.GetText());
 }
 
-// Runs the step and records its level, all or nothing. The last step of an upgrade also makes the kept
-// totals as this program has them and builds them from the rows (KeptTables::Rebuild), so that no step
-// depends on how today's code keeps them. Returns the database's error when it failed.
 // The rebuild's progress shown within the share of the upgrade's bar its statement has.
 class TStatementShare : public TProgressSink
 {
@@ -228,6 +225,9 @@ private:
     int m_width;
 };
 
+// Runs the step and records its level, all or nothing. The last step of an upgrade also makes the kept
+// totals as this program has them and builds them from the rows (KeptTables::Rebuild), so that no step
+// depends on how today's code keeps them. Returns the database's error when it failed.
 std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
 {
     // Each statement has its share of the bar; the rebuild moves within its own.
