@@ -335,3 +335,29 @@ TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days)
     company.LastTransactId = QueryInteger(QStringLiteral("select max(pkid) from transactlog"));
     return company;
 }
+
+double Milliseconds(const std::function<void()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QList<int> BenchSizes(const QList<int> &defaults)
+{
+    QList<int> sizes;
+    for (const QString &arg : QCoreApplication::arguments().mid(1)) {
+        bool number = false;
+        const int size = arg.toInt(&number);
+        if (number)
+            sizes << size;
+    }
+    return sizes.isEmpty() ? defaults : sizes;
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 // The synthetic company the benchmarks share: 1,000 items (plus three with 100, 1,000 and 10,000
 // movements of their own), 2,000 partners of whom the first has two vouchers in five, 20 employees,
@@ -23,3 +27,9 @@ struct TBenchCompany
 // movements, filling it first when no kept file of the same template is there. Given days, the movements
 // are spread over that many days ending where the 2,000 days end (2025-06-22) instead.
 TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days = 0);
+
+// What the benchmarks share: the milliseconds a run took, the median of times, and the sizes (numbers of
+// movements) among the program's arguments, the defaults when none is given.
+double Milliseconds(const std::function<void()> &run);
+double Median(std::vector<double> values);
+QList<int> BenchSizes(const QList<int> &defaults);

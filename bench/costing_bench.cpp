@@ -70,12 +70,6 @@ private:
     QSqlQuery m_move;
 };
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int s_nextTransactId = 0;
 // New issues come after everything: each on a day of its own after the filled years.
 int s_nextDay = 0;

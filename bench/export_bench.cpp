@@ -3,6 +3,7 @@
 // The grid is made in memory with the columns of 품목별입출고명세서 and a year of its rows (dates, item and
 // partner names, quantities, prices and amounts), so no company is needed.
 // Run: build/bin/qb_bench_export [rows ...]   (default 100000 and 850000)
+#include "BenchCompany.h"
 #include "base/Progress.h"
 #include "inventory/services/InventoryTrack2.h"
 #include "print/GridExport.h"
@@ -174,12 +175,6 @@ TTimes Seconds(const std::function<void()> &run)
     return {double(timer.nsecsElapsed()) / 1e9, CpuSeconds() - cpu};
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // kB from /proc/self/status.
 long Status(const char *key)
 {
@@ -211,11 +206,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> sizes;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        sizes << arg.toInt();
-    if (sizes.isEmpty())
-        sizes = {100000, 850000};
+    const QList<int> sizes = BenchSizes({100000, 850000});
     const TReportDescriptor report = InventoryTrack2Report();
     std::printf(
         "| rows | export: wall (CPU) s | libxlsxwriter, constant memory: wall (CPU) s | export / library: "

@@ -263,20 +263,6 @@ void ReplayQt(const QStringList &statements)
     }
 }
 
-double Milliseconds(const std::function<void()> &run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct TResult
 {
     double Program = 0;

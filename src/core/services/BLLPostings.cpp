@@ -3,6 +3,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/SaveChecks.h"
 
 #include <QSqlQuery>
 
@@ -140,22 +141,20 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
 
 Currency TdmBLL::PartnerReceivable(int busiPartId) const
 {
-    return m_dal.ReadCurrency(
-        QStringLiteral("select sum(receivablec-receivabled) from receivepay where busipartid = ") +
-        QString::number(busiPartId));
+    return m_dal.ReadCurrency(PartnerBalanceSql(TPartnerBalance::Receivable, busiPartId));
 }
 
 Currency TdmBLL::PartnerDebt(int busiPartId) const
 {
-    return m_dal.ReadCurrency(QStringLiteral("select sum(debtd-debtc) from receivepay where busipartid = ") +
-                              QString::number(busiPartId));
+    return m_dal.ReadCurrency(PartnerBalanceSql(TPartnerBalance::Payable, busiPartId));
 }
 
+// One probe of the index on (busipartid, entered).
 QString TdmBLL::PartnerLastTransact(int busiPartId) const
 {
-    return QueryStringDef(QStringLiteral("select max(entered) from transactlog where busipartid=") +
-                              QString::number(busiPartId),
-                          QString());
+    return QueryStringDef(
+        SqlWithId(QStringLiteral("select max(entered) from transactlog where busipartid = :id:"), busiPartId),
+        QString());
 }
 
 void TdmBLL::DeleteOpeningReceivePay(int busiPartId) const

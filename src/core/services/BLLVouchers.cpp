@@ -233,7 +233,8 @@ void TdmBLL::DeleteTradeVoucher(int id, int type, const QString &amountsTable) c
     if (type != Sale)
         return;
 
-    // After the header is gone, so that the deleted sale no longer counts as the last one.
+    // After the header is gone, so that the deleted sale no longer counts as the last one. One probe of the
+    // index on (busipartid, transacttype, entered).
     TSQLStatement last;
     last.AddLine(
         QStringLiteral("select max(entered) from transactlog where busipartid=:id: and transacttype=10"));
@@ -345,16 +346,8 @@ void TdmBLL::DeleteVoucherPayments(int id) const
 
 void TdmBLL::DeleteVoucherReceivePay(int id) const
 {
-    int partner = 0;
-    {
-        const auto q = OpenDataSet(
-            SqlWithId(QStringLiteral("select busipartid from receivepay where transactid=:id:"), id));
-        if (!NextRow(*q))
-            return;
-        partner = q->value(0).toInt();
-    }
+    // The partner's totals follow by the row's triggers.
     m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from receivepay where transactid=:id:"), id));
-    RefreshPartnerTotals(partner);
 }
 
 void TdmBLL::RemoveVoucherPrices(int id) const

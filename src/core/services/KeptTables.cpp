@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/MonthTotals.h"
 #include "services/StockRun.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -52,6 +55,72 @@ void Unlink(const QStringList &tables)
     }
     ExecQuery(QStringLiteral("pragma writable_schema = reset"));
 }
+
+// The rebuild's parts on one bar, weighed by the rows they read: the script, the partners' totals, each
+// month table, the stock totals. Within a statement the bar moves by its steps towards the part's end
+// without reaching it, as the period closing's does; the stock totals move it item by item.
+class TRebuildProgress
+{
+public:
+    explicit TRebuildProgress(TProgressSink *sink)
+    {
+        if (!sink)
+            return;
+        Receivables = Rows("receivepay");
+        Movements = Rows("inventorytrack");
+        MonthRows = Receivables + Rows("payment") + Movements;
+        m_job.emplace(*sink, 1 + Receivables + MonthRows + Movements);
+        m_ticks.emplace(DbConnection(), [this] { Tick(); });
+    }
+
+    // The next part; the one before it counts as done. A part that reports its own position is not moved
+    // by the statements' steps.
+    void Begin(qint64 weight, bool byStatementSteps = true)
+    {
+        if (!m_job)
+            return;
+        m_job->BeginPart(weight);
+        m_byStatementSteps = byStatementSteps;
+        m_partTicks = 0;
+        m_expectedTicks = std::max<qint64>(1, weight * StepsPerRow / TStatementTicks::Steps);
+    }
+    void Within(qint64 position, qint64 maximum)
+    {
+        if (m_job)
+            m_job->SetPartProgress(position, maximum);
+    }
+    void Finish()
+    {
+        if (m_job)
+            m_job->Finish();
+    }
+
+    qint64 Receivables = 0;
+    qint64 Movements = 0;
+    qint64 MonthRows = 0;
+
+private:
+    static constexpr qint64 StepsPerRow = 400; // about what reading a row and summing it takes
+
+    static qint64 Rows(const char *table)
+    {
+        return 1 + QueryInteger(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+    }
+
+    void Tick()
+    {
+        if (!m_byStatementSteps)
+            return;
+        ++m_partTicks;
+        m_job->SetPartProgress(m_partTicks, m_partTicks + m_expectedTicks);
+    }
+
+    std::optional<TJobProgress> m_job;
+    bool m_byStatementSteps = true;
+    qint64 m_partTicks = 0;
+    qint64 m_expectedTicks = 1;
+    std::optional<TStatementTicks> m_ticks; // last: gone first, before what it calls
+};
 
 QStringList StockDifferences()
 {
@@ -210,11 +279,13 @@ QStringList Tables()
     return Names(QStringLiteral("TABLE"));
 }
 
-void Rebuild(const QStringList &unreadable)
+void Rebuild(const QStringList &unreadable, TProgressSink *progress)
 {
     TTransaction transaction;
+    TRebuildProgress bar(progress);
     if (!unreadable.isEmpty())
         Unlink(unreadable);
+    bar.Begin(1);
     // The triggers first: those on the rows' tables go with no table of their own.
     for (const QString &trigger : Names(QStringLiteral("TRIGGER")))
         ExecQuery(QStringLiteral("drop trigger if exists %1").arg(trigger));
@@ -222,11 +293,14 @@ void Rebuild(const QStringList &unreadable)
         ExecQuery(QStringLiteral("drop table if exists %1").arg(table));
     for (const QString &sql : Statements())
         ExecQuery(sql);
+    bar.Begin(bar.Receivables);
     ExecQuery(QStringLiteral("update busipart set totalcredit = %1, totaldebt = %2")
                   .arg(PartnerCredit, PartnerDebt));
-    MonthTotals::Rebuild();
-    TStockRun::RebuildAll();
+    MonthTotals::Rebuild([&](int, int tables) { bar.Begin(bar.MonthRows / tables); });
+    bar.Begin(bar.Movements, false);
+    TStockRun::RebuildAll([&](int done, int items) { bar.Within(done, items); });
     transaction.Commit();
+    bar.Finish();
 }
 
 QStringList Verify()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Progress.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,9 @@ QStringList Tables();
 
 // Drops every kept table and trigger, makes them again from the script and computes every kept total from
 // the rows, in one transaction (the caller's, when it holds one). The tables named in `unreadable` are
-// taken out of the schema without being read, since a DROP would walk their damaged pages.
-void Rebuild(const QStringList &unreadable = {});
+// taken out of the schema without being read, since a DROP would walk their damaged pages. progress, when
+// given, is told how far the rebuild has come, part by part and within its long statements.
+void Rebuild(const QStringList &unreadable = {}, TProgressSink *progress = nullptr);
 
 // Where a kept total differs from what the rows give, one line each; empty when they all agree. The
 // stock totals are first brought up to date with the movements written since, as every read of them does.

@@ -32,6 +32,9 @@ public:
     // Conveniences over the progress bar that callers would otherwise set themselves.
     void SetMax(int max);
     void StepIt();
+    // Moves the bar to the position (never back) without handling events, so that a statement's progress
+    // handler may call it.
+    void SetPosition(int position);
 
     TfrmProgressDlgA *Form() const;
     QProgressBar *ProgressBar() const { return m_progressBar; }

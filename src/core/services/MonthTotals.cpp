@@ -555,10 +555,14 @@ const std::vector<TMonthTable> &MonthTables()
 
 } // namespace
 
-void Rebuild()
+void Rebuild(const std::function<void(int table, int tables)> &beginTable)
 {
     TTransaction transaction;
-    for (const TMonthTable &table : MonthTables()) {
+    const int count = int(MonthTables().size());
+    for (int i = 0; i < count; ++i) {
+        const TMonthTable &table = MonthTables()[std::size_t(i)];
+        if (beginTable)
+            beginTable(i, count);
         const QLatin1String name(table.Name);
         ExecQuery(QStringLiteral("delete from %1").arg(name));
         ExecQuery(QStringLiteral("insert into %1 (%2) %3").arg(name, table.Columns, table.Computed));

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 // Sums of the money rows and stock movements dated before a day (or through it), read from the month
@@ -93,8 +94,9 @@ QString EmployeeBalancesSql(const QString &ymd, bool through);
 // at any date: a statement of the columns inchargeid and busipartid.
 QString SalesmanPairsSql();
 
-// The month totals computed again from the rows (part of KeptTables::Rebuild).
-void Rebuild();
+// The month totals computed again from the rows (part of KeptTables::Rebuild). beginTable, when given, is
+// called before each month table with its position and the number of tables.
+void Rebuild(const std::function<void(int table, int tables)> &beginTable = {});
 // The rows where the month totals differ from what the rows of the books give, one line each ("table
 // kept: ..." or "table from the rows: ..."); empty when they agree (part of KeptTables::Verify).
 QStringList Differences();

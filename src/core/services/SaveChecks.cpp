@@ -71,18 +71,32 @@ void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId,
         return;
     const bool receivable = balance == TPartnerBalance::Receivable;
     const QString what = receivable ? QStringLiteral("거래처의 미수금") : QStringLiteral("거래처의 미지급금");
-    TSQLStatement st;
-    st.AddLine(receivable ? QStringLiteral("select sum(receivablec - receivabled) from receivepay")
-                          : QStringLiteral("select sum(debtd - debtc) from receivepay"));
-    st.AddLine(QStringLiteral("where busipartid = :partner: and transactid <> :transact:"));
-    st.SetInt64(QStringLiteral(":partner:"), partnerId);
-    st.SetInt64(QStringLiteral(":transact:"), transactId);
+    const QString sql = PartnerBalanceSql(balance, partnerId, transactId);
     TFigure after;
     try {
-        after = AddWithin(what, QueryCurrencyDef(st.GetText(), Currency()), added, MaxBalance);
+        after = AddWithin(what, QueryCurrencyDef(sql, Currency()), added, MaxBalance);
     } catch (const std::overflow_error &) { // a stored sum beyond the money type
         after.Error = FigureLimitError(what, Currency::fromRaw(INT64_MAX), MaxBalance);
     }
     if (!after.Ok)
         throw EDatabaseError(after.Error);
+}
+
+QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<int> leftOut)
+{
+    const bool receivable = balance == TPartnerBalance::Receivable;
+    const QString amount =
+        receivable ? QStringLiteral("receivablec - receivabled") : QStringLiteral("debtd - debtc");
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select coalesce((select %1 from busipart where pkid = :partner:),")
+                   .arg(receivable ? QStringLiteral("totalcredit") : QStringLiteral("totaldebt")));
+    st.AddLine(
+        QStringLiteral("  (select sum(%1) from receivepay where busipartid = :partner:))").arg(amount));
+    if (leftOut) {
+        st.AddLine(QStringLiteral("  - coalesce((select sum(%1) from receivepay").arg(amount));
+        st.AddLine(QStringLiteral("    where busipartid = :partner: and transactid = :transact:), 0)"));
+        st.SetInt64(QStringLiteral(":transact:"), *leftOut);
+    }
+    st.SetInt64(QStringLiteral(":partner:"), partnerId);
+    return st.GetText();
 }

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Checks a save runs before it writes anything. Each throws EDatabaseError with a Korean message naming
 // what is wrong, so that the save refuses as a whole and the window keeps what the user typed.
 
@@ -25,3 +27,7 @@ void CheckAmountInRange(const QString &what, Currency value);
 // receivablec - receivabled, or debtd - debtc): the partner's other rows plus added stay within MaxBalance.
 enum class TPartnerBalance { Receivable, Payable };
 void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId, Currency added);
+// A statement of one value: the partner's receivable (receivablec - receivabled) or payable (debtd - debtc)
+// over every row, less the rows of leftOut when given. It reads the partner's kept total (busipart), which
+// the triggers keep equal to the sum of its rows, and sums the rows only when the partner record is gone.
+QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});

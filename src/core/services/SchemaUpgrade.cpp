@@ -204,26 +204,54 @@ void WriteVerValue(const QString &column, const QString &value)
     ExecQuery(insert.GetText());
 }
 
+// The rebuild's progress shown within the share of the upgrade's bar its statement has.
+class TStatementShare : public TProgressSink
+{
+public:
+    TStatementShare(TModallessDlg &dialog, int from, int width)
+        : m_dialog(dialog)
+        , m_from(from)
+        , m_width(width)
+    {}
+    void SetProgress(int position, int maximum) override
+    {
+        if (maximum > 0)
+            m_dialog.SetPosition(m_from + int(qint64(position) * m_width / maximum));
+    }
+
+private:
+    TModallessDlg &m_dialog;
+    int m_from;
+    int m_width;
+};
+
 // Runs the step and records its level, all or nothing. The last step of an upgrade also makes the kept
 // totals as this program has them and builds them from the rows (KeptTables::Rebuild), so that no step
 // depends on how today's code keeps them. Returns the database's error when it failed.
 std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
 {
+    // Each statement has its share of the bar; the rebuild moves within its own.
+    constexpr int Share = TJobProgress::Steps;
     std::vector<TUpgradeStatement> statements = step.statements;
-    if (last)
-        statements.push_back([] { KeptTables::Rebuild(); });
-    const int count = static_cast<int>(statements.size());
     const auto dialog = std::make_unique<TModallessDlg>();
+    if (last) {
+        const int from = static_cast<int>(statements.size()) * Share;
+        statements.push_back([&dialog, from] {
+            TStatementShare share(*dialog, from, Share);
+            KeptTables::Rebuild({}, &share);
+        });
+    }
+    const int count = static_cast<int>(statements.size());
     dialog->EnableProgressBar();
     dialog->Show(UpgradeCaption, QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    "));
-    dialog->SetMax(count);
+    dialog->SetMax(count * Share);
     try {
         TTransaction transaction;
         WriteVerValue(QStringLiteral("dbversion"), step.version);
         for (int i = 0; i < count; ++i) {
             dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
             statements[i]();
-            dialog->StepIt();
+            dialog->SetPosition((i + 1) * Share);
         }
         transaction.Commit();
     } catch (const EDatabaseError &e) {

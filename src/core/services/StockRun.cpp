@@ -873,7 +873,7 @@ std::vector<TStockRunRow> TStockRun::Rows(int itemId)
     return rows;
 }
 
-void TStockRun::RebuildAll()
+void TStockRun::RebuildAll(const std::function<void(int done, int items)> &progress)
 {
     TTransaction transaction;
     Exec(QStringLiteral("delete from stockrun"));
@@ -887,8 +887,12 @@ void TStockRun::RebuildAll()
             items.push_back(q->value(0).toInt());
     }
     TStockRun run;
-    for (const int itemId : items)
-        run.WriteBlock(itemId, TBlock{QStringLiteral(""), 0, {}, {}}, QString(), {},
-                       run.ReadRange(itemId, QString(), QString()), true);
+    const int count = int(items.size());
+    for (int i = 0; i < count; ++i) {
+        run.WriteBlock(items[i], TBlock{QStringLiteral(""), 0, {}, {}}, QString(), {},
+                       run.ReadRange(items[i], QString(), QString()), true);
+        if (progress)
+            progress(i + 1, count);
+    }
     transaction.Commit();
 }

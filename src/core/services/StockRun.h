@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,7 +155,8 @@ public:
     // The rows the movements make.
     static std::vector<TStockRunRow> Compute(const std::vector<TStockMovement> &movements);
     // Recomputes every item's totals from the movements (schema upgrade, bulk loads).
-    static void RebuildAll();
+    // progress, when given, is told the items done and their number after each item.
+    static void RebuildAll(const std::function<void(int done, int items)> &progress = {});
 
 private:
     struct TBlock

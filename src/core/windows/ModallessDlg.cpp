@@ -103,6 +103,12 @@ void TModallessDlg::SetMax(int max)
     }
 }
 
+void TModallessDlg::SetPosition(int position)
+{
+    if (m_progressBar && position > m_progressBar->value())
+        m_progressBar->setValue(std::min(position, m_progressBar->maximum()));
+}
+
 void TModallessDlg::StepIt()
 {
     if (m_progressBar)

@@ -73,7 +73,6 @@ void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaym
                 },
                 progress);
 
-            PostVoucherPayments(p, h.Id, isNew, h.Date, h.SupplierId, h.SupplierName, supplierChanged,
-                                formerSupplier);
+            PostVoucherPayments(p, h.Id, isNew, h.Date, h.SupplierId, h.SupplierName);
         });
 }

@@ -160,15 +160,12 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
                                                              : TPartnerBalance::Receivable,
                         h.PartnerId, h.Id, -discount - net);
 
-    int formerPartner = 0;
     if (isNew) {
         h.Id = InsertHeader(h, paymentTotal);
     } else {
         if (!VoucherExists(h.Id, h.TransactType))
             throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(h.Id));
         CheckStoredVoucherUnchanged(h.Id, h.Stamp);
-        formerPartner = QueryIntegerDef(
-            SqlWithId(QStringLiteral("select busipartid from receivepay where transactid = :id:"), h.Id), 0);
         if (ReceivePayHeaderChanged(h, paymentTotal))
             UpdateHeader(h, paymentTotal);
     }
@@ -180,10 +177,7 @@ void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymen
 
     p.PostPaymentLines(h.Id, h.Date, h.PartnerId, h.PartnerName);
     p.ApplyPayments(h.Id, isNew, h.Date, h.PartnerId);
-    bll.RefreshPartnerTotals(h.PartnerId);
-    // The voucher's row moved away from the former partner, whose totals must follow.
-    if (formerPartner != h.PartnerId)
-        bll.RefreshPartnerTotals(formerPartner);
+    // The partners' totals, the former partner's too, follow the receivable row by its triggers.
     p.RefreshPaymentNotes();
     h.Stamp = StoredVoucherStamp(h.Id);
     transaction.Commit();

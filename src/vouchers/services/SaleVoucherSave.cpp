@@ -31,15 +31,11 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
             const bool isNew = h.Id == 0;
             const Currency total = h.Total();
             CheckItemVoucher(h, h.CustomerId, TPartnerBalance::Receivable, l, p, total);
-            int formerCustomer = 0;
             if (!isNew) {
-                QString oldDate;
-                {
-                    const auto q = OpenSavedVoucher(
-                        QStringLiteral("select entered, busipartid from transactlog where pkid=:id:"), h.Id);
-                    oldDate = q->value(0).toString();
-                    formerCustomer = q->value(1).toInt();
-                }
+                const QString oldDate =
+                    OpenSavedVoucher(QStringLiteral("select entered from transactlog where pkid=:id:"), h.Id)
+                        ->value(0)
+                        .toString();
                 TTransactLogController::Update(h.Id, date, SaleType, total, h.CustomerId, h.SalesmanId,
                                                h.Remark);
                 TSaleController::Update(h.Id, VoucherAmounts(h, h.OtherCost), h.StatementRemark);
@@ -62,7 +58,6 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
                 [&](const TSaleLine &line, const QString &skey) { return Movement(h, line, skey); }, {},
                 progress);
 
-            PostVoucherPayments(p, h.Id, isNew, h.Date, h.CustomerId, h.CustomerName,
-                                formerCustomer != h.CustomerId, formerCustomer);
+            PostVoucherPayments(p, h.Id, isNew, h.Date, h.CustomerId, h.CustomerName);
         });
 }

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "masters/services/UserInfo.h"
+#include "services/MonthTotals.h"
 #include "services/Options.h"
 
 #include <QSqlQuery>
@@ -152,22 +153,21 @@ QString StatementNumber(int transactId)
 Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool includingVoucher,
                           bool balanced)
 {
+    // The days before from the month totals, the day's own rows up to the voucher from the rows.
     TSQLStatement st;
     st.AddLine(balanced
                    ? QStringLiteral("select sum(receivablec - receivabled + debtc - debtd) from receivepay")
                    : QStringLiteral("select sum(receivablec - receivabled) from receivepay"));
-    st.AddLine(includingVoucher
-                   ? QStringLiteral(
-                         "where ((transactdate < :date:) or (transactdate = :date: and transactid <= :id:))")
-                   : QStringLiteral(
-                         "where ((transactdate < :date:) or (transactdate = :date: and transactid < :id:))"));
-    st.AddLine(QStringLiteral("and (busipartid = :bp:)"));
+    st.AddLine(QStringLiteral("where busipartid = :bp: and transactdate = :date:"));
+    st.AddLine(includingVoucher ? QStringLiteral("and transactid <= :id:")
+                                : QStringLiteral("and transactid < :id:"));
     st.SetString(QStringLiteral(":date:"), DateText(date));
     st.SetInt64(QStringLiteral(":id:"), transactId);
     st.SetInt64(QStringLiteral(":bp:"), partnerId);
     try {
-        return QueryCurrencyDef(st.GetText(), Currency());
-    } catch (const EDatabaseError &) {
+        const auto [credit, debt] = MonthTotals::PartnerBalance(partnerId, DateText(date), false);
+        return (balanced ? credit - debt : credit) + QueryCurrencyDef(st.GetText(), Currency());
+    } catch (const std::exception &) {
         return {};
     }
 }

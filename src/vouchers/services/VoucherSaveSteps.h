@@ -137,18 +137,13 @@ void SaveVoucherLines(int transactId, const QDate &date, int partnerId, TVoucher
         l.Current = l.VisibleCount() - 1;
 }
 
-// Posts the payment lines and brings the partner's totals (and the former partner's, when asked) and the
-// notes' states up to date.
+// Posts the payment lines and brings the notes' states up to date. The partners' totals follow the
+// receivable rows by themselves (their triggers), the former partner's too.
 inline void PostVoucherPayments(TPaymentLines &p, int transactId, bool isNew, const QDate &date,
-                                int partnerId, const QString &partnerName, bool refreshFormer,
-                                int formerPartnerId)
+                                int partnerId, const QString &partnerName)
 {
-    const TdmBLL bll;
     p.PostPaymentLines(transactId, date, partnerId, partnerName);
     p.ApplyPayments(transactId, isNew, date, partnerId);
-    bll.RefreshPartnerTotals(partnerId);
-    if (refreshFormer)
-        bll.RefreshPartnerTotals(formerPartnerId);
     p.RefreshPaymentNotes();
 }
 

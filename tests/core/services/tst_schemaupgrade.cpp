@@ -284,7 +284,8 @@ public:
         QString message;
         bool modal = false;
         int maximum = 0;
-        QStringList statuses;
+        QStringList statuses; // each status the bar moved under, once
+        QList<int> values;    // every position the bar took
     };
 
     TProgressSpy() { qApp->installEventFilter(this); }
@@ -311,13 +312,16 @@ protected:
         auto *bar = dialog->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
         const auto index = Shown.size();
         Shown.append(
-            {dialog->windowTitle(), message ? message->text() : QString(), dialog->isModal(), 0, {}});
+            {dialog->windowTitle(), message ? message->text() : QString(), dialog->isModal(), 0, {}, {}});
         if (status && bar) {
             connect(bar, &QProgressBar::valueChanged, this, [this, index, status, bar](int value) {
                 if (value <= 0)
                     return;
-                Shown[index].maximum = bar->maximum();
-                Shown[index].statuses << status->text();
+                TShown &shown = Shown[index];
+                shown.maximum = bar->maximum();
+                shown.values << value;
+                if (shown.statuses.isEmpty() || shown.statuses.last() != status->text())
+                    shown.statuses << status->text();
             });
         }
         return false;
@@ -419,7 +423,8 @@ private slots:
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
-            QCOMPARE(shown.maximum, shown.statuses.size());
+            QCOMPARE(shown.maximum, shown.statuses.size() * TJobProgress::Steps);
+            QCOMPARE(shown.values.last(), shown.maximum);
             QVERIFY(!shown.modal);
         }
         QCOMPARE(OpenProgressWindows(), 0);
@@ -509,6 +514,36 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("select itemid, skey from stockrundirty")),
                  QStringList{QStringLiteral("1|") +
                              SKeyOf({6, 1, 1, {}, {}, {}, 0, 3, 0, QStringLiteral("2024-01-11")})});
+    }
+
+    // The rebuild of the kept totals, the last statement of the last step, moves the bar within its share:
+    // part by part, item by item, and by the steps of its long statements.
+    void theBarMovesThroughTheRebuild()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
+        for (int item = 1; item <= 4; ++item)
+            QVERIFY(AddLine({item, 1, item, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0,
+                             100, QStringLiteral("2024-01-10")}));
+        QVERIFY(Exec(
+            QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 20000) "
+                           "insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+                           "select i, printf('2024-%02d-01', 1 + i % 12), i % 50, i from n")));
+
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(6)}));
+        const QList<int> &values = spy.Shown.last().values;
+        const int from = 5 * TJobProgress::Steps;
+        const int to = 6 * TJobProgress::Steps;
+        const auto within =
+            std::count_if(values.cbegin(), values.cend(), [&](int v) { return v > from && v < to; });
+        // Ten parts give at most ten positions; the statements' steps give the rest.
+        QVERIFY2(within > 12, qPrintable(QString::number(within)));
+        QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+        QCOMPARE(values.last(), to);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepaymonth")), 12);
     }
 
     void fromLevel_4_0_14_136KeepsPartnerTotals()

@@ -12,6 +12,7 @@
 #include "vouchers/services/VoucherStamp.h"
 
 #include <memory>
+#include <vector>
 
 using namespace Fixture;
 
@@ -470,6 +471,70 @@ private slots:
         QCOMPARE(Money(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(other)), C(2200));
         QCOMPARE(Count(QStringLiteral("prctable where busipartid=%1").arg(m_customer)), 0);
         QCOMPARE(Count(QStringLiteral("prctable where busipartid=%1").arg(other)), 1);
+    }
+
+    // The balances and last date shown beside a voucher, read from the partner's kept totals and the index
+    // of its vouchers, stay those of its rows through saves, edits, a change of customer and deletions.
+    void customerFactsFollowTheRows()
+    {
+        const int other = AddPartner(QStringLiteral("C002"), QStringLiteral("다라상사"));
+        const auto expectRows = [&](int partner) {
+            TCustomerInfo info;
+            LoadCustomerInfo(partner, info);
+            const QString rows = QStringLiteral(" from receivepay where busipartid=%1").arg(partner);
+            QCOMPARE(info.Receivable,
+                     Money(QStringLiteral("select coalesce(sum(receivablec - receivabled), 0)") + rows));
+            QCOMPARE(info.Payable, Money(QStringLiteral("select coalesce(sum(debtd - debtc), 0)") + rows));
+            QCOMPARE(
+                info.LastTransact,
+                QueryStringDef(
+                    QStringLiteral("select max(entered) from transactlog where busipartid=%1").arg(partner),
+                    QString()));
+        };
+        TdmBLL().UpsertReceivePay(-1, QStringLiteral("2023-12-31"), m_customer, C(0.1234), C(0), C(0),
+                                  C(777.5));
+        std::vector<TVoucher> vouchers;
+        for (const char *date : {"2024-01-10", "2024-02-20", "2024-03-05"}) {
+            TVoucher v = Voucher(QString::fromLatin1(date));
+            v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 3, 1000.25));
+            CardRow(v.payments, m_card, 1000, 0, 0);
+            v.Totals();
+            v.Save();
+            vouchers.push_back(v);
+        }
+        expectRows(m_customer);
+
+        TSaleLine &line = vouchers[1].lines.Lines.front();
+        line.Quantity = C(5);
+        line.QuantityOut = C(5);
+        LineAmounts(line.Quantity, line.UnitPrice, 1, C(10), line.SupplyPrice, line.Tax);
+        line.State = lsChanged;
+        vouchers[1].Totals();
+        vouchers[1].Save();
+        expectRows(m_customer);
+
+        vouchers[0].header.CustomerId = other;
+        vouchers[0].lines.MarkAllChanged();
+        vouchers[0].Save();
+        expectRows(m_customer);
+        expectRows(other);
+
+        QVERIFY(TdmBLL().DeleteVoucher(vouchers[2].header.Id, 10));
+        expectRows(m_customer);
+        QCOMPARE(
+            QueryStringDef(QStringLiteral("select lasttransact from busipart where pkid=%1").arg(m_customer),
+                           QString()),
+            QStringLiteral("2024-02-20"));
+        QVERIFY(TdmBLL().DeleteVoucher(vouchers[0].header.Id, 10));
+        expectRows(other);
+
+        // A partner record gone leaves its rows: their sum still counts.
+        ExecQuery(QStringLiteral("delete from busipart where pkid=%1").arg(m_customer));
+        QCOMPARE(
+            TdmBLL().PartnerReceivable(m_customer),
+            Money(QStringLiteral("select sum(receivablec - receivabled) from receivepay where busipartid=%1")
+                      .arg(m_customer)));
+        QCOMPARE(TdmBLL().PartnerDebt(m_customer), C(777.5));
     }
 
     void deletingTheVoucherRemovesEveryRow()

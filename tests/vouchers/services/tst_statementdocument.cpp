@@ -278,6 +278,50 @@ private slots:
         QCOMPARE(document.CurrentBalance, C(current));
     }
 
+    // Rows over eight months, several a month, the voucher's day with rows before and after it and on it
+    // on both sides of the voucher: the balance read through the month totals equals the sum over every
+    // row, for a day early and a day late in the books.
+    void balancesAcrossMonths_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::newRow("early in the books") << QStringLiteral("2023-12-15");
+        QTest::newRow("late in the books") << QStringLiteral("2024-05-15");
+    }
+
+    void balancesAcrossMonths()
+    {
+        QFETCH(QString, day);
+        const int partner = AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        const int other = AddPartner(QStringLiteral("P2"), QStringLiteral("다라상사"));
+        const int sale = AddSale(day, partner, 0);
+        const QDate first(2023, 11, 1);
+        for (int month = 0; month < 8; ++month) {
+            for (const int date : {1, 14, 15, 16, 28}) {
+                const QString when = first.addMonths(month).addDays(date - 1).toString(Qt::ISODate);
+                const double amount = 1000.25 * (month + 1) + date;
+                AddReceivePay(sale - 50 - date, when, partner, amount, amount / 4, 30.5 * date, 7.125);
+                AddReceivePay(sale + 50 + date, when, partner, 10, 0, 0, 3.5 * month);
+                AddReceivePay(sale - 50, when, other, 90000, 0, 0, 777);
+            }
+        }
+        AddReceivePay(sale, day, partner, 4400, 0, 0, 40);
+        const auto everyRow = [&](bool balanced, const char *upTo) {
+            return QueryCurrency(QStringLiteral("select sum(receivablec - receivabled%1) from receivepay "
+                                                "where busipartid = %2 and (transactdate < '%3' or "
+                                                "(transactdate = '%3' and transactid %4 %5))")
+                                     .arg(balanced ? QStringLiteral(" + debtc - debtd") : QString())
+                                     .arg(partner)
+                                     .arg(day, QLatin1String(upTo))
+                                     .arg(sale));
+        };
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        for (const bool balanced : {false, true}) {
+            QCOMPARE(StatementBalance(partner, date, sale, false, balanced), everyRow(balanced, "<"));
+            QCOMPARE(StatementBalance(partner, date, sale, true, balanced), everyRow(balanced, "<="));
+        }
+        QVERIFY(everyRow(true, "<=") != everyRow(true, "<"));
+    }
+
     void noRowsMeansZeroBalance()
     {
         QCOMPARE(StatementBalance(12345, QDate(2024, 3, 15), 1, true, true), C(0));

@@ -1,0 +1,156 @@
+// Times a stored sales voucher of the busiest partner loaded as the sales window loads it (header, lines,
+// the lines' item facts, payments, the customer's balance and last date) and saved again, unchanged and with
+// one line's quantity changed, against the floor: the same voucher's rows read through the sqlite3 C API.
+// Run: build/bin/qb_bench_voucher [--steady] [movements ...]   (default 100000 1000000)
+#include "BenchCompany.h"
+#include "data/Dbacc.h"
+#include "data/RawStatement.h"
+#include "vouchers/services/PaymentLines.h"
+#include "vouchers/services/SaleVoucher.h"
+#include "vouchers/services/SaleVoucherSave.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int Rounds = 25;
+
+// The voucher as the window holds it.
+struct TLoaded
+{
+    TSaleHeader Header;
+    TSaleLineSet Lines;
+    TPaymentLines Payments{TPaymentWindow::Sale};
+    std::vector<TItemInfo> ItemInfo;
+    TCustomerInfo Customer;
+};
+
+void Load(int id, TLoaded &v)
+{
+    v = TLoaded();
+    v.Header.Id = id;
+    if (!LoadSaleHeader(id, v.Header))
+        throw std::runtime_error("no such sales voucher");
+    bool renumbered = false;
+    int nextSeqNo = 0;
+    int nextItemNo = 0;
+    LoadSaleLines(id, v.Lines, renumbered, nextSeqNo, nextItemNo);
+    // The window reads an item's facts when its line becomes current: the first line's on opening.
+    AddMissingItemInfo(v.ItemInfo, v.Lines, v.Header.CustomerId);
+    if (!v.ItemInfo.empty())
+        LoadItemInfo(v.ItemInfo.front());
+    v.Payments.Load(id);
+    LoadCustomerInfo(v.Header.CustomerId, v.Customer);
+}
+
+void Save(TLoaded &v)
+{
+    RecalcItemTotals(v.Header, v.Lines);
+    v.Header.CardFee = v.Payments.CardFee();
+    SaveSaleVoucher(v.Header, v.Lines, v.Payments);
+}
+
+// The facts of every line's item, as moving through the lines reads them.
+void LoadEveryItemInfo(TLoaded &v)
+{
+    for (TItemInfo &info : v.ItemInfo) {
+        info.InfoFlags = TItemInfo::NewFlags;
+        LoadItemInfo(info);
+    }
+}
+
+// The first line's quantity one up or (when it was raised before) one down again.
+void ChangeQuantity(TLoaded &v, bool up)
+{
+    TSaleLine &line = v.Lines.Lines.front();
+    line.Quantity += up ? Currency(1) : Currency(-1);
+    line.QuantityOut = -line.Quantity * Currency(line.StockFactor);
+    LineAmounts(line.Quantity, line.UnitPrice, v.Header.TaxType, v.Header.TaxRate, line.SupplyPrice,
+                line.Tax);
+    line.State = lsChanged;
+}
+
+// The floor: the voucher's rows and its customer's, every value read through the C API.
+void ReadRaw(int id, int partner)
+{
+    static const char *const statements[] = {
+        "select * from transactlog where pkid = ?1",
+        "select * from sale where transactid = ?1",
+        "select * from inventorytrack where transactid = ?1 order by itemno",
+        "select * from payment where transactid = ?1",
+        "select * from receivepay where transactid = ?1",
+        "select * from receivepay2 where transactid = ?1",
+        "select * from busipart where pkid = ?2"};
+    sqlite3 *const db = TRawStatement::Connection();
+    volatile std::int64_t sink = 0;
+    for (const char *sql : statements) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_bind_int64(statement, 1, id);
+        if (sqlite3_bind_parameter_count(statement) > 1)
+            sqlite3_bind_int64(statement, 2, partner);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                sink = sink + sqlite3_column_bytes(statement, c) + sqlite3_column_int64(statement, c);
+        }
+        sqlite3_finalize(statement);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool steady = QApplication::arguments().contains(QStringLiteral("--steady"));
+
+    std::printf(
+        "| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
+        "| every line's item facts (ms) | C API floor (ms) |\n|---|---|---|---|---|---|---|\n");
+    for (const int movements : BenchSizes({100000, 1000000})) {
+        QTemporaryDir dir;
+        // --steady: 500 movements a day up to the same last day, as the report benchmark's --steady.
+        const int days = steady ? std::max(40, movements / 500) : 0;
+        const TBenchCompany company = OpenBenchCompany(movements, dir.path(), days);
+        const int partner = company.BusiestPartner;
+        const int id = QueryInteger(
+            QStringLiteral("select max(pkid) from transactlog where busipartid = %1 and transacttype = 10")
+                .arg(partner));
+        const int rows = QueryInteger(
+            QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
+        // The costing queue is not started: the jobs a save queues wait for its tick, outside the times.
+
+        std::vector<double> load, unchanged, changed, items, floor;
+        TLoaded v;
+        Load(id, v); // warm-up
+        Save(v);
+        for (int round = 0; round < Rounds; ++round) {
+            floor.push_back(Milliseconds([&] { ReadRaw(id, partner); }));
+            load.push_back(Milliseconds([&] { Load(id, v); }));
+            items.push_back(Milliseconds([&] { LoadEveryItemInfo(v); }));
+            unchanged.push_back(Milliseconds([&] { Save(v); }));
+            Load(id, v);
+            ChangeQuantity(v, round % 2 == 0);
+            changed.push_back(Milliseconds([&] { Save(v); }));
+        }
+        std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f |\n", movements, rows, Median(load),
+                    Median(unchanged), Median(changed), Median(items), Median(floor));
+        std::fflush(stdout);
+        CloseDbConnection();
+    }
+    return 0;
+}
