@@ -213,18 +213,18 @@ BEGIN
   INSERT INTO partnermonth (busipartid, month, credit, debt)
     VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
-  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
-    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
-  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
-    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO partnermonth (busipartid, month, credit, debt)
     VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
@@ -389,12 +389,12 @@ BEGIN
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
     SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
-  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
-    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
     SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
