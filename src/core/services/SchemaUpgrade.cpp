@@ -174,6 +174,11 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_transactlog_partnertype  ON transactlog "
                                 "(busipartid, transacttype, entered)")),
          }},
+        // Totals kept by employee and of the bank rows over every month: made by the rebuild at the end.
+        {QStringLiteral("4.0.14.144"),
+         {
+             NothingToDo(),
+         }},
     };
     return steps;
 }

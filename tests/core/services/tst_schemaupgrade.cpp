@@ -19,7 +19,7 @@ using Fixture::Rows;
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.143");
+const QString CurrentLevel = QStringLiteral("4.0.14.144");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
                                      StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
-                                     StatusesOf(6)}));
+                                     StatusesOf(5), StatusesOf(2)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -458,7 +458,7 @@ private slots:
 
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3), StatusesOf(6)}));
+                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -495,7 +495,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(6)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -533,10 +533,10 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(6)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
         const QList<int> &values = spy.Shown.last().values;
-        const int from = 5 * TJobProgress::Steps;
-        const int to = 6 * TJobProgress::Steps;
+        const int from = 1 * TJobProgress::Steps;
+        const int to = 2 * TJobProgress::Steps;
         const auto within =
             std::count_if(values.cbegin(), values.cend(), [&](int v) { return v > from && v < to; });
         // Ten parts give at most ten positions; the statements' steps give the rest.
@@ -615,7 +615,7 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(6)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(objects), template_);
         QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
@@ -748,7 +748,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 9);
+        QCOMPARE(spy.Shown.size(), 10);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -840,7 +840,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 6;
+            << QStringLiteral("650") << false << 1 << 7;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -853,7 +853,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 4;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 5;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -864,7 +864,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 4;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 5;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -873,7 +873,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 9;
+            << QStringLiteral("0") << false << 1 << 10;
     }
     void failingStepIsRolledBack()
     {
