@@ -175,6 +175,20 @@ CREATE TABLE salesmantotal (
   vouchers    INTEGER NOT NULL,              -- its sales and sales returns (transacttype 10 and 30)
   PRIMARY KEY (inchargeid, busipartid)
 ) WITHOUT ROWID;
+-- The same by the voucher's employee in charge alone, so that the employees' balances read a row per
+-- employee and month instead of one per pair.
+CREATE TABLE employeemonth (
+  inchargeid  INTEGER NOT NULL,
+  month       TEXT COLLATE NOCASE NOT NULL,
+  credit      INTEGER NOT NULL,
+  PRIMARY KEY (inchargeid, month)
+) WITHOUT ROWID;
+CREATE INDEX ix_employeemonth_month ON employeemonth (month);
+CREATE TABLE employeetotal (
+  inchargeid  INTEGER NOT NULL PRIMARY KEY,
+  credit      INTEGER NOT NULL,
+  vouchers    INTEGER NOT NULL               -- its sales and sales returns (transacttype 10 and 30)
+) WITHOUT ROWID;
 CREATE TRIGGER tr_receivepay_month_insert AFTER INSERT ON receivepay
 BEGIN
   INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
@@ -188,6 +202,12 @@ BEGIN
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay_month_delete AFTER DELETE ON receivepay
 BEGIN
@@ -202,6 +222,12 @@ BEGIN
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay_month_update
   AFTER UPDATE OF transactid, transactdate, busipartid, receivablec, receivabled, debtc, debtd ON receivepay
@@ -228,6 +254,18 @@ BEGIN
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(inchargeid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(inchargeid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay2_month_insert AFTER INSERT ON receivepay2
 BEGIN
@@ -374,6 +412,12 @@ BEGIN
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(new.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 2
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(new.inchargeid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;
 CREATE TRIGGER tr_transactlog_salesman_delete AFTER DELETE ON transactlog
 BEGIN
@@ -383,6 +427,12 @@ BEGIN
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(old.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 2
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(old.inchargeid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;
 CREATE TRIGGER tr_transactlog_salesman_update AFTER UPDATE OF pkid, transacttype, busipartid, inchargeid ON transactlog
 BEGIN
@@ -398,4 +448,16 @@ BEGIN
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
     SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(old.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 2
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeemonth (inchargeid, month, credit)
+    SELECT coalesce(new.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 2
+    ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(old.inchargeid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
+  INSERT INTO employeetotal (inchargeid, credit, vouchers)
+    SELECT coalesce(new.inchargeid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;

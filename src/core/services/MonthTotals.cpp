@@ -429,8 +429,10 @@ std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bo
 namespace {
 
 // The balance parts of the receivable rows of vouchers by the keys given: the voucher's employee in charge
-// (and partner), `rowKeys` as the rows give them; `totals` selects the keys' totals over every month.
-TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const QString &totals)
+// (and partner), `rowKeys` as the rows give them; their kept months are in `months`, their totals over
+// every month in `totals`.
+TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const QString &months,
+                            const QString &totals)
 {
     const QString rows =
         QStringLiteral("select %1, %2 from receivepay r join transactlog t on t.pkid = r.transactid "
@@ -438,11 +440,11 @@ TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const Q
             .arg(rowKeys);
     return {keys,
             QStringLiteral("sum(credit) / 10000.0 as credit"),
-            QStringLiteral("select %1, credit from salesmanmonth where month < :m:").arg(keys),
+            QStringLiteral("select %1, credit from %2 where month < :m:").arg(keys, months),
             rows.arg(SalesmanPart(QStringLiteral("r."))) +
                 QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
             totals,
-            QStringLiteral("select %1, -credit from salesmanmonth where month > :m:").arg(keys),
+            QStringLiteral("select %1, -credit from %2 where month > :m:").arg(keys, months),
             rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
                 QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
             rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
@@ -455,22 +457,27 @@ QString SalesmanBalancesSql(const QString &ymd, bool through)
     static const TBalanceParts parts = SalesmanParts(
         QStringLiteral("inchargeid, busipartid"),
         QStringLiteral("coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, 0) as busipartid"),
+        QStringLiteral("salesmanmonth"),
         QStringLiteral("select inchargeid, busipartid, credit from salesmantotal"));
     return BalanceSql(parts, ymd, through);
 }
 
 QString EmployeeBalancesSql(const QString &ymd, bool through)
 {
-    // The totals summed by employee before the union are read in their key's order.
     static const TBalanceParts parts = SalesmanParts(
         QStringLiteral("inchargeid"), QStringLiteral("coalesce(t.inchargeid, 0) as inchargeid"),
-        QStringLiteral("select inchargeid, sum(credit) as credit from salesmantotal group by inchargeid"));
+        QStringLiteral("employeemonth"), QStringLiteral("select inchargeid, credit from employeetotal"));
     return BalanceSql(parts, ymd, through);
 }
 
 QString SalesmanPairsSql()
 {
     return QStringLiteral("select inchargeid, busipartid from salesmantotal where vouchers > 0");
+}
+
+QString SalesEmployeesSql()
+{
+    return QStringLiteral("select inchargeid from employeetotal where vouchers > 0");
 }
 
 namespace {
@@ -486,13 +493,56 @@ struct TMonthTable
     QString Counts;
 };
 
+// The receivable rows written by a voucher summed by the voucher's `keys` (its employee in charge, and
+// partner) and month, as `name` keeps them.
+TMonthTable VoucherMonthTable(const char *name, const QStringList &keys)
+{
+    QStringList columns;
+    QStringList groups;
+    for (const QString &key : keys) {
+        columns << QStringLiteral("coalesce(t.%1, 0)").arg(key);
+        groups << QString::number(groups.size() + 1);
+    }
+    return {name, keys.join(QStringLiteral(", ")) + QStringLiteral(", month, credit"),
+            QStringLiteral("select %1, %2, sum(%3 - %4) from receivepay r join transactlog t on t.pkid = "
+                           "r.transactid group by %5, %6")
+                .arg(columns.join(QStringLiteral(", ")),
+                     MonthOf(QStringLiteral("r.transactdate")) + QStringLiteral(" collate nocase"),
+                     Whole(QStringLiteral("r.receivablec")), Whole(QStringLiteral("r.receivabled")),
+                     groups.join(QStringLiteral(", ")), QString::number(keys.size() + 1)),
+            QStringLiteral("credit")};
+}
+
+// The same over every month, with the number of sales and sales returns (transacttype 10 and 30) by the
+// keys.
+TMonthTable VoucherTotalTable(const char *name, const QStringList &keys)
+{
+    QStringList rowColumns;
+    QStringList voucherColumns;
+    QStringList groups;
+    for (const QString &key : keys) {
+        rowColumns << QStringLiteral("coalesce(t.%1, 0) as %1").arg(key);
+        voucherColumns << QStringLiteral("coalesce(%1, 0)").arg(key);
+        groups << QString::number(groups.size() + 1);
+    }
+    const QString columns = keys.join(QStringLiteral(", "));
+    return {
+        name, columns + QStringLiteral(", credit, vouchers"),
+        QStringLiteral("select %1, sum(credit), sum(vouchers) from (select %2, sum(%3 - %4) as credit, 0 as "
+                       "vouchers from receivepay r join transactlog t on t.pkid = r.transactid group by %5 "
+                       "union all select %6, 0, count(*) from transactlog where transacttype in (10, 30) "
+                       "group by %5) group by %5")
+            .arg(columns, rowColumns.join(QStringLiteral(", ")), Whole(QStringLiteral("r.receivablec")),
+                 Whole(QStringLiteral("r.receivabled")), groups.join(QStringLiteral(", ")),
+                 voucherColumns.join(QStringLiteral(", "))),
+        QStringLiteral("credit or vouchers")};
+}
+
 const std::vector<TMonthTable> &MonthTables()
 {
     static const std::vector<TMonthTable> tables = [] {
         const QString month = MonthOf(QStringLiteral("transactdate")) + QStringLiteral(" collate nocase");
         const QString name = QStringLiteral("coalesce(accname, '') collate nocase");
-        const QString salesmanCredit = QStringLiteral("sum(%1 - %2)").arg(Whole(QStringLiteral("r.receivablec")),
-                                                                          Whole(QStringLiteral("r.receivabled")));
         return std::vector<TMonthTable>{
             {"receivepaymonth", QStringLiteral("month, rc, rd, dc, dd"),
              QStringLiteral("select %1, %2 from receivepay group by %1")
@@ -529,20 +579,10 @@ const std::vector<TMonthTable> &MonthTables()
                                  .arg(Whole(QStringLiteral("receivablec")), Whole(QStringLiteral("receivabled")),
                                       Whole(QStringLiteral("debtd")), Whole(QStringLiteral("debtc")))),
              QStringLiteral("credit or debt")},
-            {"salesmanmonth", QStringLiteral("inchargeid, busipartid, month, credit"),
-             QStringLiteral("select coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0), %1, %2 from receivepay "
-                            "r join transactlog t on t.pkid = r.transactid group by 1, 2, 3")
-                 .arg(MonthOf(QStringLiteral("r.transactdate")) + QStringLiteral(" collate nocase"), salesmanCredit),
-             QStringLiteral("credit")},
-            {"salesmantotal", QStringLiteral("inchargeid, busipartid, credit, vouchers"),
-             QStringLiteral("select inchargeid, busipartid, sum(credit), sum(vouchers) from (select "
-                            "coalesce(t.inchargeid, 0) as inchargeid, coalesce(t.busipartid, 0) as busipartid, "
-                            "%1 as credit, 0 as vouchers from receivepay r join transactlog t on t.pkid = "
-                            "r.transactid group by 1, 2 union all select coalesce(inchargeid, 0), "
-                            "coalesce(busipartid, 0), 0, count(*) from transactlog where transacttype in (10, 30) "
-                            "group by 1, 2) group by 1, 2")
-                 .arg(salesmanCredit),
-             QStringLiteral("credit or vouchers")},
+            VoucherMonthTable("salesmanmonth", {QStringLiteral("inchargeid"), QStringLiteral("busipartid")}),
+            VoucherTotalTable("salesmantotal", {QStringLiteral("inchargeid"), QStringLiteral("busipartid")}),
+            VoucherMonthTable("employeemonth", {QStringLiteral("inchargeid")}),
+            VoucherTotalTable("employeetotal", {QStringLiteral("inchargeid")}),
             {"stockmonth", QStringLiteral("month, val, vin, vout, sale"),
              QStringLiteral("select substr(coalesce(skey, ''), 1, 7) collate nocase, %1 from inventorytrack "
                             "group by 1")

@@ -88,11 +88,14 @@ std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bo
 // the day, by the voucher's employee in charge and partner: a statement of the columns inchargeid,
 // busipartid and credit (receivablec - receivabled), as PartnerBalancesSql reads them.
 QString SalesmanBalancesSql(const QString &ymd, bool through);
-// The same summed by employee: a statement of the columns inchargeid and credit.
+// The same summed by employee, read from the employees' own month totals: a statement of the columns
+// inchargeid and credit.
 QString EmployeeBalancesSql(const QString &ymd, bool through);
 // The pairs of employee in charge and partner that have sales or sales returns (transacttype 10 and 30)
 // at any date: a statement of the columns inchargeid and busipartid.
 QString SalesmanPairsSql();
+// The employees in charge of sales or sales returns at any date: a statement of the column inchargeid.
+QString SalesEmployeesSql();
 
 // The month totals computed again from the rows (part of KeptTables::Rebuild). beginTable, when given, is
 // called before each month table with its position and the number of tables.

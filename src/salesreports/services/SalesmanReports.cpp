@@ -62,7 +62,7 @@ QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &condition
             QStringLiteral("(select e.pkid as smid, e.alias as smalias, e.fullname as smname from employee e "
                            "where e.alias is not null and exists "
                            "(select 1 from (%1) t where t.inchargeid = e.pkid and t.inchargeid > 0)) k ")
-                .arg(MonthTotals::SalesmanPairsSql());
+                .arg(MonthTotals::SalesEmployeesSql());
         break;
     case TSalesmanKind::Detail:
         keys = QStringLiteral("(select t.inchargeid as smid, e.alias as smalias, e.fullname as smname, "

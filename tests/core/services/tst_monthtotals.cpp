@@ -53,6 +53,32 @@ QMap<QString, QList<Currency>> Keyed(const QString &sql, int keys)
     return rows;
 }
 
+// The voucher rows before (or through) the day by the voucher's keys (`keys` of transactlog t), and the same
+// read from the kept totals (`kept`, `count` key columns), compared.
+void VerifyVoucherRowsAt(const QString &keys, int count, const QString &kept, const QString &ymd,
+                         bool through, const QString &at)
+{
+    TSQLStatement st;
+    st.AddLine(
+        QStringLiteral("select %1, sum(r.receivablec - r.receivabled) from receivepay r join "
+                       "transactlog t on t.pkid = r.transactid where r.transactdate %2 :d: group by %1")
+            .arg(keys, Compare(through)));
+    st.SetString(QStringLiteral(":d:"), ymd);
+    QVERIFY2(Keyed(kept, count) == Keyed(st.GetText(), count),
+             qPrintable(at + QStringLiteral(" by ") + keys));
+}
+
+// Each employee's balance, and the employees with sales, as the sales-by-employee report reads them.
+void VerifyEmployeesAt(const QString &ymd, bool through, const QString &at)
+{
+    QCOMPARE(
+        Rows(QStringLiteral("select * from (%1) order by 1").arg(MonthTotals::SalesEmployeesSql())),
+        Rows(QStringLiteral("select distinct coalesce(inchargeid, 0) from transactlog where transacttype "
+                            "in (10, 30) order by 1")));
+    VerifyVoucherRowsAt(QStringLiteral("coalesce(t.inchargeid, 0)"), 1,
+                        MonthTotals::EmployeeBalancesSql(ymd, through), ymd, through, at);
+}
+
 // Each partner's and each employee's balances, and the pairs of employee and partner with sales.
 void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
 {
@@ -74,20 +100,10 @@ void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
     }
 
     // The voucher rows by employee and partner, and by employee.
-    const std::tuple<QString, int, QString> salesmen[] = {
-        {QStringLiteral("coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0)"), 2,
-         MonthTotals::SalesmanBalancesSql(ymd, through)},
-        {QStringLiteral("coalesce(t.inchargeid, 0)"), 1, MonthTotals::EmployeeBalancesSql(ymd, through)}};
-    for (const auto &[keys, count, kept] : salesmen) {
-        TSQLStatement st;
-        st.AddLine(
-            QStringLiteral("select %1, sum(r.receivablec - r.receivabled) from receivepay r join "
-                           "transactlog t on t.pkid = r.transactid where r.transactdate %2 :d: group by %1")
-                .arg(keys, cmp));
-        st.SetString(QStringLiteral(":d:"), ymd);
-        QVERIFY2(Keyed(kept, count) == Keyed(st.GetText(), count),
-                 qPrintable(at + QStringLiteral(" by ") + keys));
-    }
+    VerifyVoucherRowsAt(QStringLiteral("coalesce(t.inchargeid, 0), coalesce(t.busipartid, 0)"), 2,
+                        MonthTotals::SalesmanBalancesSql(ymd, through), ymd, through, at);
+    if (!QTest::currentTestFailed())
+        VerifyEmployeesAt(ymd, through, at);
 }
 
 // The cash and bank rows' sums by their key, and the bank accounts with rows and their balances, as the
@@ -525,6 +541,18 @@ private slots:
         // An account name keeps the spelling it was first written with: the keys compare without case.
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+
+        // The employees' figures come from their own totals: those of the pairs gone, they stand.
+        ExecQuery(QStringLiteral("delete from salesmanmonth"));
+        ExecQuery(QStringLiteral("delete from salesmantotal"));
+        for (const QString &ymd : {QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
+                                   QStringLiteral("2023-02-14"), QStringLiteral("2026-01-01")}) {
+            for (const bool through : {false, true}) {
+                VerifyEmployeesAt(ymd, through, ymd);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
     }
 
     // Stock values before a key follow movements written, revalued in place, moved to another month,
