@@ -130,6 +130,17 @@ CREATE TABLE paymentmonth (
   amount        INTEGER NOT NULL,
   PRIMARY KEY (transacttype, refid, refid2, posted, month)
 ) WITHOUT ROWID;
+CREATE INDEX ix_paymentmonth_month ON paymentmonth (month);
+-- The cash and bank rows' totals over every month by the same keys, so that a balance late in the books is
+-- the totals less the few months after its day.
+CREATE TABLE paymenttotal (
+  transacttype  INTEGER NOT NULL,
+  refid         INTEGER NOT NULL,
+  refid2        INTEGER NOT NULL,
+  posted        INTEGER NOT NULL,
+  amount        INTEGER NOT NULL,
+  PRIMARY KEY (transacttype, refid, refid2, posted)
+) WITHOUT ROWID;
 CREATE TABLE inoutmonth (
   inoutaccountid  INTEGER NOT NULL,
   month           TEXT COLLATE NOCASE NOT NULL,
@@ -294,6 +305,10 @@ BEGIN
     SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
     WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_payment_month_delete AFTER DELETE ON payment
 BEGIN
@@ -301,6 +316,10 @@ BEGIN
     SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
     WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_payment_month_update AFTER UPDATE OF transactdate, transacttype, transactid, amount, refid, refid2 ON payment
 BEGIN
@@ -312,6 +331,14 @@ BEGIN
     SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
     WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
+    ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_inout_month_insert AFTER INSERT ON inout
 BEGIN

@@ -102,6 +102,15 @@ Currency Amount(const QSqlQuery &q, int column)
 
 namespace MonthTotals {
 
+namespace {
+
+// The cash and bank rows' sums before (or through) the day, each row's amount in whole 1/10000: a statement
+// of the columns transacttype, refid, refid2, posted and amount of every kind (`posted`), or of the bank
+// rows (211 to 215) without posted.
+QString PaymentBalancesSql(bool posted, const QString &ymd, bool through);
+
+} // namespace
+
 std::array<Currency, 4> ReceivePay(const QString &ymd, bool through)
 {
     static const TSource source{
@@ -174,19 +183,12 @@ QList<TAccountSums> OtherAccounts(int accType, const QString &ymd, bool through)
 
 QList<TPaymentSum> PaymentSums(const QString &ymd, bool through)
 {
-    static const TSource source{
-        QStringLiteral("select transacttype, refid, refid2, posted, sum(amount) from paymentmonth where "
-                       "month < :m: group by transacttype, refid, refid2, posted"),
-        QStringLiteral("select transacttype, coalesce(refid, 0), coalesce(refid2, 0), "
-                       "coalesce(transactid, 0) > 0, %1 from payment where transacttype in %2 and %when "
-                       "group by 1, 2, 3, 4")
-            .arg(Sums({QStringLiteral("amount")}), PaymentKinds),
-        QStringLiteral("transactdate")};
     QList<TPaymentSum> sums;
-    ReadSums(source, ymd, through, [&](const QSqlQuery &q) {
-        sums << TPaymentSum{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toBool(),
-                            Amount(q, 4)};
-    });
+    const auto q = OpenDataSet(PaymentBalancesSql(true, ymd, through));
+    while (NextRow(*q)) {
+        sums << TPaymentSum{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt(),
+                            q->value(3).toBool(), Amount(*q, 4)};
+    }
     return sums;
 }
 
@@ -241,17 +243,8 @@ QHash<int, Currency> BankbookStatementBalances(const QList<TPaymentSum> &sums)
 
 QString BankBalancesSql(const QString &ymd, bool through)
 {
-    // The bank rows by kind and accounts: the kept months before the day's month, then the rows.
-    QStringList parts;
-    if (ymd.size() >= MonthLength)
-        parts << QStringLiteral(
-            "select transacttype, refid, refid2, amount from paymentmonth where transacttype "
-            "between 211 and 215 and month < :m:");
-    parts << QStringLiteral(
-                 "select transacttype, coalesce(refid, 0) as refid, coalesce(refid2, 0) as refid2, %1 as "
-                 "amount from payment where transacttype between 211 and 215 and %2")
-                 .arg(Whole(QStringLiteral("amount")),
-                      RowsWhen(QStringLiteral("transactdate"), ymd, through));
+    // The bank rows by kind and accounts, before (or through) the day.
+    const QString sums = PaymentBalancesSql(false, ymd, through);
     // An account has rows when one names it; the first row found settles it.
     const QString has =
         QStringLiteral("exists (select 1 from payment x where x.%1 = d.pkid and x.transacttype "
@@ -267,9 +260,7 @@ QString BankBalancesSql(const QString &ymd, bool through)
                        "from (%1) union all select refid2, iif(transacttype in (212, 214), -amount, "
                        "amount) from (%1) where refid2 <> refid or transacttype = 215) group by "
                        "bankbookid) s on s.bankbookid = d.pkid where %2 or %3")
-            .arg(parts.join(QStringLiteral(" union all ")), has.arg(QStringLiteral("refid")),
-                 has.arg(QStringLiteral("refid2"))));
-    st.SetString(QStringLiteral(":m:"), ymd.left(MonthLength));
+            .arg(sums, has.arg(QStringLiteral("refid")), has.arg(QStringLiteral("refid2"))));
     st.SetString(QStringLiteral(":d:"), ymd);
     return st.GetText();
 }
@@ -482,6 +473,41 @@ QString SalesEmployeesSql()
 
 namespace {
 
+// The balance parts of the cash and bank rows of the kinds (`kinds` "in (...)") by the keys given, the
+// rows' keys as `rowKeys` gives them.
+TBalanceParts PaymentParts(const QString &keys, const QString &rowKeys, const QString &kinds)
+{
+    const QString rows = QStringLiteral("select %1, %2 as amount from payment where transacttype %3 and ")
+                             .arg(rowKeys, QStringLiteral("%1"), kinds);
+    const QString amount = Whole(QStringLiteral("amount"));
+    // The kept months found by their month ("+"), not through every month of the kinds.
+    return {keys,
+            QStringLiteral("sum(amount) as amount"),
+            QStringLiteral("select %1, amount from paymentmonth where +transacttype %2 and month < :m:")
+                .arg(keys, kinds),
+            rows.arg(amount) + QStringLiteral("transactdate >= :m: and transactdate %cmp :d:"),
+            QStringLiteral("select %1, amount from paymenttotal where transacttype %2").arg(keys, kinds),
+            QStringLiteral("select %1, -amount from paymentmonth where +transacttype %2 and month > :m:")
+                .arg(keys, kinds),
+            rows.arg(QLatin1Char('-') + amount) +
+                QStringLiteral("transactdate %cmp :d: and transactdate < :mend:"),
+            rows.arg(amount) + QStringLiteral("transactdate %cmp :d:")};
+}
+
+QString PaymentBalancesSql(bool posted, const QString &ymd, bool through)
+{
+    static const TBalanceParts every = PaymentParts(
+        QStringLiteral("transacttype, refid, refid2, posted"),
+        QStringLiteral("transacttype, coalesce(refid, 0) as refid, coalesce(refid2, 0) as refid2, "
+                       "coalesce(transactid, 0) > 0 as posted"),
+        QStringLiteral("in ") + PaymentKinds);
+    static const TBalanceParts banks = PaymentParts(
+        QStringLiteral("transacttype, refid, refid2"),
+        QStringLiteral("transacttype, coalesce(refid, 0) as refid, coalesce(refid2, 0) as refid2"),
+        QStringLiteral("in (211, 212, 213, 214, 215)"));
+    return BalanceSql(posted ? every : banks, ymd, through);
+}
+
 // One month totals table: its columns, the statement that computes its rows from the rows of the books
 // (grouped as its keys compare, without case) and the condition of a row that counts (a row summed back
 // to nothing is as good as none).
@@ -560,6 +586,12 @@ const std::vector<TMonthTable> &MonthTables()
                  "0) > 0, %1, %2 from payment where transacttype in %3 group by transacttype, "
                  "coalesce(refid, 0), coalesce(refid2, 0), coalesce(transactid, 0) > 0, %1")
                  .arg(month, Sums({QStringLiteral("amount")}), PaymentKinds),
+             QStringLiteral("amount")},
+            {"paymenttotal", QStringLiteral("transacttype, refid, refid2, posted, amount"),
+             QStringLiteral(
+                 "select transacttype, coalesce(refid, 0), coalesce(refid2, 0), coalesce(transactid, "
+                 "0) > 0, %1 from payment where transacttype in %2 group by 1, 2, 3, 4")
+                 .arg(Sums({QStringLiteral("amount")}), PaymentKinds),
              QStringLiteral("amount")},
             {"inoutmonth", QStringLiteral("inoutaccountid, month, amount"),
              QStringLiteral("select coalesce(inoutaccountid, 0), %1, %2 from inout group by "

@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlQuery>
 
 using Fixture::Rows;
@@ -422,11 +423,7 @@ private:
                      .arg(AccName(), AccType(), Date(), Amount(), AnyRow(QStringLiteral("receivepay2"))));
             break;
         case 2:
-            Exec(QStringLiteral(
-                     "update payment set transacttype = %1, transactid = %2, refid = %3, refid2 = %4, "
-                     "transactdate = %5, amount = %6 where pkid = %7")
-                     .arg(PaymentType(), TransactId(), Ref(), Ref(), Date(), Amount(),
-                          AnyRow(QStringLiteral("payment"))));
+            ChangePayment();
             break;
         case 3:
             Exec(QStringLiteral("update inout set inoutaccountid = %1, transactdate = %2 where pkid = %3")
@@ -442,6 +439,20 @@ private:
                          QString::number(m_random.bounded(1000))));
             break;
         }
+    }
+
+    // A cash or bank row re-dated, moved to other accounts, re-kinded, posted or not, or all at once.
+    void ChangePayment()
+    {
+        const QString sets[] = {QStringLiteral("transactdate = %1").arg(Date()),
+                                QStringLiteral("refid = %1, refid2 = %2").arg(Ref(), Ref()),
+                                QStringLiteral("transacttype = %1").arg(PaymentType()),
+                                QStringLiteral("transactid = %1").arg(TransactId()),
+                                QStringLiteral("transacttype = %1, transactid = %2, refid = %3, refid2 = %4, "
+                                               "transactdate = %5, amount = %6")
+                                    .arg(PaymentType(), TransactId(), Ref(), Ref(), Date(), Amount())};
+        Exec(QStringLiteral("update payment set %1 where pkid = %2")
+                 .arg(sets[m_random.bounded(5)], AnyRow(QStringLiteral("payment"))));
     }
 
     void Delete()
@@ -524,6 +535,8 @@ private slots:
         AddAccounts();
         TRandomMoneyRows rows(seed);
         QRandomGenerator days(seed + 1);
+        // The days read from the totals less the months after them, and from the months before them.
+        QSet<bool> sides;
         for (int round = 0; round < 6; ++round) {
             rows.Write(120);
             QVERIFY2(rows.Errors().isEmpty(), qPrintable(rows.Errors().join(QLatin1Char('\n'))));
@@ -534,14 +547,15 @@ private slots:
                 VerifyAt(ymd);
                 if (QTest::currentTestFailed())
                     return;
+                sides << MonthTotals::BankBalancesSql(ymd, false).contains(QLatin1String("paymenttotal"));
             }
+            // And the totals kept along the way are those built from the rows at once. An account name
+            // keeps the spelling it was first written with: the keys compare without case.
+            const QStringList differences = KeptTables::Verify();
+            QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         }
-        // And the totals kept along the way are those built from the rows at once.
+        QCOMPARE(sides.size(), 2);
         QVERIFY(Fixture::MonthTotalRows().size() > 20);
-        // An account name keeps the spelling it was first written with: the keys compare without case.
-        const QStringList differences = KeptTables::Verify();
-        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
-
         // The employees' figures come from their own totals: those of the pairs gone, they stand.
         ExecQuery(QStringLiteral("delete from salesmanmonth"));
         ExecQuery(QStringLiteral("delete from salesmantotal"));

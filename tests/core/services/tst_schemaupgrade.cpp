@@ -596,8 +596,9 @@ private slots:
         const QString objects = QStringLiteral("select type, name, sql from sqlite_master where name like "
                                                "'%month%' order by name");
         const QStringList template_ = Rows(objects);
-        // Nine tables, the indexes of the partners', the pairs' and the employees' months, 22 triggers.
-        QCOMPARE(template_.size(), 9 + 3 + 22);
+        // Nine tables, the indexes of the partners', the pairs', the employees' and the cash and bank rows'
+        // months, 22 triggers.
+        QCOMPARE(template_.size(), 9 + 4 + 22);
         QVERIFY(SetLevel(made ? QStringLiteral("4.0.14.141") : QStringLiteral("4.0.14.140")));
         QVERIFY(
             Exec(QStringLiteral("insert into receivepay (transactdate, receivablec, debtd) values "
