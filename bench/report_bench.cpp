@@ -166,6 +166,7 @@ std::vector<TCase> Cases(int busiest)
         {"기간별미수미지급명세서", report(ReceivePayDetailReport(all))},
         {"종합전표현황", report(TrsDetailReport(trsType))},
         {"종합업무현황", [](const QDate &from, const QDate &to) { ComputeOverallSummary(from, to); }},
+        {"일계표", [](const QDate &, const QDate &to) { ComputeDailyBrief(to); }},
         {"일계표(상세)", [](const QDate &, const QDate &to) { ComputeDailyDetail(to); }},
         // The page alone; the period plays no part. 1,111 partners, 1,003 items.
         {"빠른찾기 거래처 1",
