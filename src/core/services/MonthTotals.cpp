@@ -9,6 +9,8 @@ namespace {
 
 // A date text's month, as the month totals key it; dates shorter than a month are read from the rows.
 constexpr int MonthLength = 7;
+// A whole date, "yyyy-mm-dd".
+constexpr int DateLength = 10;
 // The cash and bank rows' kinds.
 const QString PaymentKinds = QStringLiteral("(201, 202, 211, 212, 213, 214, 215)");
 
@@ -347,7 +349,7 @@ struct TBalanceParts
     QString KeptBefore;    // the kept months before :m:
     QString RowsBefore;    // the rows of the day's month up to the day, "%cmp" for the comparison
     QString Totals;        // the totals over every month
-    QString KeptAfter;     // the kept months after :m:, taken away
+    QString KeptAfter;     // the kept months after :m: (or from it), taken away, "%cmp" as below
     QString RowsAfter;     // the rows of the day's month after the day, taken away, "%cmp" as above
     QString RowsUpToDay;   // every row up to the day, "%cmp" as above
 };
@@ -358,8 +360,21 @@ QString BalanceSql(const TBalanceParts &parts, const QString &ymd, bool through)
     if (ymd.size() < MonthLength) {
         selects << QString(parts.RowsUpToDay).replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
     } else if (FewerMonthsAfter(ymd.left(MonthLength))) {
-        selects << parts.Totals << parts.KeptAfter
-                << QString(parts.RowsAfter).replace(QStringLiteral("%cmp"), through ? QStringLiteral(">") : QStringLiteral(">="));
+        // Early in its month a day has fewer of the month's rows before it than after it: the whole
+        // month is taken away with the months after it and the rows up to the day added back.
+        const bool early = ymd.size() >= DateLength && ymd.mid(8, 2).toInt() <= 15;
+        selects << parts.Totals;
+        if (early) {
+            selects << QString(parts.KeptAfter).replace(QStringLiteral("%cmp"), QStringLiteral(">="))
+                    << QString(parts.RowsBefore)
+                           .replace(QStringLiteral("%cmp"),
+                                    through ? QStringLiteral("<=") : QStringLiteral("<"));
+        } else {
+            selects << QString(parts.KeptAfter).replace(QStringLiteral("%cmp"), QStringLiteral(">"))
+                    << QString(parts.RowsAfter)
+                           .replace(QStringLiteral("%cmp"),
+                                    through ? QStringLiteral(">") : QStringLiteral(">="));
+        }
     } else {
         selects << parts.KeptBefore
                 << QString(parts.RowsBefore).replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
@@ -387,7 +402,7 @@ QString PartnerBalancesSql(const QString &ymd, bool through)
             .arg(PartnerParts(QString())),
         QStringLiteral("select pkid as busipartid, %1 as credit, %2 as debt from busipart")
             .arg(Whole(QStringLiteral("totalcredit")), Whole(QStringLiteral("totaldebt"))),
-        QStringLiteral("select busipartid, -credit, -debt from partnermonth where month > :m:"),
+        QStringLiteral("select busipartid, -credit, -debt from partnermonth where month %cmp :m:"),
         QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
                        "%cmp :d: and transactdate < :mend:")
             .arg(PartnerParts(QString(), QStringLiteral("-"))),
@@ -435,7 +450,7 @@ TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const Q
             rows.arg(SalesmanPart(QStringLiteral("r."))) +
                 QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
             totals,
-            QStringLiteral("select %1, -credit from %2 where month > :m:").arg(keys, months),
+            QStringLiteral("select %1, -credit from %2 where month %cmp :m:").arg(keys, months),
             rows.arg(SalesmanPart(QStringLiteral("r."), QStringLiteral("-"))) +
                 QStringLiteral("r.transactdate %cmp :d: and r.transactdate < :mend:"),
             rows.arg(SalesmanPart(QStringLiteral("r."))) + QStringLiteral("r.transactdate %cmp :d:")};
@@ -487,7 +502,7 @@ TBalanceParts PaymentParts(const QString &keys, const QString &rowKeys, const QS
                 .arg(keys, kinds),
             rows.arg(amount) + QStringLiteral("transactdate >= :m: and transactdate %cmp :d:"),
             QStringLiteral("select %1, amount from paymenttotal where transacttype %2").arg(keys, kinds),
-            QStringLiteral("select %1, -amount from paymentmonth where +transacttype %2 and month > :m:")
+            QStringLiteral("select %1, -amount from paymentmonth where +transacttype %2 and month %cmp :m:")
                 .arg(keys, kinds),
             rows.arg(QLatin1Char('-') + amount) +
                 QStringLiteral("transactdate %cmp :d: and transactdate < :mend:"),

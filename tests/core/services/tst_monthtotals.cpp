@@ -535,8 +535,10 @@ private slots:
         AddAccounts();
         TRandomMoneyRows rows(seed);
         QRandomGenerator days(seed + 1);
-        // The days read from the totals less the months after them, and from the months before them.
-        QSet<bool> sides;
+        // The days read from the months before them, from the totals less the months after them and the
+        // month's rows after the day, and from the totals less the months from theirs on plus the month's
+        // rows up to the day.
+        QSet<int> sides;
         for (int round = 0; round < 6; ++round) {
             rows.Write(120);
             QVERIFY2(rows.Errors().isEmpty(), qPrintable(rows.Errors().join(QLatin1Char('\n'))));
@@ -547,14 +549,17 @@ private slots:
                 VerifyAt(ymd);
                 if (QTest::currentTestFailed())
                     return;
-                sides << MonthTotals::BankBalancesSql(ymd, false).contains(QLatin1String("paymenttotal"));
+                const QString bank = MonthTotals::BankBalancesSql(ymd, false);
+                sides << (!bank.contains(QLatin1String("paymenttotal")) ? 0
+                          : bank.contains(QLatin1String("month >= "))   ? 2
+                                                                        : 1);
             }
             // And the totals kept along the way are those built from the rows at once. An account name
             // keeps the spelling it was first written with: the keys compare without case.
             const QStringList differences = KeptTables::Verify();
             QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         }
-        QCOMPARE(sides.size(), 2);
+        QCOMPARE(sides.size(), 3);
         QVERIFY(Fixture::MonthTotalRows().size() > 20);
         // The employees' figures come from their own totals: those of the pairs gone, they stand.
         ExecQuery(QStringLiteral("delete from salesmanmonth"));
