@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/StockRun.h"
 
 #include <QSqlRecord>
 
@@ -85,6 +86,12 @@ bool ReadLatestPrice(const QString &sql, QDate &date, Currency &price, QString *
     return true;
 }
 
+// The kept totals sum the same whole ten-thousandths as AverageUnitValue, divided as money the same way.
+Currency AverageCostOf(const TStockAtDate &stock)
+{
+    return RoundFigureByOption(stock.Quantity.isZero() ? Currency() : stock.Value / stock.Quantity);
+}
+
 } // namespace
 
 bool TdmBLL::LoadBusiPart(TBusiPartRecord &r) const
@@ -135,8 +142,9 @@ bool TdmBLL::LoadItem(TItemRecord &r) const
     r.StockUnit = Text(*q, "stockunit");
     r.InStock = Number(*q, "instock");
     r.OptimalStock = Number(*q, "optimalstock");
-    r.OnHand = ItemOnHand(r.PKId);
-    r.AverageCost = r.OnHand != 0 ? ItemAverageCost(r.PKId) : Currency();
+    const TStockAtDate stock = StockRun().Stock(r.PKId);
+    r.OnHand = stock.Quantity.toDouble();
+    r.AverageCost = AverageCostOf(stock);
     return true;
 }
 
@@ -234,14 +242,12 @@ QString TdmBLL::BankbookUrl(int id) const
 
 double TdmBLL::ItemOnHand(int itemId) const
 {
-    const auto q =
-        OpenById("SELECT SUM(QuantityIn-QuantityOut) FROM InventoryTrack WHERE ItemId = :id:", itemId);
-    return q ? q->value(0).toDouble() : 0.0;
+    return StockRun().Stock(itemId).Quantity.toDouble();
 }
 
 Currency TdmBLL::ItemAverageCost(int itemId) const
 {
-    return RoundFigureByOption(AverageUnitValue(itemId));
+    return AverageCostOf(StockRun().Stock(itemId));
 }
 
 bool TdmBLL::LastPrice(int busiPartId, int itemId, QDate &date, Currency &price, QString &priceType) const

@@ -85,7 +85,10 @@ const char *const Sql[] = {
     "where itemid = :item and inouttype = 1 and skey < :key order by skey desc, pkid desc limit 1",
     // AllItemsAt: built below
     nullptr,
-    // RangeBounded, RangeOpen, RangeKeyless, RangeAt, KeptBounded, KeptOpen: built below
+    // RangeBounded, RangeOpen, RangeKeyless, RangeAt, ItemSums, ItemSumsFrom, KeptBounded, KeptOpen: built
+    // below
+    nullptr,
+    nullptr,
     nullptr,
     nullptr,
     nullptr,
@@ -329,6 +332,12 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         break;
     case RangeAt:
         sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey = :start"), QStringLiteral("pkid"));
+        break;
+    case ItemSums:
+    case ItemSumsFrom:
+        sql = QStringLiteral("with p(net, val) as (select ") + PartsSql(QString()) +
+              QStringLiteral(" from inventorytrack where itemid = :item%1)\nselect sum(net), sum(val) from p")
+                  .arg(statement == ItemSums ? QString() : QStringLiteral(" and skey >= :start"));
         break;
     case KeptBounded:
         sql = KeptSql.arg(QStringLiteral(" and skey < :end"));
@@ -782,6 +791,33 @@ TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
 {
     const TStockRunTotals totals = Before(itemId, key);
     return {totals.Quantity, totals.Value};
+}
+
+TStockAtDate TStockRun::Stock(int itemId)
+{
+    // Read without writing, so that looking at an item never waits for the books or commits: the kept
+    // totals before the first key written since stand as they are, the movements from it on are summed.
+    QSqlQuery &dirty = Prepared(DirtyKeys);
+    dirty.bindValue(QStringLiteral(":item"), itemId);
+    Exec(dirty);
+    const bool stale = NextRow(dirty);
+    const QString first = stale ? dirty.value(0).toString() : AfterEveryDate;
+    dirty.finish();
+    const TStockRunTotals kept = first.isEmpty() ? TStockRunTotals() : Before(itemId, first);
+    TStockAtDate stock{kept.Quantity, kept.Value};
+    if (!stale)
+        return stock;
+    QSqlQuery &query = Prepared(first.isEmpty() ? ItemSums : ItemSumsFrom);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    if (!first.isEmpty())
+        query.bindValue(QStringLiteral(":start"), first);
+    Exec(query);
+    if (NextRow(query)) {
+        stock.Quantity += Currency::fromRaw(Raw(query.value(0)));
+        stock.Value += Currency::fromRaw(Raw(query.value(1)));
+    }
+    query.finish();
+    return stock;
 }
 
 void TStockRun::RefreshAll()

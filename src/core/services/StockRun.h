@@ -137,6 +137,9 @@ public:
     // The same, summed over every item, with the values in, out and of the sales.
     TStockValues ValuesBefore(const QDate &date);
     TStockValues ValuesThrough(const QDate &date);
+    // Every movement of the item, keyless ones included, without writing: the kept totals before the first
+    // key written since they were brought up to date, and the movements from that key on summed.
+    TStockAtDate Stock(int itemId);
 
     // The job's movement (its PKId) as it is stored now, when it still waits for its cost
     // (stockvaluestate 1); false when it is gone or holds its value.
@@ -207,6 +210,8 @@ private:
         RangeOpen,
         RangeKeyless,
         RangeAt,
+        ItemSums,
+        ItemSumsFrom,
         KeptBounded,
         KeptOpen,
         Movements,
