@@ -8,6 +8,8 @@
 #include "services/StockRun.h"
 
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace Fixture;
 
@@ -513,6 +515,8 @@ private slots:
                         const TStockAtDate one =
                             through ? run.StockThrough(item, date) : run.StockBefore(item, date);
                         QCOMPARE(Describe(item, one), Describe(item, summed.value(item)));
+                        if (through && !date.isValid())
+                            QCOMPARE(Describe(item, run.Stock(item)), Describe(item, summed.value(item)));
                     }
                 }
             }
@@ -719,6 +723,53 @@ private slots:
         QCOMPARE(totals.Received, Currency(2));
         QCOMPARE(totals.Value, Currency(200));
         QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
+    }
+
+    // An item's stock of every movement is read without writing: the kept totals stand before the first
+    // key written since, the movements from it on are summed; a keyless movement written makes it all a
+    // sum. Another copy of the program holding the write lock changes nothing.
+    void stockOfEveryMovementReadWithoutWriting()
+    {
+        TTestCompany company;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        for (int day = 1; day <= 3 * TStockRun::MaxBlockRows; ++day)
+            Movement(day, QDate(2025, 1, 1).addDays(day), item, Currency(day % 3), Currency(1), Currency(day));
+        TStockRun run;
+        const auto expect = [&] {
+            QCOMPARE(Describe(item, run.Stock(item)), Describe(item, SummedStock(QDate(), true).value(item)));
+        };
+        run.Refresh(item);
+        expect();
+        Movement(1000, QDate(2025, 3, 1), item, Currency(2), Currency(), Currency(101));
+        const int keyless = Movement(1001, QDate(2025, 1, 5), item, Currency(), Currency::fromDouble(0.5),
+                                     Currency(-7));
+        ExecQuery(QStringLiteral("update inventorytrack set skey=null, transactdate=null where pkid=%1").arg(keyless));
+        for (int step = 0; step < 2; ++step) {
+            const int dirty = Dirty(item);
+            QVERIFY(dirty > 0);
+            expect();
+            {
+                QSqlDatabase other =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                other.setDatabaseName(company.DatabaseFile());
+                QVERIFY(other.open());
+                QSqlQuery lock(other);
+                QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+                expect();
+                QVERIFY(lock.exec(QStringLiteral("commit")));
+                lock.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+            QCOMPARE(Dirty(item), dirty);
+            // Then only the back-dated key waits.
+            run.Refresh(item);
+            ExecQuery(QStringLiteral("delete from inventorytrack where itemid=%1 and transactdate='2025-02-10'")
+                          .arg(item));
+        }
+        run.Refresh(item);
+        QCOMPARE(Dirty(item), 0);
+        expect();
     }
 };
 

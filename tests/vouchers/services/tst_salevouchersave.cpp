@@ -2,10 +2,12 @@
 #include "ItemVoucherFixtures.h"
 #include "TestSupport.h"
 #include "TestValues.h"
+#include "data/Controllers.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 #include "vouchers/services/SaleFromQuote.h"
 #include "vouchers/services/SaleVoucherSave.h"
@@ -474,10 +476,48 @@ private slots:
     }
 
     // The balances and last date shown beside a voucher, read from the partner's kept totals and the index
-    // of its vouchers, stay those of its rows through saves, edits, a change of customer and deletions.
-    void customerFactsFollowTheRows()
+    // of its vouchers, and the item's stock and average cost, read from its kept totals, stay those of
+    // their rows through saves, edits, a change of customer and deletions, movements written out of date
+    // order, without a key or date, and waiting for their cost.
+    void customerAndItemFactsFollowTheRows()
     {
         const int other = AddPartner(QStringLiteral("C002"), QStringLiteral("다라상사"));
+        // As summed over the rows before the kept totals: the quantity as doubles, the value and the
+        // quantity in whole ten-thousandths, divided as money.
+        const auto expectItem = [&] {
+            const Currency onHand = C(
+                Value(QStringLiteral("select sum(quantityin - quantityout) from inventorytrack where itemid=%1")
+                          .arg(m_item))
+                    .toDouble());
+            const Currency cost =
+                onHand.isZero() ? Currency() : RoundFigureByOption(TdmBLL().AverageUnitValue(m_item));
+            TItemInfo info;
+            info.ItemId = m_item;
+            info.BusiPartId = m_customer;
+            LoadItemInfo(info);
+            QCOMPARE(info.OnHand, onHand);
+            QCOMPARE(info.AverageCost, cost);
+            QCOMPARE(C(TdmBLL().ItemOnHand(m_item)), onHand);
+            QCOMPARE(TdmBLL().ItemAverageCost(m_item), cost);
+        };
+        AmountFraction = 2;
+        // A receipt dated before every sale but written after the first, one without a key or date and
+        // one still waiting for its cost; values past four decimals rounded row by row.
+        const auto receipt = [&](const QString &date, double quantity, double value, int state) {
+            TInventoryLine line;
+            line.TransactDate = date;
+            line.ItemId = m_item;
+            line.InvType = QStringLiteral("매입");
+            line.QuantityIn = C(quantity);
+            line.StockValueState = state;
+            line.SKey = date.isEmpty() ? QString() : SKey(date, 9000 + state, 1);
+            const int pkid = TInventoryController::Insert(line);
+            ExecQuery(QStringLiteral("update inventorytrack set stockvalue=%1%2 where pkid=%3")
+                          .arg(value)
+                          .arg(date.isEmpty() ? QStringLiteral(", skey=null, transactdate=null") : QString())
+                          .arg(pkid));
+            return pkid;
+        };
         const auto expectRows = [&](int partner) {
             TCustomerInfo info;
             LoadCustomerInfo(partner, info);
@@ -490,6 +530,7 @@ private slots:
                 QueryStringDef(
                     QStringLiteral("select max(entered) from transactlog where busipartid=%1").arg(partner),
                     QString()));
+            expectItem();
         };
         TdmBLL().UpsertReceivePay(-1, QStringLiteral("2023-12-31"), m_customer, C(0.1234), C(0), C(0),
                                   C(777.5));
@@ -502,6 +543,10 @@ private slots:
             v.Save();
             vouchers.push_back(v);
         }
+        expectRows(m_customer);
+        receipt(QStringLiteral("2023-12-20"), 10.5, 10000.12345, 0);
+        const int keyless = receipt(QString(), 0.3, 333.33335, 0);
+        receipt(QStringLiteral("2024-02-01"), 2.25, 1234.56789, 1);
         expectRows(m_customer);
 
         TSaleLine &line = vouchers[1].lines.Lines.front();
@@ -527,6 +572,8 @@ private slots:
             QStringLiteral("2024-02-20"));
         QVERIFY(TdmBLL().DeleteVoucher(vouchers[0].header.Id, 10));
         expectRows(other);
+        ExecQuery(QStringLiteral("delete from inventorytrack where pkid=%1").arg(keyless));
+        expectRows(m_customer);
 
         // A partner record gone leaves its rows: their sum still counts.
         ExecQuery(QStringLiteral("delete from busipart where pkid=%1").arg(m_customer));
