@@ -1,7 +1,7 @@
 // Times a stored sales voucher of the busiest partner loaded as the sales window loads it (header, lines,
 // the lines' item facts, payments, the customer's balance and last date) and saved again, unchanged and with
 // one line's quantity changed, against the floor: the same voucher's rows read through the sqlite3 C API.
-// Run: build/bin/qb_bench_voucher [--steady] [movements ...]   (default 100000 1000000)
+// Run: build/bin/qb_bench_voucher [--steady] [--statements] [movements ...]   (default 100000 1000000)
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +112,55 @@ void ReadRaw(int id, int partner)
     }
 }
 
+// --statements: the statements of one load with their times (first step to reset, the caller's reading
+// included), to see which of them grows with the books.
+class TLoadProfile
+{
+public:
+    explicit TLoadProfile(sqlite3 *db)
+        : m_db(db)
+    {
+        m_clock.start();
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &TLoadProfile::Callback, this);
+    }
+    ~TLoadProfile() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    TLoadProfile(const TLoadProfile &) = delete;
+    TLoadProfile &operator=(const TLoadProfile &) = delete;
+
+    void Print() const
+    {
+        for (const auto &[sql, nanoseconds] : m_times)
+            std::printf("    %8.3f ms  %s\n", double(nanoseconds) / 1e6,
+                        sql.simplified().left(150).toUtf8().constData());
+    }
+
+private:
+    static int Callback(unsigned type, void *context, void *statement, void *text)
+    {
+        auto *self = static_cast<TLoadProfile *>(context);
+        // Trigger bodies come as comments.
+        if (type == SQLITE_TRACE_STMT) {
+            if (!QByteArray(static_cast<const char *>(text)).startsWith("--"))
+                self->m_started.emplace(statement, self->m_clock.nsecsElapsed());
+            return 0;
+        }
+        const auto started = self->m_started.find(statement);
+        if (started == self->m_started.end())
+            return 0;
+        char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+        self->m_times.emplace_back(QString::fromUtf8(expanded ? expanded : ""),
+                                   self->m_clock.nsecsElapsed() - started->second);
+        sqlite3_free(expanded);
+        self->m_started.erase(started);
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    QElapsedTimer m_clock;
+    std::map<void *, qint64> m_started;
+    std::vector<std::pair<QString, qint64>> m_times;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -117,6 +168,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool steady = QApplication::arguments().contains(QStringLiteral("--steady"));
+    const bool statements = QApplication::arguments().contains(QStringLiteral("--statements"));
 
     std::printf(
         "| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
@@ -149,6 +201,11 @@ int main(int argc, char *argv[])
         }
         std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f |\n", movements, rows, Median(load),
                     Median(unchanged), Median(changed), Median(items), Median(floor));
+        if (statements) {
+            const TLoadProfile profile(TRawStatement::Connection());
+            Load(id, v);
+            profile.Print();
+        }
         std::fflush(stdout);
         CloseDbConnection();
     }
