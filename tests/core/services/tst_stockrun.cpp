@@ -733,7 +733,8 @@ private slots:
         TTestCompany company;
         const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
         for (int day = 1; day <= 3 * TStockRun::MaxBlockRows; ++day)
-            Movement(day, QDate(2025, 1, 1).addDays(day), item, Currency(day % 3), Currency(1), Currency(day));
+            Movement(day, QDate(2025, 1, 1).addDays(day), item, Currency(day % 3), Currency(1),
+                     Currency(day));
         TStockRun run;
         const auto expect = [&] {
             QCOMPARE(Describe(item, run.Stock(item)), Describe(item, SummedStock(QDate(), true).value(item)));
@@ -741,9 +742,10 @@ private slots:
         run.Refresh(item);
         expect();
         Movement(1000, QDate(2025, 3, 1), item, Currency(2), Currency(), Currency(101));
-        const int keyless = Movement(1001, QDate(2025, 1, 5), item, Currency(), Currency::fromDouble(0.5),
-                                     Currency(-7));
-        ExecQuery(QStringLiteral("update inventorytrack set skey=null, transactdate=null where pkid=%1").arg(keyless));
+        const int keyless =
+            Movement(1001, QDate(2025, 1, 5), item, Currency(), Currency::fromDouble(0.5), Currency(-7));
+        ExecQuery(QStringLiteral("update inventorytrack set skey=null, transactdate=null where pkid=%1")
+                      .arg(keyless));
         for (int step = 0; step < 2; ++step) {
             const int dirty = Dirty(item);
             QVERIFY(dirty > 0);
@@ -764,8 +766,9 @@ private slots:
             QCOMPARE(Dirty(item), dirty);
             // Then only the back-dated key waits.
             run.Refresh(item);
-            ExecQuery(QStringLiteral("delete from inventorytrack where itemid=%1 and transactdate='2025-02-10'")
-                          .arg(item));
+            ExecQuery(
+                QStringLiteral("delete from inventorytrack where itemid=%1 and transactdate='2025-02-10'")
+                    .arg(item));
         }
         run.Refresh(item);
         QCOMPARE(Dirty(item), 0);

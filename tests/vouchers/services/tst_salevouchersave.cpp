@@ -485,10 +485,11 @@ private slots:
         // As summed over the rows before the kept totals: the quantity as doubles, the value and the
         // quantity in whole ten-thousandths, divided as money.
         const auto expectItem = [&] {
-            const Currency onHand = C(
-                Value(QStringLiteral("select sum(quantityin - quantityout) from inventorytrack where itemid=%1")
-                          .arg(m_item))
-                    .toDouble());
+            const Currency onHand =
+                C(Value(QStringLiteral(
+                            "select sum(quantityin - quantityout) from inventorytrack where itemid=%1")
+                            .arg(m_item))
+                      .toDouble());
             const Currency cost =
                 onHand.isZero() ? Currency() : RoundFigureByOption(TdmBLL().AverageUnitValue(m_item));
             TItemInfo info;
