@@ -711,6 +711,11 @@ TStockRunTotals TStockRun::Before(int itemId, const QString &key)
     // A reader that may not write now (read-only books, another save) reads the kept totals as they are.
     if (refresh && DbMayWriteNow())
         Refresh(itemId);
+    return KeptBefore(itemId, key);
+}
+
+TStockRunTotals TStockRun::KeptBefore(int itemId, const QString &key)
+{
     QSqlQuery &block = Prepared(BlockBefore);
     block.bindValue(QStringLiteral(":item"), itemId);
     block.bindValue(QStringLiteral(":key"), key);
@@ -803,7 +808,7 @@ TStockAtDate TStockRun::Stock(int itemId)
     const bool stale = NextRow(dirty);
     const QString first = stale ? dirty.value(0).toString() : AfterEveryDate;
     dirty.finish();
-    const TStockRunTotals kept = first.isEmpty() ? TStockRunTotals() : Before(itemId, first);
+    const TStockRunTotals kept = first.isEmpty() ? TStockRunTotals() : KeptBefore(itemId, first);
     TStockAtDate stock{kept.Quantity, kept.Value};
     if (!stale)
         return stock;

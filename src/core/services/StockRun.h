@@ -171,6 +171,9 @@ private:
         bool operator==(const TBlock &) const = default;
     };
     TStockAtDate StockAt(int itemId, const QString &key);
+    // The kept totals before the key as they stand: those of the movements before it while no key before
+    // it was written since.
+    TStockRunTotals KeptBefore(int itemId, const QString &key);
     QHash<int, TStockAtDate> StockAt(const QString &key);
     TStockValues ValuesAt(const QString &key);
     // Brings the kept totals of every item with written keys up to date.
