@@ -39,7 +39,7 @@ void AddMasterListFields(TRecordSet &records, TMasterKind kind)
                                TFieldKind::Text);
         break;
     case TMasterKind::Item:
-        // The same sum as TdmBLL::ItemOnHand; item.instock is kept by nothing and would mislead.
+        // The same figure as TdmBLL::ItemOnHand; item.instock is kept by nothing and would mislead.
         records.AddLookupField(
             QStringLiteral("OnHand"),
             QStringLiteral("coalesce((select sum(quantityin - quantityout) from inventorytrack "
