@@ -514,7 +514,7 @@ private slots:
             line.SKey = date.isEmpty() ? QString() : SKey(date, 9000 + state, 1);
             const int pkid = TInventoryController::Insert(line);
             ExecQuery(QStringLiteral("update inventorytrack set stockvalue=%1%2 where pkid=%3")
-                          .arg(value)
+                          .arg(value, 0, 'f', 5)
                           .arg(date.isEmpty() ? QStringLiteral(", skey=null, transactdate=null") : QString())
                           .arg(pkid));
             return pkid;
