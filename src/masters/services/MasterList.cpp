@@ -39,12 +39,13 @@ void AddMasterListFields(TRecordSet &records, TMasterKind kind)
                                TFieldKind::Text);
         break;
     case TMasterKind::Item:
-        // The same figure as TdmBLL::ItemOnHand; item.instock is kept by nothing and would mislead.
-        records.AddLookupField(
-            QStringLiteral("OnHand"),
-            QStringLiteral("coalesce((select sum(quantityin - quantityout) from inventorytrack "
-                           "where inventorytrack.itemid = item.pkid), 0)"),
-            TFieldKind::Float);
+        // The same figure as TdmBLL::ItemOnHand (an empty side counts as 0); item.instock is kept by nothing
+        // and would mislead.
+        records.AddLookupField(QStringLiteral("OnHand"),
+                               QStringLiteral("coalesce((select sum(coalesce(quantityin, 0) - "
+                                              "coalesce(quantityout, 0)) from inventorytrack "
+                                              "where inventorytrack.itemid = item.pkid), 0)"),
+                               TFieldKind::Float);
         break;
     case TMasterKind::InOutAccount:
         records.AddLookupField(QStringLiteral("InoutTypeText"),

@@ -4,6 +4,7 @@
 #include "masters/services/Employees.h"
 #include "masters/services/MasterList.h"
 #include "masters/services/RecordSet.h"
+#include "services/BLL.h"
 #include "services/Permission.h"
 
 namespace {
@@ -233,6 +234,17 @@ private slots:
         items.SetFilter(QString());
         items.Append({{QStringLiteral("alias"), QStringLiteral("A3")}});
         QCOMPARE(items.Value(QStringLiteral("OnHand")).toDouble(), 0.0);
+
+        // A movement with an empty side counts as the item's facts beside a voucher count it.
+        ExecQuery(QStringLiteral("insert into inventorytrack (itemid, transactdate, skey, quantityin, "
+                                 "quantityout) values (%1, '2024-01-07', '%2', 1, null)")
+                      .arg(pencil)
+                      .arg(Fixture::SKey(QStringLiteral("2024-01-07"), 7, 1)));
+        TRecordSet again(MasterListTable(TMasterKind::Item));
+        AddMasterListFields(again, TMasterKind::Item);
+        again.Open();
+        QCOMPARE(again.AllValues(QStringLiteral("OnHand")).first(), QStringLiteral("10.5"));
+        QCOMPARE(TdmBLL().ItemOnHand(pencil), 10.5);
     }
 
     void deleteAllUnderAFilterKeepsTheHiddenRows()
