@@ -330,6 +330,36 @@ double SecondsForOnePass()
     return seconds;
 }
 
+void MeasureIssues(TdmBLL &bll, bool quick)
+{
+    std::printf("  one issue at a random item and date: first-in first-out %.3f ms, moving average "
+                "%.3f ms\n",
+                MillisecondsPerIssue(bll, 0), MillisecondsPerIssue(bll, 1));
+    int itemId = Items;
+    for (const int history : Histories) {
+        ++itemId;
+        const double fifo = MillisecondsPerNewIssue(bll, 0, itemId);
+        const double average = MillisecondsPerNewIssue(bll, 1, itemId);
+        std::printf("  new issue of an item with %d movements: first-in first-out %.3f ms, moving "
+                    "average %.3f ms\n",
+                    history, fifo, average);
+    }
+    PrintSales(bll);
+    std::fflush(stdout);
+    if (quick)
+        return;
+    // Each side three times, in turns; the ratio of the medians.
+    std::vector<double> oneTransaction;
+    std::vector<double> drain;
+    for (int round = 0; round < 3; ++round) {
+        oneTransaction.push_back(SecondsInOneTransaction(bll));
+        drain.push_back(SecondsToDrain());
+    }
+    std::printf("  1,000 jobs: in one transaction %.3f s, drained by the queue %.3f s (x%.2f)\n",
+                Median(oneTransaction), Median(drain), Median(drain) / Median(oneTransaction));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -338,9 +368,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QList<int> sizes;
     bool quick = false;
+    bool recalcOnly = false;
+    int rounds = 3;
     for (const QString &arg : QApplication::arguments().mid(1)) {
         if (arg == QLatin1String("--quick"))
             quick = true;
+        else if (arg == QLatin1String("--recalc"))
+            recalcOnly = true;
+        else if (arg.startsWith(QLatin1String("--rounds=")))
+            rounds = std::max(1, arg.mid(9).toInt());
         else
             sizes << arg.toInt();
     }
@@ -359,39 +395,21 @@ int main(int argc, char *argv[])
                     company.FillSeconds, double(clock.elapsed()) / 1000);
 
         TdmBLL bll;
-        std::printf("  one issue at a random item and date: first-in first-out %.3f ms, moving average "
-                    "%.3f ms\n",
-                    MillisecondsPerIssue(bll, 0), MillisecondsPerIssue(bll, 1));
-        int itemId = Items;
-        for (const int history : Histories) {
-            ++itemId;
-            const double fifo = MillisecondsPerNewIssue(bll, 0, itemId);
-            const double average = MillisecondsPerNewIssue(bll, 1, itemId);
-            std::printf("  new issue of an item with %d movements: first-in first-out %.3f ms, moving "
-                        "average %.3f ms\n",
-                        history, fifo, average);
-        }
-        PrintSales(bll);
-        std::fflush(stdout);
+        if (!recalcOnly)
+            MeasureIssues(bll, quick);
         if (quick) {
             CloseDbConnection();
             continue;
         }
-        // Each side three times, in turns; the ratio of the medians.
-        std::vector<double> oneTransaction;
-        std::vector<double> drain;
-        for (int round = 0; round < 3; ++round) {
-            oneTransaction.push_back(SecondsInOneTransaction(bll));
-            drain.push_back(SecondsToDrain());
-        }
-        std::printf("  1,000 jobs: in one transaction %.3f s, drained by the queue %.3f s (x%.2f)\n",
-                    Median(oneTransaction), Median(drain), Median(drain) / Median(oneTransaction));
-        std::fflush(stdout);
+        // Each side in turns; the ratio of the medians.
         std::vector<double> recalc;
         std::vector<double> pass;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             recalc.push_back(SecondsToRecalculate());
             pass.push_back(SecondsForOnePass());
+            std::printf("  round %d: recalculation %.1f s, one pass %.1f s\n", round + 1, recalc.back(),
+                        pass.back());
+            std::fflush(stdout);
         }
         std::printf("  full recalculation %.1f s, one plain pass %.1f s (x%.2f)\n", Median(recalc),
                     Median(pass), Median(recalc) / Median(pass));
