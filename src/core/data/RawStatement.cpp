@@ -37,6 +37,20 @@ sqlite3 *TRawStatement::Connection()
     return connection;
 }
 
+void FlushPageCache()
+{
+    {
+        TRawStatement mode(QStringLiteral("pragma journal_mode"));
+        int bytes = 0;
+        if (!mode.Next() || qstrnicmp(mode.Utf8(0, bytes), "wal", 4) != 0)
+            return;
+    }
+    const int code = sqlite3_db_cacheflush(TRawStatement::Connection());
+    // Busy: pages another connection's lock holds back stay in the cache until the commit.
+    if (code != SQLITE_OK && code != SQLITE_BUSY)
+        Throw(code, DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errstr(code))));
+}
+
 TRawStatement::TRawStatement(const QString &sql)
     : m_db(Connection())
 {

@@ -54,6 +54,13 @@ private:
     int m_columns = 0;
 };
 
+// Writes the pages the shared connection's open transaction changed out of its page cache, into the
+// journal, and keeps the transaction open: the whole cache can then hold the pages read next, where a full
+// cache would otherwise give up the pages just read and write out one changed page for each page read.
+// Only in WAL mode: otherwise the pages would go into the file itself, which locks every other reader out
+// of it until the commit.
+void FlushPageCache();
+
 class QSqlDatabase;
 
 // Calls back every Steps virtual machine steps of the statements the connection runs while it lives, so

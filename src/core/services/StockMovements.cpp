@@ -17,8 +17,7 @@ using StockRunSql::ReadParts;
 const char StockRunSql::MovementsSql[] =
     "select inv.pkid, coalesce(inv.skey, '') as k, inv.inouttype, inv.invtype, inv.invtype2,\n"
     "  inv.quantityin, inv.quantityout, inv.unitprice, inv.stockvalue, inv.stockvaluestate,\n"
-    "  case when inv.inouttype = 1 then\n"
-    "    (select p.taxtype from purchase p where p.transactid = inv.transactid limit 1) end,\n"
+    "  case when inv.inouttype = 1 then inv.transactid end,\n"
     "  %1\n"
     "from inventorytrack inv\n"
     "where inv.itemid = :item\n"
@@ -26,6 +25,7 @@ const char StockRunSql::MovementsSql[] =
 const char StockRunSql::PriceFactorsSql[] = "select purchasetype, pricefactor from purchasetype";
 const char StockRunSql::WriteSql[] =
     "update inventorytrack set stockvalue = :value, stockvaluestate = 0 where pkid = :pkid";
+const char StockRunSql::WriteOnlySql[] = "update inventorytrack set stockvalue = :value where pkid = :pkid";
 const char StockRunSql::PendingRowSql[] =
     "select itemid, transactdate, transactid, itemno, quantityin, quantityout, skey from inventorytrack\n"
     "where pkid = :pkid and stockvaluestate = 1";
@@ -49,7 +49,27 @@ bool TStockRun::Pending(TCalcStockValueJob &job)
     return found;
 }
 
-std::vector<TStockMovement> TStockRun::ReadMovements(int itemId)
+TPurchaseTaxTypes TPurchaseTaxTypes::Read()
+{
+    TPurchaseTaxTypes types;
+    const auto query = OpenDataSet(
+        QStringLiteral("select transactid, coalesce(taxtype, 0) from purchase where transactid is not null"));
+    while (NextRow(*query))
+        types.m_byTransactId.emplace_back(query->value(0).toLongLong(), query->value(1).toInt());
+    // Stable: of the rows of one transactid the first stored stays first.
+    std::stable_sort(types.m_byTransactId.begin(), types.m_byTransactId.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    return types;
+}
+
+int TPurchaseTaxTypes::Of(qint64 transactId) const
+{
+    const auto found = std::lower_bound(m_byTransactId.cbegin(), m_byTransactId.cend(), transactId,
+                                        [](const auto &entry, qint64 id) { return entry.first < id; });
+    return found != m_byTransactId.cend() && found->first == transactId ? found->second : 0;
+}
+
+std::vector<TStockMovement> TStockRun::ReadMovements(int itemId, const TPurchaseTaxTypes &taxTypes)
 {
     // The sub-types are few: looked up here rather than once per row. Their names compare as the
     // column does, without regard to the case of ASCII letters.
@@ -88,7 +108,8 @@ std::vector<TStockMovement> TStockRun::ReadMovements(int itemId)
         m.UnitPrice = Currency::fromVariant(query.value(7));
         m.StockValue = Currency::fromVariant(query.value(8));
         m.StockValueState = query.value(9).toInt();
-        m.TaxType = query.value(10).toInt();
+        const QVariant receiptOf = query.value(10);
+        m.TaxType = receiptOf.isNull() ? 0 : taxTypes.Of(receiptOf.toLongLong());
         bool factor = false;
         if (fold(m.InvType) == purchase)
             m.PriceFactor = Currency::fromVariant(factors.value(fold(query.value(4).toString())), &factor);
@@ -109,6 +130,14 @@ std::vector<TStockMovement> TStockRun::ReadMovements(int itemId)
 void TStockRun::WriteValue(int pkid, Currency value)
 {
     QSqlQuery &query = Prepared(Write);
+    query.bindValue(QStringLiteral(":value"), value.toDouble());
+    query.bindValue(QStringLiteral(":pkid"), pkid);
+    Exec(query);
+}
+
+void TStockRun::WriteValueOnly(int pkid, Currency value)
+{
+    QSqlQuery &query = Prepared(WriteOnly);
     query.bindValue(QStringLiteral(":value"), value.toDouble());
     query.bindValue(QStringLiteral(":pkid"), pkid);
     Exec(query);

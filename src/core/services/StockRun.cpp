@@ -101,6 +101,8 @@ const char *const Sql[] = {
     StockRunSql::PriceFactorsSql,
     // Write
     StockRunSql::WriteSql,
+    // WriteOnly
+    StockRunSql::WriteOnlySql,
     // PendingRow
     StockRunSql::PendingRowSql,
     // InsertRow

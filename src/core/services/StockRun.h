@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -78,6 +79,20 @@ struct TStockMovement
     qint64 ValueRaw = 0;
 };
 
+// The tax types of the purchase vouchers by their transactid, read once for a run over many items instead
+// of a probe into purchase for every receipt. Where two purchase rows share a transactid, the first stored
+// counts.
+class TPurchaseTaxTypes
+{
+public:
+    static TPurchaseTaxTypes Read();
+    // 0 when no purchase has the transactid.
+    int Of(qint64 transactId) const;
+
+private:
+    std::vector<std::pair<qint64, int>> m_byTransactId;
+};
+
 // The stock value of every item at a point in time, and the values of the movements up to it with a
 // quantity in, with a quantity out and of the sales, from the month totals.
 struct TStockValues
@@ -144,10 +159,16 @@ public:
     // The job's movement (its PKId) as it is stored now, when it still waits for its cost
     // (stockvaluestate 1); false when it is gone or holds its value.
     bool Pending(TCalcStockValueJob &job);
-    // The item's movements in key order.
-    std::vector<TStockMovement> ReadMovements(int itemId);
+    // The item's movements in key order, the receipts' tax types from the purchases given.
+    std::vector<TStockMovement> ReadMovements(int itemId, const TPurchaseTaxTypes &taxTypes);
+    std::vector<TStockMovement> ReadMovements(int itemId)
+    {
+        return ReadMovements(itemId, TPurchaseTaxTypes::Read());
+    }
     // Stores a movement's value and marks it valued.
     void WriteValue(int pkid, Currency value);
+    // Stores the value of a movement already marked valued, leaving the mark and the index over it alone.
+    void WriteValueOnly(int pkid, Currency value);
     // Makes the item's totals those of the movements as given (the item's all, their values as now
     // stored), keeping its blocks where they are and writing only the rows that differ. Runs in the
     // caller's transaction.
@@ -220,6 +241,7 @@ private:
         Movements,
         PriceFactors,
         Write,
+        WriteOnly,
         PendingRow,
         InsertRow,
         DeleteRow,

@@ -18,6 +18,7 @@ void ReadParts(const QSqlQuery &query, int first, TStockMovement &m);
 extern const char MovementsSql[];
 extern const char PriceFactorsSql[];
 extern const char WriteSql[];
+extern const char WriteOnlySql[];
 extern const char PendingRowSql[];
 
 } // namespace StockRunSql

@@ -1,6 +1,7 @@
 #include "inventory/services/StockValueCalc.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
@@ -189,13 +190,17 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
     qint64 weight = 0;
     for (const TItem &item : items)
         weight += movementsOf.value(item.id) + 1;
+    const TPurchaseTaxTypes taxTypes = TPurchaseTaxTypes::Read();
     TJobProgress job(m_log, weight);
     TJobPartSink itemShare(job);
     m_progress = &itemShare;
     for (int i = 0; i < count && !m_stopped; ++i) {
         const QString caption = m_log.BeginItem(items[i].caption, i + 1, count);
         job.BeginPart(movementsOf.value(items[i].id) + 1);
-        RecalcItem(items[i].id, caption);
+        // The pages the items before changed go out first, so that the pages this one reads stay in the
+        // cache until its values are written to them.
+        FlushPageCache();
+        RecalcItem(items[i].id, caption, taxTypes);
         m_stopped = m_stopped || m_log.StopRequested();
     }
     m_progress = nullptr;
@@ -219,13 +224,13 @@ int TStockValueCalc::RecalcItemCost(int itemId, const QString &caption)
 {
     TKeepWritten transaction;
     m_progress = &m_log;
-    const int changed = RecalcItem(itemId, caption);
+    const int changed = RecalcItem(itemId, caption, TPurchaseTaxTypes::Read());
     m_progress = nullptr;
     transaction.Commit();
     return changed;
 }
 
-int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
+int TStockValueCalc::RecalcItem(int itemId, const QString &caption, const TPurchaseTaxTypes &taxTypes)
 {
     m_caption = caption;
     Status(QStringLiteral("작업 준비중"), true);
@@ -243,7 +248,7 @@ int TStockValueCalc::RecalcItem(int itemId, const QString &caption)
     LoadItemPurchasePrice(itemId);
 
     Status(QStringLiteral("입고단가 갱신중"));
-    std::vector<TStockMovement> movements = m_run->ReadMovements(itemId);
+    std::vector<TStockMovement> movements = m_run->ReadMovements(itemId, taxTypes);
     RevalueReceipts(movements);
 
     Status(QStringLiteral("입고목록 작성중"));
@@ -312,7 +317,11 @@ void TStockValueCalc::LoadItemPurchasePrice(int itemId)
 
 void TStockValueCalc::Write(TStockMovement &movement, Currency value)
 {
-    m_run->WriteValue(movement.PKId, value);
+    // A row valued already keeps its mark: the index over the marks is not touched for it.
+    if (movement.StockValueState == 0)
+        m_run->WriteValueOnly(movement.PKId, value);
+    else
+        m_run->WriteValue(movement.PKId, value);
     movement.StockValue = value;
     movement.ValueRaw = value.raw();
     movement.StockValueState = 0;
@@ -326,7 +335,8 @@ void TStockValueCalc::RevalueReceipts(std::vector<TStockMovement> &movements)
             continue;
         Currency value;
         if (m.InOutType == 4) {
-            value = RoundedProduct(-m.QuantityOut, m_unitCostKnown ? m_unitCost : m_purchasePrice, m_rounding);
+            value =
+                RoundedProduct(-m.QuantityOut, m_unitCostKnown ? m_unitCost : m_purchasePrice, m_rounding);
         } else if (m.InvType.trimmed() == Purchase) {
             // The price with VAT on top or inside, as the option asks. A purchase without a voucher
             // (no tax type) is taken at its price as entered, like the treatments without VAT.

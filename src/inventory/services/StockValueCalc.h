@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TPurchaseTaxTypes;
 class TStockRun;
 struct TStockMovement;
 
@@ -61,7 +62,7 @@ private:
         QString SKey;
     };
 
-    int RecalcItem(int itemId, const QString &caption);
+    int RecalcItem(int itemId, const QString &caption, const TPurchaseTaxTypes &taxTypes);
     void Status(const QString &status, bool newLine = false);
     void LoadItemPurchasePrice(int itemId);
     void RevalueReceipts(std::vector<TStockMovement> &movements);

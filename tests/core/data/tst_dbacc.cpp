@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "data/DAL.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -498,6 +499,52 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
         QVERIFY(DbMayWriteNow());
         QCOMPARE(QueryInteger(QStringLiteral("pragma busy_timeout")), 5000);
+    }
+
+    // Flushing the cache within a long transaction must neither show its rows to another connection nor
+    // keep them past a rollback; without WAL it must not lock readers out of the file.
+    void flushedPagesStayInTheTransaction_data()
+    {
+        QTest::addColumn<bool>("wal");
+        QTest::newRow("WAL") << true;
+        QTest::newRow("rollback journal") << false;
+    }
+    void flushedPagesStayInTheTransaction()
+    {
+        QFETCH(bool, wal);
+        TTestCompany company;
+        if (!wal) {
+            QSqlDatabase db = DbConnection();
+            ApplyJournalMode(db, TJournalMode::Delete);
+        }
+        ExecQuery(QStringLiteral("create table scratch (x text)"));
+        const QString walFile = company.DatabaseFile() + QStringLiteral("-wal");
+        const auto walSize = [&] { return QFileInfo(walFile).size(); };
+        const qint64 walBefore = walSize();
+        auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile(),
+                                     QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        const auto othersCount = [&other]() -> int {
+            QSqlQuery q(other);
+            if (!q.exec(QStringLiteral("select count(*) from scratch")) || !q.next())
+                return -1; // locked out
+            return q.value(0).toInt();
+        };
+        for (int round = 0; round < 2; ++round) {
+            TTransaction transaction;
+            for (int i = 0; i < 500; ++i)
+                ExecQuery(QStringLiteral("insert into scratch values (printf('%.2000c', 'x'))"));
+            FlushPageCache();
+            QCOMPARE(othersCount(), 0);
+            if (wal)
+                QVERIFY2(walSize() > walBefore + 500 * 2000, "the pages went nowhere");
+            if (round == 1)
+                transaction.Commit(); // the first round rolls back
+        }
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 500);
+        QCOMPARE(othersCount(), 500);
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     void connectionSettings()

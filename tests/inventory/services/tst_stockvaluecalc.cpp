@@ -304,6 +304,56 @@ private slots:
         QCOMPARE(State(receipt), 0);
     }
 
+    // The run reads the purchases' tax types once: each receipt must still get the one the probe into
+    // purchase by its voucher gives (the first row of the voucher; none for a missing voucher or key).
+    void receiptTaxTypesAsTheVoucherProbeGivesThem()
+    {
+        TTestCompany company;
+        StockValueIncludeTax = 1;
+        const int item = Item(QStringLiteral("A"));
+        const auto purchaseRow = [](const QString &transactId, const QString &taxType) {
+            ExecQuery(QStringLiteral("insert into purchase (transactid, taxtype) values (%1, %2)")
+                          .arg(transactId, taxType));
+        };
+        purchaseRow(QStringLiteral("1"), QStringLiteral("2"));
+        purchaseRow(QStringLiteral("1"), QStringLiteral("1")); // a second row of voucher 1
+        purchaseRow(QStringLiteral("2"), QStringLiteral("null"));
+        purchaseRow(QStringLiteral("0"), QStringLiteral("1"));
+        purchaseRow(QStringLiteral("null"), QStringLiteral("1"));
+        const int twoRows = Purchase(0, 1, item, Currency(3), Currency(1000), 0);
+        const int noType = Purchase(1, 2, item, Currency(3), Currency(1000), 0);
+        const int noVoucher = Purchase(2, 3, item, Currency(3), Currency(1000), 0);
+        const int onTop = Purchase(3, 4, item, Currency(3), Currency(1000), 1);
+        const int noKey = Purchase(4, 5, item, Currency(3), Currency(1000), 0);
+        ExecQuery(QStringLiteral("update inventorytrack set transactid=null where pkid=%1").arg(noKey));
+
+        TStockRun run;
+        int receipts = 0;
+        for (const TStockMovement &m : run.ReadMovements(item)) {
+            const int probed = QueryInteger(QStringLiteral("select (select p.taxtype from purchase p where "
+                                                           "p.transactid = inv.transactid limit 1) "
+                                                           "from inventorytrack inv where inv.pkid=%1")
+                                                .arg(m.PKId));
+            QCOMPARE(m.TaxType, probed);
+            ++receipts;
+        }
+        QCOMPARE(receipts, 5);
+
+        TRecordingLog log;
+        QVERIFY(RunAll(log));
+        const struct
+        {
+            int Receipt;
+            Currency Value;
+        } expected[] = {{twoRows, Currency(3000)}, // inside: the first row's type
+                        {noType, Currency(3000)},
+                        {noVoucher, Currency(3000)},
+                        {onTop, Currency(3300)},
+                        {noKey, Currency(3000)}};
+        for (const auto &e : expected)
+            QCOMPARE(Value(e.Receipt), e.Value);
+    }
+
     void receiptsRoundByTheOptions()
     {
         TTestCompany company;
