@@ -37,14 +37,17 @@ sqlite3 *TRawStatement::Connection()
     return connection;
 }
 
-void FlushPageCache()
+TPageCacheFlush::TPageCacheFlush()
 {
-    {
-        TRawStatement mode(QStringLiteral("pragma journal_mode"));
-        int bytes = 0;
-        if (!mode.Next() || qstrnicmp(mode.Utf8(0, bytes), "wal", 4) != 0)
-            return;
-    }
+    TRawStatement mode(QStringLiteral("pragma journal_mode"));
+    int bytes = 0;
+    m_wal = mode.Next() && qstrnicmp(mode.Utf8(0, bytes), "wal", 4) == 0;
+}
+
+void TPageCacheFlush::Flush() const
+{
+    if (!m_wal)
+        return;
     const int code = sqlite3_db_cacheflush(TRawStatement::Connection());
     // Busy: pages another connection's lock holds back stay in the cache until the commit.
     if (code != SQLITE_OK && code != SQLITE_BUSY)

@@ -58,8 +58,16 @@ private:
 // journal, and keeps the transaction open: the whole cache can then hold the pages read next, where a full
 // cache would otherwise give up the pages just read and write out one changed page for each page read.
 // Only in WAL mode: otherwise the pages would go into the file itself, which locks every other reader out
-// of it until the commit.
-void FlushPageCache();
+// of it until the commit. The mode is asked once, when made: it cannot change within a transaction.
+class TPageCacheFlush
+{
+public:
+    TPageCacheFlush();
+    void Flush() const;
+
+private:
+    bool m_wal = false;
+};
 
 class QSqlDatabase;
 

@@ -129,15 +129,17 @@ std::vector<TStockMovement> TStockRun::ReadMovements(int itemId, const TPurchase
 
 void TStockRun::WriteValue(int pkid, Currency value)
 {
-    QSqlQuery &query = Prepared(Write);
-    query.bindValue(QStringLiteral(":value"), value.toDouble());
-    query.bindValue(QStringLiteral(":pkid"), pkid);
-    Exec(query);
+    WriteValue(Write, pkid, value);
 }
 
 void TStockRun::WriteValueOnly(int pkid, Currency value)
 {
-    QSqlQuery &query = Prepared(WriteOnly);
+    WriteValue(WriteOnly, pkid, value);
+}
+
+void TStockRun::WriteValue(TStatement statement, int pkid, Currency value)
+{
+    QSqlQuery &query = Prepared(statement);
     query.bindValue(QStringLiteral(":value"), value.toDouble());
     query.bindValue(QStringLiteral(":pkid"), pkid);
     Exec(query);

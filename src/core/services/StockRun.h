@@ -253,6 +253,8 @@ private:
         StatementCount
     };
     QSqlQuery &Prepared(TStatement statement);
+    // Write or WriteOnly.
+    void WriteValue(TStatement statement, int pkid, Currency value);
 
     std::array<std::unique_ptr<QSqlQuery>, StatementCount> m_statements;
 };

@@ -191,6 +191,7 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
     for (const TItem &item : items)
         weight += movementsOf.value(item.id) + 1;
     const TPurchaseTaxTypes taxTypes = TPurchaseTaxTypes::Read();
+    const TPageCacheFlush cache;
     TJobProgress job(m_log, weight);
     TJobPartSink itemShare(job);
     m_progress = &itemShare;
@@ -199,7 +200,7 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
         job.BeginPart(movementsOf.value(items[i].id) + 1);
         // The pages the items before changed go out first, so that the pages this one reads stay in the
         // cache until its values are written to them.
-        FlushPageCache();
+        cache.Flush();
         RecalcItem(items[i].id, caption, taxTypes);
         m_stopped = m_stopped || m_log.StopRequested();
     }

@@ -533,7 +533,7 @@ private slots:
             TTransaction transaction;
             for (int i = 0; i < 500; ++i)
                 ExecQuery(QStringLiteral("insert into scratch values (printf('%.2000c', 'x'))"));
-            FlushPageCache();
+            TPageCacheFlush().Flush();
             QCOMPARE(othersCount(), 0);
             if (wal)
                 QVERIFY2(walSize() > walBefore + 500 * 2000, "the pages went nowhere");
