@@ -7,7 +7,6 @@
 #include "services/Options.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
@@ -17,42 +16,9 @@
 #include <QVBoxLayout>
 
 TfrmCustomPreview2::TfrmCustomPreview2(QWidget *parent)
-    : QDialog(parent)
+    : TfrmPreviewFrame(QStringLiteral("frmCustomPreview2"), parent)
 {
-    setObjectName(QStringLiteral("frmCustomPreview2"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(buttons);
-    btnPrinterSetup =
-        AddButton("btnPrinterSetup", QStringLiteral("프린터설정"), &TfrmCustomPreview2::btnPrinterSetupClick);
-    btnPageSetup =
-        AddButton("btnPageSetup", QStringLiteral("페이지설정"), &TfrmCustomPreview2::btnPageSetupClick);
-    btnPriorPage =
-        AddButton("btnPriorPage", QStringLiteral("이전페이지"), &TfrmCustomPreview2::btnPriorPageClick);
-    btnNextPage =
-        AddButton("btnNextPage", QStringLiteral("다음페이지"), &TfrmCustomPreview2::btnNextPageClick);
-    btnZoomIn = AddButton("btnZoomIn", QStringLiteral("확대"), &TfrmCustomPreview2::btnZoomInClick);
-    btnZoomOut = AddButton("btnZoomOut", QStringLiteral("축소"), &TfrmCustomPreview2::btnZoomOutClick);
-    btnPrint = AddButton("btnPrint", QStringLiteral("인쇄"), &TfrmCustomPreview2::btnPrintClick);
-    btnClose = new QPushButton(QStringLiteral("닫기"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    for (QPushButton *button : {btnPrinterSetup, btnPageSetup, btnPriorPage, btnNextPage, btnZoomIn,
-                                btnZoomOut, btnPrint, btnClose}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-
-    PrintPreview = new TPrintPreview(this);
-    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
     PrintPreview->setFont(MakeFont(QStringLiteral("굴림체"), 9));
-    layout->addWidget(PrintPreview, 1);
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -68,8 +34,12 @@ TfrmCustomPreview2::TfrmCustomPreview2(QWidget *parent)
     ProgressBar->setTextVisible(false);
     StatusBar->addWidget(StatusText);
     StatusBar->addWidget(ProgressBar, 1); // the rest of the bar's width
-    layout->addWidget(StatusBar);
+    Column()->addWidget(StatusBar);
+    SetPageStatusLabel(StatusText);
 
+    connect(btnPrinterSetup, &QPushButton::clicked, this, &TfrmCustomPreview2::btnPrinterSetupClick);
+    connect(btnPageSetup, &QPushButton::clicked, this, &TfrmCustomPreview2::btnPageSetupClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmCustomPreview2::btnPrintClick);
     connect(PrintPreview, &TPrintPreview::BeginDocument, this, &TfrmCustomPreview2::PrintPreviewBeginDoc);
     connect(PrintPreview, &TPrintPreview::EndDocument, this, &TfrmCustomPreview2::PrintPreviewEndDoc);
     connect(PrintPreview, &TPrintPreview::Changed, this, &TfrmCustomPreview2::PrintPreviewChange);
@@ -77,16 +47,6 @@ TfrmCustomPreview2::TfrmCustomPreview2(QWidget *parent)
     connect(PrintPreview, &TPrintPreview::PrintProgress, this,
             &TfrmCustomPreview2::PrintPreviewPrintProgress);
     connect(PrintPreview, &TPrintPreview::AfterPrint, this, &TfrmCustomPreview2::PrintPreviewAfterPrint);
-    resize(900, 700);
-}
-
-QPushButton *TfrmCustomPreview2::AddButton(const char *name, const QString &caption,
-                                           void (TfrmCustomPreview2::*slot)())
-{
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    connect(button, &QPushButton::clicked, this, slot);
-    return button;
 }
 
 void TfrmCustomPreview2::showEvent(QShowEvent *event)
@@ -139,9 +99,7 @@ void TfrmCustomPreview2::PrintPreviewEndDoc()
     setWindowTitle(m_title + QStringLiteral(" - 미리보기"));
     ShowPageStatus();
     QApplication::restoreOverrideCursor();
-    const bool pages = PrintPreview->TotalPages() > 0;
-    for (QPushButton *button : {btnPriorPage, btnNextPage, btnZoomIn, btnZoomOut})
-        button->setEnabled(pages);
+    EnablePageButtons(PrintPreview->TotalPages() > 0);
     btnPrinterSetup->setEnabled(true);
     btnPageSetup->setEnabled(true);
     UpdatePrintButton();
@@ -177,12 +135,6 @@ void TfrmCustomPreview2::PrintPreviewAfterPrint()
     UpdatePrintButton();
 }
 
-void TfrmCustomPreview2::ShowPageStatus()
-{
-    StatusText->setText(
-        QStringLiteral("%1 / %2 페이지").arg(PrintPreview->CurrentPage()).arg(PrintPreview->TotalPages()));
-}
-
 void TfrmCustomPreview2::UpdatePrintButton()
 {
     btnPrint->setEnabled(PrintPreview->TotalPages() > 0);
@@ -198,32 +150,6 @@ void TfrmCustomPreview2::btnPageSetupClick()
 {
     if (PageSetup())
         Rebuild();
-}
-
-void TfrmCustomPreview2::btnPriorPageClick()
-{
-    if (PrintPreview->CurrentPage() > 1)
-        PrintPreview->SetCurrentPage(PrintPreview->CurrentPage() - 1);
-    ShowPageStatus();
-}
-
-void TfrmCustomPreview2::btnNextPageClick()
-{
-    if (PrintPreview->CurrentPage() < PrintPreview->TotalPages())
-        PrintPreview->SetCurrentPage(PrintPreview->CurrentPage() + 1);
-    ShowPageStatus();
-}
-
-void TfrmCustomPreview2::btnZoomInClick()
-{
-    if (PrintPreview->Zoom() < 200)
-        PrintPreview->SetZoom(PrintPreview->Zoom() + 5);
-}
-
-void TfrmCustomPreview2::btnZoomOutClick()
-{
-    if (PrintPreview->Zoom() > 10)
-        PrintPreview->SetZoom(PrintPreview->Zoom() - 5);
 }
 
 void TfrmCustomPreview2::btnPrintClick()

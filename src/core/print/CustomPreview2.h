@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "print/PreviewFrame.h"
 
 #include <functional>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QStatusBar;
 class TPrintPreview;
 
@@ -16,8 +15,9 @@ using TProgressProc = std::function<void(const QString &text, int percent)>;
 using TDrawProc = std::function<void(TPrintPreview &page, const TProgressProc &progress)>;
 
 // The page preview of grid printouts. It knows nothing of what it shows: the opener hands it a drawing
-// procedure, which it calls whenever the pages have to be (re)built.
-class TfrmCustomPreview2 : public QDialog
+// procedure, which it calls whenever the pages have to be (re)built. It adds to the preview frame the
+// status line with the progress bar, the printer and page setups and printing the pages it shows.
+class TfrmCustomPreview2 : public TfrmPreviewFrame
 {
     Q_OBJECT
 public:
@@ -35,26 +35,13 @@ public:
     // Puts the text into the status line and the percentage into the progress bar at once.
     void Progress(const QString &text, int percent);
 
-    TPrintPreview *PrintPreview = nullptr;
     QStatusBar *StatusBar = nullptr;
     QLabel *StatusText = nullptr; // status panel 0
     QProgressBar *ProgressBar = nullptr;
-    QPushButton *btnPrinterSetup = nullptr;
-    QPushButton *btnPageSetup = nullptr;
-    QPushButton *btnPriorPage = nullptr;
-    QPushButton *btnNextPage = nullptr;
-    QPushButton *btnZoomIn = nullptr;
-    QPushButton *btnZoomOut = nullptr;
-    QPushButton *btnPrint = nullptr;
-    QPushButton *btnClose = nullptr;
 
 public slots:
     void btnPrinterSetupClick();
     void btnPageSetupClick();
-    void btnPriorPageClick();
-    void btnNextPageClick();
-    void btnZoomInClick();
-    void btnZoomOutClick();
     void btnPrintClick();
 
 protected:
@@ -67,9 +54,7 @@ private:
     void PrintPreviewBeforePrint();
     void PrintPreviewPrintProgress(int page, int count, int percent);
     void PrintPreviewAfterPrint();
-    void ShowPageStatus();
     void UpdatePrintButton();
-    QPushButton *AddButton(const char *name, const QString &caption, void (TfrmCustomPreview2::*slot)());
 
     QString m_title;
     QString m_pdfName;

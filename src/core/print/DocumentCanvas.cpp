@@ -94,6 +94,20 @@ QStringList BrokenLines(const QString &text, const QFont &font, bool wrap, int w
     return lines;
 }
 
+QString MisfitMessage(const QString &document, const QList<TFigureMisfit> &misfits, const QString &remedy)
+{
+    QString text =
+        QStringLiteral("%1 양식의 칸에 들어가지 않는 숫자가 있어 인쇄하지 않습니다.\n").arg(document);
+    for (const TFigureMisfit &misfit : misfits) {
+        text += QLatin1Char('\n') + misfit.Name + QLatin1Char(' ') + misfit.Figure;
+        text += misfit.Room.isEmpty() ? QStringLiteral(": 칸이 좁습니다")
+                                      : QStringLiteral(": 칸은 %1입니다").arg(misfit.Room);
+    }
+    if (!remedy.isEmpty())
+        text += QStringLiteral("\n\n") + remedy;
+    return text;
+}
+
 QPen LinePen(int width, const QColor &color, Qt::PenStyle style)
 {
     QPen pen(color, width, style, Qt::FlatCap, Qt::MiterJoin);
@@ -121,6 +135,12 @@ int TenthMmToUnits(double mm)
 {
     return RoundHalfEven(mm * 10.0) * 10;
 }
+
+EFigureDoesNotFit::EFigureDoesNotFit(const QString &document, const QList<TFigureMisfit> &misfits,
+                                     const QString &remedy)
+    : std::runtime_error(MisfitMessage(document, misfits, remedy).toStdString())
+    , m_misfits(misfits)
+{}
 
 // --- TDocumentLog ---
 
@@ -229,7 +249,22 @@ void TDocumentCanvas::DrawOneText(QPainter &painter, const QRect &box, const QSt
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::TransparentMode);
     if (format.Mode == TTextMode::SingleLine) {
-        painter.drawText(QRectF(box), TextFlags(format), NormalLineBreaks(text));
+        QString line = NormalLineBreaks(text);
+        QRectF room(box);
+        // The blank after a right-aligned figure is left as room rather than drawn: drawn, it joins the
+        // figure to its neighbour in the PDF's text, which then reads as one number.
+        if (format.HAlign == THAlign::Right) {
+            qsizetype end = line.size();
+            while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+                --end;
+            if (end < line.size()) {
+                const QFontMetricsF metrics(font);
+                room.setRight(room.right() -
+                              (metrics.horizontalAdvance(line) - metrics.horizontalAdvance(line.left(end))));
+                line.truncate(end);
+            }
+        }
+        painter.drawText(room, TextFlags(format), line);
         return;
     }
     // Laid out here rather than by drawText: the Korean faces draw their letters above the ascent they
@@ -273,6 +308,44 @@ void TDocumentCanvas::Text(const QRect &box, const QString &text, const TTextFor
         LogText(placed, text, format);
         DrawOneText(painter, placed, text, format);
     }
+}
+
+void TDocumentCanvas::Figure(const QRect &box, const QString &text, const QString &name, TTextFormat format)
+{
+    if (text.isEmpty() || m_page == 0)
+        return;
+    TDocumentFont least = m_font;
+    least.Height = std::min(m_font.Height, ReadableFigureHeight);
+    if (TextWidth(text, least) > box.width()) {
+        NoteMisfit({name, text.trimmed(), QString()});
+        return;
+    }
+    // Made smaller only as far as it must, which the readable size allows.
+    TDocumentFont kept = m_font;
+    const int width = TextWidth(text);
+    if (format.Fit && width > box.width()) {
+        m_font.Height = std::max(least.Height, int(qint64(m_font.Height) * box.width() / width));
+        while (m_font.Height > least.Height && TextWidth(text) > box.width())
+            --m_font.Height;
+        format.Fit = false;
+    }
+    Text(box, text, format);
+    m_font = kept;
+}
+
+void TDocumentCanvas::NoteMisfit(const TFigureMisfit &misfit)
+{
+    for (const TFigureMisfit &noted : std::as_const(m_misfits)) {
+        if (noted.Name == misfit.Name && noted.Figure == misfit.Figure)
+            return;
+    }
+    m_misfits.append(misfit);
+}
+
+void TDocumentCanvas::RefuseMisfits(const QString &document, const QString &remedy) const
+{
+    if (!m_misfits.isEmpty())
+        throw EFigureDoesNotFit(document, m_misfits, remedy);
 }
 
 void TDocumentCanvas::TextOrSecond(const QRect &box, const QString &text, const TTextFormat &format,

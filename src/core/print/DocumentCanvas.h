@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <stdexcept>
+
 class QPrinter;
 
 // The printed business documents (the quote sheet, the tax invoices, the transaction statement) are drawn
@@ -79,6 +81,31 @@ constexpr TTextFormat Fitted(TTextFormat format)
 }
 // A figure: right in its box, never cut and never over its neighbour, smaller where it is too wide.
 inline constexpr TTextFormat tfFigure = Fitted(tfRight);
+
+// The least type a figure of a document is made smaller to where its box is narrow (7 points): smaller, a
+// reader no longer reads it.
+inline constexpr int ReadableFigureHeight = 247;
+
+// A figure that its box on a document cannot hold, readable and whole.
+struct TFigureMisfit
+{
+    QString Name;   // what the figure is: "공급가액", "3번째 줄 단가"
+    QString Figure; // as it would be printed
+    QString Room;   // what the box holds ("10자리"); empty where the box is measured by its width
+};
+
+// A document that is refused before anything of it is printed: one of its figures does not fit its box.
+// The message names every such figure and what to do.
+class EFigureDoesNotFit : public std::runtime_error
+{
+public:
+    EFigureDoesNotFit(const QString &document, const QList<TFigureMisfit> &misfits, const QString &remedy);
+    QString Message() const { return QString::fromUtf8(what()); }
+    const QList<TFigureMisfit> &Misfits() const { return m_misfits; }
+
+private:
+    QList<TFigureMisfit> m_misfits;
+};
 
 // The font of the texts. Name is the face the document asks for ("돋움체", "굴림체", the print settings'
 // choice); it is mapped to an installed face by the core's font mapping (MapFontName).
@@ -173,6 +200,16 @@ public:
     // font, in the second box with the second format: a cell whose long text moves and wraps.
     void TextOrSecond(const QRect &box, const QString &text, const TTextFormat &format, const QRect &second,
                       const TTextFormat &secondFormat, int maxWidth = -1);
+    // A figure in its box as the format says (right-aligned and made smaller where it is too wide, unless
+    // told otherwise), never below ReadableFigureHeight: a figure that does not fit even so is not drawn
+    // but noted as a misfit under its name.
+    void Figure(const QRect &box, const QString &text, const QString &name, TTextFormat format = tfFigure);
+    // Notes a figure that does not fit its box (once, whatever the copies); the document then refuses.
+    void NoteMisfit(const TFigureMisfit &misfit);
+    const QList<TFigureMisfit> &Misfits() const { return m_misfits; }
+    // Throws EFigureDoesNotFit when a misfit was noted: the document is not to be printed.
+    void RefuseMisfits(const QString &document, const QString &remedy) const;
+
     // One character per box, right to left: the last character in the box whose right edge is right, the
     // one before it a pitch further left, and so on for as many characters as the text has. Box edges are
     // rounded to 0.1 mm (halves to even). Each character is centred in its box.
@@ -220,6 +257,7 @@ private:
     QPoint m_origin;
     QList<int> m_copies{0};
     TDocumentFont m_font;
+    QList<TFigureMisfit> m_misfits;
 };
 
 // Replays the pages into a PDF file of their paper size, named by the title; false when the file cannot

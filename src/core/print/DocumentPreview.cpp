@@ -9,66 +9,25 @@
 #include "services/Options.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmDocumentPreview::TfrmDocumentPreview(const QString &caption, QWidget *parent)
-    : QDialog(parent)
+    : TfrmPreviewFrame(QStringLiteral("frmDocumentPreview"), parent)
 {
-    setObjectName(QStringLiteral("frmDocumentPreview"));
     setWindowTitle(caption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(MakeFont(QStringLiteral("굴림"), 9));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *tools = new QWidget(this);
-    tools->setObjectName(QStringLiteral("pnlTools"));
-    tools->setFixedHeight(40);
-    auto *buttons = new QHBoxLayout(tools);
-    buttons->setContentsMargins(6, 4, 6, 4);
-    const auto add = [this, buttons](const char *name, const QString &text) {
-        auto *button = new QPushButton(text, this);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-        return button;
-    };
-    btnPrinterSetup = add("btnPrinterSetup", QStringLiteral("프린터설정"));
-    btnPageSetup = add("btnPageSetup", QStringLiteral("페이지설정"));
-    btnPriorPage = add("btnPriorPage", QStringLiteral("이전페이지"));
-    btnNextPage = add("btnNextPage", QStringLiteral("다음페이지"));
-    btnZoomIn = add("btnZoomIn", QStringLiteral("확대"));
-    btnZoomOut = add("btnZoomOut", QStringLiteral("축소"));
-    btnPrint = add("btnPrint", QStringLiteral("인쇄"));
-    btnClose = add("btnClose", QStringLiteral("닫기"));
-    buttons->addSpacing(12);
     lblPage = new QLabel(this);
     lblPage->setObjectName(QStringLiteral("lblPage"));
-    buttons->addWidget(lblPage);
-    buttons->addStretch();
-    layout->addWidget(tools);
-
-    PrintPreview = new TPrintPreview(this);
-    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
+    AddToToolRow(lblPage, 12);
+    SetPageStatusLabel(lblPage);
     PrintPreview->SetZoom(100);
-    layout->addWidget(PrintPreview, 1);
 
     btnPrinterSetup->setEnabled(false);
     btnPageSetup->setEnabled(false);
     connect(btnPageSetup, &QPushButton::clicked, this, &TfrmDocumentPreview::btnPageSetupClick);
-    connect(btnPriorPage, &QPushButton::clicked, this, &TfrmDocumentPreview::btnPriorPageClick);
-    connect(btnNextPage, &QPushButton::clicked, this, &TfrmDocumentPreview::btnNextPageClick);
-    connect(btnZoomIn, &QPushButton::clicked, this, &TfrmDocumentPreview::btnZoomInClick);
-    connect(btnZoomOut, &QPushButton::clicked, this, &TfrmDocumentPreview::btnZoomOutClick);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmDocumentPreview::btnPrintClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    resize(900, 700);
     UpdateButtons();
 }
 
@@ -96,31 +55,36 @@ void TfrmDocumentPreview::SetPageSetup(std::function<bool(QWidget *owner)> pageS
 bool TfrmDocumentPreview::Draw(TPreviewPages &pages, TDocumentTarget target)
 {
     QString failure;
+    TDialogs::Icon icon = TDialogs::Critical;
     try {
         if (m_draw)
             m_draw(pages, target);
     } catch (const EDatabaseError &e) {
         failure = e.Message();
+    } catch (const EFigureDoesNotFit &e) {
+        failure = e.Message();
+        icon = TDialogs::Warning;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
     if (failure.isEmpty())
         return true;
-    TDialogs::MessageBox(failure, windowTitle(), TDialogs::Critical);
+    TDialogs::MessageBox(failure, windowTitle(), icon);
     return false;
 }
 
-void TfrmDocumentPreview::Rebuild()
+bool TfrmDocumentPreview::Rebuild()
 {
     const TWaitCursor wait;
     const int page = PrintPreview->CurrentPage();
     PrintPreview->BeginDoc();
     // A failed drawing keeps the pages drawn up to it, so the window is not left in the middle of a page.
-    Draw(PrintPreview->Document(), TDocumentTarget::Screen);
+    const bool drawn = Draw(PrintPreview->Document(), TDocumentTarget::Screen);
     PrintPreview->EndDoc();
     if (page > 1)
         PrintPreview->SetCurrentPage(page);
     UpdateButtons();
+    return drawn;
 }
 
 bool TfrmDocumentPreview::PrintRange(const TPrinterChoice &job)
@@ -139,6 +103,9 @@ bool TfrmDocumentPreview::PrintRange(const TPrinterChoice &job)
             return Draw(pages, target);
         }();
         pages.EndDoc();
+        // A drawing that failed has told why; nothing of it is printed.
+        if (!drawn)
+            outcome = TPrintOutcome::Cancelled;
         if (drawn) {
             outcome = PrintJob(job, PdfName(), [&pages, &job, this](QPrinter &printer) {
                 const TWaitCursor wait;
@@ -163,32 +130,6 @@ void TfrmDocumentPreview::btnPageSetupClick()
         Rebuild();
 }
 
-void TfrmDocumentPreview::btnPriorPageClick()
-{
-    if (PrintPreview->CurrentPage() > 1)
-        PrintPreview->SetCurrentPage(PrintPreview->CurrentPage() - 1);
-    ShowPageStatus();
-}
-
-void TfrmDocumentPreview::btnNextPageClick()
-{
-    if (PrintPreview->CurrentPage() < PrintPreview->TotalPages())
-        PrintPreview->SetCurrentPage(PrintPreview->CurrentPage() + 1);
-    ShowPageStatus();
-}
-
-void TfrmDocumentPreview::btnZoomInClick()
-{
-    if (PrintPreview->Zoom() < 200)
-        PrintPreview->SetZoom(std::min(200, PrintPreview->Zoom() + 5));
-}
-
-void TfrmDocumentPreview::btnZoomOutClick()
-{
-    if (PrintPreview->Zoom() > 10)
-        PrintPreview->SetZoom(std::max(10, PrintPreview->Zoom() - 5));
-}
-
 void TfrmDocumentPreview::btnPrintClick()
 {
     if (m_printing || PrintPreview->Building())
@@ -199,16 +140,10 @@ void TfrmDocumentPreview::btnPrintClick()
         PrintRange(*job);
 }
 
-void TfrmDocumentPreview::ShowPageStatus()
-{
-    lblPage->setText(
-        QStringLiteral("%1 / %2 페이지").arg(PrintPreview->CurrentPage()).arg(PrintPreview->TotalPages()));
-}
-
 void TfrmDocumentPreview::UpdateButtons()
 {
     const bool pages = PrintPreview->TotalPages() > 0;
-    for (QPushButton *button : {btnPriorPage, btnNextPage, btnZoomIn, btnZoomOut, btnPrint})
-        button->setEnabled(pages);
+    EnablePageButtons(pages);
+    btnPrint->setEnabled(pages);
     ShowPageStatus();
 }

@@ -1,25 +1,23 @@
 #pragma once
 
 #include "print/DocumentCanvas.h"
+#include "print/PreviewFrame.h"
 #include "services/Options.h"
-
-#include <QDialog>
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class TPreviewPages;
-class TPrintPreview;
 
 // Draws a document's pages into begun pages for the target.
 using TDocumentDrawProc = std::function<void(TPreviewPages &pages, TDocumentTarget target)>;
 
 // The preview window of the printed business documents (quote sheet, tax invoices, transaction
 // statement) and summaries (daily, overall): the pages at a zoom of 10 to 200 %, paging, and printing a page
-// range drawn afresh for the printer. "프린터설정" is shown disabled; "페이지설정" works when the document
-// has settings of its own.
-class TfrmDocumentPreview : public QDialog
+// range drawn afresh for the printer. It adds to the preview frame the page number beside the buttons, the
+// document's own settings behind "페이지설정" and printing the document drawn anew; "프린터설정" is shown
+// disabled.
+class TfrmDocumentPreview : public TfrmPreviewFrame
 {
     Q_OBJECT
 public:
@@ -36,36 +34,23 @@ public:
     // The document's own settings dialog behind "페이지설정"; when it answers true the pages are drawn again.
     void SetPageSetup(std::function<bool(QWidget *owner)> pageSetup);
 
-    // Draws the pages for the screen (again); a failure is shown and leaves what was drawn.
-    void Rebuild();
+    // Draws the pages for the screen (again); a failure is shown, leaves what was drawn and answers false.
+    bool Rebuild();
     // Draws the document for the job's printer into pages of its own and prints the job's pages; false (the
-    // user told) when the printer could not be started.
+    // user told why) when the drawing failed or was refused, and then nothing is printed, or when the
+    // printer could not be started.
     bool PrintRange(const TPrinterChoice &job);
     // Every page on the report printer, without the print dialog.
     bool PrintAll();
 
-    TPrintPreview *PrintPreview = nullptr;
-    QPushButton *btnPrinterSetup = nullptr;
-    QPushButton *btnPageSetup = nullptr;
-    QPushButton *btnPriorPage = nullptr;
-    QPushButton *btnNextPage = nullptr;
-    QPushButton *btnZoomIn = nullptr;
-    QPushButton *btnZoomOut = nullptr;
-    QPushButton *btnPrint = nullptr;
-    QPushButton *btnClose = nullptr;
     QLabel *lblPage = nullptr;
 
 public slots:
     void btnPageSetupClick();
-    void btnPriorPageClick();
-    void btnNextPageClick();
-    void btnZoomInClick();
-    void btnZoomOutClick();
     // The print dialog with pages 1 to the page count, all preset; a selection prints nothing.
     void btnPrintClick();
 
 private:
-    void ShowPageStatus();
     void UpdateButtons();
     bool Draw(TPreviewPages &pages, TDocumentTarget target);
 

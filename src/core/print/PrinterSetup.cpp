@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "base/Preference.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PrinterChoice.h"
 #include "services/Options.h"
 
 #include <QApplication>
@@ -103,22 +104,18 @@ void SetPrintMessageHandler(std::function<void(const QString &)> handler)
 
 bool PrinterSetup()
 {
-    const std::unique_ptr<QPrinter> printer = MakePrinter(ReportPrinterChoice());
-    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("인쇄설정"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    TfrmPrinterChoice dialog(ReportPrinterChoice(), QApplication::activeWindow());
     TDialogRequest request;
     request.kind = TDialogRequest::Input;
     request.caption = dialog.windowTitle();
-    request.value = PrinterChoiceName(*printer);
+    request.value = dialog.PrinterName();
     const TDialogAnswer answer =
-        TDialogs::RunInput(request, dialog, [&printer] { return PrinterChoiceName(*printer); });
+        TDialogs::RunInput(request, dialog, [&dialog] { return dialog.PrinterName(); });
     if (answer.button != TDialogs::Ok)
         return false;
     if (!answer.value.isEmpty())
-        UsePrinterNamed(*printer, answer.value);
-    // The setup chooses a printer and its paper; a file is chosen for each print.
-    const TPrinterChoice chosen = ChoiceOfPrinter(*printer);
+        dialog.SelectPrinter(answer.value);
+    const TPrinterChoice chosen = dialog.Choice();
     SelectedPrinterName = chosen.PrinterName;
     ReportPaperSize = chosen.PaperSize;
     TPreference pref(PrinterKey());

@@ -15,8 +15,8 @@ class QPrinter;
 // Option\Printer. Both setups answer true when the user confirmed. The printers are the installed
 // queues and the PDF file printer (Options.h), so there is always one to print on.
 
-// The system printer dialog over the report printer. A scripted answer names the printer chosen
-// (a queue or PdfPrinterName); empty keeps the one selected.
+// The printer choice (TfrmPrinterChoice) over the report printer: printer, paper and orientation. A
+// scripted answer names the printer chosen (a queue or PdfPrinterName); empty keeps the one selected.
 bool PrinterSetup();
 // Font, margins and orientation (TfrmCustomPrinterSetup).
 bool PageSetup();

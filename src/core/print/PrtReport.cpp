@@ -171,6 +171,34 @@ int RowTitleColumns(const QList<TGridColumn> &columns)
     return std::max(count, 1);
 }
 
+QList<int> RowTitleColumnsOfRows(const QList<TGridColumn> &columns, int markerColumn,
+                                 const std::function<QString(int row, int column)> &text, int rows)
+{
+    QList<int> titles;
+    for (int i = 0; i < RowTitleColumns(columns); ++i)
+        titles.append(i);
+    if (markerColumn >= 0 && markerColumn < columns.size() && !titles.contains(markerColumn))
+        titles.append(markerColumn);
+    const auto isText = [&columns](int column) { return !(columns.at(column).Alignment & Qt::AlignRight); };
+    for (int row = 0; row < rows; ++row) {
+        const bool titled = std::any_of(titles.cbegin(), titles.cend(),
+                                        [&](int column) { return !text(row, column).isEmpty(); });
+        if (titled)
+            continue;
+        // The row's own words: its first text that is not a figure, and the name beside a code.
+        for (int column = 0; column < columns.size(); ++column) {
+            if (isText(column) && !text(row, column).isEmpty()) {
+                titles.append(column);
+                if (IsCodeColumn(columns.at(column)) && column + 1 < columns.size() &&
+                    IsNameColumn(columns.at(column + 1)))
+                    titles.append(column + 1);
+                break;
+            }
+        }
+    }
+    return titles;
+}
+
 void TSimpleReport::WidenToFilledTexts(const QList<TGridColumn> &columns, int markerSection,
                                        QList<int> &widths) const
 {
@@ -221,30 +249,39 @@ void TSimpleReport::FitColumns(TPrintPreview &page, QList<int> &widths)
         width = int(width * m_tableScale);
 }
 
-void TSimpleReport::FitBands(const QList<int> &widths, int rowTitles)
+void TSimpleReport::FitBands(const QList<int> &widths, QList<int> rowTitles)
 {
     m_bands.clear();
     const int gap = int(ColumnGap * m_tableScale);
     const int available = m_rightEdge - m_leftMargin;
-    TBand titles;
-    for (int i = 0; i < rowTitles && i < widths.size(); ++i)
-        titles.append(i);
-    // Row titles that would leave too little room for the columns they title are not repeated.
-    if (TableWidth(Pick(widths, titles), gap) + gap > available / 2)
-        titles.clear();
-    TBand band;
-    int used = 0;
+    // Row titles that would leave too little room for the columns they title are repeated only as far as
+    // they leave half the page: those found last give way first.
+    while (!rowTitles.isEmpty() && TableWidth(Pick(widths, rowTitles), gap) + gap > available / 2)
+        rowTitles.removeLast();
+    QList<int> others;
     for (int i = 0; i < widths.size(); ++i) {
-        const int minimum = m_bands.isEmpty() ? 0 : int(titles.size());
-        if (band.size() > minimum && used + gap + widths.at(i) > available) {
-            m_bands.append(band);
-            band = titles;
-            used = TableWidth(Pick(widths, band), gap);
-        }
-        used += (band.isEmpty() ? 0 : gap) + widths.at(i);
-        band.append(i);
+        if (!rowTitles.contains(i))
+            others.append(i);
     }
-    m_bands.append(band);
+    // Every band holds the row titles and as many of the other columns, in the grid's order, as fit
+    // beside them; at least one.
+    const int titlesWidth = TableWidth(Pick(widths, rowTitles), gap);
+    qsizetype next = 0;
+    do {
+        TBand band = rowTitles;
+        int used = titlesWidth;
+        bool added = false;
+        while (next < others.size()) {
+            const int width = (band.isEmpty() ? 0 : gap) + widths.at(others.at(next));
+            if (added && used + width > available)
+                break;
+            band.append(others.at(next++));
+            used += width;
+            added = true;
+        }
+        std::sort(band.begin(), band.end());
+        m_bands.append(band);
+    } while (next < others.size());
 }
 
 void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const QList<int> &widths,
@@ -271,7 +308,9 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
                                                            : x;
             canvas.save();
             canvas.setClipRect(QRect(x, m_currentY, width, m_lineHeight));
-            canvas.drawText(QPointF(left, baseline), text);
+            // The blank is room, not a letter: drawn, it would join the figure to the next one in the
+            // PDF's text.
+            canvas.drawText(QPointF(left, baseline), texts.at(i));
             canvas.restore();
         }
         x += width + gap;
@@ -408,7 +447,15 @@ void TSimpleReport::Draw(TPrintPreview &page, const TProgressProc &progress)
     WidenToFilledTexts(columns, markerSection, widths);
     // The paper may turn, so the columns are fitted before anything is drawn.
     FitColumns(page, widths);
-    FitBands(widths, RowTitleColumns(columns));
+    int markerColumn = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (markerSection >= 0 && columns.at(i).Section == markerSection)
+            markerColumn = i;
+    }
+    const auto cellText = [this, &columns](int row, int column) {
+        return GridCellText(m_grid, row, columns.at(column).Section).trimmed();
+    };
+    FitBands(widths, RowTitleColumnsOfRows(columns, markerColumn, cellText, model ? model->rowCount() : 0));
     DrawFirstPageHead(page);
 
     const int rows = model ? model->rowCount() : 0;
@@ -500,7 +547,7 @@ void TSimpleReport::ShowModalPreview()
 {
     TfrmCustomPreview2 form(QApplication::activeWindow());
     form.SetTitle(m_title);
-    form.SetPdfName(TitleWithPeriod(m_title, m_headerLines));
+    form.SetPdfName(m_pdfName.isEmpty() ? TitleWithPeriod(m_title, m_headerLines) : m_pdfName);
     form.PrintPreview->TakePrinterPaper(*MakePrinter(ReportPrinterChoice()));
     form.SetDrawProc([this](TPrintPreview &page, const TProgressProc &progress) { Draw(page, progress); });
     form.setWindowState(Qt::WindowMaximized);
@@ -589,7 +636,7 @@ void TSimpleReport2::ShowPreview()
 // --- PrintGrid ---
 
 void PrintGrid(const QString &title, QTableView *grid, const QString &markerFieldName, bool print,
-               const QStringList &headerLines)
+               const QStringList &headerLines, const QString &pdfName)
 {
     const QAbstractItemModel *model = grid ? grid->model() : nullptr;
     if (!model || model->rowCount() == 0)
@@ -599,6 +646,7 @@ void PrintGrid(const QString &title, QTableView *grid, const QString &markerFiel
     report.SetGrid(grid);
     report.SetMarkerFieldName(markerFieldName);
     report.HeaderLines() = headerLines;
+    report.SetPdfName(pdfName);
     report.SetPrintFlag(print);
     report.ShowPreview();
 }

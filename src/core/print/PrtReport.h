@@ -50,6 +50,8 @@ public:
     QString MarkerFieldName() const { return m_markerFieldName; }
     void SetMarkerFieldName(const QString &name) { m_markerFieldName = name; }
     QStringList &HeaderLines() { return m_headerLines; }
+    // The name its PDF file is offered under; empty: the title and the period of the header lines.
+    void SetPdfName(const QString &name) { m_pdfName = name; }
     void SetPrintFlag(bool print) { m_print = print; }
     bool PrintFlag() const { return m_print; }
 
@@ -78,9 +80,9 @@ protected:
     // Columns that still do not fit turn a portrait page whose orientation the user left free, and then
     // go on further pages (FitBands).
     void FitColumns(TPrintPreview &page, QList<int> &widths);
-    // Splits the printed columns into bands of one page width each; every band after the first starts
-    // with the row-title columns (the first rowTitles columns).
-    void FitBands(const QList<int> &widths, int rowTitles);
+    // Splits the printed columns into bands of one page width each; every band holds the row-title
+    // columns (indexes into the printed columns) and the next of the others that fit beside them.
+    void FitBands(const QList<int> &widths, QList<int> rowTitles);
     // The table's font size in points: the report font's, shrunk with the widths.
     double TablePoints() const;
     // Whether a fresh page (title block only) has room for a row; says so when it has not.
@@ -133,6 +135,7 @@ private:
     QTableView *m_grid = nullptr;
     QString m_markerFieldName;
     QStringList m_headerLines;
+    QString m_pdfName;
     bool m_print = false;
 };
 
@@ -155,9 +158,10 @@ private:
     QList<TGridColumnFormat> m_columnFormats;
 };
 
-// Prints the grid through TSimpleReport when it has rows; does nothing otherwise.
+// Prints the grid through TSimpleReport when it has rows; does nothing otherwise. The PDF file is offered
+// under pdfName, or the title and the period of the header lines when it is empty.
 void PrintGrid(const QString &title, QTableView *grid, const QString &markerFieldName, bool print,
-               const QStringList &headerLines);
+               const QStringList &headerLines, const QString &pdfName = QString());
 
 // True when the text starts with one of the subtotal markers ("(일계", "(월계", ...).
 bool IsSubtotalMarker(const QString &text);
@@ -165,6 +169,13 @@ bool IsSubtotalMarker(const QString &text);
 // The smallest type a printed table shrinks to, in points.
 inline constexpr double MinTablePoints = 7.0;
 
-// How many leading columns title the rows and are repeated on the pages of the columns that follow: the
-// code and the name where the grid begins with them, otherwise its first column.
+// How many leading columns title the rows: the code and the name where the grid begins with them,
+// otherwise its first column.
 int RowTitleColumns(const QList<TGridColumn> &columns);
+// The columns (indexes into columns) repeated on every page of a table wider than the page, so that every
+// figure has its row's words beside it: the leading ones, the column that holds the subtotal rows' labels
+// (the marker column; -1 for none), and for each row that has no text in those the first column in which it
+// has one that is not a figure (with the name after it where that is a code). text gives a row's text in a
+// column, trimmed.
+QList<int> RowTitleColumnsOfRows(const QList<TGridColumn> &columns, int markerColumn,
+                                 const std::function<QString(int row, int column)> &text, int rows);

@@ -69,7 +69,9 @@ TfrmReport::TfrmReport(TReportDescriptor descriptor, QWidget *parent)
         DataView->setColumnHidden(i, !m_descriptor.Columns.at(i).Visible);
     }
     layout->addWidget(DataView, 1);
+    // Every build and every switch of the subtotals brings its rows in anew.
     connect(Data, &QAbstractItemModel::modelReset, this, &TfrmReport::WidenFilledColumns);
+    connect(Data, &QAbstractItemModel::rowsInserted, this, &TfrmReport::WidenFilledColumns);
     connect(DataView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfrmReport::DataViewTitleBtnClick);
 
@@ -413,15 +415,25 @@ void TfrmReport::actRefreshExecute()
     BuildReport();
 }
 
+QString TfrmReport::PdfName(bool preview) const
+{
+    const QString subject = PrintSubject().trimmed();
+    return TitleWithPeriod(subject.isEmpty() ? m_descriptor.Title
+                                             : m_descriptor.Title + QLatin1Char(' ') + subject,
+                           HeaderLines(preview));
+}
+
 void TfrmReport::actPrintExecute()
 {
-    PrintGrid(m_descriptor.Title, DataView, m_descriptor.Subtotals.MarkerField, false, HeaderLines(false));
+    PrintGrid(m_descriptor.Title, DataView, m_descriptor.Subtotals.MarkerField, false, HeaderLines(false),
+              PdfName(false));
 }
 
 void TfrmReport::actPreviewExecute()
 {
     if (!m_descriptor.PreviewSaysWhenEmpty) {
-        PrintGrid(m_descriptor.Title, DataView, m_descriptor.Subtotals.MarkerField, true, HeaderLines(true));
+        PrintGrid(m_descriptor.Title, DataView, m_descriptor.Subtotals.MarkerField, true, HeaderLines(true),
+                  PdfName(true));
         return;
     }
     TSimpleReport report;
@@ -429,6 +441,7 @@ void TfrmReport::actPreviewExecute()
     report.SetGrid(DataView);
     report.SetMarkerFieldName(m_descriptor.Subtotals.MarkerField);
     report.HeaderLines() = HeaderLines(true);
+    report.SetPdfName(PdfName(true));
     report.SetPrintFlag(false);
     report.ShowPreview();
 }

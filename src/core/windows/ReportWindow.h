@@ -29,6 +29,7 @@ public:
     const TReportDescriptor &Descriptor() const { return m_descriptor; }
     // The condition fields; openers preset them before Open.
     TReportConditions &Conditions() { return m_conditions; }
+    const TReportConditions &Conditions() const { return m_conditions; }
 
     // The opener's part after the right check: the stored switches, the first build and the show (or
     // show and build, as the report says). False when the first build failed: the error was shown and
@@ -75,6 +76,11 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // What the printout is of, beside the report's name, in the name of its PDF file: the one partner of
+    // a ledger. Empty for most reports.
+    virtual QString PrintSubject() const { return QString(); }
+    // The name the printout's PDF file is offered under: the title, the subject and the period.
+    QString PdfName(bool preview) const;
 
 private:
     void BuildPanel();

@@ -1,6 +1,8 @@
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PrinterChoice.h"
 #include "print/PrinterSetup.h"
 #include "services/Options.h"
 
@@ -54,6 +56,43 @@ void SetText(QLineEdit *edit, const char *text)
 {
     edit->setText(QString::fromUtf8(text));
 }
+
+// Answers the printer choice by keys, as a user would: the window shown, the keys pressed, confirmed.
+class TPrinterChoiceResponder : public TScriptedResponder
+{
+public:
+    QStringList Keys;
+    QStringList Texts; // every text the window showed
+
+    TDialogAnswer Respond(const TDialogRequest &request) override
+    {
+        if (request.kind != TDialogRequest::Input)
+            return TScriptedResponder::Respond(request);
+        Asked.append(request);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TfrmPrinterChoice *>(w);
+            if (!dialog)
+                continue;
+            for (const QWidget *child : dialog->findChildren<QWidget *>()) {
+                if (const auto *label = qobject_cast<const QLabel *>(child))
+                    Texts << label->text();
+                else if (const auto *button = qobject_cast<const QAbstractButton *>(child))
+                    Texts << button->text();
+                else if (const auto *combo = qobject_cast<const QComboBox *>(child))
+                    Texts << combo->currentText();
+                else if (const auto *edit = qobject_cast<const QLineEdit *>(child); edit && edit->isVisible())
+                    Texts << edit->text();
+            }
+            Texts << dialog->windowTitle();
+            dialog->show();
+            if (!QTest::qWaitForWindowActive(dialog))
+                return {TDialogs::Cancel, QString()};
+            PressKeys(Keys);
+            return {dialog->result() == QDialog::Accepted ? TDialogs::Ok : TDialogs::Cancel, QString()};
+        }
+        return {TDialogs::Cancel, QString()};
+    }
+};
 
 } // namespace
 
@@ -295,7 +334,7 @@ private slots:
         TPreference(PrinterKey).WriteInteger(QStringLiteral("DefaultPrinter"), 3); // an older file's index
         QVERIFY(PrinterSetup());
         QCOMPARE(responder.Asked.size(), 1); // no "설치된 프린터가 없습니다."
-        QCOMPARE(responder.Asked.first().caption, QStringLiteral("인쇄설정"));
+        QCOMPARE(responder.Asked.first().caption, QStringLiteral("프린터 선택"));
         if (names.size() == 1)
             QCOMPARE(responder.Asked.first().value, PdfPrinterName);
         // Kept by name, whatever its place among the queues; the older index is gone.
@@ -310,6 +349,39 @@ private slots:
         TScriptedResponder cancel;
         QVERIFY(!PrinterSetup());
         QCOMPARE(SelectedPrinterName, PdfPrinterName);
+    }
+
+    // "인쇄설정" is a window that chooses a printer, its paper and orientation: it says so, confirms with
+    // "확인" and shows no file it would not use. Chosen by keys, the choice is kept for the reports.
+    void printerChoiceByKeys()
+    {
+        SelectedPrinterName = PdfPrinterName;
+        ReportPaperSize = QPageSize(QPageSize::A4);
+        TPrinterChoiceResponder responder;
+        // The paper one down the list (A3), landscape, confirmed.
+        responder.Keys = {QStringLiteral("{Tab}"), QStringLiteral("{Down}"), QStringLiteral("{Tab}"),
+                          QStringLiteral("{Right}"), QStringLiteral("{Enter}")};
+        QVERIFY(PrinterSetup());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().caption, QStringLiteral("프린터 선택"));
+        QVERIFY(responder.Texts.contains(QStringLiteral("보고서와 목록을 인쇄할 프린터를 선택합니다.")));
+        QVERIFY(responder.Texts.contains(QStringLiteral("확인")));
+        QVERIFY(!responder.Texts.contains(QStringLiteral("인쇄(&P)")));
+        for (const QString &text : std::as_const(responder.Texts))
+            QVERIFY2(!text.contains(QStringLiteral(".pdf"), Qt::CaseInsensitive), qPrintable(text));
+        QCOMPARE(SelectedPrinterName, PdfPrinterName);
+        QCOMPARE(ReportPaperSize.id(), QPageSize::A3);
+        QCOMPARE(PaperOrientationValue, 1);
+        QCOMPARE(TPreference(PrinterKey).ReadInteger(QStringLiteral("PaperOrientation")), 1);
+        const std::unique_ptr<QPrinter> printer = MakePrinter(ReportPrinterChoice());
+        QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A3);
+        QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
+
+        // Left with Esc, nothing changes.
+        TPrinterChoiceResponder cancel;
+        cancel.Keys = {QStringLiteral("{Tab}"), QStringLiteral("{Down}"), QStringLiteral("{Esc}")};
+        QVERIFY(!PrinterSetup());
+        QCOMPARE(ReportPaperSize.id(), QPageSize::A3);
     }
 
     void reportPrinterSelection()

@@ -8,6 +8,7 @@
 #include "services/Options.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
@@ -96,6 +97,13 @@ TDrawn Draw(TSimpleReport &report)
     });
     drawn.Page->EndDoc();
     return drawn;
+}
+
+// Where a right-aligned cell text ends with the blank after it: the blank is room left before the column's
+// edge, not a letter (drawn, it would join the figure to its neighbour in a PDF's text).
+double RightWithBlank(const TRecordedText &text)
+{
+    return text.Baseline.x() + text.Width + QFontMetricsF(text.Font).horizontalAdvance(QLatin1Char(' '));
 }
 
 bool Near(double a, double b, double tolerance = 2.0)
@@ -224,7 +232,12 @@ private slots:
         QVERIFY(page.HorizontalLines(Qt::SolidLine, 30).contains(top));
         QVERIFY(page.HorizontalLines(Qt::SolidLine, 20).contains(top + 100 + LineHeight));
         QVERIFY(page.HasText(QStringLiteral("코드")));
-        QVERIFY(page.HasText(QStringLiteral("금액 "))); // a numeric column stands right, with a blank
+        // A numeric column stands right, with a blank's room before its edge.
+        const QList<TRecordedText> amountTitle = page.TextsMatching(QStringLiteral("금액"));
+        QCOMPARE(amountTitle.size(), 1);
+        QVERIFY(!page.HasText(QStringLiteral("금액 ")));
+        QVERIFY(RightWithBlank(amountTitle.first()) >
+                amountTitle.first().Baseline.x() + amountTitle.first().Width);
         for (int r = 1; r <= 12; ++r) {
             const QList<TRecordedText> code =
                 page.TextsMatching(QStringLiteral("%1").arg(r, 5, 10, QLatin1Char('0')));
@@ -406,11 +419,11 @@ private slots:
         QVERIFY(scale < 1 && scale > 7.0 / 9);
         for (const QString &title : {QStringLiteral("코드"), QStringLiteral("품명"), QStringLiteral("비고")})
             QVERIFY2(page.HasText(title), qPrintable(title));
-        const QList<TRecordedText> amount = page.TextsMatching(QStringLiteral("금액 "));
+        const QList<TRecordedText> amount = page.TextsMatching(QStringLiteral("금액"));
         QCOMPARE(amount.size(), 1);
         // The amount column is right-aligned in the third cell.
         const double amountRight = L + 3 * int(width * scale) + 2 * int(300 * scale);
-        QVERIFY(Near(amount.first().Baseline.x() + amount.first().Width, amountRight, 3));
+        QVERIFY(Near(RightWithBlank(amount.first()), amountRight, 3));
         QVERIFY(Near(amount.first().Font.pixelSize(), PageFontHeight(9 * scale), 1));
         QVERIFY(page.HasText(QStringLiteral("품목 1")));
         // The title block keeps the report font.
@@ -470,10 +483,9 @@ private slots:
         const double codeWidth = std::lrint(80 * 2540.0 / grid.View.logicalDpiX() * 18 / 9);
         const double amountRight =
             L + codeWidth + 300 + std::lrint(100 * 2540.0 / grid.View.logicalDpiX() * 2);
-        const QList<TRecordedText> amount =
-            page.TextsMatching(GridCellText(&grid.View, 0, 2) + QLatin1Char(' '));
+        const QList<TRecordedText> amount = page.TextsMatching(GridCellText(&grid.View, 0, 2));
         QCOMPARE(amount.size(), 1);
-        QVERIFY(Near(amount.first().Baseline.x() + amount.first().Width, amountRight, 3));
+        QVERIFY(Near(RightWithBlank(amount.first()), amountRight, 3));
     }
 
     void noRoomForARowStops()
@@ -590,8 +602,9 @@ private slots:
         QVERIFY(!page.HasText(QStringLiteral("안보임1")));
         const TRecordedText spec = page.TextsMatching(QStringLiteral("규격5")).first();
         QVERIFY(Near(spec.Baseline.x() + spec.Width / 2, L + w0 + 300 + w2 / 2.0, 3));
-        const TRecordedText quantity = page.TextsMatching(QStringLiteral("50 ")).first();
-        QVERIFY(Near(quantity.Baseline.x() + quantity.Width, L + w0 + 300 + w2 + 300 + w3, 3));
+        QCOMPARE(page.TextsMatching(QStringLiteral("50")).size(), 1);
+        const TRecordedText quantity = page.TextsMatching(QStringLiteral("50")).first();
+        QVERIFY(Near(RightWithBlank(quantity), L + w0 + 300 + w2 + 300 + w3, 3));
         QVERIFY(Between(quantity.Baseline.y(), RowBottom(top, 4), RowBottom(top, 5)));
         QCOMPARE(Sorted(page.HorizontalLines(Qt::CustomDashLine)),
                  QList<double>({double(RowBottom(top, 5)), double(RowBottom(top, 10))}));
