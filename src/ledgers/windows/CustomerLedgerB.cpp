@@ -1,6 +1,7 @@
 #include "ledgers/windows/CustomerLedgerB.h"
 
 #include "base/Dialogs.h"
+#include "print/PrinterSetup.h"
 #include "print/PrtReport.h"
 #include "services/Common.h"
 #include "services/Permission.h"
@@ -37,7 +38,9 @@ void TfrmCustomerLedgerB::PrintLedger(bool preview)
                              TDialogs::Warning, TDialogs::Ok);
         return;
     }
-    PrintGrid(Caption, DataView, Descriptor().Subtotals.MarkerField, preview, HeaderLines(preview));
+    const QStringList lines = HeaderLines(preview);
+    PrintGrid(Caption, DataView, Descriptor().Subtotals.MarkerField, preview, lines,
+              TitleWithPeriod(Caption + QLatin1Char(' ') + PrintSubject(), lines));
 }
 
 TfrmCustomerLedgerB *ShowCustomerLedgerB()

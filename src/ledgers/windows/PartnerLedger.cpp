@@ -130,12 +130,16 @@ void TfrmPartnerLedger::PrintChecked(bool preview)
         TDialogs::MessageBox(m_texts.Guard, m_texts.GuardCaption, TDialogs::Warning, TDialogs::Ok);
         return;
     }
-    if (m_texts.WholeCaption)
-        PrintGrid(windowTitle(), DataView, Descriptor().Subtotals.MarkerField, preview, HeaderLines(preview));
-    else if (preview)
+    if (preview)
         actPreviewExecute();
     else
         actPrintExecute();
+}
+
+QString TfrmPartnerLedger::PrintSubject() const
+{
+    const TReportConditions &conditions = Conditions();
+    return conditions.BpFrom.PKId > 0 ? conditions.BpFrom.ShortName : QString();
 }
 
 bool TfrmPartnerLedger::eventFilter(QObject *watched, QEvent *event)

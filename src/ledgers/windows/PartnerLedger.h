@@ -20,7 +20,8 @@ struct TLedgerWindowTexts
     QString Guard;        // "선택된 매출처가 없습니다."
     QString GuardCaption; // "매출처원장(A)"
     TfrmPartnerLedgerCondition::TNames Names;
-    // The printed title and the filter dialog's caption are the whole window caption.
+    // The filter dialog and the sort refusal are captioned with the whole window caption; the printout,
+    // as every report's, with the report's name.
     bool WholeCaption = false;
 };
 
@@ -35,6 +36,8 @@ public:
 protected:
     TfrmPartnerLedger(TReportDescriptor descriptor, const TLedgerWindowTexts &texts, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The ledger's one partner names its PDF file with the report.
+    QString PrintSubject() const override;
 
 private:
     using THook = std::shared_ptr<std::function<void(bool)>>;

@@ -32,6 +32,12 @@ void Right(TDocumentCanvas &c, const QRect &box, const QString &text)
         c.Text(box.adjusted(0, 0, -Indent, 0), trimmed + QLatin1Char(' '), tfFigure);
 }
 
+// A figure placed right; one too wide for its box at the least readable type refuses the sheet.
+void Figure(TDocumentCanvas &c, const QRect &box, const QString &text, const QString &name)
+{
+    c.Figure(box.adjusted(0, 0, -Indent, 0), text.trimmed() + QLatin1Char(' '), name);
+}
+
 Currency SheetAmount(const TQuote &quote)
 {
     return quote.TaxType == 1 ? quote.SupplyPrice : quote.Amount;
@@ -114,7 +120,8 @@ void DrawHeaderValues(TDocumentCanvas &c, const TQuoteDocument &document)
            NoClip(tfCentre));
     Centred(c, PageBox(X0, Y0 + 4900, A, Y0 + 5300), QStringLiteral("수신자: %1 님").arg(quote.CustomerAttn));
 
-    Left(c, PageBox(X0 + 1800, Y0 + 6600, C, Y0 + 7500), QuoteAmountText(quote));
+    c.Figure(PageBox(X0 + 1800 + Indent, Y0 + 6600, C, Y0 + 7500), QuoteAmountText(quote),
+             QStringLiteral("견적금액"), Fitted(tfLeft));
     Centred(c, PageBox(D, Y0 + 6600, X1, Y0 + 7500), TaxTypeName(quote.TaxType));
 
     Left(c, PageBox(B, Y0 + 2100, C, Y0 + 2800), quote.QuoteNo);
@@ -177,9 +184,13 @@ void DrawRow(TDocumentCanvas &c, const TQuote &quote, const TQuoteLine &line, in
     Left(c, Cell(1, top, bottom), line.ItemName);
     Left(c, Cell(2, top, bottom), line.SubItemName);
     Centred(c, Cell(3, top, bottom), line.StockUnit);
-    Right(c, Cell(4, top, bottom), FormatAmount(line.Quantity.toDouble()));
-    Right(c, Cell(5, top, bottom), FormatAmount(line.UnitPrice.toDouble()));
-    Right(c, Cell(6, top, bottom), FormatFloat(QStringLiteral(",0."), LineAmount(quote, line).toDouble()));
+    const auto name = [&line](const char *column) {
+        return QStringLiteral("%1번 %2").arg(line.ItemNo).arg(QString::fromUtf8(column));
+    };
+    Figure(c, Cell(4, top, bottom), FormatAmount(line.Quantity.toDouble()), name("수량"));
+    Figure(c, Cell(5, top, bottom), FormatAmount(line.UnitPrice.toDouble()), name("단가"));
+    Figure(c, Cell(6, top, bottom), FormatFloat(QStringLiteral(",0."), LineAmount(quote, line).toDouble()),
+           name("금액"));
     Right(c, Cell(7, top, bottom), line.Remark);
 }
 
@@ -229,4 +240,5 @@ void DrawQuoteSheet(TPreviewPages &pages, const TQuoteDocument &document, TDocum
             DrawRow(c, quote, quote.Lines.at(next), top);
         }
     } while (next < lineCount);
+    c.RefuseMisfits(QStringLiteral("견적서"), QStringLiteral("견적을 나누어 작성하세요."));
 }

@@ -30,5 +30,6 @@ int QuoteSheetPageCount(int lines);
 // "₩" and the amount with thousands separators, then the amount in words: "₩1,234,500 (일백이십삼만사천오백
 // 원정)". The amount is the supply total for VAT treatment 1, otherwise the total with VAT.
 QString QuoteAmountText(const TQuote &quote);
-// Draws every page of the document into the begun pages.
+// Draws every page of the document into the begun pages. A figure too wide for its box at the least
+// readable type is drawn nowhere: the drawing ends by throwing EFigureDoesNotFit, which names it.
 void DrawQuoteSheet(TPreviewPages &pages, const TQuoteDocument &document, TDocumentLog *log = nullptr);

@@ -17,6 +17,9 @@ constexpr int Thick = 35;
 constexpr int Thin = 9;
 constexpr int DataFontHeight = 350;
 constexpr int ColumnFontHeight = 320;
+constexpr int CellPad = 100;       // a text's least distance from the item box's left line
+constexpr double FullFormDx = 0.7; // the full form's drawing sits further right
+constexpr int MemoInset = 190;     // the memo's room, on both sides, clear of the full form's left line
 
 QRect Mm(double x1, double y1, double x2, double y2)
 {
@@ -194,6 +197,9 @@ public:
             m_canvas.SetFontHeight(DataFontHeight);
             DrawTotals(page);
         }
+        m_canvas.RefuseMisfits(QStringLiteral("거래명세표"),
+                               QStringLiteral("페이지설정의 출력항목에서 그 칸을 넓히거나, 전표를 나누어 "
+                                              "입력하세요."));
     }
 
 private:
@@ -288,23 +294,48 @@ private:
             m_canvas.PictureFile(Mm(87.0, 36.0, 103.0, 52.0), SealImageFile);
     }
 
+    // The ruled box of the item lines: every text of the table keeps inside it, whatever the column edges
+    // of the settings say.
+    int ItemBoxLeft() const { return U(m_full ? 10.9 : 10.2); }
+    int ItemBoxRight() const { return U(m_full ? 200.0 : 199.3); }
+
+    // A column between two edges for a figure, right-aligned with its blank after it.
     QRect Column(int from, int to, int top, int bottom) const
     {
-        return PageBox(m_columns[from], top, m_columns[to], bottom);
+        return PageBox(std::max(m_columns[from], ItemBoxLeft()), top, std::min(m_columns[to], ItemBoxRight()),
+                       bottom);
     }
 
-    // The detailed 규격 runs from its edge to the right, as far as it needs.
-    QRect DetailColumn(int top, int bottom) const { return PageBox(m_columns[8], top, A4Width * 2, bottom); }
+    // A column for a text, left-aligned from its edge, but clear of the box's left line.
+    QRect TextColumn(int from, int to, int top, int bottom) const
+    {
+        return PageBox(std::max(m_columns[from], ItemBoxLeft() + CellPad), top,
+                       std::min(m_columns[to], ItemBoxRight()), bottom);
+    }
+
+    // The detailed 규격 runs from its edge to the right, as far as it needs; an edge at or past the box's
+    // right line (the settings' default) leaves it out.
+    bool ShowsDetail() const { return m_columns[8] < ItemBoxRight(); }
+    QRect DetailColumn(int top, int bottom) const
+    {
+        return PageBox(std::max(m_columns[8], ItemBoxLeft() + CellPad), top, A4Width * 2, bottom);
+    }
+
+    void Figure(const QRect &box, const QString &text, const QString &name)
+    {
+        m_canvas.Figure(box, text, name, NoClip(tfFigure));
+    }
 
     void DrawColumnHeaders()
     {
         const int top = U(63.0);
         const int bottom = U(67.1);
-        Text(Column(0, 1, top, bottom), QStringLiteral("상품코드"));
-        Text(Column(1, 2, top, bottom), QStringLiteral("품목명"));
-        Text(Column(2, 3, top, bottom), QStringLiteral("규격"));
-        Text(DetailColumn(top, bottom), QStringLiteral("상세규격"));
-        Text(Column(3, 4, top, bottom), QStringLiteral("단위"));
+        Text(TextColumn(0, 1, top, bottom), QStringLiteral("상품코드"));
+        Text(TextColumn(1, 2, top, bottom), QStringLiteral("품목명"));
+        Text(TextColumn(2, 3, top, bottom), QStringLiteral("규격"));
+        if (ShowsDetail())
+            Text(DetailColumn(top, bottom), QStringLiteral("상세규격"));
+        Text(TextColumn(3, 4, top, bottom), QStringLiteral("단위"));
         Text(Column(3, 4, top, bottom), QStringLiteral("수량 "), tfRight);
         Text(Column(4, 5, top, bottom), QStringLiteral("단가 "), tfRight);
         Text(Column(5, 6, top, bottom), QStringLiteral("공급가액 "), tfRight);
@@ -317,28 +348,32 @@ private:
         const int top = StatementSheet::RowTop(index);
         const int bottom = StatementSheet::RowTop(index + 1);
         const auto extra = [&](const QString &caption, Currency amount) {
-            Text(Column(1, 2, top, bottom), caption, Fitted(tfLeft));
-            Text(Column(5, 6, top, bottom), Number(amount), tfFigure);
+            Text(TextColumn(1, 2, top, bottom), caption, Fitted(tfLeft));
+            Figure(Column(5, 6, top, bottom), Number(amount), caption);
         };
         switch (row.Kind) {
         case TStatementRowKind::Line: {
             const TStatementLine &line = m_doc.Lines.at(row.LineIndex);
-            Text(Column(0, 1, top, bottom), line.Alias, Fitted(tfLeft));
-            Text(Column(1, 2, top, bottom), line.ItemName, Fitted(tfLeft));
-            Text(Column(2, 3, top, bottom), line.SubItemName, Fitted(tfLeft));
-            Text(DetailColumn(top, bottom), line.ShortName);
+            const auto name = [&row](const char *column) {
+                return QStringLiteral("%1번째 줄 %2").arg(row.LineIndex + 1).arg(QString::fromUtf8(column));
+            };
+            Text(TextColumn(0, 1, top, bottom), line.Alias, Fitted(tfLeft));
+            Text(TextColumn(1, 2, top, bottom), line.ItemName, Fitted(tfLeft));
+            Text(TextColumn(2, 3, top, bottom), line.SubItemName, Fitted(tfLeft));
+            if (ShowsDetail())
+                Text(DetailColumn(top, bottom), line.ShortName);
             // The unit and the quantity share a column: the quantity keeps to the room the unit leaves.
-            const QRect unitColumn = Column(3, 4, top, bottom);
+            const QRect unitColumn = TextColumn(3, 4, top, bottom);
             Text(unitColumn, line.StockUnit, Fitted(tfLeft));
             const int unitWidth = line.StockUnit.isEmpty()
                                       ? 0
                                       : std::min(unitColumn.width() / 2,
                                                  m_canvas.TextWidth(line.StockUnit + QStringLiteral("  ")));
-            Text(unitColumn.adjusted(unitWidth, 0, 0, 0), Amount(line.Quantity), tfFigure);
-            Text(Column(4, 5, top, bottom), Amount(line.PrintedUnitPrice()), tfFigure);
-            Text(Column(5, 6, top, bottom), Number(line.PrintedSupply()), tfFigure);
+            Figure(unitColumn.adjusted(unitWidth, 0, 0, 0), Amount(line.Quantity), name("수량"));
+            Figure(Column(4, 5, top, bottom), Amount(line.PrintedUnitPrice()), name("단가"));
+            Figure(Column(5, 6, top, bottom), Number(line.PrintedSupply()), name("공급가액"));
             if (ShowItemTax == 1)
-                Text(Column(6, 7, top, bottom), Number(line.PrintedTax()), tfFigure);
+                Figure(Column(6, 7, top, bottom), Number(line.PrintedTax()), name("세액"));
             break;
         }
         case TStatementRowKind::Discount:
@@ -351,7 +386,9 @@ private:
             extra(QStringLiteral("카드수수료"), m_doc.CardFee);
             break;
         case TStatementRowKind::Memo:
-            Text(PageBox(U(10.0), top, U(190.0), bottom), m_doc.Memo, tfCentre);
+            // Centred on the form's 10.0 to 190.0 mm, a long one kept clear of the box's left line.
+            Text(PageBox(U(10.0) + MemoInset, top, U(190.0) - MemoInset, bottom), m_doc.Memo,
+                 Fitted(tfCentre));
             break;
         }
     }
@@ -360,15 +397,20 @@ private:
     {
         const double top = m_full ? 272.8 : 124.1;
         const double bottom = top + 8.8;
+        // Each figure right-aligned at its place, never left of its ruled cell's line.
+        const double dx = m_full ? FullFormDx : 0.0;
+        const auto cell = [&](double left, double line, double right) {
+            return Mm(std::max(left, line + dx + 0.5), top, right, bottom);
+        };
         if (page.ShowTotals) {
-            Text(Mm(18.1, top, 47.1, bottom), Number(page.Supply), tfFigure);
-            Text(Mm(57.2, top, 85.3, bottom), Number(page.Tax), tfFigure);
-            Text(Mm(94.0, top, 123.4, bottom), Number(page.Total()), tfFigure);
+            Figure(cell(18.1, 18.2, 47.1), Number(page.Supply), QStringLiteral("공급가액 합계"));
+            Figure(cell(57.2, 56.3, 85.3), Number(page.Tax), QStringLiteral("세액 합계"));
+            Figure(cell(94.0, 93.4, 123.4), Number(page.Total()), QStringLiteral("합계"));
         }
         if (ShowPreviousCredit == 1)
-            Text(Mm(132.4, top, 160.0, bottom), Number(m_doc.PreviousBalance), tfFigure);
+            Figure(cell(132.4, 132.2, 160.0), Number(m_doc.PreviousBalance), QStringLiteral("전잔금"));
         if (ShowCredit == 1)
-            Text(Mm(169.6, top, 198.3, bottom), Number(m_doc.CurrentBalance), tfFigure);
+            Figure(cell(169.6, 169.3, 198.3), Number(m_doc.CurrentBalance), QStringLiteral("미수총계"));
     }
 
     TDocumentCanvas &m_canvas;
@@ -454,7 +496,7 @@ void DrawStatementForm(TDocumentCanvas &canvas, int formType, bool blackAndWhite
     const QColor bwShade(239, 239, 239);
     if (formType == 1) {
         TFormGeometry g;
-        g.Dx = 0.7;
+        g.Dx = FullFormDx;
         g.ItemBottom = 270.3;
         g.TotalsTop = 272.3;
         // 25 bands from the header row to the last pair of rows; the ends are those of the paper form.

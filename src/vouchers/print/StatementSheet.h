@@ -60,7 +60,9 @@ QString StatementPrintJobTitle();
 // Draws the form background of one page (ruled drawing and captions) of the form type, in colour or black
 // and white; independent of the margins.
 void DrawStatementForm(TDocumentCanvas &canvas, int formType, bool blackAndWhite);
-// Draws every page of the statement into the begun pages, with the options of the program.
+// Draws every page of the statement into the begun pages, with the options of the program. A figure too
+// wide for its column at the least readable type is drawn nowhere: the drawing ends by throwing
+// EFigureDoesNotFit, which names it.
 void DrawStatementSheet(TPreviewPages &pages, const TStatementDocument &document,
                         const TStatementSettings &settings, const TStatementRendering &rendering,
                         TDocumentLog *log = nullptr);

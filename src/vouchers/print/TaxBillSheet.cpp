@@ -274,12 +274,15 @@ public:
         for (int line = 0; line < 4; ++line)
             DrawLine(line, m_bill.Lines[line]);
         m_canvas.SetFontHeight(DataFontHeight);
-        Text(Cell(24.2, 123.8, 54.1, 132.2),
-             FormatFloat(QStringLiteral(",0."), m_bill.TotalPrice.toDouble()) + QLatin1Char(' '), tfFigure);
+        m_canvas.Figure(Cell(24.2, 123.8, 54.1, 132.2),
+                        FormatFloat(QStringLiteral(",0."), m_bill.TotalPrice.toDouble()) + QLatin1Char(' '),
+                        QStringLiteral("합계금액"));
         Text(Cell(138.0, 119.5, 189.0, 132.2),
              m_bill.PaymentType != 0 ? QStringLiteral("이 금액을 청구함.")
                                      : QStringLiteral("이 금액을 영수함."),
              tfCentre);
+        m_canvas.RefuseMisfits(m_taxInvoice ? QStringLiteral("세금계산서") : QStringLiteral("계산서"),
+                               QStringLiteral("금액을 나누어 두 장 이상으로 발행하세요."));
     }
 
 private:
@@ -354,8 +357,15 @@ private:
         Moving(Cell(159.1, 56.0, 189.0, 64.4), Cell(159.1, 57.0, 189.0, 65.4), 29.9, b.RBusinessItem);
     }
 
-    void Digits(int right, const QString &digits)
+    // One character a box; an amount with more characters than the form has boxes is not drawn (its
+    // digits would stand on the neighbouring boxes) but noted, and the bill refused.
+    void Digits(int right, int boxCount, const Currency &amount, const QString &name)
     {
+        const QString digits = TaxBillDigits(amount);
+        if (digits.size() > boxCount) {
+            m_canvas.NoteMisfit({name, TaxBillFigure(amount), QStringLiteral("%1자리").arg(boxCount)});
+            return;
+        }
         const QList<QRect> boxes = TDocumentCanvas::RightToLeftBoxes(right / 100.0, DigitPitchMm, U(73.0),
                                                                      U(81.3), int(digits.size()));
         for (int i = 0; i < boxes.size(); ++i)
@@ -368,10 +378,12 @@ private:
         Text(Cell(24.2, 73.0, 37.0, 81.3), b.Published.left(4), tfCentre);
         Text(Cell(37.0, 73.0, 43.3, 81.3), b.PubMonth, tfCentre);
         Text(Cell(43.3, 73.0, 50.0, 81.3), b.PubDate, tfCentre);
-        Text(Cell(50.0, 73.0, 58.1, 81.3), b.NumberOfBlank, tfCentre);
-        Digits(SupplyDigitsRight, TaxBillDigits(b.SupplyPrice));
+        // A count below 0 (an amount longer than the boxes, which refuses the bill) is never shown.
+        if (!b.NumberOfBlank.trimmed().startsWith(QLatin1Char('-')))
+            Text(Cell(50.0, 73.0, 58.1, 81.3), b.NumberOfBlank, tfCentre);
+        Digits(SupplyDigitsRight, SupplyDigitBoxes, b.SupplyPrice, QStringLiteral("공급가액"));
         if (ShowsTax())
-            Digits(TaxDigitsRight, TaxBillDigits(b.Tax));
+            Digits(TaxDigitsRight, TaxDigitBoxes, b.Tax, QStringLiteral("세액"));
         Text(Cell(138.3, 69.7, 189.0, 80.3), b.Remark, NoClip(tfWrapped));
     }
 
@@ -407,11 +419,14 @@ private:
         } else {
             Text(cell(37.0, 86.6), name, Fitted(tfLeft));
         }
-        Text(cell(86.6, 111.0), Amount(line.Quantity), tfFigure);
-        Text(cell(111.0, 133.7), Amount(line.UnitPrice), tfFigure);
-        Text(cell(133.7, 163.2), Number(line.Price), tfFigure);
+        const auto figureName = [n](const char *column) {
+            return QStringLiteral("%1번째 줄 %2").arg(n + 1).arg(QString::fromUtf8(column));
+        };
+        m_canvas.Figure(cell(86.6, 111.0), Amount(line.Quantity), figureName("수량"));
+        m_canvas.Figure(cell(111.0, 133.7), Amount(line.UnitPrice), figureName("단가"));
+        m_canvas.Figure(cell(133.7, 163.2), Number(line.Price), figureName("공급가액"));
         if (ShowsTax())
-            Text(cell(163.2, 189.0), Number(line.Tax), tfFigure);
+            m_canvas.Figure(cell(163.2, 189.0), Number(line.Tax), figureName("세액"));
     }
 
     TDocumentCanvas &m_canvas;
@@ -511,6 +526,12 @@ QString TaxBillPrintJobTitle(TTaxBillForm form, const QString &taxBillNo)
 QString TaxBillDigits(const Currency &amount)
 {
     return amount.toString();
+}
+
+QString TaxBillFigure(const Currency &amount)
+{
+    const QString plain = amount.toString();
+    return plain.contains(QLatin1Char('.')) ? plain : FormatFloat(QStringLiteral(",0."), amount.toDouble());
 }
 
 void DrawTaxBillSheet(TPreviewPages &pages, const TTaxBill &bill, const TTaxBillSupplier &supplier,

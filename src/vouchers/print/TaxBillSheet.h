@@ -61,6 +61,8 @@ namespace TaxBillSheet {
 inline constexpr int CopyOffset = 14830;
 inline constexpr int SupplyDigitsRight = 10040; // right edge of the supply amount's last box
 inline constexpr int TaxDigitsRight = 13830;
+inline constexpr int SupplyDigitBoxes = 10; // 십억 .. 일
+inline constexpr int TaxDigitBoxes = 9;     // 억 .. 일
 inline constexpr double DigitPitchMm = 4.2211;
 inline constexpr int DataInset = 100; // data cells are narrowed and raised by 1 mm
 // Item line n (0 to 3): its top and bottom as the form gives them, before the data inset.
@@ -72,8 +74,12 @@ int LineBottom(int line);
 QString TaxBillPrintJobTitle(TTaxBillForm form, const QString &taxBillNo);
 // The plain text of an amount the digit boxes take, one character a box from the right.
 QString TaxBillDigits(const Currency &amount);
+// The amount as a reader writes it ("12,345,678,901").
+QString TaxBillFigure(const Currency &amount);
 
-// Draws the sheet as one page into the begun pages.
+// Draws the sheet as one page into the begun pages. An amount the form cannot hold (more digits than its
+// boxes, a figure wider than its cell at the least readable type) is drawn nowhere: the drawing ends by
+// throwing EFigureDoesNotFit, which names them, so that the bill is refused before it is printed.
 void DrawTaxBillSheet(TPreviewPages &pages, const TTaxBill &bill, const TTaxBillSupplier &supplier,
                       TTaxBillForm form, const TTaxBillPrintSettings &settings,
                       const TTaxBillRendering &rendering, TDocumentLog *log = nullptr);

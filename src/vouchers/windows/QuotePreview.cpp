@@ -24,7 +24,9 @@ void ShowQuotePreview(const QString &quoteNo)
     preview.SetPrintJobTitle(QStringLiteral("견적서 %1").arg(document.Quote.QuoteNo));
     preview.SetDrawProc(
         [&document](TPreviewPages &pages, TDocumentTarget) { DrawQuoteSheet(pages, document); });
-    preview.Rebuild();
+    // A quote whose figures the sheet cannot hold is refused, told, before it is shown.
+    if (!preview.Rebuild())
+        return;
     preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }

@@ -125,7 +125,8 @@ void PrintInvoice(int transactId)
         return;
     const std::unique_ptr<TfrmDocumentPreview> preview = CreateInvoicePreview(transactId);
     if (InvoiceShowPreview == 1) {
-        preview->Rebuild();
+        if (!preview->Rebuild())
+            return;
         preview->setWindowState(Qt::WindowMaximized);
         preview->exec();
     } else {

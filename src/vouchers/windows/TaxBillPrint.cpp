@@ -12,12 +12,13 @@
 
 namespace {
 
-// The sheet is one page: the paging buttons stay disabled.
-void DrawAgain(TfrmDocumentPreview *window)
+// The sheet is one page: the paging buttons stay disabled. False when the bill was refused (told).
+bool DrawAgain(TfrmDocumentPreview *window)
 {
-    window->Rebuild();
+    const bool drawn = window->Rebuild();
     window->btnPriorPage->setEnabled(false);
     window->btnNextPage->setEnabled(false);
+    return drawn;
 }
 
 } // namespace
@@ -62,14 +63,16 @@ void PrintTaxBill(int taxBillId)
         return;
     }
     const TTaxBillForm form = TaxBillFormFor(bill);
+    // A bill whose amounts the form cannot hold is refused, told, before it is shown or printed.
     if (TaxBillShowPreview == 1) {
         const std::unique_ptr<TfrmDocumentPreview> preview = CreateTaxBillPreview(bill, form);
-        DrawAgain(preview.get());
+        if (!DrawAgain(preview.get()))
+            return;
         preview->setWindowState(Qt::WindowMaximized);
         preview->exec();
     } else {
         const std::unique_ptr<TfrmDocumentPreview> preview = CreateTaxBillPreview(bill, form, true);
-        DrawAgain(preview.get());
-        preview->btnPrintClick();
+        if (DrawAgain(preview.get()))
+            preview->btnPrintClick();
     }
 }

@@ -9,7 +9,9 @@
 #include "inventory/services/InventoryTrackInOut.h"
 #include "inventory/windows/InventoryTrackInOut.h"
 #include "ledgers/services/BpLedger.h"
+#include "ledgers/services/CustomerLedgerB.h"
 #include "ledgers/services/LedgersOpeners.h"
+#include "ledgers/windows/CustomerLedgerB.h"
 #include "ledgers/windows/PartnerLedger.h"
 #include "masters/services/MastersOpeners.h"
 #include "masters/windows/MasterList.h"
@@ -92,7 +94,38 @@ QList<QStringList> RowTitlesByPage(const TPdf &pdf, const QString &pattern)
     return pages;
 }
 
-enum TGridKind { PartnerList, BpLedgerDetail, SaleDetail, StockIssues, Synthetic };
+enum TGridKind { PartnerList, BpLedgerDetail, CustomerLedgerB, SaleDetail, StockIssues, Synthetic };
+
+// A word that is a figure: digits with their separators, a sign.
+bool IsFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9,.]*$"));
+    return figure.match(text).hasMatch();
+}
+
+// The first figure of the page's table that has no word of its row to its left, or an empty text: below
+// the column titles every figure stands beside its row's words.
+QString UntitledFigure(const TPdf &pdf, int page, const QString &firstCaption)
+{
+    const QList<TPdfWord> words = pdf.OnPage(page);
+    const auto caption = std::find_if(words.cbegin(), words.cend(), [&firstCaption](const TPdfWord &word) {
+        return word.Text == firstCaption;
+    });
+    if (caption == words.cend())
+        return QStringLiteral("no column titles");
+    const double tableTop = caption->Box.bottom();
+    for (const TPdfWord &figure : words) {
+        if (!IsFigure(figure.Text) || figure.Box.top() < tableTop)
+            continue;
+        const bool titled = std::any_of(words.cbegin(), words.cend(), [&figure](const TPdfWord &word) {
+            return !IsFigure(word.Text) && word.Box.right() <= figure.Box.left() &&
+                   std::abs(word.Box.center().y() - figure.Box.center().y()) < figure.Box.height() / 2;
+        });
+        if (!titled)
+            return QStringLiteral("%1 at %2 pt").arg(figure.Text).arg(figure.Box.top());
+    }
+    return QString();
+}
 
 struct TBooks
 {
@@ -182,10 +215,17 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("rowTitles"); // the pattern of the texts that title the rows
         QTest::addColumn<int>("bands");         // pages side by side for one set of rows
-        QTest::newRow("거래처정보, 18 columns") << int(PartnerList) << QStringLiteral("P\\d{3}") << 3;
-        QTest::newRow("거래처원장, detail on") << int(BpLedgerDetail) << QStringLiteral("2026-03-\\d\\d") << 2;
-        QTest::newRow("매출명세서") << int(SaleDetail) << QStringLiteral("2026-03-\\d\\d") << 2;
-        QTest::newRow("출고명세서") << int(StockIssues) << QStringLiteral("2026-03-\\d\\d") << 2;
+        QTest::addColumn<QStringList>("titleColumns"); // the captions of the columns on every page
+        QTest::newRow("거래처정보, 18 columns")
+            << int(PartnerList) << QStringLiteral("P\\d{3}") << 3 << QStringList{"코드", "거래처명"};
+        QTest::newRow("거래처원장, detail on") << int(BpLedgerDetail) << QStringLiteral("2026-03-\\d\\d") << 2
+                                               << QStringList{"날짜", "거래내용", "상품코드", "품목명"};
+        QTest::newRow("매출처원장(B)") << int(CustomerLedgerB) << QStringLiteral("2026-03-\\d\\d") << 2
+                                       << QStringList{"날짜", "거래내용", "품목명"};
+        QTest::newRow("매출명세서") << int(SaleDetail) << QStringLiteral("2026-03-\\d\\d") << 2
+                                    << QStringList{"매출일자", "규격"};
+        QTest::newRow("출고명세서") << int(StockIssues) << QStringLiteral("2026-03-\\d\\d") << 2
+                                    << QStringList{"출고일자"};
     }
 
     void widestGrids()
@@ -193,6 +233,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, rowTitles);
         QFETCH(int, bands);
+        QFETCH(QStringList, titleColumns);
         const TBooks books = MakeBooks();
         QTableView *grid = nullptr;
         QString title;
@@ -217,6 +258,20 @@ private slots:
             form->SwitchAction(QStringLiteral("ShowDetail"))->trigger();
             grid = form->DataView;
             title = QStringLiteral("거래처원장");
+            marker = form->Descriptor().Subtotals.MarkerField;
+            break;
+        }
+        case CustomerLedgerB: {
+            QVERIFY(OpenFunction(CustomerLedgerBCode));
+            auto *form = ShownWindow<TfrmCustomerLedgerB>();
+            QVERIFY(form);
+            form->Conditions().BpFrom.PKId = books.Partner;
+            form->Conditions().BpTo.PKId = books.Partner;
+            form->Conditions().DateFrom = QDate(2026, 3, 1);
+            form->Conditions().DateTo = QDate(2026, 3, 31);
+            QVERIFY(form->BuildReport());
+            grid = form->DataView;
+            title = QStringLiteral("매출처원장");
             marker = form->Descriptor().Subtotals.MarkerField;
             break;
         }
@@ -268,6 +323,35 @@ private slots:
         }
         for (const QString &caption : CaptionWords(grid))
             QVERIFY2(captions.contains(caption), qPrintable(caption));
+
+        // Every page is read on its own: the columns that say what each row is stand on it, every figure
+        // has its row's words beside it, and the subtotal rows' labels stand on each of the pages side by
+        // side that carry their figures.
+        const QString totalLabel = QStringLiteral("\\((일계|월계|누계).*");
+        QStringList labels;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            for (const TGridColumn &column : VisibleGridColumns(grid)) {
+                // A label prints as one word: its blank is narrower than a word's gap.
+                const QString text = GridCellText(grid, row, column.Section).remove(QLatin1Char(' '));
+                if (QRegularExpression(QStringLiteral("^%1$").arg(totalLabel)).match(text).hasMatch())
+                    labels << text;
+            }
+        }
+        QVERIFY(marker.isEmpty() || !labels.isEmpty());
+        QStringList printedLabels;
+        for (int page = 1; page <= pdf.Pages.size(); ++page) {
+            for (const QString &caption : titleColumns)
+                QVERIFY2(pdf.Find(caption, page).size() == 1,
+                         qPrintable(QStringLiteral("%1 on page %2").arg(caption).arg(page)));
+            const QString untitled = UntitledFigure(pdf, page, titleColumns.first());
+            QVERIFY2(untitled.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(untitled)));
+            const QStringList onPage = pdf.Matching(totalLabel, page);
+            if ((page - 1) % bands == 0)
+                printedLabels << onPage;
+            else
+                QCOMPARE(onPage, pdf.Matching(totalLabel, page - (page - 1) % bands));
+        }
+        QCOMPARE(printedLabels, labels);
 
         // Pages side by side carry the same rows under their row titles; one after the other, every row.
         const QList<QStringList> byPage = RowTitlesByPage(pdf, rowTitles);

@@ -320,6 +320,161 @@ private slots:
         }
     }
 
+    // The statement of the long figure on both forms: every text of the item table inside its ruled box,
+    // the item code clear of the box's left line, the figures of a line apart in the PDF's text (a reader
+    // who copies them gets each one), and each total inside its ruled cell.
+    void statementTextsInsideTheirBoxes_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<double>("dx"); // the full form's drawing sits further right
+        QTest::addColumn<double>("itemBottom");
+        QTest::addColumn<double>("totalsTop");
+        QTest::newRow("half form") << 0 << 0.0 << 122.5 << 124.6;
+        QTest::newRow("full form") << 1 << 0.7 << 270.3 << 272.3;
+    }
+
+    void statementTextsInsideTheirBoxes()
+    {
+        QFETCH(int, form);
+        QFETCH(double, dx);
+        QFETCH(double, itemBottom);
+        QFETCH(double, totalsTop);
+        QTemporaryDir dir;
+        TStatementSettings settings;
+        settings.FormType = form;
+        const TPdf pdf = PrintDocument(
+            dir, QStringLiteral("거래명세표"), [&settings](TPreviewPages &pages, TDocumentTarget target) {
+                DrawStatementSheet(pages, LongStatement(), settings, TStatementRendering::For(target));
+            });
+        QCOMPARE(pdf.Pages.size(), 1);
+        const auto mm = [](double value) { return value / 25.4 * 72.0; };
+        const double boxLeft = mm(10.2 + dx);
+        const double boxRight = mm(199.3 + dx);
+        const QList<int> copies = form == 0 ? QList<int>{0, 14840} : QList<int>{0};
+        int itemWords = 0;
+        for (const int copy : copies) {
+            const double top = mm(63.1) + Pt(copy);
+            const double bottom = mm(itemBottom) + Pt(copy);
+            QList<TPdfWord> lineFigures;
+            for (const TPdfWord &word : pdf.OnPage(1)) {
+                const double middle = word.Box.center().y();
+                if (middle > top && middle < bottom) {
+                    ++itemWords;
+                    // Off the lines: at least a fifth of a millimetre inside.
+                    QVERIFY2(word.Box.left() > boxLeft + 0.5 && word.Box.right() < boxRight - 0.5,
+                             qPrintable(word.Text));
+                    if (IsFigure(word.Text) && word.Box.top() > mm(67.1) + Pt(copy))
+                        lineFigures << word;
+                }
+            }
+            // The code's left edge a millimetre right of the line.
+            const QList<TPdfWord> code = pdf.Find(QStringLiteral("A-1"), 1);
+            QCOMPARE(code.size(), copies.size());
+            QVERIFY(code.first().Box.left() >= boxLeft + mm(0.8));
+            // The line's quantity, unit price, supply and tax: four words, apart.
+            std::sort(lineFigures.begin(), lineFigures.end(),
+                      [](const TPdfWord &a, const TPdfWord &b) { return a.Box.left() < b.Box.left(); });
+            QStringList texts;
+            for (const TPdfWord &word : std::as_const(lineFigures))
+                texts << word.Text;
+            QCOMPARE(texts, (QStringList{"1", "12,345,678,901", "12,345,678,901", "1,234,567,890"}));
+            for (int i = 1; i < lineFigures.size(); ++i)
+                QVERIFY2(lineFigures.at(i).Box.left() - lineFigures.at(i - 1).Box.right() > mm(0.8),
+                         qPrintable(texts.at(i)));
+            // The totals, each between the ruled lines of its cell.
+            const double lines[] = {18.2, 47.6, 56.3, 86.1, 93.4, 124.1, 132.2, 161.2, 169.3, 199.3};
+            int totals = 0;
+            for (const TPdfWord &word : pdf.OnPage(1)) {
+                const double middle = word.Box.center().y();
+                if (!IsFigure(word.Text) || middle < mm(totalsTop) + Pt(copy) ||
+                    middle > mm(totalsTop + 8.8) + Pt(copy))
+                    continue;
+                ++totals;
+                bool inCell = false;
+                for (int cell = 0; cell < 5; ++cell) {
+                    const double left = mm(lines[cell * 2] + dx);
+                    const double right = mm(lines[cell * 2 + 1] + dx);
+                    inCell = inCell || (word.Box.left() > left + 0.5 && word.Box.right() < right - 0.5);
+                }
+                QVERIFY2(inCell, qPrintable(word.Text));
+            }
+            QCOMPARE(totals, 5);
+        }
+        QVERIFY(itemWords >= 10 * copies.size());
+        // Copied from the PDF, no two figures run into one.
+        for (const TPdfWord &word : pdf.Words)
+            QVERIFY2(!word.Text.contains(QStringLiteral("112,345")), qPrintable(word.Text));
+    }
+
+    // A figure no box of its document holds at a readable size refuses the whole document, with the
+    // figure named, before anything is printed: the quote and the statement with a unit price of
+    // 99,999,999,999,999, the tax invoice with a supply of eleven digits.
+    void documentsRefuseFiguresTheyCannotHold_data()
+    {
+        QTest::addColumn<int>("document");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("statement") << int(StatementHalf)
+                                   << QStringLiteral(
+                                          "거래명세표 양식의 칸에 들어가지 않는 숫자가 있어 인쇄하지 "
+                                          "않습니다.\n\n1번째 줄 단가 99,999,999,999,999: 칸이 좁습니다");
+        QTest::newRow("quote") << int(QuoteOfOneLine)
+                               << QStringLiteral("견적서 양식의 칸에 들어가지 않는 숫자가 있어 인쇄하지 "
+                                                 "않습니다.\n\n1번 단가 99,999,999,999,999: 칸이 좁습니다");
+        QTest::newRow("tax invoice") << int(TaxInvoice)
+                                     << QStringLiteral("세금계산서 양식의 칸에 들어가지 않는 숫자가 있어 "
+                                                       "인쇄하지 않습니다.\n\n공급가액 12,345,678,901: 칸은 "
+                                                       "10자리입니다");
+    }
+
+    void documentsRefuseFiguresTheyCannotHold()
+    {
+        QFETCH(int, document);
+        QFETCH(QString, message);
+        const Currency huge(99999999999999LL);
+        TfrmDocumentPreview preview(QStringLiteral("미리보기"));
+        preview.SetPrintJobTitle(QStringLiteral("문서"));
+        switch (document) {
+        case StatementHalf:
+            preview.SetDrawProc([huge](TPreviewPages &pages, TDocumentTarget target) {
+                TStatementDocument statement = Statement(1);
+                statement.Lines[0].UnitPrice = huge;
+                DrawStatementSheet(pages, statement, TStatementSettings{}, TStatementRendering::For(target));
+            });
+            break;
+        case QuoteOfOneLine:
+            preview.SetDrawProc([huge](TPreviewPages &pages, TDocumentTarget) {
+                TQuoteDocument quote = Quote(1);
+                quote.Quote.Lines[0].Quantity = Won(1);
+                quote.Quote.Lines[0].UnitPrice = huge;
+                ComputeQuoteLine(quote.Quote.Lines[0], quote.Quote.TaxType);
+                RecalcQuoteTotals(quote.Quote);
+                DrawQuoteSheet(pages, quote);
+            });
+            break;
+        default:
+            preview.SetDrawProc([](TPreviewPages &pages, TDocumentTarget target) {
+                TTaxBill bill = TaxBill(12345678901.0, 1234567890.0);
+                DrawTaxBillSheet(pages, bill, Supplier(), TTaxBillForm::TaxInvoice, TTaxBillPrintSettings{},
+                                 TTaxBillRendering::For(target));
+            });
+            break;
+        }
+        TScriptedResponder responder;
+        QVERIFY(!preview.Rebuild());
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.startsWith(message), qPrintable(responder.Asked.first().text));
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Warning);
+        // Printed straight away: told again, and no file made.
+        QTemporaryDir dir;
+        TPrinterChoice job = ReportPrinterChoice();
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile = dir.filePath(QStringLiteral("refused.pdf"));
+        QVERIFY(!preview.PrintRange(job));
+        QCOMPARE(responder.Asked.size(), 2);
+        QVERIFY(responder.Asked.last().text.startsWith(message));
+        QVERIFY(!QFile::exists(job.OutputFile));
+    }
+
     void taxInvoice()
     {
         QTemporaryDir dir;

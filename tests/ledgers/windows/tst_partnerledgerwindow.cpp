@@ -9,11 +9,14 @@
 #include "ledgers/windows/PartnerLedger.h"
 #include "ledgers/windows/PartnerLedgerCondition.h"
 #include "masters/windows/SelectList.h"
+#include "print/CustomPreview2.h"
 #include "print/GridColumns.h"
+#include "services/BLL.h"
 #include "services/FunctionOpeners.h"
 #include "services/Options.h"
 #include "services/Permission.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +206,63 @@ private slots:
         QCOMPARE(responder.Asked.last().text,
                  QStringLiteral("이 보고서에서는 정렬기능을 사용할 수 없습니다."));
         QCOMPARE(responder.Asked.last().caption, form->windowTitle());
+    }
+
+    // A one-partner ledger opened empty and filled afterwards, as from the main window: its day totals'
+    // labels are whole on screen, and its printout is titled and its PDF file named as every report's,
+    // with the partner's name.
+    void filledLaterLedgerPrintsUnderItsName_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("거래처원장") << BpLedgerCode << "transacttype"
+                                    << "거래처원장";
+        QTest::newRow("매출처원장") << CustomerLedgerCode << "TransactSummary"
+                                    << "매출처원장";
+    }
+
+    void filledLaterLedgerPrintsUnderItsName()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, marker);
+        QFETCH(QString, title);
+        const TBooks books = MakeBooks();
+        QVERIFY(OpenFunction(code));
+        auto *form = ShownWindow<TfrmPartnerLedger>();
+        QVERIFY(form);
+        form->Conditions().BpFrom.PKId = books.Customer;
+        TdmBLL().LoadBusiPart(form->Conditions().BpFrom);
+        form->Conditions().BpTo = form->Conditions().BpFrom;
+        form->Conditions().DateFrom = QDate(2024, 3, 1);
+        form->Conditions().DateTo = QDate(2024, 3, 31);
+        form->actRefresh->trigger();
+        const QAbstractItemModel *model = form->DataView->model();
+        const int column = GridFieldIndex(model, marker);
+        const QFontMetrics metrics(form->DataView->font());
+        QStringList labels;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, column).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(text) < form->DataView->columnWidth(column), qPrintable(text));
+            labels << text;
+        }
+        QVERIFY(labels.contains(QStringLiteral("(일계: 2024-03-04)")));
+
+        QString printTitle;
+        QString pdfName;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *preview = qobject_cast<TfrmCustomPreview2 *>(widget);
+                if (preview && preview->isVisible()) {
+                    printTitle = preview->Title();
+                    pdfName = preview->PdfName();
+                    preview->close();
+                }
+            }
+        });
+        form->actPreview->trigger();
+        QCOMPARE(printTitle, title);
+        QCOMPARE(pdfName, title + QStringLiteral(" 오닐무역 2024-03-01~2024-03-31"));
     }
 
     void openingRowAloneHasNoSubtotals()

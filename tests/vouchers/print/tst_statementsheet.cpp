@@ -75,12 +75,13 @@ private slots:
         QCOMPARE(sheet.Boxes(QStringLiteral("품목13"), 1).value(0),
                  PageBox(3300, RowTop(12), 7000, RowTop(13)));
         // Totals row: page 1 its own 13 lines, page 2 the last line; the balances on both.
-        QCOMPARE(sheet.Boxes(QStringLiteral("13,000 "), 1).value(0), Mm(18.1, 124.1, 47.1, 132.9));
+        // Each right-aligned at its place, its room clear of its cell's ruled line (18.2 mm, 0.5 mm in).
+        QCOMPARE(sheet.Boxes(QStringLiteral("13,000 "), 1).value(0), Mm(18.7, 124.1, 47.1, 132.9));
         QCOMPARE(sheet.Boxes(QStringLiteral("14,300 "), 1).value(0), Mm(94.0, 124.1, 123.4, 132.9));
         QCOMPARE(sheet.Boxes(QStringLiteral("1,100 "), 2).value(0), Mm(94.0, 124.1, 123.4, 132.9));
         for (const int page : {1, 2}) {
-            QCOMPARE(sheet.Boxes(QStringLiteral("1,500 "), page).value(0), Mm(132.4, 124.1, 160.0, 132.9));
-            QCOMPARE(sheet.Boxes(QStringLiteral("4,500 "), page).value(0), Mm(169.6, 124.1, 198.3, 132.9));
+            QCOMPARE(sheet.Boxes(QStringLiteral("1,500 "), page).value(0), Mm(132.7, 124.1, 160.0, 132.9));
+            QCOMPARE(sheet.Boxes(QStringLiteral("4,500 "), page).value(0), Mm(169.8, 124.1, 198.3, 132.9));
         }
         // The form for the screen: both copies' captions, red and blue.
         const QList<TDrawnText> titles = sheet.Log.Find(QStringLiteral("거래명세표"), 1);
@@ -117,8 +118,9 @@ private slots:
         const TSheet sheet(document, settings);
         QCOMPARE(sheet.Boxes(QStringLiteral("할인액")).value(0), PageBox(3300, RowTop(1), 7000, RowTop(2)));
         QCOMPARE(sheet.Boxes(QStringLiteral("-300 ")).value(0), PageBox(15600, RowTop(1), 17900, RowTop(2)));
+        // Centred on 10.0 to 190.0 mm, with room on both sides that keeps it off the box's left line.
         QCOMPARE(sheet.Boxes(QStringLiteral("감사합니다")).value(0),
-                 PageBox(1000, RowTop(2), 19000, RowTop(3)));
+                 PageBox(1190, RowTop(2), 18810, RowTop(3)));
         QCOMPARE(sheet.Boxes(QStringLiteral("상세")).value(0).left(), 9000);
         // Without item VAT neither its header nor its amounts are drawn.
         QVERIFY(sheet.Boxes(QStringLiteral("세액 ")).isEmpty());
@@ -183,7 +185,9 @@ private slots:
         QCOMPARE(sheet.Log.Pages, 2);
         QCOMPARE(sheet.Boxes(QStringLiteral("품목48"), 1).value(0).top(), RowTop(47));
         QCOMPARE(sheet.Boxes(QStringLiteral("2024-03-000042"), 1).size(), 1);
-        QCOMPARE(sheet.Boxes(QStringLiteral("48,000 "), 1).value(0), Mm(18.1, 272.8, 47.1, 281.6));
+        // Right-aligned at 47.1 mm, its room kept clear of the ruled line of its cell (18.2 mm on the form,
+        // which the full form draws 0.7 mm further right).
+        QCOMPARE(sheet.Boxes(QStringLiteral("48,000 "), 1).value(0), Mm(19.4, 272.8, 47.1, 281.6));
         QCOMPARE(sheet.Boxes(QStringLiteral("담당(출고)"), 1), QList<QRect>({Mm(147.0, 10.1, 173.4, 16.4)}));
         QVERIFY(sheet.Boxes(QStringLiteral("담당")).isEmpty());
         QCOMPARE(sheet.Log.Find(QStringLiteral("거래명세표"), 1).value(0).Font.Color, Orange);

@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("seven digits") << 1234567.0 << 123457.0 << "3";
         QTest::newRow("zero") << 0.0 << 0.0 << "9";
         QTest::newRow("negative") << -5000.0 << -500.0 << "5";
-        QTest::newRow("eleven digits") << 12345678901.0 << 1234567890.0 << "-1";
+        QTest::newRow("every box filled") << 9999999990.0 << 999999999.0 << "0";
     }
 
     void digitsFillTheirBoxesFromTheRight()
@@ -208,6 +208,37 @@ private slots:
         check(Currency::fromDouble(tax).toString(), taxEdges);
         const QList<TDrawnText> seven = sheet.Log.Find(QStringLiteral("7"));
         QVERIFY(seven.isEmpty() || seven.first().Format.HAlign == THAlign::Centre);
+    }
+
+    // An amount with more digits than its boxes would run on over the neighbouring boxes (the tax's tenth
+    // digit over the supply's last, the supply's eleventh over the blank count): the sheet draws none of
+    // its digits, nor a blank count below 0, and refuses, naming each amount and its boxes.
+    void amountsTheBoxesCannotHoldAreRefused()
+    {
+        TPreviewPages pages;
+        TDocumentLog log;
+        pages.BeginDoc();
+        QList<TFigureMisfit> misfits;
+        try {
+            DrawTaxBillSheet(pages, Printed::TaxBill(12345678901.0, 1234567890.0), Printed::Supplier(),
+                             TTaxBillForm::TaxInvoice, {}, TTaxBillRendering{true}, &log);
+        } catch (const EFigureDoesNotFit &e) {
+            misfits = e.Misfits();
+        }
+        pages.EndDoc();
+        QCOMPARE(misfits.size(), 2);
+        QCOMPARE(misfits.at(0).Name, QStringLiteral("공급가액"));
+        QCOMPARE(misfits.at(0).Figure, QStringLiteral("12,345,678,901"));
+        QCOMPARE(misfits.at(0).Room, QStringLiteral("10자리"));
+        QCOMPARE(misfits.at(1).Name, QStringLiteral("세액"));
+        QCOMPARE(misfits.at(1).Room, QStringLiteral("9자리"));
+        for (const TDrawnText &drawn : log.Texts) {
+            const bool amountRow = drawn.Box.top() >= Cell(0, 73.0, 1, 81.3).top() &&
+                                   drawn.Box.bottom() <= Cell(0, 73.0, 1, 81.3).bottom() &&
+                                   drawn.Box.left() >= Cell(50.0, 73.0, 58.1, 81.3).left() &&
+                                   drawn.Box.right() <= TenthMmToUnits(138.3);
+            QVERIFY2(!amountRow, qPrintable(drawn.Text));
+        }
     }
 
     void theTwoFormsDifferAsThePaperDoes()

@@ -1,4 +1,5 @@
 #include "DocumentPrintTesting.h"
+#include "PdfWords.h"
 #include "data/Dbacc.h"
 #include "print/DocumentPreview.h"
 #include "print/PrintPreview.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -37,6 +39,42 @@ int StoredBill(int taxType1, int taxType2)
     bill.TotalPrice = Currency::fromDouble(11000);
     bill.NumberOfBlank = TaxBillBlankCount(bill.SupplyPrice);
     return SaveTaxBill(bill);
+}
+
+// A bill of one line that carries its whole amounts.
+int StoredLargeBill(qint64 supply, qint64 tax)
+{
+    TTaxBill bill;
+    bill.TaxBillNo = QStringLiteral("2024-03-0002");
+    bill.Published = QStringLiteral("2024-03-15");
+    bill.PubMonth = QStringLiteral("03");
+    bill.PubDate = QStringLiteral("15");
+    bill.RName = QStringLiteral("(주)가나상사");
+    bill.SupplyPrice = Currency(supply);
+    bill.Tax = Currency(tax);
+    bill.TotalPrice = bill.SupplyPrice + bill.Tax;
+    bill.NumberOfBlank = TaxBillBlankCount(bill.SupplyPrice);
+    bill.Lines[0] = {QStringLiteral("03"),
+                     QStringLiteral("15"),
+                     QStringLiteral("기계장치"),
+                     QStringLiteral("1"),
+                     TaxBillFigure(bill.SupplyPrice),
+                     TaxBillFigure(bill.SupplyPrice),
+                     TaxBillFigure(bill.Tax)};
+    return SaveTaxBill(bill);
+}
+
+// The words of the PDF page that stand in the amount row of a copy (its digit boxes, 73.0 to 81.3 mm
+// on the form, the data raised by 1 mm).
+QList<TPdfWord> AmountRowWords(const TPdf &pdf, int copyOffset)
+{
+    QList<TPdfWord> words;
+    for (const TPdfWord &word : pdf.OnPage(1)) {
+        const double middle = word.Box.center().y();
+        if (middle > Pt(7200 + copyOffset) && middle < Pt(8030 + copyOffset))
+            words << word;
+    }
+    return words;
 }
 
 // The first row of the page, rendered at 0.1 mm a pixel, that is not white.
@@ -151,6 +189,116 @@ private slots:
         QCOMPARE(preview->PrintPreview->TotalPages(), 1);
         QVERIFY(preview->PrintRange(job));
         QVERIFY(QFile(pdf).size() > 1000);
+    }
+
+    // The largest bills, printed as a user without a printer does (straight to a PDF file, or from the
+    // preview): a bill whose amounts the form holds has each digit inside its own box, nothing over
+    // anything else; one it cannot hold is refused, with the figures named, before anything is shown or
+    // printed. The blank count never reads below 0.
+    void largeAmounts_data()
+    {
+        QTest::addColumn<qint64>("supply");
+        QTest::addColumn<qint64>("tax");
+        QTest::addColumn<int>("showPreview");
+        QTest::addColumn<QStringList>("refusal"); // the figures named; empty: printed
+        QTest::newRow("9,999,999,995: its tax has ten digits")
+            << qint64(9999999995) << qint64(1000000000) << 0
+            << QStringList{QStringLiteral("세액 1,000,000,000: 칸은 9자리입니다")};
+        QTest::newRow("9,999,999,995 from the preview")
+            << qint64(9999999995) << qint64(1000000000) << 1
+            << QStringList{QStringLiteral("세액 1,000,000,000: 칸은 9자리입니다")};
+        QTest::newRow("12,345,678,901: eleven digits")
+            << qint64(12345678901) << qint64(1234567890) << 0
+            << QStringList{QStringLiteral("공급가액 12,345,678,901: 칸은 10자리입니다"),
+                           QStringLiteral("세액 1,234,567,890: 칸은 9자리입니다")};
+        QTest::newRow("every box filled") << qint64(9999999990) << qint64(999999999) << 0 << QStringList();
+    }
+
+    void largeAmounts()
+    {
+        QFETCH(qint64, supply);
+        QFETCH(qint64, tax);
+        QFETCH(int, showPreview);
+        QFETCH(QStringList, refusal);
+        TaxBillShowPreview = showPreview;
+        TaxBillUseForm = 0;
+        SelectedPrinterName = PdfPrinterName;
+        const int id = StoredLargeBill(supply, tax);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bill.pdf"));
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok);       // the print dialog: all pages
+        responder.Queue(TDialogs::Ok, file); // the file
+        TShownPreview shown;
+        shown.WatchWhile([id] { PrintTaxBill(id); });
+        if (!refusal.isEmpty()) {
+            QVERIFY(shown.Name.isEmpty());
+            QCOMPARE(responder.Asked.size(), 1);
+            const TDialogRequest &told = responder.Asked.first();
+            QCOMPARE(told.kind, TDialogRequest::Message);
+            QCOMPARE(told.icon, TDialogs::Warning);
+            QVERIFY2(told.text.startsWith(QStringLiteral("세금계산서 양식의 칸에 들어가지 않는 숫자가 있어 "
+                                                         "인쇄하지 않습니다.")),
+                     qPrintable(told.text));
+            for (const QString &figure : refusal)
+                QVERIFY2(told.text.contains(figure), qPrintable(told.text));
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QCOMPARE(responder.Asked.size(), 2);
+        const TPdf pdf = ReadPdf(file);
+        QCOMPARE(pdf.Pages.size(), 1);
+        const QString supplyDigits = QString::number(supply);
+        const QString taxDigits = QString::number(tax);
+        for (const int copy : {0, TaxBillSheet::CopyOffset}) {
+            QList<TPdfWord> digits;
+            for (const TPdfWord &word : AmountRowWords(pdf, copy)) {
+                if (word.Text.size() == 1 && word.Text.at(0).isDigit() && word.Box.left() > Pt(5800))
+                    digits << word;
+            }
+            // One word a digit, each inside its own box, from the right.
+            QCOMPARE(digits.size(), supplyDigits.size() + taxDigits.size());
+            const auto inBoxes = [&digits](const QString &expected, double right, int boxCount) {
+                const QList<QRect> boxes =
+                    TDocumentCanvas::RightToLeftBoxes(right, TaxBillSheet::DigitPitchMm, 0, 1, boxCount);
+                for (int i = 0; i < boxCount; ++i) {
+                    const QRect &box = boxes.at(i);
+                    QList<TPdfWord> inside;
+                    for (const TPdfWord &word : digits) {
+                        if (word.Box.left() >= Pt(box.left()) && word.Box.right() <= Pt(box.right()))
+                            inside << word;
+                    }
+                    if (inside.size() != 1 || inside.first().Text != expected.at(expected.size() - 1 - i))
+                        return false;
+                }
+                return true;
+            };
+            QVERIFY(inBoxes(supplyDigits, TaxBillSheet::SupplyDigitsRight / 100.0,
+                            TaxBillSheet::SupplyDigitBoxes));
+            QVERIFY(inBoxes(taxDigits, TaxBillSheet::TaxDigitsRight / 100.0, TaxBillSheet::TaxDigitBoxes));
+            // The blank count: no box left blank.
+            QStringList blank;
+            for (const TPdfWord &word : AmountRowWords(pdf, copy)) {
+                if (word.Box.left() >= Pt(5000) && word.Box.right() <= Pt(5810))
+                    blank << word.Text;
+            }
+            QCOMPARE(blank, QStringList{QStringLiteral("0")});
+        }
+        // No figure over anything else (the form's own "책       호" holds its "번" between its letters).
+        const QList<TPdfWord> words = pdf.OnPage(1);
+        static const QRegularExpression digit(QStringLiteral("[0-9]"));
+        for (int i = 0; i < words.size(); ++i) {
+            const QRectF a = words.at(i).Box.adjusted(0.2, 0.2, -0.2, -0.2);
+            for (int j = i + 1; j < words.size(); ++j) {
+                if (!words.at(i).Text.contains(digit) && !words.at(j).Text.contains(digit))
+                    continue;
+                QVERIFY2(!a.intersects(words.at(j).Box.adjusted(0.2, 0.2, -0.2, -0.2)),
+                         qPrintable(words.at(i).Text + QStringLiteral(" / ") + words.at(j).Text));
+            }
+        }
+        // The line's figures and the total whole.
+        QCOMPARE(pdf.Find(TaxBillFigure(Currency(supply)), 1).size(), 4);
+        QCOMPARE(pdf.Find(TaxBillFigure(Currency(supply + tax)), 1).size(), 2);
     }
 
     void noRowShowsNothing()
