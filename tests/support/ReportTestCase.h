@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QStringList>
 #include <QTableView>
 
@@ -55,6 +56,24 @@ template<typename Form> std::unique_ptr<Form> BuiltReport(const TReportCondition
     if (!form->BuildReport())
         return nullptr;
     return form;
+}
+
+// The texts of a report's column as its rows hold them; cut gets the first one the column is too narrow
+// to show whole (empty when it shows every one).
+inline QStringList ColumnTexts(const TfrmReport &form, const QString &field, QString &cut)
+{
+    const QAbstractItemModel *model = form.DataView->model();
+    const int column = GridFieldIndex(model, field);
+    const QFontMetrics metrics(form.DataView->font());
+    QStringList texts;
+    cut.clear();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString text = model->index(row, column).data().toString();
+        if (cut.isEmpty() && metrics.horizontalAdvance(text) >= form.DataView->columnWidth(column))
+            cut = text;
+        texts << text;
+    }
+    return texts;
 }
 
 // Every grid row as the user reads it: the fields joined by "|".

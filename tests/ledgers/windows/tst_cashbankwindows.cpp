@@ -5,7 +5,6 @@
 #include "ledgers/windows/MoneyConditions.h"
 #include "ledgers/windows/MoneyReports.h"
 #include "masters/windows/SelectList.h"
-#include "print/GridColumns.h"
 #include "print/ReportModel.h"
 #include "services/FunctionOpeners.h"
 
@@ -148,15 +147,9 @@ private slots:
                  QStringLiteral("2024-04-01|자사통장간 이체|15,000|0|15,000|국민은행 111-01"));
         QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("신한은행, 222-02"));
         // The window was on screen before it had rows: the day totals' labels are still whole.
-        const QAbstractItemModel *model = form->DataView->model();
-        const int column = GridFieldIndex(model, QStringLiteral("TransactTypeText"));
-        const QFontMetrics metrics(form->DataView->font());
-        QStringList labels;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString text = model->index(row, column).data().toString();
-            QVERIFY2(metrics.horizontalAdvance(text) < form->DataView->columnWidth(column), qPrintable(text));
-            labels << text;
-        }
+        QString cut;
+        const QStringList labels = ColumnTexts(*form, QStringLiteral("TransactTypeText"), cut);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         QVERIFY(labels.contains(QStringLiteral("(일계: 2024-04-01)")));
     }
 

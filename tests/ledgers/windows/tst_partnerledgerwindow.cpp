@@ -237,15 +237,9 @@ private slots:
         form->Conditions().DateFrom = QDate(2024, 3, 1);
         form->Conditions().DateTo = QDate(2024, 3, 31);
         form->actRefresh->trigger();
-        const QAbstractItemModel *model = form->DataView->model();
-        const int column = GridFieldIndex(model, marker);
-        const QFontMetrics metrics(form->DataView->font());
-        QStringList labels;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString text = model->index(row, column).data().toString();
-            QVERIFY2(metrics.horizontalAdvance(text) < form->DataView->columnWidth(column), qPrintable(text));
-            labels << text;
-        }
+        QString cut;
+        const QStringList labels = ColumnTexts(*form, marker, cut);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         QVERIFY(labels.contains(QStringLiteral("(일계: 2024-03-04)")));
 
         QString printTitle;

@@ -24,7 +24,8 @@
 
 namespace {
 
-int StoredBill(int taxType1, int taxType2)
+// A bill of 2024-03-15 to (주)가나상사 of the amounts; with largeLine, one line that carries them whole.
+int StoredBill(int taxType1, int taxType2, qint64 supply = 10000, qint64 tax = 1000, bool largeLine = false)
 {
     TTaxBill bill;
     bill.TaxBillNo = QStringLiteral("2024-03-0001");
@@ -34,33 +35,18 @@ int StoredBill(int taxType1, int taxType2)
     bill.TaxType1 = taxType1;
     bill.TaxType2 = taxType2;
     bill.RName = QStringLiteral("(주)가나상사");
-    bill.SupplyPrice = Currency::fromDouble(10000);
-    bill.Tax = Currency::fromDouble(1000);
-    bill.TotalPrice = Currency::fromDouble(11000);
-    bill.NumberOfBlank = TaxBillBlankCount(bill.SupplyPrice);
-    return SaveTaxBill(bill);
-}
-
-// A bill of one line that carries its whole amounts.
-int StoredLargeBill(qint64 supply, qint64 tax)
-{
-    TTaxBill bill;
-    bill.TaxBillNo = QStringLiteral("2024-03-0002");
-    bill.Published = QStringLiteral("2024-03-15");
-    bill.PubMonth = QStringLiteral("03");
-    bill.PubDate = QStringLiteral("15");
-    bill.RName = QStringLiteral("(주)가나상사");
     bill.SupplyPrice = Currency(supply);
     bill.Tax = Currency(tax);
     bill.TotalPrice = bill.SupplyPrice + bill.Tax;
     bill.NumberOfBlank = TaxBillBlankCount(bill.SupplyPrice);
-    bill.Lines[0] = {QStringLiteral("03"),
-                     QStringLiteral("15"),
-                     QStringLiteral("기계장치"),
-                     QStringLiteral("1"),
-                     TaxBillFigure(bill.SupplyPrice),
-                     TaxBillFigure(bill.SupplyPrice),
-                     TaxBillFigure(bill.Tax)};
+    if (largeLine)
+        bill.Lines[0] = {QStringLiteral("03"),
+                         QStringLiteral("15"),
+                         QStringLiteral("기계장치"),
+                         QStringLiteral("1"),
+                         TaxBillFigure(bill.SupplyPrice),
+                         TaxBillFigure(bill.SupplyPrice),
+                         TaxBillFigure(bill.Tax)};
     return SaveTaxBill(bill);
 }
 
@@ -223,7 +209,7 @@ private slots:
         TaxBillShowPreview = showPreview;
         TaxBillUseForm = 0;
         SelectedPrinterName = PdfPrinterName;
-        const int id = StoredLargeBill(supply, tax);
+        const int id = StoredBill(0, 0, supply, tax, true);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("bill.pdf"));
         TScriptedResponder responder;
