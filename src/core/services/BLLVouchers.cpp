@@ -6,6 +6,7 @@
 #include "services/Common.h"
 #include "services/Permission.h"
 #include "services/VoucherOpeners.h"
+#include "services/WriteTransaction.h"
 
 namespace {
 
@@ -180,33 +181,33 @@ bool TdmBLL::DeleteVoucher(int id, int transactType) const
         return false;
     }
     try {
-        TTransaction transaction;
-        switch (transactType) {
-        case Sale:
-            DeleteSale(id);
-            break;
-        case Purchase:
-            DeletePurchase(id);
-            break;
-        case Receipt:
-            DeleteReceipt(id);
-            break;
-        case Payment:
-            DeletePayment(id);
-            break;
-        case InOut:
-            DeleteInOut(id);
-            break;
-        case NoteVoucher:
-            DeleteNoteVoucher(id);
-            break;
-        case Assembly:
-            DeleteAssemblyVoucher(id);
-            break;
-        default:
-            break;
-        }
-        transaction.Commit();
+        RunWriteTransaction([&] {
+            switch (transactType) {
+            case Sale:
+                DeleteSale(id);
+                break;
+            case Purchase:
+                DeletePurchase(id);
+                break;
+            case Receipt:
+                DeleteReceipt(id);
+                break;
+            case Payment:
+                DeletePayment(id);
+                break;
+            case InOut:
+                DeleteInOut(id);
+                break;
+            case NoteVoucher:
+                DeleteNoteVoucher(id);
+                break;
+            case Assembly:
+                DeleteAssemblyVoucher(id);
+                break;
+            default:
+                break;
+            }
+        });
     } catch (const EDatabaseError &e) {
         ReportDeleteFailure(e.Message());
         return false;

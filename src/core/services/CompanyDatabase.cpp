@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ void Connect(const QString &folder)
         }
         // False: the failed step was reported, and the company opens at the level it has reached.
         static_cast<void>(UpgradeSchema(folder));
+        KeptTables::FinishPendingRepair();
         return;
     } catch (const ECompanyRefused &e) {
         CloseDbConnection();

@@ -4,7 +4,10 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
+#include "services/CalcStockValue.h"
+#include "services/ModallessDlg.h"
 #include "services/MonthTotals.h"
+#include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
 
 #include <QCoreApplication>
@@ -183,7 +186,7 @@ struct TDamage
     QStringList Rows;
 };
 
-TDamage FindDamage()
+TDamage FindDamage(const std::function<void(int done, int tables)> &progress)
 {
     const QStringList kept = KeptTables::Tables();
     TDamage damage;
@@ -199,9 +202,10 @@ TDamage FindDamage()
         damage.Rows << QStringLiteral("sqlite_master");
         return damage;
     }
-    for (const QString &table : tables) {
-        if (!IsWhole(table))
-            (kept.contains(table, Qt::CaseInsensitive) ? damage.Kept : damage.Rows) << table;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        if (!IsWhole(tables[i]))
+            (kept.contains(tables[i], Qt::CaseInsensitive) ? damage.Kept : damage.Rows) << tables[i];
+        progress(int(i + 1), int(tables.size()));
     }
     return damage;
 }
@@ -236,12 +240,146 @@ const QString RepairedMessage = QStringLiteral(
     "회사 자료 파일의 집계 자료(거래처 잔액, 월별 합계, 재고 합계)가 손상되어 있어 거래 자료로부터 "
     "다시 만들었습니다.\n거래 자료는 온전하며, 하던 작업을 계속합니다.");
 
-// Gives the pages of unlinked tables back to the file. The books are whole without it: a failure (another
-// connection reading, a full disk) leaves them to the next vacuum.
-void Vacuum()
+const QString RepairCaption = QStringLiteral("집계 자료 복구");
+
+// The column of [ver] that marks a repair whose rebuild committed but whose vacuum has not ended: the
+// pages of the tables it took out of the schema still belong to nobody.
+const QString RepairMark = QStringLiteral("keptrepair");
+
+void MarkRepairPending()
 {
-    QSqlQuery query(DbConnection());
-    query.exec(QStringLiteral("vacuum"));
+    if (!TableHasField(QStringLiteral("ver"), RepairMark))
+        ExecQuery(QStringLiteral("alter table [ver] add [%1] TEXT COLLATE NOCASE").arg(RepairMark));
+    ExecQuery(QStringLiteral("update [ver] set [%1] = '1'").arg(RepairMark));
+}
+
+bool RepairPending()
+{
+    return !QueryStringDef(QStringLiteral("select [%1] from [ver]").arg(RepairMark), QString())
+                .trimmed()
+                .isEmpty();
+}
+
+// The background costing writes nothing while the books are repaired (its timer fires whenever the
+// progress window paints), and takes up its jobs again afterwards.
+class TCostingPause
+{
+public:
+    TCostingPause()
+        : m_wasPaused(CalcStockValue().Paused())
+    {
+        CalcStockValue().Pause();
+    }
+    ~TCostingPause()
+    {
+        if (!m_wasPaused)
+            CalcStockValue().Resume();
+    }
+    TCostingPause(const TCostingPause &) = delete;
+    TCostingPause &operator=(const TCostingPause &) = delete;
+
+private:
+    bool m_wasPaused;
+};
+
+// The repair's progress window: the check of every table, the rebuild and the vacuum on one bar. The
+// other windows are disabled while it shows.
+class TRepairWindow : public TProgressSink
+{
+public:
+    static constexpr qint64 CheckWeight = 2;
+    static constexpr qint64 RebuildWeight = 6;
+    static constexpr qint64 VacuumWeight = 2;
+
+    // The weight of the parts to come: all three, or the vacuum alone.
+    TRepairWindow(const QString &message, qint64 weight)
+    {
+        m_dialog.EnableProgressBar();
+        m_dialog.Show(RepairCaption, message);
+        m_dialog.SetMax(TJobProgress::Steps);
+        m_job.emplace(*this, weight);
+    }
+
+    void SetProgress(int position, int maximum) override
+    {
+        if (maximum > 0)
+            m_dialog.SetPosition(int(qint64(position) * TJobProgress::Steps / maximum));
+    }
+
+    // Which tables are damaged, each table a step of the bar.
+    TDamage Check()
+    {
+        m_dialog.SetStatus(QStringLiteral("손상된 곳을 찾고 있습니다."));
+        m_job->BeginPart(CheckWeight);
+        return FindDamage([this](int done, int tables) { m_job->SetPartProgress(done, tables); });
+    }
+
+    // Rebuilds the kept tables, those named without reading them.
+    void Rebuild(const QStringList &damaged)
+    {
+        m_dialog.SetStatus(QStringLiteral("거래 자료로부터 다시 만들고 있습니다."));
+        m_job->BeginPart(RebuildWeight);
+        TJobPartSink share(*m_job);
+        KeptTables::Rebuild(damaged, &share);
+    }
+
+    // Gives the pages of the unlinked tables back to the file and clears the mark; false when the vacuum
+    // failed (another connection reading, a full disk): the mark stays for the next open. A vacuum has no
+    // count of its own: the bar moves with its steps towards the end of its part without reaching it.
+    bool Vacuum()
+    {
+        m_dialog.SetStatus(QStringLiteral("자료 파일을 정리하고 있습니다."));
+        m_job->BeginPart(VacuumWeight);
+        const qint64 expected =
+            std::max<qint64>(1, QueryInteger(QStringLiteral("pragma page_count")) / VacuumPagesPerTick);
+        qint64 ticks = 0;
+        bool done = false;
+        {
+            const TStatementTicks moving(DbConnection(), [&] {
+                ++ticks;
+                m_job->SetPartProgress(ticks, ticks + expected);
+            });
+            QSqlQuery query(DbConnection());
+            done = query.exec(QStringLiteral("vacuum"));
+        }
+        if (done) {
+            try {
+                TTransaction transaction;
+                ExecQuery(QStringLiteral("update [ver] set [%1] = ''").arg(RepairMark));
+                transaction.Commit();
+            } catch (const EDatabaseError &) {
+                done = false; // vacuumed again at the next open, which does no harm
+            }
+        }
+        m_job->Finish();
+        return done;
+    }
+
+private:
+    // About the pages a vacuum copies in the virtual machine steps of one tick.
+    static constexpr qint64 VacuumPagesPerTick = 100;
+
+    TModallessDlg m_dialog;
+    std::optional<TJobProgress> m_job;
+};
+
+// Rebuilds the damaged kept tables under the progress window. False when no kept table is damaged;
+// throws EDatabaseDamaged naming the backup when a table of the rows is.
+bool RepairKeptTables(const QString &detail)
+{
+    const TCostingPause pause;
+    TRepairWindow window(QStringLiteral("    손상된 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    "),
+                         TRepairWindow::CheckWeight + TRepairWindow::RebuildWeight +
+                             TRepairWindow::VacuumWeight);
+    const TDamage damage = window.Check();
+    if (!damage.Rows.isEmpty())
+        throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, detail));
+    if (damage.Kept.isEmpty())
+        return false;
+    window.Rebuild(damage.Kept);
+    // The books are whole without it: a vacuum that fails is done at the next open.
+    static_cast<void>(window.Vacuum());
+    return true;
 }
 
 } // namespace
@@ -283,8 +421,11 @@ void Rebuild(const QStringList &unreadable, TProgressSink *progress)
 {
     TTransaction transaction;
     TRebuildProgress bar(progress);
-    if (!unreadable.isEmpty())
+    if (!unreadable.isEmpty()) {
         Unlink(unreadable);
+        // Cleared once their pages are back: a kill before leaves the mark for the next open.
+        MarkRepairPending();
+    }
     bar.Begin(1);
     // The triggers first: those on the rows' tables go with no table of their own.
     for (const QString &trigger : Names(QStringLiteral("TRIGGER")))
@@ -317,16 +458,43 @@ void RunRepairing(const std::function<void()> &work)
         // Inside the caller's transaction the repair could not be all or nothing.
         if (TTransaction::Active())
             throw;
-        const TDamage damage = FindDamage();
-        if (!damage.Rows.isEmpty())
-            throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, e.Message()));
-        if (damage.Kept.isEmpty())
+        if (!RepairKeptTables(e.Message()))
             throw;
-        Rebuild(damage.Kept);
     }
-    Vacuum();
     TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
     work();
+}
+
+void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work)
+{
+    try {
+        work();
+        return;
+    } catch (const EDatabaseDamaged &e) {
+        OpenDbConnection(databaseFile);
+        bool repaired = false;
+        try {
+            repaired = RepairKeptTables(e.Message());
+        } catch (...) {
+            CloseDbConnection();
+            throw;
+        }
+        CloseDbConnection();
+        if (!repaired)
+            throw;
+    }
+    TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
+    work();
+}
+
+void FinishPendingRepair()
+{
+    if (DbReadOnly() || TTransaction::Active() || !RepairPending())
+        return;
+    const TCostingPause pause;
+    TRepairWindow window(QStringLiteral("    끝나지 않은 집계 자료 복구를 마치고 있습니다.    "),
+                         TRepairWindow::VacuumWeight);
+    static_cast<void>(window.Vacuum());
 }
 
 } // namespace KeptTables

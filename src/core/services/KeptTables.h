@@ -20,8 +20,10 @@ QStringList Tables();
 
 // Drops every kept table and trigger, makes them again from the script and computes every kept total from
 // the rows, in one transaction (the caller's, when it holds one). The tables named in `unreadable` are
-// taken out of the schema without being read, since a DROP would walk their damaged pages. progress, when
-// given, is told how far the rebuild has come, part by part and within its long statements.
+// taken out of the schema without being read, since a DROP would walk their damaged pages; their pages
+// belong to nobody until the file is vacuumed, and the transaction marks the repair pending until then
+// (FinishPendingRepair). progress, when given, is told how far the rebuild has come, part by part and
+// within its long statements.
 void Rebuild(const QStringList &unreadable = {}, TProgressSink *progress = nullptr);
 
 // Where a kept total differs from what the rows give, one line each; empty when they all agree. The
@@ -29,9 +31,20 @@ void Rebuild(const QStringList &unreadable = {}, TProgressSink *progress = nullp
 QStringList Verify();
 
 // Runs the work (a save or a report). When it meets a damaged page (EDatabaseDamaged), every table is
-// checked: when only kept tables are damaged, they are rebuilt, the user is told, and the work runs again.
-// When a table of the rows is damaged, nothing is rebuilt or written and EDatabaseDamaged is thrown with a
-// Korean message that says so and names the backup to restore. Any other failure passes through.
+// checked under a progress window: when only kept tables are damaged, they are rebuilt and the file
+// vacuumed, the user is told, and the work runs again. When a table of the rows is damaged, nothing is
+// rebuilt or written and EDatabaseDamaged is thrown with a Korean message that says so and names the
+// backup to restore. Any other failure passes through, as does everything inside a transaction already
+// open (its owner repairs). Every write reaches it through RunWriteTransaction.
 void RunRepairing(const std::function<void()> &work);
+
+// RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
+// is closed meanwhile, and is opened on the file for the repair alone.
+void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);
+
+// Finishes a repair that a kill or a failed vacuum stopped after its rebuild had committed: the file is
+// vacuumed under a progress window and the mark cleared. Nothing when no repair is pending or the company
+// was opened read-only. Run at every open of a company.
+void FinishPendingRepair();
 
 } // namespace KeptTables

@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "services/Options.h"
 #include "services/Permission.h"
+#include "services/WriteTransaction.h"
 
 #include <functional>
 #include <vector>
@@ -248,17 +249,17 @@ void SaveOptionValues(const TOptionValues &v, TOptionScope scope)
         const std::vector<IntegerRow> integers = IntegerRows(v);
         const std::vector<TextRow> texts = TextRows(v);
         {
-            TTransaction transaction;
-            for (const IntegerRow &row : integers)
-                WriteIntegerRow(QLatin1String(row.name), row.value);
-            for (const TextRow &row : texts)
-                WriteTextRow(QLatin1String(row.name), row.value);
-            if (v.SecurityEditable) {
-                // SecureMode itself changes at the next open of a company.
-                WriteIntegerRow(QStringLiteral("UseSecureMode"), v.UseSecureMode ? 1 : 0);
-                WriteAdministrator(v.AdminUserId, passwordHash);
-            }
-            transaction.Commit();
+            RunWriteTransaction([&] {
+                for (const IntegerRow &row : integers)
+                    WriteIntegerRow(QLatin1String(row.name), row.value);
+                for (const TextRow &row : texts)
+                    WriteTextRow(QLatin1String(row.name), row.value);
+                if (v.SecurityEditable) {
+                    // SecureMode itself changes at the next open of a company.
+                    WriteIntegerRow(QStringLiteral("UseSecureMode"), v.UseSecureMode ? 1 : 0);
+                    WriteAdministrator(v.AdminUserId, passwordHash);
+                }
+            });
         }
         for (const IntegerRow &row : integers)
             *row.variable = row.value;

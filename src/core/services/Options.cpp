@@ -3,6 +3,7 @@
 #include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/WriteTransaction.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -137,19 +138,19 @@ void LoadDatabaseOptions()
     // Books opened read-only keep their defaults in memory only.
     if (missing.empty() || DbReadOnly())
         return;
-    TTransaction transaction;
-    for (const OptionRow *option : missing) {
-        const OptionRow &row = *option;
-        const QString name = QString::fromLatin1(row.name);
-        TSQLStatement st;
-        st.AddLine(QStringLiteral(
-            "insert into [option] ([name], [valuei], [values]) values (:name:, :valuei:, :values:)"));
-        st.SetString(QStringLiteral(":name:"), name);
-        st.SetInt64(QStringLiteral(":valuei:"), row.integer ? *row.integer : 0);
-        st.SetString(QStringLiteral(":values:"), row.text ? *row.text : QString());
-        ExecQuery(st.GetText());
-    }
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        for (const OptionRow *option : missing) {
+            const OptionRow &row = *option;
+            const QString name = QString::fromLatin1(row.name);
+            TSQLStatement st;
+            st.AddLine(QStringLiteral(
+                "insert into [option] ([name], [valuei], [values]) values (:name:, :valuei:, :values:)"));
+            st.SetString(QStringLiteral(":name:"), name);
+            st.SetInt64(QStringLiteral(":valuei:"), row.integer ? *row.integer : 0);
+            st.SetString(QStringLiteral(":values:"), row.text ? *row.text : QString());
+            ExecQuery(st.GetText());
+        }
+    });
 }
 
 // -1 is what a missing number reads as; the option's default takes its place.

@@ -5,6 +5,7 @@
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 EAssemblyRefused::EAssemblyRefused(const QString &message, int line)
     : std::runtime_error(message.toStdString())
@@ -85,58 +86,60 @@ Currency SaveAssemblyVoucher(TAssemblyVoucher &voucher)
     const TdmBLL &bll = dmBLL ? *dmBLL : own;
     const QString entered = DateToYmd(voucher.Entered);
     const QString remark = voucher.Remark.left(AssemblyRemarkLength);
-    int id = voucher.Id;
+    int id = 0;
     Currency total;
-    TTransaction transaction;
-    if (id > 0) {
-        TSQLStatement exists;
-        exists.AddLine(
-            QStringLiteral("select count(*) from transactlog where pkid = :id: and transacttype = :type:"));
-        exists.SetInt64(QStringLiteral(":id:"), id);
-        exists.SetInt64(QStringLiteral(":type:"), AssemblyVoucherType);
-        // Lines of a voucher deleted meanwhile would belong to no voucher.
-        if (QueryInteger(exists.GetText()) == 0)
-            throw EDatabaseError(QStringLiteral("이 전표는 이미 삭제되어 저장할 수 없습니다."));
-        TSQLStatement update;
-        update.AddLine(
-            QStringLiteral("update transactlog set entered = :entered:, remark = :remark:, amount = 0"));
-        update.AddLine(QStringLiteral("where pkid = :id:"));
-        update.SetString(QStringLiteral(":entered:"), entered);
-        update.SetString(QStringLiteral(":remark:"), remark);
-        update.SetInt64(QStringLiteral(":id:"), id);
-        ExecQuery(update.GetText());
-        ExecQuery(SqlWithId(QStringLiteral("delete from assemblyitem where asmno = :id:"), id));
-        ExecQuery(SqlWithId(QStringLiteral("delete from inventorytrack where transactid = :id:"), id));
-    } else {
-        TSQLStatement insert;
-        insert.AddLine(QStringLiteral("insert into transactlog"));
-        insert.AddLine(
-            QStringLiteral("  (entered, transacttype, amount, busipartid, busipartname, inchargeid, "
-                           "inchargename, remark)"));
-        insert.AddLine(QStringLiteral("values (:entered:, :type:, 0, 0, '', 0, '', :remark:)"));
-        insert.SetString(QStringLiteral(":entered:"), entered);
-        insert.SetInt64(QStringLiteral(":type:"), AssemblyVoucherType);
-        insert.SetString(QStringLiteral(":remark:"), remark);
-        id = int(ExecInsert(insert.GetText()));
-    }
-    for (const TAssemblyLine &line : std::as_const(voucher.Lines)) {
-        TSQLStatement item;
-        item.AddLine(QStringLiteral("insert into assemblyitem (asmno, itemno, itemid, qty)"));
-        item.AddLine(QStringLiteral("values (:asmno:, :itemno:, :itemid:, :qty:)"));
-        item.SetInt64(QStringLiteral(":asmno:"), id);
-        item.SetInt64(QStringLiteral(":itemno:"), line.No);
-        item.SetInt64(QStringLiteral(":itemid:"), line.ItemId);
-        item.SetFloat(QStringLiteral(":qty:"), line.Quantity);
-        ExecQuery(item.GetText());
-        total += bll.ApplyAssembly(id, line.ItemId, voucher.Entered, line.Quantity);
-    }
-    CheckAmountInRange(QStringLiteral("전표 합계"), total); // rolled back with everything above
-    TSQLStatement amount;
-    amount.AddLine(QStringLiteral("update transactlog set amount = :amount: where pkid = :id:"));
-    amount.SetFloat(QStringLiteral(":amount:"), total);
-    amount.SetInt64(QStringLiteral(":id:"), id);
-    ExecQuery(amount.GetText());
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        id = voucher.Id;
+        total = Currency();
+        if (id > 0) {
+            TSQLStatement exists;
+            exists.AddLine(QStringLiteral(
+                "select count(*) from transactlog where pkid = :id: and transacttype = :type:"));
+            exists.SetInt64(QStringLiteral(":id:"), id);
+            exists.SetInt64(QStringLiteral(":type:"), AssemblyVoucherType);
+            // Lines of a voucher deleted meanwhile would belong to no voucher.
+            if (QueryInteger(exists.GetText()) == 0)
+                throw EDatabaseError(QStringLiteral("이 전표는 이미 삭제되어 저장할 수 없습니다."));
+            TSQLStatement update;
+            update.AddLine(
+                QStringLiteral("update transactlog set entered = :entered:, remark = :remark:, amount = 0"));
+            update.AddLine(QStringLiteral("where pkid = :id:"));
+            update.SetString(QStringLiteral(":entered:"), entered);
+            update.SetString(QStringLiteral(":remark:"), remark);
+            update.SetInt64(QStringLiteral(":id:"), id);
+            ExecQuery(update.GetText());
+            ExecQuery(SqlWithId(QStringLiteral("delete from assemblyitem where asmno = :id:"), id));
+            ExecQuery(SqlWithId(QStringLiteral("delete from inventorytrack where transactid = :id:"), id));
+        } else {
+            TSQLStatement insert;
+            insert.AddLine(QStringLiteral("insert into transactlog"));
+            insert.AddLine(
+                QStringLiteral("  (entered, transacttype, amount, busipartid, busipartname, inchargeid, "
+                               "inchargename, remark)"));
+            insert.AddLine(QStringLiteral("values (:entered:, :type:, 0, 0, '', 0, '', :remark:)"));
+            insert.SetString(QStringLiteral(":entered:"), entered);
+            insert.SetInt64(QStringLiteral(":type:"), AssemblyVoucherType);
+            insert.SetString(QStringLiteral(":remark:"), remark);
+            id = int(ExecInsert(insert.GetText()));
+        }
+        for (const TAssemblyLine &line : std::as_const(voucher.Lines)) {
+            TSQLStatement item;
+            item.AddLine(QStringLiteral("insert into assemblyitem (asmno, itemno, itemid, qty)"));
+            item.AddLine(QStringLiteral("values (:asmno:, :itemno:, :itemid:, :qty:)"));
+            item.SetInt64(QStringLiteral(":asmno:"), id);
+            item.SetInt64(QStringLiteral(":itemno:"), line.No);
+            item.SetInt64(QStringLiteral(":itemid:"), line.ItemId);
+            item.SetFloat(QStringLiteral(":qty:"), line.Quantity);
+            ExecQuery(item.GetText());
+            total += bll.ApplyAssembly(id, line.ItemId, voucher.Entered, line.Quantity);
+        }
+        CheckAmountInRange(QStringLiteral("전표 합계"), total); // rolled back with everything above
+        TSQLStatement amount;
+        amount.AddLine(QStringLiteral("update transactlog set amount = :amount: where pkid = :id:"));
+        amount.SetFloat(QStringLiteral(":amount:"), total);
+        amount.SetInt64(QStringLiteral(":id:"), id);
+        ExecQuery(amount.GetText());
+    });
     voucher.Id = id;
     return total;
 }

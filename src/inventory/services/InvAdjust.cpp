@@ -6,6 +6,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <QStringList>
 
@@ -119,9 +120,7 @@ QString StockAdjustmentSummary(const QList<TInvAdjustRow> &rows)
 
 void DeleteStockAdjustment(const QDate &date)
 {
-    TTransaction transaction;
-    DeleteAdjustmentOf(date);
-    transaction.Commit();
+    RunWriteTransaction([&] { DeleteAdjustmentOf(date); });
 }
 
 void CheckStockAdjustmentFigures(const QList<TInvAdjustRow> &rows)
@@ -153,40 +152,40 @@ int SaveStockAdjustment(const QDate &openedFor, const QDate &date, const QString
     CheckSaveDate(date, QStringLiteral("조정일자"));
     CheckStockAdjustmentFigures(rows);
     const QString ymd = DateToYmd(date);
-    Currency amount;
-    TTransaction transaction;
-    if (openedFor.isValid())
-        DeleteAdjustmentOf(openedFor);
-    DeleteAdjustmentOf(date);
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const TInvAdjustRow &row = rows.at(i);
-        if (progress)
-            progress(row);
-        if (row.Quantity.isZero())
-            continue;
-        const Currency value = row.Quantity * row.Price;
-        amount += RoundFigureByOption(value);
-        TInventoryLine line;
-        line.TransactDate = ymd;
-        line.TransactId = StockAdjustmentTransactId;
-        line.ItemNo = i + 1;
-        line.ItemId = row.ItemId;
-        line.InvType = QStringLiteral("조정");
-        line.InvType2 = QStringLiteral("조정");
-        line.QuantityIn = row.Quantity;
-        line.UnitPrice = row.Price;
-        line.StockValue = value;
-        line.SKey = TdmBLL::MakeSKey(StockAdjustmentTransactId, line.ItemNo, date);
-        TInventoryController::Insert(line);
-    }
-    TSQLStatement header;
-    header.AddLine(QStringLiteral("insert into invadjust (transactdate, remark, summary, amount)"));
-    header.AddLine(QStringLiteral("values (:transactdate:, :remark:, :summary:, :amount:)"));
-    header.SetString(QStringLiteral(":transactdate:"), ymd);
-    header.SetString(QStringLiteral(":remark:"), remark);
-    header.SetString(QStringLiteral(":summary:"), StockAdjustmentSummary(rows));
-    header.SetFloat(QStringLiteral(":amount:"), amount);
-    ExecInsert(header.GetText());
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        Currency amount;
+        if (openedFor.isValid())
+            DeleteAdjustmentOf(openedFor);
+        DeleteAdjustmentOf(date);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const TInvAdjustRow &row = rows.at(i);
+            if (progress)
+                progress(row);
+            if (row.Quantity.isZero())
+                continue;
+            const Currency value = row.Quantity * row.Price;
+            amount += RoundFigureByOption(value);
+            TInventoryLine line;
+            line.TransactDate = ymd;
+            line.TransactId = StockAdjustmentTransactId;
+            line.ItemNo = i + 1;
+            line.ItemId = row.ItemId;
+            line.InvType = QStringLiteral("조정");
+            line.InvType2 = QStringLiteral("조정");
+            line.QuantityIn = row.Quantity;
+            line.UnitPrice = row.Price;
+            line.StockValue = value;
+            line.SKey = TdmBLL::MakeSKey(StockAdjustmentTransactId, line.ItemNo, date);
+            TInventoryController::Insert(line);
+        }
+        TSQLStatement header;
+        header.AddLine(QStringLiteral("insert into invadjust (transactdate, remark, summary, amount)"));
+        header.AddLine(QStringLiteral("values (:transactdate:, :remark:, :summary:, :amount:)"));
+        header.SetString(QStringLiteral(":transactdate:"), ymd);
+        header.SetString(QStringLiteral(":remark:"), remark);
+        header.SetString(QStringLiteral(":summary:"), StockAdjustmentSummary(rows));
+        header.SetFloat(QStringLiteral(":amount:"), amount);
+        ExecInsert(header.GetText());
+    });
     return count;
 }

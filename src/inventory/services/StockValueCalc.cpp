@@ -5,6 +5,7 @@
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
 
@@ -144,6 +145,15 @@ void TStockValueCalc::Status(const QString &status, bool newLine)
 
 bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord &to)
 {
+    bool done = false;
+    // Every value it wrote stays; after a repair of the kept totals the range is valued again from the
+    // rows, which the values already written leave as they are.
+    KeptTables::RunRepairing([&] { done = RunItemRange(from, to); });
+    return done;
+}
+
+bool TStockValueCalc::RunItemRange(const TItemRecord &from, const TItemRecord &to)
+{
     // The background costing would write the same rows, and by rules of its own.
     TQueuePause pause;
     m_log.ProcessMessages();
@@ -223,11 +233,14 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
 
 int TStockValueCalc::RecalcItemCost(int itemId, const QString &caption)
 {
-    TKeepWritten transaction;
-    m_progress = &m_log;
-    const int changed = RecalcItem(itemId, caption, TPurchaseTaxTypes::Read());
-    m_progress = nullptr;
-    transaction.Commit();
+    int changed = 0;
+    KeptTables::RunRepairing([&] {
+        TKeepWritten transaction;
+        m_progress = &m_log;
+        changed = RecalcItem(itemId, caption, TPurchaseTaxTypes::Read());
+        m_progress = nullptr;
+        transaction.Commit();
+    });
     return changed;
 }
 

@@ -33,6 +33,7 @@ public:
 // issue by the valuation option (first in first out, moving average, anything else no cost). Writes only
 // stockvalue and stockvaluestate of rows whose value changes or that still wait for it, and rebuilds the
 // item's kept running totals. A run is one transaction; what it wrote stays when it is stopped or fails.
+// A damaged kept table met on the way is rebuilt and the run started again (KeptTables::RunRepairing).
 class TStockValueCalc
 {
 public:
@@ -62,6 +63,7 @@ private:
         QString SKey;
     };
 
+    bool RunItemRange(const TItemRecord &from, const TItemRecord &to);
     int RecalcItem(int itemId, const QString &caption, const TPurchaseTaxTypes &taxTypes);
     void Status(const QString &status, bool newLine = false);
     void LoadItemPurchasePrice(int itemId);

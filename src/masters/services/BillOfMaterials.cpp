@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "services/FigureInput.h"
+#include "services/WriteTransaction.h"
 
 #include <cmath>
 
@@ -73,26 +74,26 @@ void CheckBillOfMaterials(int itemId, const QList<TBomLine> &lines)
 void SaveBillOfMaterials(int itemId, const QList<TBomLine> &lines, std::optional<bool> autoAsm)
 {
     CheckBillOfMaterials(itemId, lines);
-    TTransaction transaction;
-    ExecQuery(SqlWithId(QStringLiteral("delete from itemasm where itemid = :id:"), itemId));
-    for (int i = 0; i < int(lines.size()); ++i) {
-        TSQLStatement st;
-        st.AddLine(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty)"));
-        st.AddLine(QStringLiteral("values (:itemid:, :no:, :component:, :quantity:)"));
-        st.SetInt64(QStringLiteral(":itemid:"), itemId);
-        st.SetInt64(QStringLiteral(":no:"), i + 1);
-        st.SetInt64(QStringLiteral(":component:"), lines.at(i).ComponentId);
-        st.SetFloat(QStringLiteral(":quantity:"), lines.at(i).Quantity);
-        ExecQuery(st.GetText());
-    }
-    if (autoAsm) {
-        TSQLStatement st;
-        st.AddLine(QStringLiteral("update item set autoasm = :autoasm: where pkid = :id:"));
-        st.SetString(QStringLiteral(":autoasm:"), *autoAsm ? QStringLiteral("Y") : QStringLiteral("N"));
-        st.SetInt64(QStringLiteral(":id:"), itemId);
-        ExecQuery(st.GetText());
-    }
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        ExecQuery(SqlWithId(QStringLiteral("delete from itemasm where itemid = :id:"), itemId));
+        for (int i = 0; i < int(lines.size()); ++i) {
+            TSQLStatement st;
+            st.AddLine(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty)"));
+            st.AddLine(QStringLiteral("values (:itemid:, :no:, :component:, :quantity:)"));
+            st.SetInt64(QStringLiteral(":itemid:"), itemId);
+            st.SetInt64(QStringLiteral(":no:"), i + 1);
+            st.SetInt64(QStringLiteral(":component:"), lines.at(i).ComponentId);
+            st.SetFloat(QStringLiteral(":quantity:"), lines.at(i).Quantity);
+            ExecQuery(st.GetText());
+        }
+        if (autoAsm) {
+            TSQLStatement st;
+            st.AddLine(QStringLiteral("update item set autoasm = :autoasm: where pkid = :id:"));
+            st.SetString(QStringLiteral(":autoasm:"), *autoAsm ? QStringLiteral("Y") : QStringLiteral("N"));
+            st.SetInt64(QStringLiteral(":id:"), itemId);
+            ExecQuery(st.GetText());
+        }
+    });
 }
 
 bool ReadQuantity(const QString &text, Currency &quantity)

@@ -1,5 +1,6 @@
 #include "masters/services/CompanyDataFile.h"
 
+#include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,8 @@ void TCompanyDataFile::Fail(const QSqlError &error) const
 {
     if (IsBusy(error))
         throw ECompanyDataBusy(BusyMessage(m_file));
+    if (IsFileFailure(error.nativeErrorCode().toInt()))
+        throw EDatabaseDamaged(SqlErrorText(error));
     throw EDatabaseError(SqlErrorText(error));
 }
 

@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/OpeningBalances.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -40,16 +41,17 @@ int CreateMissingOpeningBankRows(const QDate &today)
 {
     const QString missing = QStringLiteral("from bankbook b where not exists (select 1 from payment p where "
                                            "p.transactid=-1 and p.transacttype=211 and p.refid=b.pkid)");
-    TTransaction transaction;
-    const int added = QueryInteger(QStringLiteral("select count(*) ") + missing);
-    TSQLStatement st;
-    st.AddLine(
-        QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, amount, "
-                       "refid, refid2, opposite) select -1, :today:, 211, 0, 0, b.pkid, 0, '' ") +
-        missing + QStringLiteral(" order by b.pkid"));
-    st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
-    ExecQuery(st.GetText());
-    transaction.Commit();
+    int added = 0;
+    RunWriteTransaction([&] {
+        added = QueryInteger(QStringLiteral("select count(*) ") + missing);
+        TSQLStatement st;
+        st.AddLine(
+            QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, amount, "
+                           "refid, refid2, opposite) select -1, :today:, 211, 0, 0, b.pkid, 0, '' ") +
+            missing + QStringLiteral(" order by b.pkid"));
+        st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
+        ExecQuery(st.GetText());
+    });
     return added;
 }
 
@@ -71,8 +73,7 @@ TOpeningBankRow PostOpeningBankRow(qint64 pkid, const QString &date, Currency am
         CheckBankAccountExists(before.BankbookId);
         CheckAmountInRange(QStringLiteral("이월금액"), rounded);
     });
-    {
-        TTransaction transaction;
+    RunWriteTransaction([&] {
         TSQLStatement st;
         st.AddLine(QStringLiteral("update payment set transactdate=:transactdate:, amount=:amount: "
                                   "where pkid=:pkid: and transactid=-1 and transacttype=211"));
@@ -80,8 +81,7 @@ TOpeningBankRow PostOpeningBankRow(qint64 pkid, const QString &date, Currency am
         st.SetFloat(QStringLiteral(":amount:"), rounded);
         st.SetInt64(QStringLiteral(":pkid:"), pkid);
         ExecQuery(st.GetText());
-        transaction.Commit();
-    }
+    });
     return ReadOne(pkid);
 }
 
@@ -104,8 +104,7 @@ TOpeningCash SaveOpeningCash(const QString &date, Currency amount)
     const QString ymd = CheckOpeningDate(date);
     const Currency rounded = RoundOpeningAmount(amount);
     CheckOpeningSave([&] { CheckAmountInRange(QStringLiteral("이월금액"), rounded); });
-    {
-        TTransaction transaction;
+    RunWriteTransaction([&] {
         const TOpeningCash existing = ReadOpeningCash();
         TSQLStatement st;
         if (existing.PKId == 0) {
@@ -121,7 +120,6 @@ TOpeningCash SaveOpeningCash(const QString &date, Currency amount)
         st.SetString(QStringLiteral(":transactdate:"), ymd);
         st.SetFloat(QStringLiteral(":amount:"), rounded);
         ExecQuery(st.GetText());
-        transaction.Commit();
-    }
+    });
     return ReadOpeningCash();
 }

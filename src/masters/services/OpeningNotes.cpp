@@ -4,6 +4,7 @@
 #include "masters/services/OpeningBalances.h"
 #include "services/BLL.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -79,74 +80,76 @@ void SaveOpeningNote(TOpeningNote &note)
     });
     const int type = note.Issued ? NoteIssuedType : NoteReceivedType;
     const TdmBLL bll;
-    TTransaction transaction;
+    TNoteRecord record;
+    qint64 paymentId = 0;
+    RunWriteTransaction([&] {
+        // The line's note before this save: a note gone meanwhile is written anew under a new key, and the
+        // ledger row of the old key must not stay behind.
+        int oldNoteId = 0;
+        const bool lineExists = note.PaymentId > 0 && PaymentLineExists(note.PaymentId);
+        if (lineExists)
+            oldNoteId = QueryInteger(
+                SqlWithId(QStringLiteral("select refid from payment where pkid=:id:"), note.PaymentId));
 
-    // The line's note before this save: a note gone meanwhile is written anew under a new key, and the
-    // ledger row of the old key must not stay behind.
-    int oldNoteId = 0;
-    const bool lineExists = note.PaymentId > 0 && PaymentLineExists(note.PaymentId);
-    if (lineExists)
-        oldNoteId = QueryInteger(
-            SqlWithId(QStringLiteral("select refid from payment where pkid=:id:"), note.PaymentId));
+        record = note.Note;
+        record.NoteNumber = note.NoteNumber;
+        record.Amount = amount.toDouble();
+        record.PayDate = note.PayDate;
+        if (note.Issued) {
+            record.TransferDate = date;
+            record.TransferToId = note.BusiPartId;
+            record.TransferTo = note.BusiPartName;
+        } else {
+            record.ReceiveDate = date;
+            record.ReceiveFromId = note.BusiPartId;
+            record.ReceiveFrom = note.BusiPartName;
+        }
+        bll.SaveNote(record);
+        TSQLStatement flags;
+        flags.AddLine(
+            QStringLiteral("update [note] set owned=:owned:, selfpublished=:selfpublished:, expired=0, "
+                           "discounted=0, cleared=0, dishonored=0 where pkid=:pkid:"));
+        flags.SetInt64(QStringLiteral(":owned:"), note.Issued ? 0 : 1);
+        flags.SetInt64(QStringLiteral(":selfpublished:"), note.Issued ? 1 : 0);
+        flags.SetInt64(QStringLiteral(":pkid:"), record.PKId);
+        ExecQuery(flags.GetText());
+        record.Owned = !note.Issued;
+        record.SelfPublished = note.Issued;
+        record.Expired = record.Discounted = record.Cleared = record.Dishonored = false;
 
-    TNoteRecord record = note.Note;
-    record.NoteNumber = note.NoteNumber;
-    record.Amount = amount.toDouble();
-    record.PayDate = note.PayDate;
-    if (note.Issued) {
-        record.TransferDate = date;
-        record.TransferToId = note.BusiPartId;
-        record.TransferTo = note.BusiPartName;
-    } else {
-        record.ReceiveDate = date;
-        record.ReceiveFromId = note.BusiPartId;
-        record.ReceiveFrom = note.BusiPartName;
-    }
-    bll.SaveNote(record);
-    TSQLStatement flags;
-    flags.AddLine(QStringLiteral("update [note] set owned=:owned:, selfpublished=:selfpublished:, expired=0, "
-                                 "discounted=0, cleared=0, dishonored=0 where pkid=:pkid:"));
-    flags.SetInt64(QStringLiteral(":owned:"), note.Issued ? 0 : 1);
-    flags.SetInt64(QStringLiteral(":selfpublished:"), note.Issued ? 1 : 0);
-    flags.SetInt64(QStringLiteral(":pkid:"), record.PKId);
-    ExecQuery(flags.GetText());
-    record.Owned = !note.Issued;
-    record.SelfPublished = note.Issued;
-    record.Expired = record.Discounted = record.Cleared = record.Dishonored = false;
+        TSQLStatement line;
+        if (lineExists) {
+            line.AddLine(
+                QStringLiteral("update payment set transacttype=:transacttype:, transactdate=:transactdate:, "
+                               "busipartid=:busipartid:, amount=:amount:, refid=:refid: where pkid=:pkid:"));
+            line.SetInt64(QStringLiteral(":pkid:"), note.PaymentId);
+        } else {
+            line.AddLine(
+                QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, "
+                               "amount, refid, refid2, opposite) values (-1, :transactdate:, "
+                               ":transacttype:, :busipartid:, :amount:, :refid:, 0, '')"));
+        }
+        line.SetInt64(QStringLiteral(":transacttype:"), type);
+        line.SetString(QStringLiteral(":transactdate:"), date);
+        line.SetInt64(QStringLiteral(":busipartid:"), note.BusiPartId);
+        line.SetFloat(QStringLiteral(":amount:"), amount);
+        line.SetInt64(QStringLiteral(":refid:"), record.PKId);
+        paymentId = note.PaymentId;
+        if (lineExists)
+            ExecQuery(line.GetText());
+        else
+            paymentId = ExecInsert(line.GetText());
 
-    TSQLStatement line;
-    if (lineExists) {
-        line.AddLine(
-            QStringLiteral("update payment set transacttype=:transacttype:, transactdate=:transactdate:, "
-                           "busipartid=:busipartid:, amount=:amount:, refid=:refid: where pkid=:pkid:"));
-        line.SetInt64(QStringLiteral(":pkid:"), note.PaymentId);
-    } else {
-        line.AddLine(
-            QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, "
-                           "amount, refid, refid2, opposite) values (-1, :transactdate:, "
-                           ":transacttype:, :busipartid:, :amount:, :refid:, 0, '')"));
-    }
-    line.SetInt64(QStringLiteral(":transacttype:"), type);
-    line.SetString(QStringLiteral(":transactdate:"), date);
-    line.SetInt64(QStringLiteral(":busipartid:"), note.BusiPartId);
-    line.SetFloat(QStringLiteral(":amount:"), amount);
-    line.SetInt64(QStringLiteral(":refid:"), record.PKId);
-    qint64 paymentId = note.PaymentId;
-    if (lineExists)
-        ExecQuery(line.GetText());
-    else
-        paymentId = ExecInsert(line.GetText());
-
-    if (oldNoteId > 0 && oldNoteId != record.PKId) {
-        ExecQuery(SqlWithId(
-            QStringLiteral("delete from receivepay2 where transactid=-1 and reftype=4 and refid=:id:"),
-            oldNoteId));
-    }
-    bll.UpsertAccountLedger(OpeningTransactId, note.Issued ? 2 : 1, date,
-                            note.Issued ? QStringLiteral("지급어음") : QStringLiteral("받을어음"), 4,
-                            record.PKId, QString(), note.NoteNumber, note.Issued ? Currency() : amount,
-                            note.Issued ? amount : Currency(), note.BusiPartName);
-    transaction.Commit();
+        if (oldNoteId > 0 && oldNoteId != record.PKId) {
+            ExecQuery(SqlWithId(
+                QStringLiteral("delete from receivepay2 where transactid=-1 and reftype=4 and refid=:id:"),
+                oldNoteId));
+        }
+        bll.UpsertAccountLedger(OpeningTransactId, note.Issued ? 2 : 1, date,
+                                note.Issued ? QStringLiteral("지급어음") : QStringLiteral("받을어음"), 4,
+                                record.PKId, QString(), note.NoteNumber, note.Issued ? Currency() : amount,
+                                note.Issued ? amount : Currency(), note.BusiPartName);
+    });
     note.Note = record;
     note.PaymentId = paymentId;
 }
@@ -185,13 +188,14 @@ void DeleteOpeningNote(qint64 paymentId)
         throw EOpeningRefused(QStringLiteral("이 어음을 전표에서 사용하고 있어 삭제할 수 없습니다.\n%1\n\n"
                                              "그 전표를 먼저 삭제하십시오.")
                                   .arg(used));
-    TTransaction transaction;
-    if (line.RefId > 0) {
-        ExecQuery(SqlWithId(QStringLiteral("delete from [note] where pkid=:id:"), line.RefId));
-        ExecQuery(SqlWithId(
-            QStringLiteral("delete from receivepay2 where transactid=-1 and reftype=4 and refid=:id:"),
-            line.RefId));
-    }
-    ExecQuery(SqlWithId(QStringLiteral("delete from payment where pkid=:id: and transactid=-1"), paymentId));
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        if (line.RefId > 0) {
+            ExecQuery(SqlWithId(QStringLiteral("delete from [note] where pkid=:id:"), line.RefId));
+            ExecQuery(SqlWithId(
+                QStringLiteral("delete from receivepay2 where transactid=-1 and reftype=4 and refid=:id:"),
+                line.RefId));
+        }
+        ExecQuery(
+            SqlWithId(QStringLiteral("delete from payment where pkid=:id: and transactid=-1"), paymentId));
+    });
 }

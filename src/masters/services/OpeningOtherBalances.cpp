@@ -5,6 +5,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -124,30 +125,33 @@ void InsertOtherBalance(int accType, TOtherBalanceRow &row)
                               ":transactdate:, :accname:, :reftype:, :refid:, :refalias:, :refname:, :dr:, "
                               ":cr:, :bal:, :description:, :acctype:)"));
     SetRow(st, accType, row);
-    row.PKId = ExecInsert(st.GetText());
+    qint64 key = 0;
+    RunWriteTransaction([&] { key = ExecInsert(st.GetText()); });
+    row.PKId = key;
 }
 
 void UpdateOtherBalance(int accType, TOtherBalanceRow &row)
 {
     Prepare(row);
-    TTransaction transaction;
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("update receivepay2 set transactdate=:transactdate:, accname=:accname:, "
-                              "reftype=:reftype:, refid=:refid:, refalias=:refalias:, refname=:refname:, "
-                              "dr=:dr:, cr=:cr:, bal=:bal:, description=:description:, acctype=:acctype: "
-                              "where pkid=:pkid: and transactid=:transactid:"));
-    SetRow(st, accType, row);
-    st.SetInt64(QStringLiteral(":pkid:"), row.PKId);
-    ExecQuery(st.GetText());
-    if (QueryInteger(
-            SqlWithId(QStringLiteral("select count(*) from receivepay2 where pkid=:id:"), row.PKId)) == 0)
-        throw EDatabaseError(QStringLiteral("이월 자료를 찾을 수 없습니다. 창을 다시 여십시오."));
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        TSQLStatement st;
+        st.AddLine(QStringLiteral("update receivepay2 set transactdate=:transactdate:, accname=:accname:, "
+                                  "reftype=:reftype:, refid=:refid:, refalias=:refalias:, refname=:refname:, "
+                                  "dr=:dr:, cr=:cr:, bal=:bal:, description=:description:, acctype=:acctype: "
+                                  "where pkid=:pkid: and transactid=:transactid:"));
+        SetRow(st, accType, row);
+        st.SetInt64(QStringLiteral(":pkid:"), row.PKId);
+        ExecQuery(st.GetText());
+        if (QueryInteger(
+                SqlWithId(QStringLiteral("select count(*) from receivepay2 where pkid=:id:"), row.PKId)) == 0)
+            throw EDatabaseError(QStringLiteral("이월 자료를 찾을 수 없습니다. 창을 다시 여십시오."));
+    });
 }
 
 void DeleteOtherBalance(qint64 pkid)
 {
-    TTransaction transaction;
-    ExecQuery(SqlWithId(QStringLiteral("delete from receivepay2 where pkid=:id: and transactid=-1"), pkid));
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        ExecQuery(
+            SqlWithId(QStringLiteral("delete from receivepay2 where pkid=:id: and transactid=-1"), pkid));
+    });
 }

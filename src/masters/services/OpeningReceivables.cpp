@@ -4,6 +4,7 @@
 #include "masters/services/OpeningBalances.h"
 #include "services/BLL.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -42,15 +43,17 @@ int CreateMissingOpeningReceivables(const QDate &today)
     // not exists rather than not in: one stray NULL partner id would make "not in" match nothing.
     const QString missing = QStringLiteral("from busipart b where not exists (select 1 from receivepay r "
                                            "where r.transactid=-1 and r.busipartid=b.pkid)");
-    TTransaction transaction;
-    const int added = QueryInteger(QStringLiteral("select count(*) ") + missing);
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
-                              "receivabled, debtc, debtd) select -1, :today:, b.pkid, 0, 0, 0, 0 ") +
-               missing + QStringLiteral(" order by b.pkid"));
-    st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
-    ExecQuery(st.GetText());
-    transaction.Commit();
+    int added = 0;
+    RunWriteTransaction([&] {
+        added = QueryInteger(QStringLiteral("select count(*) ") + missing);
+        TSQLStatement st;
+        st.AddLine(
+            QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                           "receivabled, debtc, debtd) select -1, :today:, b.pkid, 0, 0, 0, 0 ") +
+            missing + QStringLiteral(" order by b.pkid"));
+        st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
+        ExecQuery(st.GetText());
+    });
     return added;
 }
 
@@ -77,8 +80,7 @@ TOpeningReceivableRow PostOpeningReceivable(qint64 pkid, const QString &date, Cu
         CheckPartnerBalance(TPartnerBalance::Receivable, before.BusiPartId, OpeningTransactId, receivableC);
         CheckPartnerBalance(TPartnerBalance::Payable, before.BusiPartId, OpeningTransactId, debtD);
     });
-    {
-        TTransaction transaction;
+    RunWriteTransaction([&] {
         TSQLStatement st;
         st.AddLine(
             QStringLiteral("update receivepay set transactdate=:transactdate:, receivablec=:receivablec:, "
@@ -90,7 +92,6 @@ TOpeningReceivableRow PostOpeningReceivable(qint64 pkid, const QString &date, Cu
         st.SetInt64(QStringLiteral(":pkid:"), pkid);
         ExecQuery(st.GetText());
         TdmBLL().RefreshPartnerTotals(before.BusiPartId);
-        transaction.Commit();
-    }
+    });
     return ReadOne(pkid);
 }

@@ -7,6 +7,7 @@
 #include "services/CalcStockValue.h"
 #include "services/FigureInput.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -64,21 +65,21 @@ int CreateMissingOpeningStock(const QDate &today)
         while (NextRow(*q))
             items.push_back(q->value(0).toInt());
     }
-    TTransaction transaction;
-    for (const int itemId : items) {
-        TInventoryLine line;
-        line.TransactDate = date;
-        line.TransactId = OpeningTransactId;
-        line.ItemNo = -1;
-        line.ItemId = itemId;
-        line.InvType = QStringLiteral("이월");
-        line.InvType2 = QStringLiteral("이월");
-        line.PriceType = QString();
-        line.SKey = skey;
-        line.StockValueState = 0;
-        TInventoryController::Insert(line); // the zero quantities give inouttype 0
-    }
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        for (const int itemId : items) {
+            TInventoryLine line;
+            line.TransactDate = date;
+            line.TransactId = OpeningTransactId;
+            line.ItemNo = -1;
+            line.ItemId = itemId;
+            line.InvType = QStringLiteral("이월");
+            line.InvType2 = QStringLiteral("이월");
+            line.PriceType = QString();
+            line.SKey = skey;
+            line.StockValueState = 0;
+            TInventoryController::Insert(line); // the zero quantities give inouttype 0
+        }
+    });
     return int(items.size());
 }
 
@@ -109,8 +110,7 @@ TOpeningStockRow PostOpeningStock(qint64 pkid, const QString &date, Currency qua
                                           QDate::fromString(ymd, QStringLiteral("yyyy-MM-dd")));
     const bool costChanged = before.TransactDate != ymd || before.QuantityIn != quantityIn ||
                              before.UnitPrice != unitPrice || before.StockValue != value;
-    {
-        TTransaction transaction;
+    RunWriteTransaction([&] {
         TSQLStatement st;
         st.AddLine(
             QStringLiteral("update inventorytrack set transactdate=:transactdate:, quantityin=:quantityin:, "
@@ -134,8 +134,7 @@ TOpeningStockRow PostOpeningStock(qint64 pkid, const QString &date, Currency qua
                                          "and coalesce(invtype, '') <> '조립'"),
                           before.ItemId));
         }
-        transaction.Commit();
-    }
+    });
     if (costChanged)
         RequeuePendingStockValues();
     return ReadOne(pkid);

@@ -7,6 +7,7 @@
 #include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
 #include "services/CompanyDatabase.h"
+#include "services/KeptTables.h"
 #include "services/PeriodCloseMoves.h"
 
 #include <QDate>
@@ -426,7 +427,8 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
     std::optional<QHash<int, TStockAtDate>> stock;
     try {
-        stock = OpenCompanyStock(source, request.CloseDate);
+        // A damaged kept table of the books is rebuilt from their rows first.
+        KeptTables::RunRepairing([&] { stock = OpenCompanyStock(source, request.CloseDate); });
     } catch (const EDatabaseError &e) {
         result.Failure = QStringLiteral("마감 작업을 완료하지 못했습니다. %1\n\n%2").arg(kept, e.Message());
         return result;

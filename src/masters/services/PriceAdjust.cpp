@@ -6,6 +6,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/WriteTransaction.h"
 
 #include <limits>
 #include <optional>
@@ -91,42 +92,45 @@ int AdjustLastPrices(Currency rate, const TPriceAdjustRange &range, const QDate 
     // Past this a price is too near the end of the money type to be worked with.
     const Currency largestPrice(std::int64_t(900'000'000'000'000));
     const TFigureRounding rounding = TFigureRounding::Amount();
-    TTransaction transaction;
-    // The adjusted price belongs to no voucher line: deleting the voucher it came from leaves it standing.
-    // Its key sorts after every voucher line of the day entered so far (keys are never given out twice)
-    // and before every voucher entered later.
-    const qint64 lastVoucher = QueryInteger(QStringLiteral("select coalesce(max(pkid), 0) from transactlog"));
-    const QString skey = TdmBLL::MakeSKey(lastVoucher, std::numeric_limits<qint32>::max(), today);
-    const std::vector<TCustomer> customers = Customers(range);
-    const int count = int(customers.size());
-    if (progress)
-        progress(0, count, QString());
     int changed = 0;
-    for (int i = 0; i < count; ++i) {
-        const TCustomer &customer = customers.at(size_t(i));
+    RunWriteTransaction([&] {
+        changed = 0;
+        // The adjusted price belongs to no voucher line: deleting the voucher it came from leaves it
+        // standing. Its key sorts after every voucher line of the day entered so far (keys are never given
+        // out twice) and before every voucher entered later.
+        const qint64 lastVoucher =
+            QueryInteger(QStringLiteral("select coalesce(max(pkid), 0) from transactlog"));
+        const QString skey = TdmBLL::MakeSKey(lastVoucher, std::numeric_limits<qint32>::max(), today);
+        const std::vector<TCustomer> customers = Customers(range);
+        const int count = int(customers.size());
         if (progress)
-            progress(i, count, QStringLiteral("(%1) %2").arg(customer.Alias, customer.ShortName));
-        for (const TPriceRow &row : LastPriceRows(customer.Id, range)) {
-            std::optional<Currency> adjusted;
-            try {
-                adjusted = AdjustedPrice(row.Price, rate, rounding);
-            } catch (const std::overflow_error &) {
+            progress(0, count, QString());
+        for (int i = 0; i < count; ++i) {
+            const TCustomer &customer = customers.at(size_t(i));
+            if (progress)
+                progress(i, count, QStringLiteral("(%1) %2").arg(customer.Alias, customer.ShortName));
+            for (const TPriceRow &row : LastPriceRows(customer.Id, range)) {
+                std::optional<Currency> adjusted;
+                try {
+                    adjusted = AdjustedPrice(row.Price, rate, rounding);
+                } catch (const std::overflow_error &) {
+                }
+                if (!adjusted || *adjusted >= largestPrice || *adjusted <= -largestPrice)
+                    throw EDatabaseError(QStringLiteral("조정된 단가가 너무 커서 저장할 수 없습니다. (%1) %2")
+                                             .arg(customer.Alias, customer.ShortName));
+                TSQLStatement update;
+                update.AddLine(QStringLiteral("update prctable"));
+                update.AddLine(
+                    QStringLiteral("set price=:price:, transactid=0, itemno=:itemno:, skey=:skey:"));
+                update.AddLine(QStringLiteral("where rowid=:rowid:"));
+                update.SetFloat(QStringLiteral(":price:"), *adjusted);
+                update.SetInt64(QStringLiteral(":itemno:"), AdjustedPriceItemNo);
+                update.SetString(QStringLiteral(":skey:"), skey);
+                update.SetInt64(QStringLiteral(":rowid:"), row.RowId);
+                ExecQuery(update.GetText());
+                ++changed;
             }
-            if (!adjusted || *adjusted >= largestPrice || *adjusted <= -largestPrice)
-                throw EDatabaseError(QStringLiteral("조정된 단가가 너무 커서 저장할 수 없습니다. (%1) %2")
-                                         .arg(customer.Alias, customer.ShortName));
-            TSQLStatement update;
-            update.AddLine(QStringLiteral("update prctable"));
-            update.AddLine(QStringLiteral("set price=:price:, transactid=0, itemno=:itemno:, skey=:skey:"));
-            update.AddLine(QStringLiteral("where rowid=:rowid:"));
-            update.SetFloat(QStringLiteral(":price:"), *adjusted);
-            update.SetInt64(QStringLiteral(":itemno:"), AdjustedPriceItemNo);
-            update.SetString(QStringLiteral(":skey:"), skey);
-            update.SetInt64(QStringLiteral(":rowid:"), row.RowId);
-            ExecQuery(update.GetText());
-            ++changed;
         }
-    }
-    transaction.Commit();
+    });
     return changed;
 }

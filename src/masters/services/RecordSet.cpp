@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 #include "data/Dbacc.h"
+#include "services/WriteTransaction.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -474,12 +475,14 @@ qint64 TRecordSet::Append(const TFieldValues &values, const TCompanion &companio
                        .arg(m_table, columns.join(QStringLiteral(", ")), tokens.join(QStringLiteral(", "))));
     SetValues(st, values);
 
-    TTransaction transaction;
-    const qint64 key = ExecInsert(st.GetText());
-    if (companions)
-        companions(key);
-    const QList<QVariant> row = ReadRow(key);
-    transaction.Commit();
+    qint64 key = 0;
+    QList<QVariant> row;
+    RunWriteTransaction([&] {
+        key = ExecInsert(st.GetText());
+        if (companions)
+            companions(key);
+        row = ReadRow(key);
+    });
 
     const int recNo = RecNo();
     m_model->AppendRow(row);
@@ -509,14 +512,15 @@ void TRecordSet::Post(const TFieldValues &values, const TCompanion &companions)
     SetValues(st, values);
     st.SetInt64(QStringLiteral(":key:"), key);
 
-    TTransaction transaction;
-    if (!assignments.isEmpty())
-        ExecQuery(st.GetText());
-    if (companions)
-        companions(key);
-    // Also proves the row is still there: an update of a row deleted elsewhere changes nothing.
-    const QList<QVariant> stored = ReadRow(key);
-    transaction.Commit();
+    QList<QVariant> stored;
+    RunWriteTransaction([&] {
+        if (!assignments.isEmpty())
+            ExecQuery(st.GetText());
+        if (companions)
+            companions(key);
+        // Also proves the row is still there: an update of a row deleted elsewhere changes nothing.
+        stored = ReadRow(key);
+    });
 
     const int recNo = RecNo();
     m_model->SetRow(row, stored);
@@ -532,11 +536,11 @@ void TRecordSet::Delete(const TCompanion &companions)
         throw std::logic_error("delete without a current row");
     const qint64 key = Key();
 
-    TTransaction transaction;
-    if (companions)
-        companions(key);
-    ExecQuery(SqlWithId(QStringLiteral("delete from %1 where %2 = :id:").arg(m_table, KeyName), key));
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        if (companions)
+            companions(key);
+        ExecQuery(SqlWithId(QStringLiteral("delete from %1 where %2 = :id:").arg(m_table, KeyName), key));
+    });
 
     const int recNo = RecNo();
     m_model->RemoveRow(row);
@@ -569,13 +573,13 @@ void TRecordSet::DeleteRows(const QList<qint64> &keys, const TCompanion &compani
     if (rows.isEmpty())
         return;
 
-    TTransaction transaction;
-    for (const qint64 key : std::as_const(unique)) {
-        if (companions)
-            companions(key);
-        ExecQuery(SqlWithId(QStringLiteral("delete from %1 where %2 = :id:").arg(m_table, KeyName), key));
-    }
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        for (const qint64 key : std::as_const(unique)) {
+            if (companions)
+                companions(key);
+            ExecQuery(SqlWithId(QStringLiteral("delete from %1 where %2 = :id:").arg(m_table, KeyName), key));
+        }
+    });
 
     // From the bottom up, so the rows still to go keep their numbers.
     std::sort(rows.begin(), rows.end(), std::greater<int>());

@@ -5,6 +5,7 @@
 
 #include "base/Preference.h"
 #include "services/CompanyDatabase.h"
+#include "services/KeptTables.h"
 #include "services/Permission.h"
 
 #include <QDir>
@@ -130,40 +131,44 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
         return result;
     }
     ReleaseOpenCompany();
+    const QString file = QDir(folder).filePath(DatabaseFileName);
     try {
-        log.Add(QStringLiteral("데이터베이스 연결 중 ..."));
-        TCompanyDataFile db(QDir(folder).filePath(DatabaseFileName));
-        db.TakeExclusive();
-        TCompanyDataTransaction transaction(db);
-        log.ReplaceLast(Done(QStringLiteral("새 데이터베이스 연결 ...")));
+        // Its deletes go through the triggers of the kept totals: a damaged kept table is rebuilt first.
+        KeptTables::RunRepairingFile(file, [&] {
+            log.Add(QStringLiteral("데이터베이스 연결 중 ..."));
+            TCompanyDataFile db(file);
+            db.TakeExclusive();
+            TCompanyDataTransaction transaction(db);
+            log.ReplaceLast(Done(QStringLiteral("새 데이터베이스 연결 ...")));
 
-        const QString transactions = QStringLiteral("거래자료 삭제...");
-        log.Add(transactions);
-        const int count = int(ResetWizardTransactionTables.size());
-        log.SetProgress(0, count);
-        for (int i = 0; i < count; ++i) {
-            EmptyTable(db, QString::fromLatin1(ResetWizardTransactionTables[std::size_t(i)]));
-            log.SetProgress(i + 1, count);
-        }
-        if (scope == TResetScope::TransactionsOnly)
-            ZeroKeptBalances(db);
-        log.SetProgress(count, count);
-        log.ReplaceLast(Done(transactions));
-
-        if (scope == TResetScope::Everything) {
-            const QString masters = QStringLiteral("기초자료 삭제...");
-            log.Add(masters);
-            int position = 9;
-            log.SetProgress(position, count);
-            for (const char *table : ResetWizardMasterTables) {
-                EmptyTable(db, QString::fromLatin1(table));
-                log.SetProgress(qMin(++position, count), count);
+            const QString transactions = QStringLiteral("거래자료 삭제...");
+            log.Add(transactions);
+            const int count = int(ResetWizardTransactionTables.size());
+            log.SetProgress(0, count);
+            for (int i = 0; i < count; ++i) {
+                EmptyTable(db, QString::fromLatin1(ResetWizardTransactionTables[std::size_t(i)]));
+                log.SetProgress(i + 1, count);
             }
-            WriteAdministrators(db);
+            if (scope == TResetScope::TransactionsOnly)
+                ZeroKeptBalances(db);
             log.SetProgress(count, count);
-            log.ReplaceLast(Done(masters));
-        }
-        transaction.Commit();
+            log.ReplaceLast(Done(transactions));
+
+            if (scope == TResetScope::Everything) {
+                const QString masters = QStringLiteral("기초자료 삭제...");
+                log.Add(masters);
+                int position = 9;
+                log.SetProgress(position, count);
+                for (const char *table : ResetWizardMasterTables) {
+                    EmptyTable(db, QString::fromLatin1(table));
+                    log.SetProgress(qMin(++position, count), count);
+                }
+                WriteAdministrators(db);
+                log.SetProgress(count, count);
+                log.ReplaceLast(Done(masters));
+            }
+            transaction.Commit();
+        });
     } catch (const ECompanyDataBusy &e) {
         result.Failure = e.Message();
         return result;

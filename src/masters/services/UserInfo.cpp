@@ -1,6 +1,7 @@
 #include "masters/services/UserInfo.h"
 
 #include "data/Dbacc.h"
+#include "services/WriteTransaction.h"
 
 #include <QList>
 #include <QPair>
@@ -51,26 +52,26 @@ bool LoadUserInfo(TUserInfo &info)
 void SaveUserInfo(const TUserInfo &info)
 {
     const auto columns = Columns();
-    TTransaction transaction;
-    const bool exists = QueryInteger(QStringLiteral("select count(*) from userinfo")) > 0;
-    TSQLStatement st;
-    if (exists) {
-        QStringList assignments;
+    RunWriteTransaction([&] {
+        const bool exists = QueryInteger(QStringLiteral("select count(*) from userinfo")) > 0;
+        TSQLStatement st;
+        if (exists) {
+            QStringList assignments;
+            for (const auto &column : columns)
+                assignments << QStringLiteral("%1 = :%1:").arg(column.first);
+            st.AddLine(QStringLiteral("update userinfo set %1").arg(assignments.join(QStringLiteral(", "))));
+            st.AddLine(QStringLiteral("where rowid = (select min(rowid) from userinfo)"));
+        } else {
+            QStringList tokens;
+            for (const auto &column : columns)
+                tokens << QStringLiteral(":%1:").arg(column.first);
+            st.AddLine(QStringLiteral("insert into userinfo (%1) values (%2)")
+                           .arg(ColumnNames().join(QStringLiteral(", ")), tokens.join(QStringLiteral(", "))));
+        }
         for (const auto &column : columns)
-            assignments << QStringLiteral("%1 = :%1:").arg(column.first);
-        st.AddLine(QStringLiteral("update userinfo set %1").arg(assignments.join(QStringLiteral(", "))));
-        st.AddLine(QStringLiteral("where rowid = (select min(rowid) from userinfo)"));
-    } else {
-        QStringList tokens;
-        for (const auto &column : columns)
-            tokens << QStringLiteral(":%1:").arg(column.first);
-        st.AddLine(QStringLiteral("insert into userinfo (%1) values (%2)")
-                       .arg(ColumnNames().join(QStringLiteral(", ")), tokens.join(QStringLiteral(", "))));
-    }
-    for (const auto &column : columns)
-        st.SetString(QStringLiteral(":%1:").arg(column.first), info.*(column.second));
-    ExecQuery(st.GetText());
-    transaction.Commit();
+            st.SetString(QStringLiteral(":%1:").arg(column.first), info.*(column.second));
+        ExecQuery(st.GetText());
+    });
 }
 
 QString ZipCodeBoxText(const QString &zipCode)

@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 #include "vouchers/services/VoucherStamp.h"
 
 namespace {
@@ -106,53 +107,55 @@ void InsertLedgerRow(int transactId, const QDate &date, const TInOutLedgerRow &r
 void SaveInOutVoucher(TInOutVoucher &voucher, TPaymentLines &payments)
 {
     // Everything is done on copies, taken over only once the transaction has committed.
-    TInOutVoucher v = voucher;
+    TInOutVoucher v;
     TPaymentLines p = payments;
-    const Currency total = InOutTotal(p);
     // The checks read inside the transaction, so that what they found still holds when the rows are written.
-    TTransaction transaction;
-    CheckSaveDate(v.Date);
-    if (v.RefKind() == rkBusiPart)
-        CheckPartnerExists(v.RefId);
-    else if (v.RefKind() == rkCard)
-        CheckCreditCardExists(v.RefId);
-    p.CheckBeforeSave();
-    CheckAmountInRange(QStringLiteral("전표 합계"), total);
+    RunWriteTransaction([&] {
+        v = voucher;
+        p = payments;
+        const Currency total = InOutTotal(p);
+        CheckSaveDate(v.Date);
+        if (v.RefKind() == rkBusiPart)
+            CheckPartnerExists(v.RefId);
+        else if (v.RefKind() == rkCard)
+            CheckCreditCardExists(v.RefId);
+        p.CheckBeforeSave();
+        CheckAmountInRange(QStringLiteral("전표 합계"), total);
 
-    const TInOutStored stored = ReadInOutStored(v.Id);
-    if (v.Id > 0 && !stored.HasHeader)
-        throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(v.Id));
-    const bool isNew = !stored.HasHeader;
-    if (!isNew)
-        CheckStoredVoucherUnchanged(v.Id, v.Stamp);
-    if (isNew)
-        v.Id = InsertHeader(v, total);
-    else if (IsHeaderChanged(v, total, stored))
-        UpdateHeader(v, total);
+        const TInOutStored stored = ReadInOutStored(v.Id);
+        if (v.Id > 0 && !stored.HasHeader)
+            throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(v.Id));
+        const bool isNew = !stored.HasHeader;
+        if (!isNew)
+            CheckStoredVoucherUnchanged(v.Id, v.Stamp);
+        if (isNew)
+            v.Id = InsertHeader(v, total);
+        else if (IsHeaderChanged(v, total, stored))
+            UpdateHeader(v, total);
 
-    if (!stored.HasLine)
-        WriteLine(v, total, 0);
-    else if (IsInOutLineChanged(v, total, stored))
-        WriteLine(v, total, stored.LineId);
+        if (!stored.HasLine)
+            WriteLine(v, total, 0);
+        else if (IsInOutLineChanged(v, total, stored))
+            WriteLine(v, total, stored.LineId);
 
-    TInOutLedgerRow accountRow;
-    int settledNote = 0;
-    const bool posts = InOutAccountPosting(v, total, accountRow, settledNote);
-    p.PostPaymentLines(v.Id, v.Date, 0, v.RefName, [&] {
-        if (posts)
-            InsertLedgerRow(v.Id, v.Date, accountRow);
+        TInOutLedgerRow accountRow;
+        int settledNote = 0;
+        const bool posts = InOutAccountPosting(v, total, accountRow, settledNote);
+        p.PostPaymentLines(v.Id, v.Date, 0, v.RefName, [&] {
+            if (posts)
+                InsertLedgerRow(v.Id, v.Date, accountRow);
+        });
+        p.ApplyPayments(v.Id, isNew, v.Date, 0, false);
+        p.RefreshPaymentNotes();
+
+        const TdmBLL bll;
+        if (settledNote > 0)
+            bll.RefreshNoteState(settledNote);
+        // A note the voucher named before may have been settled by it; its state follows what is left.
+        if (stored.HasLine && stored.RefType == rkNote && stored.RefId > 0 && stored.RefId != settledNote)
+            bll.RefreshNoteState(stored.RefId);
+        v.Stamp = StoredVoucherStamp(v.Id);
     });
-    p.ApplyPayments(v.Id, isNew, v.Date, 0, false);
-    p.RefreshPaymentNotes();
-
-    const TdmBLL bll;
-    if (settledNote > 0)
-        bll.RefreshNoteState(settledNote);
-    // A note the voucher named before may have been settled by it; its state follows what is left.
-    if (stored.HasLine && stored.RefType == rkNote && stored.RefId > 0 && stored.RefId != settledNote)
-        bll.RefreshNoteState(stored.RefId);
-    v.Stamp = StoredVoucherStamp(v.Id);
-    transaction.Commit();
 
     voucher = v;
     payments = p;

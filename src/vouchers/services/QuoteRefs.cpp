@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "masters/services/PickLists.h"
+#include "services/WriteTransaction.h"
 
 QString QuoteRefTitle(const QString &refCode)
 {
@@ -45,9 +46,7 @@ void UpdateQuoteRef(int refId, const QString &refText)
     st.SetString(QStringLiteral(":reftext:"), refText);
     st.SetInt64(QStringLiteral(":refid:"), refId);
     // Inside a transaction a failing statement throws instead of only being shown.
-    TTransaction transaction;
-    ExecQuery(st.GetText());
-    transaction.Commit();
+    RunWriteTransaction([&] { ExecQuery(st.GetText()); });
 }
 
 void DeleteQuoteRefRow(int refId)
@@ -55,7 +54,5 @@ void DeleteQuoteRefRow(int refId)
     TSQLStatement st;
     st.AddLine(QStringLiteral("delete from quoteref where refid=:refid:"));
     st.SetInt64(QStringLiteral(":refid:"), refId);
-    TTransaction transaction;
-    ExecQuery(st.GetText());
-    transaction.Commit();
+    RunWriteTransaction([&] { ExecQuery(st.GetText()); });
 }

@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 
 #include <algorithm>
 
@@ -161,29 +162,28 @@ void SaveQuote(TQuote &quote)
         CheckAmountInRange(QStringLiteral("금액(수량×단가)"), line.SupplyPrice + line.Tax);
     }
     CheckAmountInRange(QStringLiteral("견적 합계"), quote.Amount);
-    TTransaction transaction;
-    QString number = quote.QuoteNo;
-    if (number.isEmpty()) {
-        // Take the write lock before reading the highest number, so that a save of another program at
-        // the same moment waits for this one instead of reading the same number.
-        ExecQuery(QStringLiteral("delete from quote where 0=1"));
-        number = NextQuoteNumber(quote.Entered);
-    }
-    DeleteStored(number);
-    TQuote stored = quote;
-    stored.QuoteNo = number;
-    InsertQuote(stored);
-    for (const TQuoteLine &line : stored.Lines)
-        InsertLine(number, line);
-    transaction.Commit();
+    QString number;
+    RunWriteTransaction([&] {
+        number = quote.QuoteNo;
+        if (number.isEmpty()) {
+            // Take the write lock before reading the highest number, so that a save of another program at
+            // the same moment waits for this one instead of reading the same number.
+            ExecQuery(QStringLiteral("delete from quote where 0=1"));
+            number = NextQuoteNumber(quote.Entered);
+        }
+        DeleteStored(number);
+        TQuote stored = quote;
+        stored.QuoteNo = number;
+        InsertQuote(stored);
+        for (const TQuoteLine &line : stored.Lines)
+            InsertLine(number, line);
+    });
     quote.QuoteNo = number;
 }
 
 void DeleteQuoteRows(const QString &quoteNo)
 {
-    TTransaction transaction;
-    DeleteStored(quoteNo);
-    transaction.Commit();
+    RunWriteTransaction([&] { DeleteStored(quoteNo); });
 }
 
 // --- line arithmetic ---

@@ -5,6 +5,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 #include "vouchers/services/VoucherStamp.h"
 
 namespace {
@@ -143,44 +144,47 @@ Currency ReceivePayPartnerBalance(int transactType, int partnerId)
 void SaveReceivePayVoucher(TReceivePayHeader &header, Currency discount, TPaymentLines &payments)
 {
     // Everything is done on copies, taken over only once the transaction has committed.
-    TReceivePayHeader h = header;
+    TReceivePayHeader h;
     TPaymentLines p = payments;
     const TdmBLL bll;
-    const bool isNew = h.Id <= 0;
-    const QString date = DateToYmd(h.Date);
-    const Currency paymentTotal = ReceivePayPaymentTotal(p);
-    const Currency net = paymentTotal - p.CardFee();
+    const QString date = DateToYmd(header.Date);
     // The checks read inside the transaction, so that what they found still holds when the rows are written.
-    TTransaction transaction;
-    CheckSaveDate(h.Date);
-    CheckPartnerExists(h.PartnerId);
-    p.CheckBeforeSave();
-    CheckAmountInRange(QStringLiteral("할인 금액"), discount);
-    CheckPartnerBalance(h.TransactType == PaymentVoucherType ? TPartnerBalance::Payable
-                                                             : TPartnerBalance::Receivable,
-                        h.PartnerId, h.Id, -discount - net);
+    RunWriteTransaction([&] {
+        h = header;
+        p = payments;
+        const bool isNew = h.Id <= 0;
+        const Currency paymentTotal = ReceivePayPaymentTotal(p);
+        const Currency net = paymentTotal - p.CardFee();
+        CheckSaveDate(h.Date);
+        CheckPartnerExists(h.PartnerId);
+        p.CheckBeforeSave();
+        CheckAmountInRange(QStringLiteral("할인 금액"), discount);
+        CheckPartnerBalance(h.TransactType == PaymentVoucherType ? TPartnerBalance::Payable
+                                                                 : TPartnerBalance::Receivable,
+                            h.PartnerId, h.Id, -discount - net);
 
-    if (isNew) {
-        h.Id = InsertHeader(h, paymentTotal);
-    } else {
-        if (!VoucherExists(h.Id, h.TransactType))
-            throw EDatabaseError(QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(h.Id));
-        CheckStoredVoucherUnchanged(h.Id, h.Stamp);
-        if (ReceivePayHeaderChanged(h, paymentTotal))
-            UpdateHeader(h, paymentTotal);
-    }
+        if (isNew) {
+            h.Id = InsertHeader(h, paymentTotal);
+        } else {
+            if (!VoucherExists(h.Id, h.TransactType))
+                throw EDatabaseError(
+                    QStringLiteral("저장된 전표(전표번호: %1)를 찾을 수 없습니다.").arg(h.Id));
+            CheckStoredVoucherUnchanged(h.Id, h.Stamp);
+            if (ReceivePayHeaderChanged(h, paymentTotal))
+                UpdateHeader(h, paymentTotal);
+        }
 
-    if (h.TransactType == PaymentVoucherType)
-        bll.UpsertReceivePay(h.Id, date, h.PartnerId, Currency(), Currency(), net, -discount);
-    else
-        bll.UpsertReceivePay(h.Id, date, h.PartnerId, -discount, net, Currency(), Currency());
+        if (h.TransactType == PaymentVoucherType)
+            bll.UpsertReceivePay(h.Id, date, h.PartnerId, Currency(), Currency(), net, -discount);
+        else
+            bll.UpsertReceivePay(h.Id, date, h.PartnerId, -discount, net, Currency(), Currency());
 
-    p.PostPaymentLines(h.Id, h.Date, h.PartnerId, h.PartnerName);
-    p.ApplyPayments(h.Id, isNew, h.Date, h.PartnerId);
-    // The partners' totals, the former partner's too, follow the receivable row by its triggers.
-    p.RefreshPaymentNotes();
-    h.Stamp = StoredVoucherStamp(h.Id);
-    transaction.Commit();
+        p.PostPaymentLines(h.Id, h.Date, h.PartnerId, h.PartnerName);
+        p.ApplyPayments(h.Id, isNew, h.Date, h.PartnerId);
+        // The partners' totals, the former partner's too, follow the receivable row by its triggers.
+        p.RefreshPaymentNotes();
+        h.Stamp = StoredVoucherStamp(h.Id);
+    });
 
     header = h;
     payments = p;

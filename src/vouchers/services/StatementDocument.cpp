@@ -4,6 +4,7 @@
 #include "masters/services/UserInfo.h"
 #include "services/MonthTotals.h"
 #include "services/Options.h"
+#include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -113,39 +114,45 @@ void ReadSeller(TStatementDocument &document)
 
 QString StatementNumber(int transactId)
 {
-    TTransaction transaction;
-    // Taking the write lock before the look-up keeps another statement of the month from reading the
-    // same highest number in between.
-    ExecQuery(SqlWithId(QStringLiteral("update sale set invoiceno = invoiceno where transactid = :id:"),
-                        transactId));
-    const auto row =
-        OpenDataSet(SqlWithId(QStringLiteral("select trs.entered, s.invoiceno from transactlog trs "
-                                             "inner join sale s on s.transactid=trs.pkid "
-                                             "where trs.pkid = :id:"),
-                              transactId));
-    if (!NextRow(*row))
+    QDate date;
+    qint64 number = 0;
+    bool found = false;
+    RunWriteTransaction([&] {
+        // Taking the write lock before the look-up keeps another statement of the month from reading the
+        // same highest number in between.
+        ExecQuery(SqlWithId(QStringLiteral("update sale set invoiceno = invoiceno where transactid = :id:"),
+                            transactId));
+        const auto row =
+            OpenDataSet(SqlWithId(QStringLiteral("select trs.entered, s.invoiceno from transactlog trs "
+                                                 "inner join sale s on s.transactid=trs.pkid "
+                                                 "where trs.pkid = :id:"),
+                                  transactId));
+        found = NextRow(*row);
+        if (!found)
+            return;
+        date = QDate::fromString(Text(*row, "entered").left(10), QStringLiteral("yyyy-MM-dd"));
+        number = row->value(QStringLiteral("invoiceno")).toLongLong();
+        if (number <= 0) {
+            const QDate first(date.year(), date.month(), 1);
+            TSQLStatement st;
+            st.AddLine(QStringLiteral(
+                "select max(s.invoiceno) from transactlog trs inner join sale s "
+                "on s.transactid=trs.pkid where trs.entered >= :first: and trs.entered <= :last:"));
+            st.SetString(QStringLiteral(":first:"), DateText(first));
+            st.SetString(QStringLiteral(":last:"), DateText(first.addMonths(1).addDays(-1)));
+            const auto highest = OpenDataSet(st.GetText());
+            number = 1;
+            if (NextRow(*highest) && !highest->value(0).isNull())
+                number = std::max<qint64>(highest->value(0).toLongLong(), 0) + 1;
+            TSQLStatement update;
+            update.AddLine(QStringLiteral("update sale set invoiceno = :no: where transactid = :id:"));
+            update.SetInt64(QStringLiteral(":no:"), number);
+            update.SetInt64(QStringLiteral(":id:"), transactId);
+            ExecQuery(update.GetText());
+        }
+    });
+    if (!found)
         return {};
-    const QDate date = QDate::fromString(Text(*row, "entered").left(10), QStringLiteral("yyyy-MM-dd"));
-    qint64 number = row->value(QStringLiteral("invoiceno")).toLongLong();
-    if (number <= 0) {
-        const QDate first(date.year(), date.month(), 1);
-        TSQLStatement st;
-        st.AddLine(QStringLiteral(
-            "select max(s.invoiceno) from transactlog trs inner join sale s "
-            "on s.transactid=trs.pkid where trs.entered >= :first: and trs.entered <= :last:"));
-        st.SetString(QStringLiteral(":first:"), DateText(first));
-        st.SetString(QStringLiteral(":last:"), DateText(first.addMonths(1).addDays(-1)));
-        const auto highest = OpenDataSet(st.GetText());
-        number = 1;
-        if (NextRow(*highest) && !highest->value(0).isNull())
-            number = std::max<qint64>(highest->value(0).toLongLong(), 0) + 1;
-        TSQLStatement update;
-        update.AddLine(QStringLiteral("update sale set invoiceno = :no: where transactid = :id:"));
-        update.SetInt64(QStringLiteral(":no:"), number);
-        update.SetInt64(QStringLiteral(":id:"), transactId);
-        ExecQuery(update.GetText());
-    }
-    transaction.Commit();
     return date.toString(QStringLiteral("yyyy-MM")) + QLatin1Char('-') +
            QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
 }

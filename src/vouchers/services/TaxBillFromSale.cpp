@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/WriteTransaction.h"
 #include "vouchers/services/TaxBills.h"
 
 #include <QList>
@@ -126,11 +127,9 @@ void ComposeLines(TTaxBill &bill, const QList<TSaleRow> &rows, bool splitAtTen)
     }
 }
 
-} // namespace
-
-int BuildTaxBillFromSale(int transactId)
+// The bill of the sale, written or brought up to date inside the caller's transaction; its key.
+int WriteTaxBillOfSale(int transactId)
 {
-    TTransaction transaction;
     // The write lock first: the present bill read below stays the present bill until the commit.
     ExecQuery(SqlWithId(QStringLiteral("update sale set taxbillno = taxbillno where transactid = :id:"),
                         transactId));
@@ -151,10 +150,8 @@ int BuildTaxBillFromSale(int transactId)
     TTaxBill bill;
     if (present > 0 && LoadTaxBill(present, bill)) {
         // A bill composed from several sales in the editor is that bill's business, not this voucher's.
-        if (bill.PubType != TaxBillDirect) {
-            transaction.Commit();
+        if (bill.PubType != TaxBillDirect)
             return bill.PKId;
-        }
     } else {
         // No bill, or the one named is gone: a new one, numbered inside the save.
         bill = TTaxBill();
@@ -232,6 +229,14 @@ int BuildTaxBillFromSale(int transactId)
     link.SetInt64(QStringLiteral(":taxbillno:"), bill.PKId);
     link.SetInt64(QStringLiteral(":transactid:"), transactId);
     ExecQuery(link.GetText());
-    transaction.Commit();
     return bill.PKId;
+}
+
+} // namespace
+
+int BuildTaxBillFromSale(int transactId)
+{
+    int id = 0;
+    RunWriteTransaction([&] { id = WriteTaxBillOfSale(transactId); });
+    return id;
 }

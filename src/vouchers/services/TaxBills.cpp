@@ -1,6 +1,7 @@
 #include "vouchers/services/TaxBills.h"
 
 #include "data/Dbacc.h"
+#include "services/WriteTransaction.h"
 
 #include <QStringList>
 
@@ -200,36 +201,38 @@ bool LoadTaxBill(int pkid, TTaxBill &bill)
 
 int SaveTaxBill(TTaxBill &bill, const QList<int> &saleTransactIds)
 {
-    TTaxBill stored = bill;
-    TTransaction transaction;
-    if (stored.PKId <= 0) {
-        // Take the write lock before reading the numbers, so another save at the same moment waits for
-        // this one instead of proposing the same number.
-        ExecQuery(QStringLiteral("delete from taxbill where 0=1"));
-        if (stored.TaxBillNo.trimmed().isEmpty() || NumberTaken(stored.TaxBillNo, 0))
-            stored.TaxBillNo = NextTaxBillNo(stored.Published.left(7));
-    }
-    WriteRow(stored);
-    ExecQuery(SqlWithId(QStringLiteral("update sale set taxbillno = 0 where taxbillno = :id:"), stored.PKId));
-    if (stored.PubType == TaxBillComposed) {
-        for (const int transactId : saleTransactIds) {
-            TSQLStatement st;
-            st.AddLine(
-                QStringLiteral("update sale set taxbillno = :taxbillno: where transactid = :transactid:"));
-            st.SetInt64(QStringLiteral(":taxbillno:"), stored.PKId);
-            st.SetInt64(QStringLiteral(":transactid:"), transactId);
-            ExecQuery(st.GetText());
+    TTaxBill stored;
+    RunWriteTransaction([&] {
+        stored = bill;
+        if (stored.PKId <= 0) {
+            // Take the write lock before reading the numbers, so another save at the same moment waits for
+            // this one instead of proposing the same number.
+            ExecQuery(QStringLiteral("delete from taxbill where 0=1"));
+            if (stored.TaxBillNo.trimmed().isEmpty() || NumberTaken(stored.TaxBillNo, 0))
+                stored.TaxBillNo = NextTaxBillNo(stored.Published.left(7));
         }
-    }
-    transaction.Commit();
+        WriteRow(stored);
+        ExecQuery(
+            SqlWithId(QStringLiteral("update sale set taxbillno = 0 where taxbillno = :id:"), stored.PKId));
+        if (stored.PubType == TaxBillComposed) {
+            for (const int transactId : saleTransactIds) {
+                TSQLStatement st;
+                st.AddLine(QStringLiteral(
+                    "update sale set taxbillno = :taxbillno: where transactid = :transactid:"));
+                st.SetInt64(QStringLiteral(":taxbillno:"), stored.PKId);
+                st.SetInt64(QStringLiteral(":transactid:"), transactId);
+                ExecQuery(st.GetText());
+            }
+        }
+    });
     bill = stored;
     return bill.PKId;
 }
 
 void DeleteTaxBill(int pkid)
 {
-    TTransaction transaction;
-    ExecQuery(SqlWithId(QStringLiteral("update sale set taxbillno=0 where taxbillno = :id: "), pkid));
-    ExecQuery(SqlWithId(QStringLiteral("delete from taxbill where pkid = :id: "), pkid));
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        ExecQuery(SqlWithId(QStringLiteral("update sale set taxbillno=0 where taxbillno = :id: "), pkid));
+        ExecQuery(SqlWithId(QStringLiteral("delete from taxbill where pkid = :id: "), pkid));
+    });
 }

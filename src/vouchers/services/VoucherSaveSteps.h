@@ -7,6 +7,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/SaveChecks.h"
+#include "services/WriteTransaction.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/VoucherStamp.h"
@@ -154,23 +155,28 @@ inline void QueueStockValueJobs(const std::vector<TCalcStockValueJob> &jobs)
         CalcStockValue().AddJob(job);
 }
 
-// Runs the save's steps on copies of the voucher inside one transaction: the voucher takes the copies over
-// only once it has committed, and the lines waiting for their stock value then go to the costing queue.
+// Runs the save's steps on copies of the voucher as one write (RunWriteTransaction, which runs them again
+// from the voucher as given after a repair of the kept totals): the voucher takes the copies over only
+// once it has committed, and the lines waiting for their stock value then go to the costing queue.
 template<class THeader, class TLine>
 void SaveItemVoucher(THeader &header, TVoucherLineSet<TLine> &lines, TPaymentLines &payments,
                      const std::function<void(THeader &, TVoucherLineSet<TLine> &, TPaymentLines &,
                                               std::vector<TCalcStockValueJob> &)> &steps)
 {
-    THeader h = header;
-    TVoucherLineSet<TLine> l = lines;
+    THeader h;
+    TVoucherLineSet<TLine> l;
     TPaymentLines p = payments;
     std::vector<TCalcStockValueJob> jobs;
-    TTransaction transaction;
-    if (h.Id != 0)
-        CheckStoredVoucherUnchanged(h.Id, h.Stamp);
-    steps(h, l, p, jobs);
-    h.Stamp = StoredVoucherStamp(h.Id);
-    transaction.Commit();
+    RunWriteTransaction([&] {
+        h = header;
+        l = lines;
+        p = payments;
+        jobs.clear();
+        if (h.Id != 0)
+            CheckStoredVoucherUnchanged(h.Id, h.Stamp);
+        steps(h, l, p, jobs);
+        h.Stamp = StoredVoucherStamp(h.Id);
+    });
     header = h;
     lines = l;
     payments = p;

@@ -5,7 +5,6 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
-#include "services/KeptTables.h"
 #include "services/Permission.h"
 #include "vouchers/services/InOutVoucherSave.h"
 #include "vouchers/windows/RemarkDialogs.h"
@@ -383,9 +382,7 @@ bool TfrmInOutEditor::SaveVoucher()
     TInOutVoucher v = Current();
     const TWaitCursor wait;
     try {
-        // The save works on copies until it commits: after a repair of the kept totals it runs again from
-        // what was typed.
-        KeptTables::RunRepairing([&] { SaveInOutVoucher(v, Payments()); });
+        SaveInOutVoucher(v, Payments());
     } catch (const EDatabaseError &e) {
         TDialogs::MessageBox(
             QStringLiteral("자료를 저장하는 중 오류가 발생하였습니다.\n\n%1").arg(e.Message()), InOutTitle,

@@ -5,7 +5,6 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/FigureInput.h"
 #include "services/FunctionOpeners.h"
-#include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
 #include "services/Options.h"
 #include "vouchers/windows/PaymentListBox.h"
@@ -467,9 +466,7 @@ bool TfrmItemVoucherEditor::RunSave(int lineCount,
     progress.SetMax(lineCount);
     QString failure;
     try {
-        // The save works on copies of the voucher until it commits: after a repair of the kept totals it
-        // runs again from what was typed.
-        KeptTables::RunRepairing([&] { save([&progress](int, int) { progress.StepIt(); }); });
+        save([&progress](int, int) { progress.StepIt(); });
     } catch (const EDatabaseError &e) {
         failure = e.Message();
     } catch (const std::exception &e) {

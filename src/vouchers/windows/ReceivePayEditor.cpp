@@ -6,7 +6,6 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
-#include "services/KeptTables.h"
 #include "vouchers/windows/PaymentListBox.h"
 #include "vouchers/windows/RemarkDialogs.h"
 #include "windows/DatePicker.h"
@@ -442,9 +441,7 @@ bool TfrmReceivePayEditor::SaveVoucher()
     TReceivePayHeader header = CollectHeader();
     QString failure;
     try {
-        // The save works on copies until it commits: after a repair of the kept totals it runs again from
-        // what was typed.
-        KeptTables::RunRepairing([&] { SaveReceivePayVoucher(header, discount, Payments()); });
+        SaveReceivePayVoucher(header, discount, Payments());
     } catch (const EDatabaseError &e) {
         failure = e.Message();
     } catch (const std::exception &e) {

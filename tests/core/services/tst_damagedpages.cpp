@@ -126,7 +126,8 @@ private slots:
 
     // The costing brings an item's kept totals up to date by reading its movements through the (item,
     // key) index and the table rows, then reads the totals and the receipt layers from the kept rows;
-    // zero-quantity lines sit in the index where only the totals read them.
+    // zero-quantity lines sit in the index where only the totals read them. A damaged page of the rows
+    // leaves the movement waiting; one of the kept totals is rebuilt from the rows and the movement valued.
     void costingStoresNothingFromAHalfRead_data()
     {
         QTest::addColumn<int>("valuation");
@@ -154,6 +155,7 @@ private slots:
         QFETCH(int, zeroLines);
         QFETCH(bool, keptBefore);
         QFETCH(QString, scan);
+        TScriptedResponder responder;
         TTestCompany company;
         StockValuation = valuation;
         const int item = AddItem(QStringLiteral("A"), QStringLiteral("사과"));
@@ -197,10 +199,18 @@ private slots:
         queue.ProcessJob();
         queue.ProcessJob();
         QCOMPARE(queue.JobCount(), 0);
-        QCOMPARE(State(issue), 1);
-        QCOMPARE(StockValue(issue), Currency());
         QCOMPARE(State(healthy), 0);
         QCOMPARE(StockValue(healthy), Currency(-100));
+        if (keptBefore) {
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(State(issue), 0);
+            QCOMPARE(StockValue(issue), Currency(-100 * receipts));
+            QVERIFY(KeptTables::Verify().isEmpty());
+        } else {
+            QCOMPARE(responder.Asked.size(), 0);
+            QCOMPARE(State(issue), 1);
+            QCOMPARE(StockValue(issue), Currency());
+        }
     }
 
     // A save meeting a kept-totals table whose root page is garbage: the kept tables are rebuilt from

@@ -24,8 +24,8 @@ void AddCashLine(TPaymentLines &payments, int type, double amount)
 
 } // namespace
 
-// The receipt and in/out saves run again after a repair of the kept totals: they work on copies of what
-// the window holds, inside one transaction that a damaged page rolls back whole.
+// The receipt and in/out saves repair the kept totals themselves, called without a window, and run again:
+// they work on copies of what the window holds, inside one transaction that a damaged page rolls back whole.
 class TestDamagedKeptTotals : public QObject
 {
     Q_OBJECT
@@ -73,17 +73,12 @@ private slots:
 
         QVERIFY(DamageRootPage(company.DatabaseFile(), table));
         TScriptedResponder responder;
-        int runs = 0;
-        KeptTables::RunRepairing([&] {
-            ++runs;
-            if (receipt)
-                SaveReceivePayVoucher(header, Currency::fromDouble(1000), receiptLines);
-            else
-                SaveInOutVoucher(voucher, inOutLines);
-        });
+        if (receipt)
+            SaveReceivePayVoucher(header, Currency::fromDouble(1000), receiptLines);
+        else
+            SaveInOutVoucher(voucher, inOutLines);
 
         // Met the damage once, saved once from what was typed.
-        QCOMPARE(runs, 2);
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")));
         const int id = receipt ? header.Id : voucher.Id;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+// Every write of the program goes through here: the work as one writer transaction (TTransaction), the
+// kept stock totals of the items it moved brought up to date before it commits, so that a damaged stockrun
+// or stockblock is met by the write that keeps it rather than by a later read, and a damaged kept table
+// met anywhere on the way rebuilt under a progress window, after which the work runs again
+// (KeptTables::RunRepairing). A damaged table of the rows, and every other failure, throws as the data
+// layer does, with nothing written.
+//
+// The work may run twice: it starts from what the caller holds each time (copies made inside it, handed
+// back once this returns). Inside a transaction already open it joins that one, whose owner repairs.
+void RunWriteTransaction(const std::function<void()> &work);

@@ -1,0 +1,361 @@
+#include "DamagedFile.h"
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "TestValues.h"
+#include "data/Controllers.h"
+#include "data/Dbacc.h"
+#include "inventory/services/AssemblyVoucher.h"
+#include "inventory/services/InvAdjust.h"
+#include "masters/services/OpeningMoney.h"
+#include "masters/services/OpeningReceivables.h"
+#include "masters/services/OpeningStock.h"
+#include "masters/services/PriceAdjust.h"
+#include "masters/services/UnitPrices.h"
+#include "services/BLL.h"
+#include "services/CalcStockValue.h"
+#include "services/CompanyDatabase.h"
+#include "services/KeptTables.h"
+#include "services/Options.h"
+#include "services/StockRun.h"
+#include "vouchers/services/SaleVoucherSave.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+using namespace Fixture;
+
+namespace {
+
+const QDate Day(2024, 3, 5);
+const QString DayText = QStringLiteral("2024-03-05");
+const QString RepairedText = QStringLiteral("다시 만들었습니다");
+
+// The captions of the windows shown while it lives.
+class TShownWindows : public QObject
+{
+public:
+    TShownWindows() { qApp->installEventFilter(this); }
+    ~TShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList Captions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            Captions << widget->windowTitle();
+        return false;
+    }
+};
+
+// The books every writer below works on: a customer with a salesman, an item A received 60 times over two
+// months (so that its kept stock totals fill several blocks), an item B, a product P made of one A and one
+// B, A's opening row, a cash opening, a latest price of A for the customer, and a sale of A waiting for
+// its cost in the queue.
+struct TBooks
+{
+    int Customer = 0;
+    int Salesman = 0;
+    int A = 0;
+    int B = 0;
+    int P = 0;
+    qint64 OpeningOfA = 0;
+    qint64 OpeningOfCustomer = 0;
+    int WaitingIssue = 0;
+
+    TBooks()
+    {
+        Customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        Salesman = AddEmployee(QStringLiteral("E01"), QStringLiteral("김영업"));
+        A = AddItem(QStringLiteral("A"), QStringLiteral("사과"));
+        B = AddItem(QStringLiteral("B"), QStringLiteral("배"));
+        P = AddItem(QStringLiteral("P"), QStringLiteral("선물세트"));
+        InsertRow(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values "
+                                 "(:0:, 1, :1:, 1), (:0:, 2, :2:, 1)"),
+                  {QString::number(P), QString::number(A), QString::number(B)});
+        for (int i = 0; i < 60; ++i) {
+            const QString date = QDate(2024, 1, 2).addDays(i).toString(Qt::ISODate);
+            const int voucher = AddVoucher(20, date, 0, C(1000));
+            AddLine(voucher, date, 1, A, QStringLiteral("매입"), QString(), C(10), C(100));
+            AddLine(voucher, date, 2, B, QStringLiteral("매입"), QString(), C(10), C(50));
+        }
+        ExecQuery(QStringLiteral("update inventorytrack set stockvalue = quantityin * unitprice"));
+        const int sale = AddVoucher(10, DayText, Customer, C(300));
+        WaitingIssue = AddLine(sale, DayText, 1, A, QStringLiteral("매출"), LastPriceType, C(3), C(100));
+        ExecQuery(SqlWithId(QStringLiteral("update inventorytrack set stockvaluestate = 1 where pkid = :id:"),
+                            WaitingIssue));
+        TPrcTableController::Upsert(A, Customer, LastPriceType, C(100), sale, 1, SKey(DayText, sale, 1));
+        CreateMissingOpeningStock(QDate(2024, 1, 1));
+        OpeningOfA = Value(SqlWithId(QStringLiteral("select pkid from inventorytrack where transactid = -1 "
+                                                    "and itemid = :id:"),
+                                     A))
+                         .toLongLong();
+        CreateMissingOpeningReceivables(QDate(2024, 1, 1));
+        OpeningOfCustomer = Value(SqlWithId(QStringLiteral("select pkid from receivepay where "
+                                                           "transactid = -1 and busipartid = :id:"),
+                                            Customer))
+                                .toLongLong();
+        SaveOpeningCash(QStringLiteral("2024-01-01"), C(5000));
+        // The kept totals as the rows give them, nothing left to refresh.
+        KeptTables::Rebuild();
+    }
+};
+
+// A writer's work, and the check that it was done.
+struct TWriter
+{
+    std::function<void(const TBooks &)> Work;
+    std::function<void(const TBooks &)> Check;
+};
+
+TSaleLine SaleLine(int itemId, double quantity, double unitPrice)
+{
+    TSaleLine line;
+    line.SeqNo = line.ItemNo = 1;
+    line.ItemId = itemId;
+    line.SaleType = QStringLiteral("매출");
+    SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+    line.Quantity = C(quantity);
+    line.QuantityOut = C(quantity);
+    line.UnitPrice = C(unitPrice);
+    LineAmounts(line.Quantity, line.UnitPrice, 1, C(10), line.SupplyPrice, line.Tax);
+    line.State = lsNew;
+    return line;
+}
+
+TWriter Writer(const QString &name)
+{
+    if (name == QStringLiteral("sale")) {
+        return {[](const TBooks &b) {
+                    TSaleHeader header;
+                    header.Date = Day.addDays(1);
+                    header.TaxRate = C(10);
+                    header.CustomerId = b.Customer;
+                    header.CustomerName = QStringLiteral("가나상사");
+                    header.SalesmanId = b.Salesman;
+                    TSaleLineSet lines;
+                    lines.Append(SaleLine(b.A, 2, 300));
+                    RecalcItemTotals(header, lines);
+                    TPaymentLines payments(TPaymentWindow::Sale);
+                    TPaymentRow cash = payments.NewRow(0, header.Date, b.Customer);
+                    cash.TransactType = 201;
+                    cash.Amount = C(660);
+                    payments.Append(cash);
+                    SaveSaleVoucher(header, lines, payments);
+                    QVERIFY(header.Id > 0);
+                },
+                [](const TBooks &b) {
+                    QCOMPARE(Count(QStringLiteral("transactlog where transacttype = 10")), 2);
+                    QCOMPARE(Money(SqlWithId(QStringLiteral("select sum(quantityout) from inventorytrack "
+                                                            "where itemid = :id: and invtype = '매출'"),
+                                             b.A)),
+                             C(5));
+                    QCOMPARE(Money(QStringLiteral("select sum(amount) from payment where transacttype = 201 "
+                                                  "and transactid > 0")),
+                             C(660));
+                }};
+    }
+    if (name == QStringLiteral("assembly")) {
+        return {[](const TBooks &b) {
+                    TAssemblyVoucher voucher;
+                    voucher.Entered = Day.addDays(1);
+                    voucher.Lines.append({1, b.P, QStringLiteral("선물세트"), {}, {}, {}, C(4)});
+                    QVERIFY(SaveAssemblyVoucher(voucher) > Currency());
+                },
+                [](const TBooks &b) {
+                    QCOMPARE(Count(QStringLiteral("transactlog where transacttype = 70")), 1);
+                    QCOMPARE(Money(SqlWithId(QStringLiteral("select sum(quantityin) from inventorytrack "
+                                                            "where itemid = :id:"),
+                                             b.P)),
+                             C(4));
+                    QCOMPARE(Money(QStringLiteral("select sum(stockvalue) from inventorytrack where "
+                                                  "invtype = '조립'")),
+                             C(0));
+                }};
+    }
+    if (name == QStringLiteral("stock adjustment")) {
+        return {[](const TBooks &b) {
+                    TInvAdjustRow row;
+                    row.ItemId = b.A;
+                    row.ItemName = QStringLiteral("사과");
+                    row.Quantity = C(-7);
+                    row.Price = C(100);
+                    QCOMPARE(SaveStockAdjustment({}, Day.addDays(1), QStringLiteral("실사"), {row}), 1);
+                },
+                [](const TBooks &b) {
+                    QCOMPARE(Count(QStringLiteral("invadjust")), 1);
+                    QCOMPARE(Money(SqlWithId(QStringLiteral("select quantityin from inventorytrack where "
+                                                            "transactid = 2147483647 and itemid = :id:"),
+                                             b.A)),
+                             C(-7));
+                }};
+    }
+    if (name == QStringLiteral("opening stock")) {
+        return {[](const TBooks &b) {
+                    PostOpeningStock(b.OpeningOfA, QStringLiteral("2024-01-01"), C(12), C(90));
+                },
+                [](const TBooks &b) {
+                    QCOMPARE(
+                        Money(SqlWithId(QStringLiteral("select stockvalue from inventorytrack where pkid = "
+                                                       ":id:"),
+                                        b.OpeningOfA)),
+                        C(1080));
+                }};
+    }
+    if (name == QStringLiteral("opening receivable")) {
+        return {[](const TBooks &b) {
+                    PostOpeningReceivable(b.OpeningOfCustomer, QStringLiteral("2024-01-01"), C(70000), C(0));
+                },
+                [](const TBooks &b) {
+                    QCOMPARE(
+                        Money(SqlWithId(QStringLiteral("select totalcredit from busipart where pkid = :id:"),
+                                        b.Customer)),
+                        C(70000));
+                }};
+    }
+    if (name == QStringLiteral("opening cash")) {
+        return {[](const TBooks &) { SaveOpeningCash(QStringLiteral("2024-01-01"), C(8000)); },
+                [](const TBooks &) { QCOMPARE(ReadOpeningCash().Amount, C(8000)); }};
+    }
+    if (name == QStringLiteral("price adjustment")) {
+        return {[](const TBooks &) { QCOMPARE(AdjustLastPrices(C(110), {}, Day), 1); },
+                [](const TBooks &b) {
+                    QCOMPARE(Money(QStringLiteral(
+                                       "select price from prctable where itemid = %1 and busipartid = %2")
+                                       .arg(b.A)
+                                       .arg(b.Customer)),
+                             C(110));
+                }};
+    }
+    // The background costing: the queued sale of A valued at its first-in first-out cost.
+    return {[](const TBooks &b) {
+                TCalcStockValue &queue = CalcStockValue();
+                queue.AddJob({b.WaitingIssue, b.A, Day, 0, 1, C(0), C(3), QString()});
+                for (int guard = 0; guard < 10 && queue.Queued(b.WaitingIssue); ++guard)
+                    queue.ProcessJob();
+                QVERIFY(!queue.Queued(b.WaitingIssue));
+            },
+            [](const TBooks &b) {
+                QCOMPARE(
+                    Value(SqlWithId(QStringLiteral("select stockvaluestate from inventorytrack where pkid "
+                                                   "= :id:"),
+                                    b.WaitingIssue))
+                        .toInt(),
+                    0);
+                QCOMPARE(
+                    Money(SqlWithId(QStringLiteral("select stockvalue from inventorytrack where pkid = :id:"),
+                                    b.WaitingIssue)),
+                    C(-300));
+            }};
+}
+
+QString IntegrityCheck()
+{
+    QStringList lines;
+    const auto q = OpenDataSet(QStringLiteral("pragma integrity_check"));
+    while (NextRow(*q))
+        lines << q->value(0).toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Every writer heals a damaged kept table by itself, called without a window: the save, assembly, stock
+// adjustment, opening balance, price adjustment and background costing services meet the damage, the kept
+// tables are rebuilt from the rows under the repair's progress window, the user is told once, and the work
+// is done once, with every kept total then that of the rows.
+class TestWritersHeal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        AmountFraction = AmountFPDigit = 0;
+        StockValuation = 0;
+    }
+    // The queue outlives the test companies: what one left must not be valued in the next.
+    void cleanup() { CalcStockValue().DropJobs(CalcStockValue().QueuedIds()); }
+
+    void writerRebuildsDamagedKeptTable_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("table");
+        const QList<std::pair<const char *, QStringList>> cases = {
+            {"sale",
+             {"stockrun", "stockblock", "stockrundirty", "stockmonth", "salemonth", "receivepaymonth",
+              "partnermonth", "salesmanmonth", "employeetotal", "paymentmonth", "paymenttotal"}},
+            {"assembly", {"stockrun", "stockblock", "stockrundirty", "stockmonth"}},
+            {"stock adjustment", {"stockrun", "stockblock", "stockrundirty", "stockmonth"}},
+            {"opening stock", {"stockrun", "stockblock", "stockmonth"}},
+            {"opening receivable", {"receivepaymonth", "partnermonth"}},
+            {"opening cash", {"paymentmonth", "paymenttotal"}},
+            {"price adjustment", {"stockrundirty"}},
+            {"background costing", {"stockrun", "stockblock", "stockrundirty", "stockmonth"}},
+        };
+        for (const auto &[writer, tables] : cases) {
+            for (const QString &table : tables) {
+                QTest::addRow("%s, %s", writer, qPrintable(table)) << QString::fromLatin1(writer) << table;
+            }
+        }
+    }
+    void writerRebuildsDamagedKeptTable()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, table);
+        TTestCompany company;
+        const TBooks books;
+        const TWriter w = Writer(writer);
+        QVERIFY(DamageRootPage(company.DatabaseFile(), table));
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        w.Work(books);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(RepairedText),
+                 qPrintable(responder.Asked.first().text));
+        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        w.Check(books);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        // The write kept the stock totals it moved; the repair gave the damaged pages back to the file.
+        QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
+        QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
+        QVERIFY(Value(QStringLiteral("select keptrepair from [ver]")).toString().isEmpty());
+    }
+
+    // A repair whose rebuild committed but whose vacuum never ran (the program killed in between) leaves
+    // pages that belong to nobody; the next open of the company finishes it.
+    void unfinishedRepairIsFinishedAtOpen()
+    {
+        TTestCompany company;
+        const TBooks books;
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockrun")));
+        KeptTables::Rebuild({QStringLiteral("stockrun")});
+        QVERIFY(IntegrityCheck().contains(QStringLiteral("never used")));
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        Connect(company.Folder());
+        QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
+        QVERIFY(Value(QStringLiteral("select keptrepair from [ver]")).toString().isEmpty());
+        QVERIFY(windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+        QCOMPARE(responder.Asked.size(), 0);
+        QVERIFY(KeptTables::Verify().isEmpty());
+
+        // Finished once: the open after it has nothing to do.
+        windows.Captions.clear();
+        CloseDbConnection();
+        Connect(company.Folder());
+        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+    }
+};
+
+QB_TEST_MAIN(TestWritersHeal)
+#include "tst_writersheal.moc"
