@@ -28,22 +28,17 @@ void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaym
                          const std::function<void(int, int)> &progress)
 {
     SaveItemVoucher<TPurchaseHeader, TPurchaseLine>(
-        header, lines, payments,
+        header, lines, payments, &TPurchaseHeader::SupplierId,
         [&](TPurchaseHeader &h, TPurchaseLineSet &l, TPaymentLines &p,
             std::vector<TCalcStockValueJob> &jobs) {
             const QString date = DateToYmd(h.Date);
             const bool isNew = h.Id == 0;
             const Currency total = h.Total();
             CheckItemVoucher(h, h.SupplierId, TPartnerBalance::Payable, l, p, total);
-            int formerSupplier = 0;
             if (!isNew) {
-                formerSupplier =
-                    OpenSavedVoucher(
-                        QStringLiteral(
-                            "select busipartid from transactlog where pkid=:id: and transacttype=20"),
-                        h.Id)
-                        ->value(0)
-                        .toInt();
+                // The voucher must still be this purchase.
+                OpenSavedVoucher(
+                    QStringLiteral("select pkid from transactlog where pkid=:id: and transacttype=20"), h.Id);
                 TTransactLogController::Update(h.Id, date, PurchaseType, total, h.SupplierId, h.InChargeId,
                                                h.Remark);
                 TPurchaseController::Update(h.Id, VoucherAmounts(h, h.PurchaseCost));
@@ -52,7 +47,6 @@ void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaym
                                                       h.Remark);
                 TPurchaseController::Insert(h.Id, VoucherAmounts(h, h.PurchaseCost));
             }
-            const bool supplierChanged = !isNew && formerSupplier != h.SupplierId;
 
             TdmBLL().UpsertReceivePay(h.Id, date, h.SupplierId, Currency(), Currency(),
                                       VoucherPaymentTotal(p), total);
@@ -63,13 +57,6 @@ void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaym
                     return Movement(h, line, skey,
                                     PurchaseStockValue(line.QuantityIn, line.UnitPrice, line.PriceFactor,
                                                        h.TaxType, StockValueIncludeTax));
-                },
-                [&](TPurchaseLine &line) {
-                    // The line's latest price belongs to the voucher's supplier: it moves with the voucher,
-                    // and the former supplier's price falls back to its newest remaining line.
-                    if (supplierChanged)
-                        TPrcTableController::Upsert(line.ItemId, h.SupplierId, line.PriceType, line.UnitPrice,
-                                                    h.Id, line.ItemNo, line.SKey);
                 },
                 progress);
 

@@ -11,8 +11,9 @@
 // (receivepay), the lines by their states (inventorytrack with fresh ordering keys and their stock value,
 // prctable), the card and note postings with the notes (receivepay2, [note]), the payment rows, the
 // totals of the supplier (and of the former one when the supplier changed) and the states of the notes
-// the lines touch. When the supplier of a saved voucher changed, the latest prices of its unchanged lines
-// move to the new supplier, and the former supplier's fall back to its newest remaining line.
+// the lines touch. When the date or the supplier of a saved voucher changed, every line is written again
+// whatever its state: its movement takes the new date and ordering key, its latest price moves to the new
+// supplier, and the former supplier's falls back to its newest remaining line.
 //
 // Receipts are valued at once (PurchaseStockValue with the option StockValueIncludeTax); lines with a
 // negative quantity in are queued for the costing once the transaction has committed.

@@ -25,7 +25,7 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
                      const std::function<void(int, int)> &progress)
 {
     SaveItemVoucher<TSaleHeader, TSaleLine>(
-        header, lines, payments,
+        header, lines, payments, &TSaleHeader::CustomerId,
         [&](TSaleHeader &h, TSaleLineSet &l, TPaymentLines &p, std::vector<TCalcStockValueJob> &jobs) {
             const QString date = DateToYmd(h.Date);
             const bool isNew = h.Id == 0;
@@ -55,7 +55,7 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
 
             SaveVoucherLines<TSaleLine>(
                 h.Id, h.Date, h.CustomerId, l, jobs,
-                [&](const TSaleLine &line, const QString &skey) { return Movement(h, line, skey); }, {},
+                [&](const TSaleLine &line, const QString &skey) { return Movement(h, line, skey); },
                 progress);
 
             PostVoucherPayments(p, h.Id, isNew, h.Date, h.CustomerId, h.CustomerName);

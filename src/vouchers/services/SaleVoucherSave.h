@@ -9,7 +9,8 @@
 //
 // In one transaction it writes the header (transactlog, sale; the statement number goes back to 0 when
 // a saved voucher moves to another month), the customer's receivable row (receivepay), the lines by
-// their states (inventorytrack with fresh ordering keys, prctable), the card and note postings with the
+// their states (inventorytrack with fresh ordering keys, prctable; every line of a stored voucher whose date
+// or customer changed, whatever its state), the card and note postings with the
 // notes (receivepay2, [note]), the payment rows, the totals of the customer (and of the former one when
 // the customer changed) and the states of the notes the lines touch.
 //

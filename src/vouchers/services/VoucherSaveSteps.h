@@ -12,6 +12,7 @@
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/VoucherStamp.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <functional>
@@ -93,13 +94,12 @@ template<class THeader> TVoucherAmounts VoucherAmounts(const THeader &h, Currenc
 
 // Writes the lines by their states: deleted ones go with their price rows; new and changed ones get a
 // fresh ordering key, their movement as movementOf forms it, the partner's latest price and, when the
-// movement waits for its stock value, a costing job; the others are handed to keepLine when given.
-// progress is told the lines visited so far and the number of visible lines.
+// movement waits for its stock value, a costing job. progress is told the lines visited so far and the
+// number of visible lines.
 template<class TLine>
 void SaveVoucherLines(int transactId, const QDate &date, int partnerId, TVoucherLineSet<TLine> &l,
                       std::vector<TCalcStockValueJob> &jobs,
                       const std::function<TInventoryLine(const TLine &, const QString &)> &movementOf,
-                      const std::function<void(TLine &)> &keepLine,
                       const std::function<void(int, int)> &progress)
 {
     const int visible = l.VisibleCount();
@@ -127,8 +127,6 @@ void SaveVoucherLines(int transactId, const QDate &date, int partnerId, TVoucher
             line.SKey = skey;
             line.StockValue = movement.StockValue;
             line.State = lsUnchanged;
-        } else if (keepLine) {
-            keepLine(line);
         }
         ++it;
         if (progress)
@@ -155,11 +153,40 @@ inline void QueueStockValueJobs(const std::vector<TCalcStockValueJob> &jobs)
         CalcStockValue().AddJob(job);
 }
 
+// The lines of a stored voucher follow its header whatever the caller marked: one left unchanged whose
+// stored movement no longer has the header's date (and the ordering key made from it) is rewritten as
+// changed, and a new partner rewrites every line, so that the latest prices move with the voucher. Read
+// before the steps write the header.
+template<class TLine>
+void MarkLinesOutOfStep(int id, const QDate &date, int partnerId, TVoucherLineSet<TLine> &l)
+{
+    const QString ymd = DateToYmd(date);
+    if (OpenSavedVoucher(QStringLiteral("select busipartid from transactlog where pkid=:id:"), id)
+            ->value(0)
+            .toInt() != partnerId) {
+        l.MarkAllChanged();
+        return;
+    }
+    QHash<qint64, QString> stored;
+    const auto q = OpenDataSet(SqlWithId(QStringLiteral("select pkid, transactdate, skey from inventorytrack "
+                                                        "where transactid=:id:"),
+                                         id));
+    while (NextRow(*q))
+        stored.insert(q->value(0).toLongLong(),
+                      q->value(1).toString() + QLatin1Char('|') + q->value(2).toString());
+    for (TLine &line : l.Lines) {
+        if (line.State == lsUnchanged &&
+            stored.value(line.PKId) != ymd + QLatin1Char('|') + TdmBLL::MakeSKey(id, line.ItemNo, date))
+            line.State = lsChanged;
+    }
+}
+
 // Runs the save's steps on copies of the voucher as one write (RunWriteTransaction, which runs them again
 // from the voucher as given after a repair of the kept totals): the voucher takes the copies over only
 // once it has committed, and the lines waiting for their stock value then go to the costing queue.
 template<class THeader, class TLine>
 void SaveItemVoucher(THeader &header, TVoucherLineSet<TLine> &lines, TPaymentLines &payments,
+                     int THeader::*partner,
                      const std::function<void(THeader &, TVoucherLineSet<TLine> &, TPaymentLines &,
                                               std::vector<TCalcStockValueJob> &)> &steps)
 {
@@ -172,8 +199,10 @@ void SaveItemVoucher(THeader &header, TVoucherLineSet<TLine> &lines, TPaymentLin
         l = lines;
         p = payments;
         jobs.clear();
-        if (h.Id != 0)
+        if (h.Id != 0) {
             CheckStoredVoucherUnchanged(h.Id, h.Stamp);
+            MarkLinesOutOfStep(h.Id, h.Date, h.*partner, l);
+        }
         steps(h, l, p, jobs);
         h.Stamp = StoredVoucherStamp(h.Id);
     });

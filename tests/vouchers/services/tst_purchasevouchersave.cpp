@@ -361,6 +361,64 @@ private slots:
                  C(2640));
     }
 
+    // A stored voucher saved through the service with only its header changed, no line marked: every row
+    // it wrote follows the new date and supplier (the movements with their ordering keys, the latest
+    // prices, the payable, the postings, the payments) and the kept totals those of the rows.
+    void headerChangeMovesEveryRow_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("otherSupplier");
+        QTest::addColumn<bool>("otherEmployee");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("date within the month") << QStringLiteral("2024-03-20") << false << false << 1;
+        QTest::newRow("date into another month") << QStringLiteral("2024-04-02") << false << false << 1;
+        QTest::newRow("supplier") << QStringLiteral("2024-03-05") << true << false << 1;
+        QTest::newRow("person in charge") << QStringLiteral("2024-03-05") << false << true << 0;
+    }
+    void headerChangeMovesEveryRow()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, otherSupplier);
+        QFETCH(bool, otherEmployee);
+        QFETCH(int, jobs);
+        const int employee = AddEmployee(QStringLiteral("E02"), QStringLiteral("박구매"));
+        const int earlier = AddVoucher(20, QStringLiteral("2024-01-02"), m_supplier2, C(0));
+        AddLine(earlier, QStringLiteral("2024-01-02"), 1, m_item2, QStringLiteral("매입"),
+                QStringLiteral("매입단가"), C(10), C(500));
+        ExecQuery(
+            QStringLiteral("update inventorytrack set stockvalue=5000 where transactid=%1").arg(earlier));
+        TVoucher v = Voucher();
+        v.lines.Append(NewLine(m_item, 1, QStringLiteral("매입"), 3, 1000));
+        v.lines.Append(NewLine(m_item2, 2, QStringLiteral("환출"), 2, 500));
+        for (TPurchaseLine &line : v.lines.Lines)
+            line.PriceType = QStringLiteral("매입단가");
+        CardRow(v.payments, m_card, 1000);
+        CashRow(v.payments, 202, 500);
+        v.Save();
+        const int id = v.header.Id;
+        const QStringList keys =
+            Rows(QStringLiteral("select skey from inventorytrack where transactid=%1").arg(id));
+
+        v.header.Date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        if (otherSupplier) {
+            v.header.SupplierId = m_supplier2;
+            v.header.SupplierName = QStringLiteral("둘째상사");
+        }
+        if (otherEmployee)
+            v.header.InChargeId = employee;
+        const int queued = CalcStockValue().JobCount();
+        v.Save();
+
+        CheckHeaderFollowed(
+            {id, date, otherEmployee ? employee : m_employee, otherSupplier ? m_supplier2 : m_supplier,
+             otherSupplier ? m_supplier : m_supplier2, CalcStockValue().JobCount() - queued, jobs, keys});
+        // The return waits for its cost again when its movement moved; a receipt is valued at once.
+        QCOMPARE(
+            Money(QStringLiteral("select stockvalue from inventorytrack where transactid=%1 and itemno=1")
+                      .arg(id)),
+            C(3300));
+    }
+
     // A statement that fails rolls everything back; the voucher in memory stays as it was.
     void failureWritesNothing()
     {

@@ -214,6 +214,59 @@ private slots:
                  C(5500));
     }
 
+    // A stored voucher saved through the service with only its header changed, no line marked: every row
+    // it wrote follows the new date and customer (the movements with their ordering keys, the latest
+    // prices, the receivable, the postings, the payments) and the kept totals those of the rows.
+    void headerChangeMovesEveryRow_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("otherCustomer");
+        QTest::addColumn<bool>("otherSalesman");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("date within the month") << QStringLiteral("2024-03-20") << false << false << 2;
+        QTest::newRow("date into another month") << QStringLiteral("2024-04-02") << false << false << 2;
+        QTest::newRow("customer") << QStringLiteral("2024-03-05") << true << false << 2;
+        QTest::newRow("salesman") << QStringLiteral("2024-03-05") << false << true << 0;
+    }
+    void headerChangeMovesEveryRow()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, otherCustomer);
+        QFETCH(bool, otherSalesman);
+        QFETCH(int, jobs);
+        const int customer = AddPartner(QStringLiteral("C002"), QStringLiteral("다라상사"));
+        const int salesman = AddEmployee(QStringLiteral("E02"), QStringLiteral("박영업"));
+        TVoucher v = Voucher();
+        v.lines.Append(NewLine(m_item, 1, QStringLiteral("매출"), 3, 1000));
+        v.lines.Append(NewLine(m_item2, 2, QStringLiteral("환입"), 1, 1000));
+        for (TSaleLine &line : v.lines.Lines)
+            line.PriceType = QStringLiteral("소매가");
+        CardRow(v.payments, m_card, 1000, 0, 0);
+        TPaymentRow cash = v.payments.NewRow(0, v.header.Date, m_customer);
+        cash.TransactType = 201;
+        cash.Amount = C(500);
+        v.payments.Append(cash);
+        v.Totals();
+        v.Save();
+        const int id = v.header.Id;
+        const QStringList keys =
+            Rows(QStringLiteral("select skey from inventorytrack where transactid=%1").arg(id));
+
+        v.header.Date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+        if (otherCustomer) {
+            v.header.CustomerId = customer;
+            v.header.CustomerName = QStringLiteral("다라상사");
+        }
+        if (otherSalesman)
+            v.header.SalesmanId = salesman;
+        const int queued = CalcStockValue().JobCount();
+        v.Save();
+
+        CheckHeaderFollowed({id, date, otherSalesman ? salesman : m_salesman,
+                             otherCustomer ? customer : m_customer, otherCustomer ? m_customer : customer,
+                             CalcStockValue().JobCount() - queued, jobs, keys});
+    }
+
     void monthChangeResetsTheStatementNumber_data()
     {
         QTest::addColumn<QString>("newDate");
