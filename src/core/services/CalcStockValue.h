@@ -75,6 +75,28 @@ private:
 
 // The one queue of the program.
 TCalcStockValue &CalcStockValue();
+
+// Pauses the program's queue while it lives, and resumes it however the work ends unless it was paused
+// before.
+class TCalcStockValuePause
+{
+public:
+    TCalcStockValuePause()
+        : m_wasPaused(CalcStockValue().Paused())
+    {
+        CalcStockValue().Pause();
+    }
+    ~TCalcStockValuePause()
+    {
+        if (!m_wasPaused)
+            CalcStockValue().Resume();
+    }
+    TCalcStockValuePause(const TCalcStockValuePause &) = delete;
+    TCalcStockValuePause &operator=(const TCalcStockValuePause &) = delete;
+
+private:
+    bool m_wasPaused;
+};
 // Queues every movement of the open company still waiting for its cost (after a crash, a kill or a
 // failed job).
 void RequeuePendingStockValues();

@@ -260,28 +260,6 @@ bool RepairPending()
                 .isEmpty();
 }
 
-// The background costing writes nothing while the books are repaired (its timer fires whenever the
-// progress window paints), and takes up its jobs again afterwards.
-class TCostingPause
-{
-public:
-    TCostingPause()
-        : m_wasPaused(CalcStockValue().Paused())
-    {
-        CalcStockValue().Pause();
-    }
-    ~TCostingPause()
-    {
-        if (!m_wasPaused)
-            CalcStockValue().Resume();
-    }
-    TCostingPause(const TCostingPause &) = delete;
-    TCostingPause &operator=(const TCostingPause &) = delete;
-
-private:
-    bool m_wasPaused;
-};
-
 // The repair's progress window: the check of every table, the rebuild and the vacuum on one bar. The
 // other windows are disabled while it shows.
 class TRepairWindow : public TProgressSink
@@ -367,7 +345,9 @@ private:
 // throws EDatabaseDamaged naming the backup when a table of the rows is.
 bool RepairKeptTables(const QString &detail)
 {
-    const TCostingPause pause;
+    // The background costing writes nothing while the books are repaired (its timer fires whenever the
+    // progress window paints).
+    const TCalcStockValuePause pause;
     TRepairWindow window(QStringLiteral("    손상된 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    "),
                          TRepairWindow::CheckWeight + TRepairWindow::RebuildWeight +
                              TRepairWindow::VacuumWeight);
@@ -491,7 +471,7 @@ void FinishPendingRepair()
 {
     if (DbReadOnly() || TTransaction::Active() || !RepairPending())
         return;
-    const TCostingPause pause;
+    const TCalcStockValuePause pause;
     TRepairWindow window(QStringLiteral("    끝나지 않은 집계 자료 복구를 마치고 있습니다.    "),
                          TRepairWindow::VacuumWeight);
     static_cast<void>(window.Vacuum());

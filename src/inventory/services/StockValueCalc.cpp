@@ -70,28 +70,6 @@ bool IsIssue(int kind)
     return kind == 2 || kind == 3;
 }
 
-// Resumes the background costing however the run ends. Nothing is drained first: once an item is done,
-// the jobs of the rows it valued are dropped, and the others wait for the end.
-class TQueuePause
-{
-public:
-    TQueuePause()
-        : m_wasPaused(CalcStockValue().Paused())
-    {
-        CalcStockValue().Pause();
-    }
-    ~TQueuePause()
-    {
-        if (!m_wasPaused)
-            CalcStockValue().Resume();
-    }
-    TQueuePause(const TQueuePause &) = delete;
-    TQueuePause &operator=(const TQueuePause &) = delete;
-
-private:
-    bool m_wasPaused;
-};
-
 // Keeps what was written, also when an error ends the work: every value written marked its item's kept
 // totals stale, so they stay true whatever part of an item is done.
 class TKeepWritten
@@ -155,7 +133,9 @@ bool TStockValueCalc::RecalcItemRange(const TItemRecord &from, const TItemRecord
 bool TStockValueCalc::RunItemRange(const TItemRecord &from, const TItemRecord &to)
 {
     // The background costing would write the same rows, and by rules of its own.
-    TQueuePause pause;
+    // Nothing is drained first: once an item is done, the jobs of the rows it valued are dropped, and the
+    // others wait for the end.
+    const TCalcStockValuePause pause;
     m_log.ProcessMessages();
     m_stopped = false;
     m_stopReported = false;

@@ -119,6 +119,16 @@ class TestPurchaseVoucherSave : public QObject
         m_card = AddCreditCard(QStringLiteral("K1"), QStringLiteral("국민카드"), 2.5);
     }
 
+    // Ten of item 2 received from the supplier on 2024-01-02 at 500, to return from.
+    void StockToReturn(int supplier)
+    {
+        const int earlier = AddVoucher(20, QStringLiteral("2024-01-02"), supplier, C(0));
+        AddLine(earlier, QStringLiteral("2024-01-02"), 1, m_item2, QStringLiteral("매입"),
+                QStringLiteral("매입단가"), C(10), C(500));
+        ExecQuery(
+            QStringLiteral("update inventorytrack set stockvalue=5000 where transactid=%1").arg(earlier));
+    }
+
 private slots:
     void init()
     {
@@ -135,12 +145,7 @@ private slots:
     // A purchase, a return, a gift line, a card and a cash payment: every table the save writes.
     void newVoucherWritesEveryTable()
     {
-        // Stock to return from.
-        const int earlier = AddVoucher(20, QStringLiteral("2024-01-02"), m_supplier, C(0));
-        AddLine(earlier, QStringLiteral("2024-01-02"), 1, m_item2, QStringLiteral("매입"),
-                QStringLiteral("매입단가"), C(10), C(500));
-        ExecQuery(
-            QStringLiteral("update inventorytrack set stockvalue=5000 where transactid=%1").arg(earlier));
+        StockToReturn(m_supplier);
 
         TVoucher v = Voucher();
         v.header.Remark = QStringLiteral("메모");
@@ -382,11 +387,7 @@ private slots:
         QFETCH(bool, otherEmployee);
         QFETCH(int, jobs);
         const int employee = AddEmployee(QStringLiteral("E02"), QStringLiteral("박구매"));
-        const int earlier = AddVoucher(20, QStringLiteral("2024-01-02"), m_supplier2, C(0));
-        AddLine(earlier, QStringLiteral("2024-01-02"), 1, m_item2, QStringLiteral("매입"),
-                QStringLiteral("매입단가"), C(10), C(500));
-        ExecQuery(
-            QStringLiteral("update inventorytrack set stockvalue=5000 where transactid=%1").arg(earlier));
+        StockToReturn(m_supplier2);
         TVoucher v = Voucher();
         v.lines.Append(NewLine(m_item, 1, QStringLiteral("매입"), 3, 1000));
         v.lines.Append(NewLine(m_item2, 2, QStringLiteral("환출"), 2, 500));
