@@ -16,6 +16,7 @@
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Options.h"
+#include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
@@ -327,6 +328,24 @@ private slots:
         QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
         QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
         QVERIFY(Value(QStringLiteral("select keptrepair from [ver]")).toString().isEmpty());
+    }
+
+    // The schema upgrade is a write too: its last step rebuilds the kept totals, which a damaged one would
+    // stop at every open.
+    void upgradeRebuildsDamagedKeptTable()
+    {
+        TTestCompany company;
+        const TBooks books;
+        ExecQuery(QStringLiteral("update [ver] set dbversion = '4.0.14.143'"));
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+
+        TScriptedResponder responder;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked.first().text.contains(RepairedText));
+        QCOMPARE(Value(QStringLiteral("select dbversion from [ver]")).toString(), ProgramSchemaLevel());
+        QVERIFY(KeptTables::Verify().isEmpty());
+        QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
     }
 
     // A repair whose rebuild committed but whose vacuum never ran (the program killed in between) leaves

@@ -251,14 +251,18 @@ std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
     dialog->Show(UpgradeCaption, QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    "));
     dialog->SetMax(count * Share);
     try {
-        TTransaction transaction;
-        WriteVerValue(QStringLiteral("dbversion"), step.version);
-        for (int i = 0; i < count; ++i) {
-            dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
-            statements[i]();
-            dialog->SetPosition((i + 1) * Share);
-        }
-        transaction.Commit();
+        // A damaged kept table is rebuilt and the step run again; the step's statements touch them through
+        // their triggers, and the last one rebuilds them.
+        KeptTables::RunRepairing([&] {
+            TTransaction transaction;
+            WriteVerValue(QStringLiteral("dbversion"), step.version);
+            for (int i = 0; i < count; ++i) {
+                dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
+                statements[i]();
+                dialog->SetPosition((i + 1) * Share);
+            }
+            transaction.Commit();
+        });
     } catch (const EDatabaseError &e) {
         return e.Message();
     }
