@@ -317,12 +317,17 @@ void TfrmPublishTaxBill::LoadLayout()
     ResetLayoutOnNewSerial(Section, FormSerial);
     const QStringList defaults = TaxBillListFields();
     Data->SetFields(LayoutFieldNames(Section, defaults));
-    // The number and the date must show whole in the font at hand, which may run wider than the widths
-    // were made for.
+    // The number, the date and an eleven-digit amount must show whole in the font at hand, which may run
+    // wider than the widths were made for.
     QList<int> widths = DefaultWidths;
     const QFontMetrics metrics(DataView->font());
-    widths[0] = std::max(widths[0], metrics.horizontalAdvance(QStringLiteral("0000-00-0000")) + 14);
-    widths[1] = std::max(widths[1], metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 14);
+    const auto atLeast = [&](int column, const QString &widest) {
+        widths[column] = std::max(widths[column], metrics.horizontalAdvance(widest) + 14);
+    };
+    atLeast(0, QStringLiteral("0000-00-0000"));
+    atLeast(1, QStringLiteral("0000-00-00"));
+    for (int amount = 3; amount < widths.size(); ++amount)
+        atLeast(amount, QStringLiteral("99,999,999,999"));
     LoadFormLayout(Section, this, 480, 350, DataView, defaults, DefaultCaptions, widths, DefaultVisibles);
 }
 

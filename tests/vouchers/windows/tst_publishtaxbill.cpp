@@ -435,6 +435,29 @@ private slots:
         QCOMPARE(responder.Asked.size(), 2);
         QVERIFY(responder.Asked.last().text.contains(QStringLiteral("5101")));
     }
+
+    // At the default widths an eleven-digit bill reads whole in every amount column, not "9,999,…".
+    void elevenDigitAmountsShowWhole()
+    {
+        StoreBill(Number(1), MonthStart, 0, 90000000000.0);
+        TfrmPublishTaxBill *form = Open();
+        QVERIFY(form);
+        const QFontMetrics metrics(form->DataView->font());
+        const QStringList amounts = {QStringLiteral("supplyprice"), QStringLiteral("tax"),
+                                     QStringLiteral("totalprice")};
+        QStringList seen;
+        for (int column = 0; column < form->Data->columnCount(); ++column) {
+            if (!amounts.contains(form->Data->Field(column), Qt::CaseInsensitive))
+                continue;
+            const QString text = form->Data->index(0, column).data().toString();
+            seen << text;
+            QVERIFY2(
+                metrics.horizontalAdvance(text) + 8 <= form->DataView->columnWidth(column),
+                qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(form->DataView->columnWidth(column))));
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("90,000,000,000"), QStringLiteral("9,000,000,000"),
+                                    QStringLiteral("99,000,000,000")}));
+    }
 };
 
 QB_TEST_MAIN(TestPublishTaxBill)
