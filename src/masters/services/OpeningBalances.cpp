@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/WriteTransaction.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -43,4 +44,17 @@ Currency RoundOpeningAmount(Currency amount)
 QString OpeningSaveError(const QString &databaseText)
 {
     return QStringLiteral("자료를 저장하는 중 오류가 발생하였습니다.\n%1").arg(databaseText);
+}
+
+int InsertMissingOpeningRows(const QString &insertSelect, const QString &missing, const QDate &today)
+{
+    int added = 0;
+    RunWriteTransaction([&] {
+        added = QueryInteger(QStringLiteral("select count(*) ") + missing);
+        TSQLStatement st;
+        st.AddLine(insertSelect + missing + QStringLiteral(" order by b.pkid"));
+        st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
+        ExecQuery(st.GetText());
+    });
+    return added;
 }

@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -33,3 +34,7 @@ void CheckOpeningSave(const std::function<void()> &checks);
 Currency RoundOpeningAmount(Currency amount);
 // What a failed save tells the user, with the database's own text.
 QString OpeningSaveError(const QString &databaseText);
+// Gives every record `missing` (a "from ... where not exists ..." of rows without their opening row) its
+// empty opening row, `insertSelect` naming the row's columns before `missing`, dated :today:, in one write;
+// returns how many were added.
+int InsertMissingOpeningRows(const QString &insertSelect, const QString &missing, const QDate &today);

@@ -41,18 +41,10 @@ int CreateMissingOpeningBankRows(const QDate &today)
 {
     const QString missing = QStringLiteral("from bankbook b where not exists (select 1 from payment p where "
                                            "p.transactid=-1 and p.transacttype=211 and p.refid=b.pkid)");
-    int added = 0;
-    RunWriteTransaction([&] {
-        added = QueryInteger(QStringLiteral("select count(*) ") + missing);
-        TSQLStatement st;
-        st.AddLine(
-            QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, amount, "
-                           "refid, refid2, opposite) select -1, :today:, 211, 0, 0, b.pkid, 0, '' ") +
-            missing + QStringLiteral(" order by b.pkid"));
-        st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
-        ExecQuery(st.GetText());
-    });
-    return added;
+    return InsertMissingOpeningRows(
+        QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, amount, "
+                       "refid, refid2, opposite) select -1, :today:, 211, 0, 0, b.pkid, 0, '' "),
+        missing, today);
 }
 
 QList<TOpeningBankRow> ReadOpeningBankRows()

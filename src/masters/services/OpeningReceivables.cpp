@@ -43,18 +43,10 @@ int CreateMissingOpeningReceivables(const QDate &today)
     // not exists rather than not in: one stray NULL partner id would make "not in" match nothing.
     const QString missing = QStringLiteral("from busipart b where not exists (select 1 from receivepay r "
                                            "where r.transactid=-1 and r.busipartid=b.pkid)");
-    int added = 0;
-    RunWriteTransaction([&] {
-        added = QueryInteger(QStringLiteral("select count(*) ") + missing);
-        TSQLStatement st;
-        st.AddLine(
-            QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
-                           "receivabled, debtc, debtd) select -1, :today:, b.pkid, 0, 0, 0, 0 ") +
-            missing + QStringLiteral(" order by b.pkid"));
-        st.SetString(QStringLiteral(":today:"), today.toString(QStringLiteral("yyyy-MM-dd")));
-        ExecQuery(st.GetText());
-    });
-    return added;
+    return InsertMissingOpeningRows(
+        QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                       "receivabled, debtc, debtd) select -1, :today:, b.pkid, 0, 0, 0, 0 "),
+        missing, today);
 }
 
 QList<TOpeningReceivableRow> ReadOpeningReceivables()
