@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -26,14 +27,15 @@ inline void TypeText(QWidget *field, const QString &text)
     }
 }
 
-// Steps one after the other, each sent to the focus widget of that moment: "{Tab}", "{Enter}", "{Down}",
-// "{Up}", "{Right}", "{F12}", "{Esc}", "{Ins}", "{CtrlTab}" (the next tab of a page control), "{CtrlS}",
-// "{CtrlA}" (all of a field's text selected) and "{Ctrl1}" to "{Ctrl4}" are keys; any other step is typed as
-// text. A failure is recorded for the test.
+// Steps one after the other, each sent to the focus widget of that moment: "{Tab}", "{ShiftTab}", "{Enter}",
+// "{Down}", "{Up}", "{Right}", "{F12}", "{Esc}", "{Ins}", "{Del}", "{CtrlTab}" (the next tab of a page
+// control), "{CtrlS}", "{CtrlA}" (all of a field's text selected) and "{Ctrl1}" to "{Ctrl4}" are keys; any
+// other step is typed as text. A failure is recorded for the test.
 inline void PressKeys(const QStringList &steps)
 {
     static const QList<std::pair<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>>> keys = {
         {QStringLiteral("{Tab}"), {Qt::Key_Tab, Qt::NoModifier}},
+        {QStringLiteral("{ShiftTab}"), {Qt::Key_Backtab, Qt::ShiftModifier}},
         {QStringLiteral("{Enter}"), {Qt::Key_Return, Qt::NoModifier}},
         {QStringLiteral("{Down}"), {Qt::Key_Down, Qt::NoModifier}},
         {QStringLiteral("{Up}"), {Qt::Key_Up, Qt::NoModifier}},
@@ -41,6 +43,7 @@ inline void PressKeys(const QStringList &steps)
         {QStringLiteral("{F12}"), {Qt::Key_F12, Qt::NoModifier}},
         {QStringLiteral("{Esc}"), {Qt::Key_Escape, Qt::NoModifier}},
         {QStringLiteral("{Ins}"), {Qt::Key_Insert, Qt::NoModifier}},
+        {QStringLiteral("{Del}"), {Qt::Key_Delete, Qt::NoModifier}},
         {QStringLiteral("{CtrlTab}"), {Qt::Key_Tab, Qt::ControlModifier}},
         {QStringLiteral("{CtrlS}"), {Qt::Key_S, Qt::ControlModifier}},
         {QStringLiteral("{CtrlA}"), {Qt::Key_A, Qt::ControlModifier}},
@@ -75,6 +78,26 @@ inline TDialogScripts DialogScripts(const QList<QStringList> &scripts)
     return std::make_shared<QList<QStringList>>(scripts);
 }
 
+// Runs the act on the modal dialog about to open, once it runs its own event loop: a dialog may let the
+// events run while it is made (a price looked up), before it is modal. A dialog that never opens fails the
+// test.
+inline void WhenDialogOpens(QObject *context, const std::function<void(QDialog *)> &act,
+                            const QPointer<QWidget> &openBefore = QApplication::activeModalWidget(),
+                            int triesLeft = 200)
+{
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, context, [context, act, openBefore, triesLeft] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog != openBefore) {
+            act(dialog);
+            return;
+        }
+        if (triesLeft > 0)
+            WhenDialogOpens(context, act, openBefore, triesLeft - 1);
+        else
+            QTest::qFail("the dialog did not open", __FILE__, __LINE__);
+    });
+}
+
 // As PressKeys; a step marked with a leading "!" opens a modal dialog: the next script of the queue is
 // pressed in it once it is shown (its own marked steps taking the scripts after it), and a dialog its
 // script left open is cancelled.
@@ -90,12 +113,8 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
                 return;
             }
             const QStringList script = dialogs->takeFirst();
-            QTimer::singleShot(0, context, [context, script, dialogs] {
-                QPointer<QDialog> dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-                if (!dialog) {
-                    QTest::qFail("the dialog did not open", __FILE__, __LINE__);
-                    return;
-                }
+            WhenDialogOpens(context, [context, script, dialogs](QDialog *opened) {
+                QPointer<QDialog> dialog = opened;
                 // Active only once shown: the keys go to its focus, not to the window under it.
                 if (!QTest::qWaitForWindowExposed(dialog))
                     qWarning("the dialog was not shown");

@@ -278,18 +278,17 @@ bool TdmBLL::LastPurchasePrice(int busiPartId, int itemId, QDate &date, Currency
 
 void TdmBLL::SplitTax(Currency &amount, Currency &tax, Currency &total, int taxType, Currency rate)
 {
-    const double whole = double(SafeTrunc(amount.toDouble()));
-    const double r = rate.toDouble();
-    double t = 0;
-    double a = whole;
+    // Whole units, the tax rounded halves away from zero, computed exactly from the amount.
+    const Currency whole = RoundFigure(amount, WholeUnits);
+    const TFigureRounding taxRounding{0, TRounding::HalfAway};
+    tax = Currency();
+    amount = whole;
     if (taxType == 1) {
-        t = RoundHalfAway(whole * r / 100);
+        tax = RoundedProduct(whole, rate, taxRounding, 1, 100);
     } else if (taxType == 2) {
-        t = RoundHalfAway(whole * r / (r + 100));
-        a = whole - t;
+        tax = RoundedQuotient(whole * rate, rate + Currency(100), taxRounding);
+        amount = whole - tax;
     }
-    amount = Currency::fromDouble(a);
-    tax = Currency::fromDouble(t);
     total = amount + tax;
 }
 

@@ -28,6 +28,9 @@ struct TFigureRounding
     static TFigureRounding Amount();
     bool operator==(const TFigureRounding &) const = default;
 };
+// Whole units, the rest cut toward zero: discounts, other costs, card amounts and their surcharges and
+// the amounts of payment lines are kept so.
+inline constexpr TFigureRounding WholeUnits{0, TRounding::Cut};
 
 // How a typed figure is read. A rule carries its rounding, so that reading reads no option: take the
 // options' by TFigureRule::Amount() when the rule is made.

@@ -143,7 +143,10 @@ TfrmFilterString::TfrmFilterString(const QList<TFilterField> &fields, QWidget *p
 
     HelpShortcut(this, 11004);
 
+    // The rows are made after the check box and the buttons, so Tab goes through them first and then on to
+    // those; the first row's field takes the keys.
     AddConditionRow();
+    m_rows.front().fieldName->setFocus();
 }
 
 int TfrmFilterString::AddConditionRow()

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,6 +88,14 @@ void ImeRestore(QWidget *control)
     control->setInputMethodHints(Qt::InputMethodHints(control->property("qbImeHints").toInt()));
     control->setAttribute(Qt::WA_InputMethodEnabled, control->property("qbImeEnabled").toBool());
     control->setProperty("qbImeOff", false);
+}
+
+bool IsNonNumericCharacter(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !IsNumericKey(text.at(0));
 }
 
 void PaintGradientHeader(QWidget *form, QPainter &painter)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPainter;
@@ -14,6 +15,9 @@ bool ShowInputDialog(const QString &caption, const QString &prompt, QString &val
 // Numeric fields want digits, not Hangul composition: switch the input method off and back on.
 void ImeOff(QWidget *control);
 void ImeRestore(QWidget *control);
+// A key that types a character no number has (IsNumericKey); Tab and the other keys that move or edit
+// type none, nor do keys held with Ctrl or Alt.
+bool IsNonNumericCharacter(const QKeyEvent *event);
 // The 29 pixel high left-to-right gradient band at the top of editor windows.
 void PaintGradientHeader(QWidget *form, QPainter &painter);
 void PopupBelow(QLabel *label, QMenu *menu);

@@ -102,8 +102,8 @@ TfrmInvEtcInDetailCondition::TfrmInvEtcInDetailCondition(const QString &kindCapt
     connect(btnItemFrom, &QToolButton::clicked, this, &TfrmInvEtcInDetailCondition::btnItemFromClick);
     connect(btnItemTo, &QToolButton::clicked, this, &TfrmInvEtcInDetailCondition::btnItemToClick);
 
-    WatchConditionKeys(this,
-                       {eDateFrom, eDateTo, eInoutType1, eInoutType2, eInoutType3, eInoutType4, eInoutType5});
+    WatchConditionKeys(this, {eDateFrom, eDateTo, eInoutType1, eInoutType2, eInoutType3, eInoutType4,
+                              eInoutType5, eBpFrom, eBpTo, eItemFrom, eItemTo});
     ChainTabOrder({eDateFrom, eDateTo, eInoutType1, eInoutType2, eInoutType3, eInoutType4, eInoutType5,
                    eBpFrom, eBpTo, eItemFrom, eItemTo, Button1, Button2});
 }
@@ -225,8 +225,11 @@ void TfrmInvEtcInDetailCondition::showEvent(QShowEvent *event)
 
 bool TfrmInvEtcInDetailCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    // The range edits are not watched: F12 picks nothing here.
-    if (ConditionKey(this, watched, event, [this] { focusNextChild(); }, {}))
+    // The range edits move on with Enter and pick with F12, as in every other filter dialog (Enter would
+    // otherwise confirm the dialog from the middle of it).
+    if (ConditionKey(
+            this, watched, event, [this] { focusNextChild(); },
+            {{eBpFrom, btnBpFrom}, {eBpTo, btnBpTo}, {eItemFrom, btnItemFrom}, {eItemTo, btnItemTo}}))
         return true;
     return QDialog::eventFilter(watched, event);
 }

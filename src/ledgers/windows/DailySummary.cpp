@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -56,6 +57,8 @@ TfrmDailySummaryCondition::TfrmDailySummaryCondition(QWidget *parent)
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->setGeometry(8, 8, 268, 264);
+    // One page to choose from: Tab goes through the date and the buttons only.
+    Tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto *page = new QWidget(Tabs);
     auto *label = new QLabel(QStringLiteral("검색기간"), page);
     label->setObjectName(QStringLiteral("lblDateFrom"));

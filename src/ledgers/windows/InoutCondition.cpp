@@ -119,7 +119,12 @@ void TfrmInoutDetailCondition::showEvent(QShowEvent *event)
 
 bool TfrmInoutDetailCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (ConditionEnterKey(event, [this] { focusNextChild(); }))
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eGroupName, btnFindGroupName},
+                      {eInoutAccountFrom, btnFindInoutAccountFrom},
+                      {eInoutAccountTo, btnFindInoutAccountTo},
+                      {eRefFrom, btnFindRefFrom},
+                      {eRefTo, btnFindRefTo}}))
         return true;
     return QDialog::eventFilter(watched, event);
 }

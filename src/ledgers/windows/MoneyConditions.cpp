@@ -135,6 +135,8 @@ TfrmBankbookTrackCondition::TfrmBankbookTrackCondition(QWidget *parent)
     m_top = 142;
     PlaceButtons();
     btnOk->setEnabled(false);
+    // The account comes after the period and before the buttons, which were made first.
+    ChainTabOrder({eDateFrom, eDateTo, eBankbook, btnOk, btnCancel});
 }
 
 void TfrmBankbookTrackCondition::btnFindBankbookClick()

@@ -78,7 +78,11 @@ void TfrmReceivePayEtcCondition::showEvent(QShowEvent *event)
 
 bool TfrmReceivePayEtcCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (ConditionEnterKey(event, [this] { focusNextChild(); }))
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eAccFrom, btnFindAccFrom},
+                      {eAccTo, btnFindAccTo},
+                      {eRefFrom, btnFindRefFrom},
+                      {eRefTo, btnFindRefTo}}))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -34,14 +34,9 @@ TfrmReceivePaySummaryCondition::TfrmReceivePaySummaryCondition(QWidget *parent)
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("TfrmReceivePaySummaryCondition"));
-    setFixedSize(284, 320);
-
-    auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("PageControl1"));
-    tabs->setGeometry(4, 4, 276, 276);
-    auto *page = new QWidget;
+    QTabWidget *tabs = nullptr;
+    QWidget *page = MakeConditionPage(this, tabs, 284, 320);
     page->setObjectName(QStringLiteral("TabSheet1"));
-    tabs->addTab(page, QStringLiteral("검색조건"));
 
     Label1 = Rows.Label(page, QStringLiteral("검색기간"), QStringLiteral("Label1"), 8);
     eDateFrom = new TDatePicker(DateFrom, page);

@@ -45,15 +45,6 @@ public:
     }
 };
 
-// A key that types a character no number has.
-bool IsNonNumericCharacter(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const QString text = event->text();
-    return !text.isEmpty() && text.at(0).isPrint() && !IsNumericKey(text.at(0));
-}
-
 QToolButton *NewFindButton(QWidget *parent, const char *name, const QString &tip)
 {
     auto *button = new QToolButton(parent);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -131,6 +132,8 @@ QWidget *MakeConditionPage(QDialog *dialog, QTabWidget *&pages, int width, int h
     pages = new QTabWidget(dialog);
     pages->setObjectName(QStringLiteral("PageControl1"));
     pages->setGeometry(4, 4, width - 8, height - 44);
+    // One page to choose from: Tab goes through the fields and the buttons only.
+    pages->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto *page = new QWidget;
     pages->addTab(page, QStringLiteral("검색조건"));
     return page;

@@ -97,7 +97,8 @@ void PickPartnerEnd(QLineEdit *edit, TBusiPartRecord &end, const QString &filter
 void PickEmployeeEnd(QLineEdit *edit, TEmployee &end, const QString &search, QLineEdit *toEdit = nullptr,
                      TEmployee *toEnd = nullptr);
 
-// The single "검색조건" page of a filter dialog of that size; the tabs fill all but the buttons' strip.
+// The single "검색조건" page of a filter dialog of that size; the tabs fill all but the buttons' strip. The
+// tab itself is no stop of Tab.
 QWidget *MakeConditionPage(QDialog *dialog, QTabWidget *&pages, int width, int height);
 
 // The two period edits, the to-edit `step` below the from-edit at `first`.

@@ -368,7 +368,7 @@ bool TfrmNoteTransferEditor::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-        if (watched == eAmount && !key->text().isEmpty() && !IsNumericKey(key->text().at(0)))
+        if (watched == eAmount && IsNonNumericCharacter(key))
             return true;
     }
     return QDialog::eventFilter(watched, event);

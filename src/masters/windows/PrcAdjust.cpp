@@ -235,8 +235,7 @@ bool TfrmPrcAdjust::eventFilter(QObject *watched, QEvent *event)
             btnOkClick();
             return true;
         }
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !IsNumericKey(text.at(0)))
+        if (IsNonNumericCharacter(key))
             return true;
     }
     if (key->key() == Qt::Key_F12) {

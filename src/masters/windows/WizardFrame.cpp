@@ -1,11 +1,12 @@
 #include "masters/windows/WizardFrame.h"
 
+#include "windows/KeyboardEntry.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -200,11 +201,16 @@ void TWizardFrame::GoToPage(int page)
     btnNext->setEnabled(true);
     btnPrev->setEnabled(page > 0);
     btnCancel->setEnabled(!last);
-    // The page's first edit takes the typing; Enter still goes on with the default button.
-    if (auto *edit = Notebook->currentWidget()->findChild<QLineEdit *>())
-        edit->setFocus();
-    else
-        btnNext->setFocus();
+    // The page's first field (an edit, a list, a choice) takes the keys; Enter still goes on with the
+    // default button. A page without one leaves them with that button.
+    QWidget *first = btnNext;
+    for (QWidget *control : ReadingOrder(Notebook->currentWidget())) {
+        if (control->isEnabled() && control->isVisibleTo(this)) {
+            first = control;
+            break;
+        }
+    }
+    first->setFocus();
     PageShown(page);
 }
 

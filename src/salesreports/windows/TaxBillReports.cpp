@@ -80,12 +80,8 @@ TfrmTaxBillSummaryCondition::TfrmTaxBillSummaryCondition(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TfrmTaxBillSummaryCondition"));
-    setFixedSize(284, 240);
-    auto *pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("PageControl1"));
-    pages->setGeometry(4, 4, 276, 196);
-    auto *page = new QWidget;
-    pages->addTab(page, QStringLiteral("검색조건"));
+    QTabWidget *pages = nullptr;
+    QWidget *page = MakeConditionPage(this, pages, 284, 240);
 
     const auto label = [page](const QString &text, int top) {
         auto *l = new QLabel(text, page);

@@ -137,9 +137,14 @@ QString PaymentTypeLabel(int type)
     return name.isEmpty() ? QString() : name + QLatin1Char(':');
 }
 
-QString ShortestNumberText(double value)
+QString ShortestNumberText(Currency value)
 {
-    return TSQLStatement::FloatText(value);
+    return value.toString();
+}
+
+Currency CardFeeOf(Currency amount, Currency rate)
+{
+    return RoundedProduct(amount, rate, WholeUnits, 1, 100);
 }
 
 QString BuildCardPaymentText(const TCardPaymentText &f)
@@ -149,7 +154,7 @@ QString BuildCardPaymentText(const TCardPaymentText &f)
                              .arg(f.ApprovalNumber, 20)
                              .arg(f.MemberName, 10)
                              .arg(f.Date.toString(QStringLiteral("yyyyMMdd")), 8)
-                             .arg(ShortestNumberText(f.Amount.toDouble()), 10)
+                             .arg(ShortestNumberText(f.Amount), 10)
                              .arg(ShortestNumberText(f.FeeRate), 5)
                              .arg(ShortestNumberText(f.CardFeeRate), 5);
     return text.left(CardTextLength);
@@ -164,7 +169,7 @@ TCardTextOverflow CardPaymentTextOverflow(const TCardPaymentText &f)
         return {F::ApprovalNumber, QStringLiteral("승인번호는 20자까지 입력할 수 있습니다.")};
     if (f.MemberName.size() > 10)
         return {F::MemberName, QStringLiteral("회원명은 10자까지 입력할 수 있습니다.")};
-    if (ShortestNumberText(f.Amount.toDouble()).size() > 10)
+    if (ShortestNumberText(f.Amount).size() > 10)
         return {F::Amount, QStringLiteral("카드 금액은 -999,999,999에서 9,999,999,999 사이로 입력하십시오.")};
     if (ShortestNumberText(f.FeeRate).size() > 5)
         return {F::FeeRate,
@@ -176,9 +181,9 @@ TCardTextOverflow CardPaymentTextOverflow(const TCardPaymentText &f)
     return {};
 }
 
-double CardTextNumber(const QString &text, int from, int to)
+Currency CardTextNumber(const QString &text, int from, int to)
 {
-    return FigureOr(text.mid(from - 1, to - from + 1), Currency()).toDouble();
+    return FigureOr(text.mid(from - 1, to - from + 1), Currency());
 }
 
 bool ParseCardPaymentText(const QString &text, TCardPaymentText &f)
@@ -191,7 +196,7 @@ bool ParseCardPaymentText(const QString &text, TCardPaymentText &f)
     f.ApprovalNumber = text.mid(2, 20).trimmed();
     f.MemberName = text.mid(22, 10).trimmed();
     f.Date = QDate::fromString(text.mid(32, 8), QStringLiteral("yyyyMMdd"));
-    f.Amount = Currency::fromDouble(CardTextNumber(text, 41, 50));
+    f.Amount = CardTextNumber(text, 41, 50);
     f.FeeRate = CardTextNumber(text, 51, 55);
     f.CardFeeRate = CardTextNumber(text, 56, 60);
     return true;
@@ -346,9 +351,7 @@ Currency TPaymentLines::CardFee() const
     for (const TPaymentRow &row : m_rows) {
         if (row.TransactType != 231 && row.TransactType != 232)
             continue;
-        const double base = CardTextNumber(row.Opposite, 41, 50);
-        const double rate = CardTextNumber(row.Opposite, 51, 55);
-        fee += Currency(SafeTrunc(rate * base / 100));
+        fee += CardFeeOf(CardTextNumber(row.Opposite, 41, 50), CardTextNumber(row.Opposite, 51, 55));
     }
     return fee;
 }
@@ -404,14 +407,13 @@ void TPaymentLines::PostPaymentLines(int transactId, const QDate &date, int part
             card.PKId = row.RefId;
             bll.LoadCreditCard(card);
             if (type == 231) {
-                const double ownRate = CardTextNumber(row.Opposite, 56, 60);
+                const Currency ownRate = CardTextNumber(row.Opposite, 56, 60);
                 InsertLedgerRow(transactId, 1, date, QStringLiteral("카드채권"), 3, row.RefId, card.Alias,
-                                card.Name, Currency(SafeTrunc(row.Amount.toDouble())),
-                                Currency(SafeTrunc(row.Amount.toDouble() * ownRate / 100)), partnerText);
+                                card.Name, RoundFigure(row.Amount, WholeUnits),
+                                CardFeeOf(row.Amount, ownRate), partnerText);
             } else {
                 InsertLedgerRow(transactId, 2, date, QStringLiteral("카드채무"), 3, row.RefId, card.Alias,
-                                card.Name, Currency(), Currency(SafeTrunc(row.Amount.toDouble())),
-                                partnerText);
+                                card.Name, Currency(), RoundFigure(row.Amount, WholeUnits), partnerText);
             }
             continue;
         }

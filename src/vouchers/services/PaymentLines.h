@@ -44,8 +44,8 @@ struct TCardPaymentText
     QString MemberName;
     QDate Date;
     Currency Amount;        // the base amount, already whole
-    double FeeRate = 0;     // the surcharge rate the line adds, percent
-    double CardFeeRate = 0; // the card company's own rate, percent
+    Currency FeeRate;       // the surcharge rate the line adds, percent
+    Currency CardFeeRate;   // the card company's own rate, percent
 };
 
 // The text at its fixed widths ("%2s%20s%10s%8s%10s%5s%5s", right-aligned); a field longer than its width
@@ -64,9 +64,11 @@ TCardTextOverflow CardPaymentTextOverflow(const TCardPaymentText &fields);
 // Reads the fields back; false (fields untouched) unless the text is exactly 60 characters long.
 bool ParseCardPaymentText(const QString &text, TCardPaymentText &fields);
 // The number in characters from..to (1-based) of a card text of any length; 0 when it holds none.
-double CardTextNumber(const QString &text, int from, int to);
-// A number as the card text and the dialogs write it: shortest form, at most 15 significant digits.
-QString ShortestNumberText(double value);
+Currency CardTextNumber(const QString &text, int from, int to);
+// A number as the card text and the dialogs write it: shortest form, no digit grouping.
+QString ShortestNumberText(Currency value);
+// The surcharge or fee of a card amount at a rate in percent: the whole part of amount × rate / 100.
+Currency CardFeeOf(Currency amount, Currency rate);
 
 class TPaymentLines
 {

@@ -174,6 +174,6 @@ bool CashForBalance(TPaymentLines &payments, int transactId, const QDate &date, 
     row.RefId = 0;
     row.RefId2 = 0;
     row.Opposite.clear();
-    row.Amount = Currency(SafeTrunc(unpaid.toDouble()));
+    row.Amount = RoundFigure(unpaid, WholeUnits);
     return true;
 }

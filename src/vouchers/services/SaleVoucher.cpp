@@ -118,7 +118,7 @@ void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency ra
     supply = quantity * unitPrice;
     tax = Currency();
     if (quantity.isZero()) {
-        supply = Currency(SafeTrunc(supply.toDouble()));
+        supply = RoundFigure(supply, WholeUnits);
         return;
     }
     Currency total;
@@ -127,10 +127,10 @@ void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency ra
         tax = Currency();
 }
 
-void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate)
+void DiscountLine(TSaleLine &line, Currency percentage, int taxType, Currency rate)
 {
     const Currency p = line.UnitPrice;
-    const Currency newPrice = p - p * Currency::fromDouble(percentage) / Currency(100);
+    const Currency newPrice = p - RoundedProduct(p, percentage, TFigureRounding(), 1, 100);
     Currency supply = line.Quantity * newPrice;
     Currency tax;
     if (!line.Quantity.isZero()) {
@@ -154,15 +154,14 @@ Currency DiscountFromText(const QString &text, Currency itemPriceAndTax)
     QString t = text.trimmed();
     if (t.endsWith(QLatin1Char('%'))) {
         t.chop(1);
-        const double rate = FigureOr(t, Currency()).toDouble();
-        return Currency(SafeTrunc(itemPriceAndTax.toDouble() * rate / 100));
+        return RoundedProduct(itemPriceAndTax, FigureOr(t, Currency()), WholeUnits, 1, 100);
     }
-    return Currency(SafeTrunc(FigureOr(t, Currency()).toDouble()));
+    return RoundFigure(FigureOr(t, Currency()), WholeUnits);
 }
 
 Currency OtherCostFromText(const QString &text)
 {
-    return Currency(SafeTrunc(FigureOr(text, Currency()).toDouble()));
+    return RoundFigure(FigureOr(text, Currency()), WholeUnits);
 }
 
 // --- loading ---

@@ -270,7 +270,7 @@ template<class TLine> void RecalcLinesForTaxType(TVoucherLineSet<TLine> &lines, 
 }
 // Lowers the line's unit price by the percentage and recomputes its amounts, each rounded by the options;
 // an unchanged line becomes changed.
-void DiscountLine(TSaleLine &line, double percentage, int taxType, Currency rate);
+void DiscountLine(TSaleLine &line, Currency percentage, int taxType, Currency rate);
 
 // The amount rounded by the options.
 Currency RoundedAmount(Currency value);

@@ -40,19 +40,15 @@ TfrmAdjustSalePrice::TfrmAdjustSalePrice(QWidget *parent)
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
 }
 
-bool TfrmAdjustSalePrice::ReadPercentage(double &percentage)
+bool TfrmAdjustSalePrice::ReadPercentage(Currency &percentage)
 {
     // A percentage off the price: above 100 the price turns negative, below 0 it is no discount.
-    Currency value;
-    if (!ReadRateBox(eRate, value, QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요.")))
-        return false;
-    percentage = value.toDouble();
-    return true;
+    return ReadRateBox(eRate, percentage, QStringLiteral("할인율을 0에서 100 사이의 숫자로 입력하세요."));
 }
 
 void TfrmAdjustSalePrice::accept()
 {
-    double percentage = 0;
+    Currency percentage;
     if (ReadPercentage(percentage))
         QDialog::accept();
 }
@@ -65,27 +61,24 @@ bool TfrmAdjustSalePrice::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::FocusOut)
             ImeRestore(eRate);
         else if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape &&
-                !IsNumericKey(key->text().at(0)))
+            if (IsNonNumericCharacter(static_cast<QKeyEvent *>(event)))
                 return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-bool AskSalePriceDiscount(double &percentage, int &mode, QWidget *owner)
+bool AskSalePriceDiscount(Currency &percentage, int &mode, QWidget *owner)
 {
     TfrmAdjustSalePrice dialog(owner);
     dialog.eRate->setFocus();
     dialog.eRate->selectAll();
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    double value = 0;
+    Currency value;
     if (!dialog.ReadPercentage(value))
         return false;
     percentage = value;
     mode = 1;
-    return value != 0;
+    return !value.isZero();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Currency.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -12,7 +14,7 @@ class TfrmAdjustSalePrice : public QDialog
 public:
     explicit TfrmAdjustSalePrice(QWidget *parent = nullptr);
     // The percentage typed; refuses (telling the user) a text that is no number.
-    bool ReadPercentage(double &percentage);
+    bool ReadPercentage(Currency &percentage);
 
     QLineEdit *eRate = nullptr;
     QPushButton *btnOk = nullptr;
@@ -26,4 +28,4 @@ protected:
 };
 
 // True on "확인" with a percentage other than 0; mode is then 1 (a percentage).
-bool AskSalePriceDiscount(double &percentage, int &mode, QWidget *owner = nullptr);
+bool AskSalePriceDiscount(Currency &percentage, int &mode, QWidget *owner = nullptr);

@@ -5,6 +5,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "services/FigureInput.h"
 #include "services/FunctionOpeners.h"
 
 #include <QFrame>
@@ -292,7 +293,7 @@ void TfrmBankEditor::ApplyLine(TPaymentRow &row)
     default:
         break;
     }
-    row.Amount = Currency(SafeTrunc(m_amount));
+    row.Amount = RoundFigure(m_amount, WholeUnits);
 }
 
 bool AppendBankPayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount)

@@ -48,7 +48,7 @@ private:
 
     int m_outId = 0;
     int m_inId = 0;
-    double m_amount = 0;
+    Currency m_amount;
 };
 
 bool AppendBankPayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount);

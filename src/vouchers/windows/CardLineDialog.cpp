@@ -3,6 +3,7 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "windows/DatePicker.h"
 #include "windows/FigureBox.h"
 
@@ -113,7 +114,7 @@ void TfrmCardEditor::StartModify(const TPaymentRow &row)
         eMemberName->clear();
         eDate->setDate(QDate::currentDate());
         eFeeRate->setText(QStringLiteral("0"));
-        CardFeeRate = 0;
+        CardFeeRate = Currency();
         eAmount->setText(QStringLiteral("0"));
     }
 }
@@ -126,8 +127,9 @@ void TfrmCardEditor::btnFindCreditCardClick()
         return;
     eCreditCard->setText(card.Name);
     m_cardId = card.PKId;
-    eFeeRate->setText(ShortestNumberText(card.FeeRate));
-    CardFeeRate = card.FeeRate;
+    // The card's rate as the card register keeps it.
+    CardFeeRate = Currency::fromDouble(card.FeeRate);
+    eFeeRate->setText(ShortestNumberText(CardFeeRate));
 }
 
 bool TfrmCardEditor::FieldKey(QWidget *field, QKeyEvent *event)
@@ -167,7 +169,7 @@ TCardPaymentText TfrmCardEditor::CardFields() const
     fields.ApprovalNumber = eApprovalNumber->text();
     fields.MemberName = eMemberName->text();
     fields.Date = eDate->date();
-    fields.Amount = Currency(SafeTrunc(m_amount));
+    fields.Amount = RoundFigure(m_amount, WholeUnits);
     fields.FeeRate = m_rate;
     fields.CardFeeRate = CardFeeRate;
     return fields;
@@ -175,7 +177,7 @@ TCardPaymentText TfrmCardEditor::CardFields() const
 
 Currency TfrmCardEditor::Surcharge(Currency base) const
 {
-    return Currency(SafeTrunc(base.toDouble() * m_rate / 100));
+    return CardFeeOf(base, m_rate);
 }
 
 void TfrmCardEditor::ApplyLine(TPaymentRow &row)

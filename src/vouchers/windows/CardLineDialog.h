@@ -20,7 +20,7 @@ public:
     void btnFindCreditCardClick();
     int CardId() const { return m_cardId; }
     // The own fee rate of the card picked (or read back from the line), percent.
-    double CardFeeRate = 0;
+    Currency CardFeeRate;
 
     QLineEdit *eCreditCard = nullptr;
     QToolButton *btnFindCreditCard = nullptr;
@@ -41,8 +41,8 @@ private:
     Currency Surcharge(Currency base) const;
 
     int m_cardId = 0;
-    double m_amount = 0;
-    double m_rate = 0;
+    Currency m_amount;
+    Currency m_rate;
 };
 
 bool AppendCardPayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount);

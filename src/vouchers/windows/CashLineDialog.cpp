@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/FunctionOpeners.h"
 
 #include <QDate>
@@ -47,7 +48,7 @@ void TfrmCashEditor::ApplyLine(TPaymentRow &row)
     row.RefId = 0;
     row.RefId2 = 0;
     row.Opposite.clear();
-    row.Amount = Currency(SafeTrunc(m_amount));
+    row.Amount = RoundFigure(m_amount, WholeUnits);
 }
 
 bool AppendCashPayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount)

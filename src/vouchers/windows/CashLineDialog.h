@@ -17,7 +17,7 @@ protected:
     bool CheckEntries() override;
 
 private:
-    double m_amount = 0;
+    Currency m_amount;
 };
 
 // Append: a new cash line of the type (201 or 202) offering the amount. Modify: the line with the key.

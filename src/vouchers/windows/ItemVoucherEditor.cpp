@@ -356,7 +356,7 @@ QString TfrmItemVoucherEditor::HeaderTaxRate(bool found, int &taxType, Currency 
     if (!found) {
         taxType = DefaultTaxType >= 1 && DefaultTaxType <= 5 ? DefaultTaxType : 1;
         const QString rate = StandardRate(taxType);
-        taxRate = Currency::fromDouble(rate.toDouble());
+        taxRate = FigureOr(rate, Currency());
         return rate;
     }
     if (taxType < 1 || taxType > 5)

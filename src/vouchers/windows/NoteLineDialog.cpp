@@ -184,12 +184,11 @@ void TfrmNoteEditor::btnFindNoteClick()
 void TfrmNoteEditor::EditExtraNoteInfo()
 {
     const TFigure typed = ParseFigure(eAmount->text(), TFigureRule::Amount().Optional());
-    const double amount = typed.Ok ? typed.Value.toDouble() : 0;
     m_note.NoteNumber = eNote->text();
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     const int code = TypeCode();
     if (code == 221 || code == 222)
-        m_note.Amount = amount;
+        m_note.Amount = typed.Ok ? typed.Value.toDouble() : 0;
     EditNoteInfo(m_note);
     ePayDate->setDate(DateOrToday(m_note.PayDate));
 }
@@ -214,7 +213,7 @@ bool TfrmNoteEditor::CheckEntries()
         return false;
     }
     if (code == 223 || code == 226) {
-        m_amount = 0;
+        m_amount = Currency();
         return true;
     }
     return ReadAmount(eAmount, m_amount);
@@ -223,14 +222,15 @@ bool TfrmNoteEditor::CheckEntries()
 void TfrmNoteEditor::ApplyLine(TPaymentRow &row)
 {
     const int code = TypeCode();
-    const double amount = double(SafeTrunc(m_amount));
+    const Currency amount = RoundFigure(m_amount, WholeUnits);
     if (code == 221 || code == 222) {
         if (m_newLine) {
             m_noteId = m_lines.NewNoteId();
             m_note.PKId = m_noteId;
         }
         m_note.NoteNumber = eNote->text();
-        m_note.Amount = amount;
+        // The note keeps its face value as the line stores it: whole units, exact in the record.
+        m_note.Amount = amount.toDouble();
         m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     }
     switch (code) {
@@ -267,10 +267,7 @@ void TfrmNoteEditor::ApplyLine(TPaymentRow &row)
     row.RefId = m_noteId;
     row.RefId2 = 0;
     row.Opposite.clear();
-    if (code == 223 || code == 226)
-        row.Amount = Currency::fromDouble(m_note.Amount);
-    else
-        row.Amount = Currency::fromDouble(amount);
+    row.Amount = code == 223 || code == 226 ? Currency::fromDouble(m_note.Amount) : amount;
 }
 
 bool AppendNotePayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount,

@@ -40,7 +40,7 @@ private:
     bool m_newLine = true;
     int m_noteId = 0;
     TNoteRecord m_note;
-    double m_amount = 0;
+    Currency m_amount;
 };
 
 bool AppendNotePayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount,

@@ -210,25 +210,20 @@ void TfrmPaymentLineDialog::WatchField(QWidget *field, bool numeric, bool limitK
     field->setProperty("qbLimitKeys", limitKeys);
 }
 
-bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, double &value)
+bool TfrmPaymentLineDialog::ReadAmount(QLineEdit *field, Currency &value)
 {
-    // The line's amount is cut to whole won where it is stored.
     const TFigure figure = ParseFigure(field->text(), TFigureRule::Exact().Optional());
     if (figure.Ok) {
-        value = figure.Value.toDouble();
+        value = figure.Value;
         return true;
     }
     RefuseFigureBox(field, figure.Error, DialogCaption);
     return false;
 }
 
-bool TfrmPaymentLineDialog::ReadRate(QLineEdit *field, double &value)
+bool TfrmPaymentLineDialog::ReadRate(QLineEdit *field, Currency &value)
 {
-    Currency rate;
-    const bool read =
-        ReadRateBox(field, rate, QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."), false);
-    value = rate.toDouble();
-    return read;
+    return ReadRateBox(field, value, QStringLiteral("수수료율을 0에서 100 사이의 숫자로 입력하세요."), false);
 }
 
 QList<QWidget *> TfrmPaymentLineDialog::FocusChain() const
@@ -341,9 +336,7 @@ bool TfrmPaymentLineDialog::eventFilter(QObject *watched, QEvent *event)
             default:
                 break;
             }
-            if (widget->property("qbLimitKeys").toBool() && !key->text().isEmpty() &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                !IsNumericKey(key->text().at(0)))
+            if (widget->property("qbLimitKeys").toBool() && IsNonNumericCharacter(key))
                 return true;
         }
     } else if (event->type() == QEvent::FocusIn && widget) {
@@ -392,6 +385,14 @@ void TfrmPaymentLineDialog::keyPressEvent(QKeyEvent *event)
 
 void TfrmPaymentLineDialog::showEvent(QShowEvent *event)
 {
+    // Tab goes through the fields in their order and then to "확인" and "취소"; the fields of a derived
+    // dialog are made after the buttons, so the order is set once they all stand.
+    QWidget *previous = nullptr;
+    for (QWidget *next : m_fields + QList<QWidget *>{btnOk, btnCancel}) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
     QDialog::showEvent(event);
     m_shownAtStart.clear();
     for (const QWidget *field : m_fields)

@@ -71,10 +71,11 @@ protected:
     void SetEnterKeepsListFocus(bool keep) { m_enterKeepsListFocus = keep; }
 
     // Reads an amount field: digit-group commas are accepted, an empty field is 0; anything else is
-    // refused with a message and the focus goes to the field.
-    bool ReadAmount(QLineEdit *field, double &value);
+    // refused with a message and the focus goes to the field. The amount is kept as typed (the line cuts
+    // it to whole units).
+    bool ReadAmount(QLineEdit *field, Currency &value);
     // Reads a rate field strictly (no grouping); empty is 0; anything else is refused.
-    bool ReadRate(QLineEdit *field, double &value);
+    bool ReadRate(QLineEdit *field, Currency &value);
 
     // The type text changed: show the fields of the type.
     virtual void TypeChanged(int code) { Q_UNUSED(code); }

@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "masters/windows/LastSaleOfItems.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/Options.h"
 #include "services/Permission.h"
 #include "vouchers/services/SaleDocuments.h"
@@ -354,7 +355,7 @@ void TfrmSaleEditor::DeleteLine()
     Modified = modified;
 }
 
-void TfrmSaleEditor::AdjustLinePrice(int mode, double percentage)
+void TfrmSaleEditor::AdjustLinePrice(int mode, Currency percentage)
 {
     if (mode != 1)
         return;
@@ -372,7 +373,7 @@ void TfrmSaleEditor::lblAdjustPriceClick()
     Currency rate; // the discounted lines take their tax at the box's rate
     if (!ReadTaxRate(rate))
         return;
-    double percentage = 0;
+    Currency percentage;
     int mode = 0;
     if (AskSalePriceDiscount(percentage, mode, this)) {
         const int remembered = m_lines.Current;
@@ -420,7 +421,7 @@ bool TfrmSaleEditor::CashRowForBalance(Currency unpaid, TPaymentRow &row)
 {
     row = Payments().NewRow(m_header.Id, eDate->date(), eCustomer->Id());
     row.TransactType = 201;
-    row.Amount = Currency(SafeTrunc(unpaid.toDouble()));
+    row.Amount = RoundFigure(unpaid, WholeUnits);
     return true;
 }
 

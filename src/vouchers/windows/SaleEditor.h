@@ -29,7 +29,7 @@ public:
     void actEditSaleItemExecute() { actEditItemExecute(); }
     void actDeleteSaleItemExecute() { actDeleteItemExecute(); }
     void lblAdjustPriceClick();
-    void AdjustLinePrice(int mode, double percentage);
+    void AdjustLinePrice(int mode, Currency percentage);
     void PrintInvoiceClick();
     void PrintTaxBillClick();
     // Rows selected in the grid, plus one when the current row is not among them.

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QList>
+#include <QStyle>
 
 // What the voucher windows need of their line grid whatever its line type.
 class TLineGridModel : public QAbstractTableModel
@@ -110,10 +111,21 @@ private:
     QString TLine::*m_typeField;
 };
 
-// The grid's column widths, kept as Item<n>Width in the window's section of the layout file.
+// The grid's column widths, kept as Item<n>Width in the window's section of the layout file. A figure
+// column not kept there is wide enough for a figure of eleven digits in the grid's font, as the column
+// shows it, so that no amount a voucher takes is cut to "1,…".
 inline void ReadLineColumnWidths(QHeaderView *header, const TIniFile &ini, const QString &section)
 {
-    static const QList<int> defaultWidths = {24, 36, 100, 100, 100, 39, 52, 63, 64, 64};
+    QList<int> defaultWidths = {24, 36, 100, 100, 100, 39, 52, 63, 64, 64};
+    const QWidget *grid = header->parentWidget() ? header->parentWidget() : header;
+    for (int column = TLineGridModel::ColQuantity; column <= TLineGridModel::ColTax; ++column) {
+        const QString figure = column <= TLineGridModel::ColUnitPrice
+                                   ? FormatAmount(-99'999'999'999.0)
+                                   : FormatFloat(QStringLiteral(",0."), -99'999'999'999.0);
+        const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 8;
+        defaultWidths[column] =
+            qMax(defaultWidths[column], grid->fontMetrics().horizontalAdvance(figure) + padding);
+    }
     for (int i = 0; i < defaultWidths.size(); ++i)
         header->resizeSection(
             i, ini.ReadInteger(section, QStringLiteral("Item%1Width").arg(i), defaultWidths[i]));

@@ -161,6 +161,10 @@ private slots:
         QTest::newRow("negative included") << -105.0 << 2 << 10 << -95.0 << -10.0 << -105.0;
         QTest::newRow("negative fraction cut toward zero")
             << -1000.7 << 1 << 10 << -1000.0 << -100.0 << -1100.0;
+        QTest::newRow("eleven digits on top")
+            << 99999999999.9999 << 1 << 10 << 99999999999.0 << 10000000000.0 << 109999999999.0;
+        QTest::newRow("eleven digits included")
+            << 99999999999.9999 << 2 << 10 << 90909090908.0 << 9090909091.0 << 99999999999.0;
     }
     void splitTax()
     {

@@ -46,8 +46,8 @@ private slots:
         fields.MemberName = QStringLiteral("홍길동");
         fields.Date = QDate(2024, 3, 5);
         fields.Amount = C(10000);
-        fields.FeeRate = 2.5;
-        fields.CardFeeRate = 2.5;
+        fields.FeeRate = C(2.5);
+        fields.CardFeeRate = C(2.5);
         const QString text = BuildCardPaymentText(fields);
         QCOMPARE(text.size(), 60);
         QCOMPARE(text.mid(0, 2), QStringLiteral(" 3"));
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(text.mid(40, 10), QStringLiteral("     10000"));
         QCOMPARE(text.mid(50, 5), QStringLiteral("  2.5"));
         QCOMPARE(text.mid(55, 5), QStringLiteral("  2.5"));
-        QCOMPARE(CardTextNumber(text, 41, 50), 10000.0);
+        QCOMPARE(CardTextNumber(text, 41, 50), C(10000));
 
         TCardPaymentText back;
         QVERIFY(ParseCardPaymentText(text, back));
@@ -66,8 +66,8 @@ private slots:
         QCOMPARE(back.MemberName, QStringLiteral("홍길동"));
         QCOMPARE(back.Date, QDate(2024, 3, 5));
         QCOMPARE(back.Amount, C(10000));
-        QCOMPARE(back.FeeRate, 2.5);
-        QCOMPARE(back.CardFeeRate, 2.5);
+        QCOMPARE(back.FeeRate, C(2.5));
+        QCOMPARE(back.CardFeeRate, C(2.5));
     }
 
     void cardTextOverflowMovesLaterFields()
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(!ParseCardPaymentText(text.left(59), back));
         QCOMPARE(back.MemberName, QStringLiteral("untouched"));
         // Read at the fixed positions anyway, as the fee sum does.
-        QCOMPARE(CardTextNumber(QStringLiteral("short"), 41, 50), 0.0);
+        QCOMPARE(CardTextNumber(QStringLiteral("short"), 41, 50), C(0));
     }
 
     void signsPerWindow_data()
@@ -136,14 +136,59 @@ private slots:
         TPaymentLines lines(TPaymentWindow::Sale);
         TCardPaymentText fields;
         fields.Amount = C(10000);
-        fields.FeeRate = 3;
-        fields.CardFeeRate = 1.5;
+        fields.FeeRate = C(3);
+        fields.CardFeeRate = C(1.5);
         Row(lines, 231, 10300, 1, BuildCardPaymentText(fields));
         fields.Amount = C(999);
-        fields.FeeRate = 2.5;
+        fields.FeeRate = C(2.5);
         Row(lines, 232, 1023, 1, BuildCardPaymentText(fields));
         Row(lines, 201, 5000, 0, BuildCardPaymentText(fields)); // not a card line
         QCOMPARE(lines.CardFee(), C(300 + 24));
+    }
+
+    // The surcharge and the card company's fee of eleven-digit amounts at rates of four decimals, exactly:
+    // a double makes 99,999,999,998 × 50.0001 % 50,000,099,999 (its 50,000,099,998.999998 rounded up
+    // before the cut).
+    void cardFeesAreExact_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("fee");
+        QTest::newRow("50.0001 %") << "99999999998"
+                                   << "50.0001"
+                                   << "50000099998";
+        QTest::newRow("53.1101 %") << "87654321099"
+                                   << "53.1101"
+                                   << "46553297589";
+        QTest::newRow("99.9999 % of the largest") << "99999999999"
+                                                  << "99.9999"
+                                                  << "99999899999";
+        QTest::newRow("a negative amount cut toward zero") << "-12345678901"
+                                                           << "2.5"
+                                                           << "-308641972";
+    }
+
+    void cardFeesAreExact()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, fee);
+        QCOMPARE(CardFeeOf(Currency::fromVariant(amount), Currency::fromVariant(rate)).toString(), fee);
+    }
+
+    // The lines' surcharges read back from their card texts: the widest base the text holds at the widest
+    // rate, and the sum of two.
+    void cardFeeSumOfWideLines()
+    {
+        TPaymentLines lines(TPaymentWindow::Sale);
+        TCardPaymentText fields;
+        fields.Amount = Currency::fromVariant(QStringLiteral("9999999999"));
+        fields.FeeRate = Currency::fromVariant(QStringLiteral("99.99"));
+        Row(lines, 231, 19998999998, 1, BuildCardPaymentText(fields));
+        fields.Amount = Currency::fromVariant(QStringLiteral("8765432109"));
+        fields.FeeRate = Currency::fromVariant(QStringLiteral("3.125"));
+        Row(lines, 231, 9039351862, 1, BuildCardPaymentText(fields));
+        QCOMPARE(lines.CardFee().toString(), QStringLiteral("10272919752"));
     }
 
     void temporaryKeysRunDown()

@@ -40,8 +40,8 @@ void AddCardRow(TPaymentLines &payments, int type, int cardId, double base, doub
     text.InstallmentMonth = QStringLiteral("0");
     text.Date = QDate(2024, 3, 5);
     text.Amount = C(base);
-    text.FeeRate = rate;
-    text.CardFeeRate = ownRate;
+    text.FeeRate = C(rate);
+    text.CardFeeRate = C(ownRate);
     AddRow(payments, type, base + double(SafeTrunc(base * rate / 100)), cardId, BuildCardPaymentText(text));
 }
 

@@ -125,7 +125,7 @@ private slots:
         QFETCH(double, supply);
         QFETCH(double, tax);
         TSaleLine line = Line(lsUnchanged, QStringLiteral("매출"), quantity, unitPrice, 0, 0);
-        DiscountLine(line, percentage, taxType, C(10));
+        DiscountLine(line, C(percentage), taxType, C(10));
         QCOMPARE(line.UnitPrice, C(newPrice));
         QCOMPARE(line.SupplyPrice, C(supply));
         QCOMPARE(line.Tax, C(tax));
@@ -135,7 +135,7 @@ private slots:
     void discountKeepsANewLineNew()
     {
         TSaleLine line = Line(lsNew, QStringLiteral("매출"), 1, 1000, 1000, 100);
-        DiscountLine(line, 10, 1, C(10));
+        DiscountLine(line, C(10), 1, C(10));
         QCOMPARE(line.State, int(lsNew));
     }
 
@@ -190,6 +190,61 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, discount);
         QCOMPARE(DiscountFromText(text, C(1100)), C(discount));
+    }
+
+    // Eleven digits and four decimals, read and computed exactly: a double reads 99,999,999,999.9999 × 0.2209
+    // % as 220,899,999.99999978, rounds it to 220,900,000 and cuts nothing; the money type cuts it to
+    // 220,899,999.
+    void discountAndOtherCostsAreExact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("itemPriceAndTax");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("otherCost");
+        QTest::newRow("0.2209 % of 99,999,999,999.9999") << "0.2209%"
+                                                         << "99999999999.9999"
+                                                         << "220899999"
+                                                         << "0";
+        QTest::newRow("0.8334 % of 55,555,555,555.5555") << "0.8334%"
+                                                         << "55555555555.5555"
+                                                         << "462999999"
+                                                         << "0";
+        QTest::newRow("0.7041 % of 33,333,333,333.3333") << "0.7041%"
+                                                         << "33333333333.3333"
+                                                         << "234699999"
+                                                         << "0";
+        QTest::newRow("an amount of eleven digits is cut") << "12,345,678,901.9999"
+                                                           << "99999999999"
+                                                           << "12345678901"
+                                                           << "12345678901";
+        QTest::newRow("a negative amount is cut toward zero") << "-98,765,432,109.8765"
+                                                              << "0"
+                                                              << "-98765432109"
+                                                              << "-98765432109";
+    }
+
+    void discountAndOtherCostsAreExact()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, itemPriceAndTax);
+        QFETCH(QString, discount);
+        QFETCH(QString, otherCost);
+        QCOMPARE(DiscountFromText(text, Currency::fromVariant(itemPriceAndTax)).toString(), discount);
+        QCOMPARE(OtherCostFromText(text).toString(), otherCost);
+    }
+
+    // The unit price lowered by a percentage of four decimals: 12,345,678,901.2345 less 33.3333 % is
+    // 8,230,456,716.0493 (8,230,456,716.0493004...), kept as it is when the options round no amounts; the
+    // supply is cut to whole units.
+    void discountLineIsExact()
+    {
+        AmountFraction = 2;
+        TSaleLine line = Line(lsUnchanged, QStringLiteral("매출"), 1, 0, 0, 0);
+        line.UnitPrice = Currency::fromVariant(QStringLiteral("12345678901.2345"));
+        DiscountLine(line, Currency::fromVariant(QStringLiteral("33.3333")), 3, C(0));
+        QCOMPARE(line.UnitPrice.toString(), QStringLiteral("8230456716.0493"));
+        QCOMPARE(line.SupplyPrice.toString(), QStringLiteral("8230456716"));
+        QCOMPARE(line.Tax, C(0));
     }
 
     void otherCostText()

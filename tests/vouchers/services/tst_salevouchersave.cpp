@@ -46,8 +46,8 @@ TPaymentRow CardRow(TPaymentLines &payments, int cardId, double base, double rat
     text.InstallmentMonth = QStringLiteral("1");
     text.Date = QDate(2024, 3, 5);
     text.Amount = C(base);
-    text.FeeRate = rate;
-    text.CardFeeRate = ownRate;
+    text.FeeRate = C(rate);
+    text.CardFeeRate = C(ownRate);
     row.Opposite = BuildCardPaymentText(text);
     row.Amount = C(base) + Currency(SafeTrunc(base * rate / 100));
     payments.Append(row);

@@ -6,6 +6,7 @@
 #include "TestWindows.h"
 #include "VoucherWindowDriver.h"
 #include "data/Dbacc.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
@@ -328,6 +329,131 @@ private slots:
     }
 
     void moneyVouchersByKeysAlone() { FillAndCheck(); }
+
+    // A sale and a purchase of two lines paid in cash, made by keys, opened again as the voucher list opens
+    // it and changed by keys alone: the date typed into the next month, the second line's quantity typed
+    // over in its line dialog, the first line deleted, saved with Ctrl+S. Every stored row of the voucher
+    // follows: header, lines and their ordering keys, latest prices, payment and partner rows, and the kept
+    // totals leave the old month.
+    void storedVoucherChangedByKeys_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QStringList>>("dialogs");
+        QTest::addColumn<QStringList>("lineEdit");
+        QTest::addColumn<QStringList>("checks");
+        const QStringList pick = {"{Enter}", "{Enter}"};
+        const QStringList cash = {"{Enter}", "{Enter}"};
+        QTest::newRow("sale")
+            << 10 << QStringList{"20240610", "{Tab}",  "가나",     "!{F12}", "{Enter}", "{Enter}", "{Enter}",
+                                 "{Tab}",    "!{Ins}", "!{Ctrl1}", "{Tab}",  "{Tab}",   "{Enter}"}
+            << QList<QStringList>{pick,
+                                  {"볼펜", "!{Enter}", "3", "{Enter}", "1000", "{Enter}", "{Enter}",
+                                   "{Enter}", "나사", "!{Enter}", "2", "{Enter}", "500", "{Enter}", "{Enter}",
+                                   "{Enter}", "{Esc}"},
+                                  pick,
+                                  pick,
+                                  cash}
+            << QStringList{"{Enter}", "7", "{Enter}", "{Enter}", "{Enter}", "{Enter}"}
+            << QStringList{
+                   QStringLiteral(
+                       "select entered||'|'||cast(amount as integer) from transactlog where pkid=:id:"
+                       "=>2024-07-03|3850"),
+                   QStringLiteral("select cast(itemprice as integer)||'|'||cast(tax as integer)||'|'||"
+                                  "cast(totalprice as integer)||'|'||coalesce(invoiceno,0) from sale where "
+                                  "transactid=:id:=>3500|350|3850|0"),
+                   QStringLiteral("select group_concat(itemid||'|'||transactdate||'|'||cast(quantityout as "
+                                  "integer)||'|'||substr(skey,1,10), ';') from inventorytrack where "
+                                  "transactid=:id:=>%1|2024-07-03|7|2024-07-03")
+                       .arg(m_screw),
+                   QStringLiteral(
+                       "select group_concat(itemid||'|'||cast(price as integer)||'|'||substr(skey,1,10), "
+                       "';') from prctable where transactid=:id:=>%1|500|2024-07-03")
+                       .arg(m_screw),
+                   QStringLiteral("select transactdate||'|'||transacttype||'|'||cast(amount as integer) from "
+                                  "payment where transactid=:id:=>2024-07-03|201|4400"),
+                   QStringLiteral("select transactdate||'|'||cast(receivablec as integer)||'|'||"
+                                  "cast(receivabled as integer) from receivepay where transactid=:id:"
+                                  "=>2024-07-03|3850|4400")};
+        QTest::newRow("purchase")
+            << 20 << QStringList{"20240810", "{Tab}",  "가나물산", "!{F12}", "{Enter}", "{Enter}", "{Enter}",
+                                 "{Tab}",    "!{Ins}", "!{Ctrl1}", "{Tab}",  "{Tab}",   "{Enter}"}
+            << QList<QStringList>{pick,
+                                  {"나사", "{Enter}", "5", "{Enter}", "200", "{Enter}", "{Enter}", "{Enter}",
+                                   "볼펜", "{Enter}", "4", "{Enter}", "150", "{Enter}", "{Enter}", "{Enter}",
+                                   "{Esc}"},
+                                  cash}
+            << QStringList{"{Enter}", "9", "{Enter}", "{Enter}", "{Enter}", "{Enter}"}
+            << QStringList{
+                   QStringLiteral(
+                       "select entered||'|'||cast(amount as integer) from transactlog where pkid=:id:"
+                       "=>2024-09-03|1485"),
+                   QStringLiteral(
+                       "select cast(itemprice as integer)||'|'||cast(tax as integer)||'|'||"
+                       "cast(totalprice as integer) from purchase where transactid=:id:=>1350|135|1485"),
+                   QStringLiteral("select group_concat(itemid||'|'||transactdate||'|'||cast(quantityin as "
+                                  "integer)||'|'||substr(skey,1,10), ';') from inventorytrack where "
+                                  "transactid=:id:=>%1|2024-09-03|9|2024-09-03")
+                       .arg(m_pen),
+                   QStringLiteral(
+                       "select group_concat(itemid||'|'||cast(price as integer)||'|'||substr(skey,1,10), "
+                       "';') from prctable where transactid=:id:=>%1|150|2024-09-03")
+                       .arg(m_pen),
+                   QStringLiteral("select transactdate||'|'||transacttype||'|'||cast(amount as integer) from "
+                                  "payment where transactid=:id:=>2024-09-03|202|1760"),
+                   QStringLiteral(
+                       "select transactdate||'|'||cast(debtc as integer)||'|'||cast(debtd as integer) "
+                       "from receivepay where transactid=:id:=>2024-09-03|1760|1485")};
+    }
+
+    void storedVoucherChangedByKeys()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<QStringList>, dialogs);
+        QFETCH(QStringList, lineEdit);
+        QFETCH(QStringList, checks);
+        TScriptedResponder responder;
+        const int cashQuestion = ConfirmPaymentCashOnSaving;
+        ConfirmPaymentCashOnSaving = 0;
+        FillVoucher(type, steps, dialogs);
+        const int id = Value(QStringLiteral("select %1").arg(Last(type))).toInt();
+        const QString oldMonth = steps.first().left(4) + QLatin1Char('-') + steps.first().mid(4, 2);
+        QCOMPARE(
+            Value(QStringLiteral("select count(*) from inventorytrack where transactid=%1").arg(id)).toInt(),
+            2);
+
+        VoucherOpener(type)->OpenVoucher(id);
+        TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<TfrmVoucherEditor> closing = window;
+        // The date typed over; on through the header to the lines; the second line changed in its dialog,
+        // the first deleted (Yes to the question), Ctrl+S.
+        const QString date = type == 10 ? QStringLiteral("20240703") : QStringLiteral("20240903");
+        responder.Queue(TDialogs::Yes);
+        PressKeysThroughDialogs(this,
+                                {date, "{Tab}", "{Enter}", "{Enter}", "{Enter}", "{Tab}", "{Down}",
+                                 "!{Enter}", "{Up}", "{Del}", "{CtrlS}"},
+                                DialogScripts({lineEdit}));
+        QApplication::processEvents();
+        QVERIFY(!closing || !closing->isVisible());
+        ConfirmPaymentCashOnSaving = cashQuestion;
+
+        for (QString &check : checks)
+            check.replace(QStringLiteral(":id:"), QString::number(id));
+        QCOMPARE(Stored(checks), checks);
+        QCOMPARE(Texts(responder.Asked), QStringLiteral("정말 삭제하시겠습니까?"));
+        // The kept totals agree with the rows, and nothing of the voucher stays in the month it left.
+        QCOMPARE(KeptTables::Verify(), QStringList());
+        QStringList oldMonthRows;
+        for (const QString &row : MonthTotalRows()) {
+            if (row.contains(QLatin1Char('|') + oldMonth + QLatin1Char('|')) || row.endsWith(oldMonth))
+                oldMonthRows << row;
+        }
+        QCOMPARE(oldMonthRows, QStringList());
+    }
 
     // A quote: the header in its Enter order, a line through the line dialog, Tab to "저장" and Enter.
     void quoteByKeysAlone()

@@ -1,0 +1,403 @@
+#include "DialogDriver.h"
+#include "Fixtures.h"
+#include "KeyEntry.h"
+#include "TestSupport.h"
+#include "TestValues.h"
+#include "TestWindows.h"
+#include "VoucherWindowDriver.h"
+#include "data/Dbacc.h"
+#include "services/Options.h"
+#include "services/VoucherOpeners.h"
+#include "vouchers/services/VouchersOpeners.h"
+#include "vouchers/windows/BankLineDialog.h"
+#include "vouchers/windows/CardLineDialog.h"
+#include "vouchers/windows/CashLineDialog.h"
+#include "vouchers/windows/NoteLineDialog.h"
+#include "vouchers/windows/VoucherEditor.h"
+
+#include <QPointer>
+
+// Every payment-line dialog filled by keys alone inside its voucher window, as a user does it: the fields
+// in their order with Tab (and again with Enter) between them, values other than the ones offered, on to
+// "확인" by the same key and Enter on it; then the voucher saved by keys and every stored column of the
+// line and of its voucher read back.
+
+using namespace Fixture;
+
+namespace {
+
+// Each "sql=>expected": the first column of the first row the query returns, as text, is the expected one.
+void CheckStored(const QStringList &checks)
+{
+    for (const QString &check : checks) {
+        const QString sql = check.section(QStringLiteral("=>"), 0, 0);
+        const QString stored = Value(sql).toString();
+        const QString expected = check.section(QStringLiteral("=>"), 1);
+        QVERIFY2(
+            stored == expected,
+            qPrintable(QStringLiteral("%1\n   stored:   %2\n   expected: %3").arg(sql, stored, expected)));
+    }
+}
+
+QString Texts(const QList<TDialogRequest> &asked)
+{
+    QStringList texts;
+    for (const TDialogRequest &request : asked)
+        texts << request.text;
+    return texts.join(QLatin1Char('/'));
+}
+
+// The fields' steps joined by the key that moves from one field to the next, that key again from the last
+// field on to "확인", and Enter on it.
+QStringList Through(const QList<QStringList> &fields, const QString &move)
+{
+    QStringList steps;
+    for (const QStringList &field : fields)
+        steps << field << move;
+    steps << QStringLiteral("{Enter}");
+    return steps;
+}
+
+const QString Voucher = QStringLiteral("(select max(pkid) from transactlog)");
+
+// The stored line: voucher, date, type, partner, amount, references and the other party's text.
+QString PaymentCheck(const QString &expected)
+{
+    return QStringLiteral(
+               "select (transactid=%1)||'|'||transactdate||'|'||transacttype||'|'||busipartid||'|'||"
+               "printf('%.4f',amount)||'|'||refid||'|'||refid2||'|'||coalesce(opposite,'') from "
+               "payment where transactid=%1=>")
+               .arg(Voucher) +
+           expected;
+}
+
+// The voucher: type, date, partner, amount; its receivable and payable row.
+QStringList VoucherChecks(const QString &header, const QString &balances)
+{
+    return {
+        QStringLiteral("select transacttype||'|'||entered||'|'||busipartid||'|'||printf('%.4f',amount) from "
+                       "transactlog where pkid=%1=>")
+                .arg(Voucher) +
+            header,
+        QStringLiteral("select busipartid||'|'||transactdate||'|'||printf('%.4f',receivablec)||'|'||"
+                       "printf('%.4f',receivabled)||'|'||printf('%.4f',debtc)||'|'||printf('%.4f',debtd) "
+                       "from receivepay where transactid=%1=>")
+                .arg(Voucher) +
+            balances};
+}
+
+// The other-receivable postings of the voucher, one text per row.
+QString PostingsCheck(const QString &expected)
+{
+    return QStringLiteral(
+               "select group_concat(accname||'|'||reftype||'|'||refid||'|'||printf('%.4f',dr)||'|'||"
+               "printf('%.4f',cr)||'|'||acctype||'|'||description, ';') from receivepay2 where "
+               "transactid=%1=>")
+               .arg(Voucher) +
+           expected;
+}
+
+// The note of the voucher's line: number, face value, due date, held or issued, and the party.
+QString NoteCheck(const QString &expected)
+{
+    return QStringLiteral(
+               "select n.notenumber||'|'||printf('%.4f',n.amount)||'|'||n.paydate||'|'||n.owned||'|'||"
+               "n.selfpublished||'|'||coalesce(n.receivefromid,0)||'|'||coalesce(n.receivefrom,'')||'|'||"
+               "coalesce(n.receivedate,'')||'|'||coalesce(n.transfertoid,0)||'|'||"
+               "coalesce(n.transferto,'')||'|'||coalesce(n.transferdate,'') from [note] n, payment p "
+               "where p.refid=n.pkid and p.transactid=%1=>")
+               .arg(Voucher) +
+           expected;
+}
+
+} // namespace
+
+class TestPaymentLineKeys : public QObject
+{
+    Q_OBJECT
+
+    TTestCompany *m_company = nullptr;
+    int m_customer = 0;
+    int m_supplier = 0;
+    int m_bank = 0;
+    int m_card = 0;
+
+    // A new receipt or payment voucher: the date typed, the partner picked by F12, on to the payment list,
+    // the dialog opened by its key and answered by its script, then Tab to "저장후닫기" and Enter.
+    void Fill(int type, const QString &partner, const QString &dialogKey, const QList<QStringList> &dialogs)
+    {
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<TfrmVoucherEditor> closing = window;
+        const QStringList pick = {QStringLiteral("{Enter}"), QStringLiteral("{Enter}")};
+        PressKeysThroughDialogs(this,
+                                {"20240412", "{Tab}", partner, "!{F12}", "{Enter}", "{Enter}",
+                                 "!" + dialogKey, "{Tab}", "{Tab}", "{Tab}", "{Enter}"},
+                                DialogScripts(QList<QStringList>{pick} + dialogs));
+        QApplication::processEvents();
+        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_company = new TTestCompany;
+        UseWholeWonCompany(QStringLiteral("테스트상사"));
+        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        m_supplier = AddPartner(QStringLiteral("S001"), QStringLiteral("가나물산"), QStringLiteral("매입처"));
+        m_bank = AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("123-45"));
+        m_card = AddCreditCard(QStringLiteral("K1"), QStringLiteral("국민카드"), 2.5);
+        RegisterVouchersOpeners();
+    }
+
+    void cleanupTestCase()
+    {
+        for (const int type : {10, 20, 30, 40, 50})
+            UnregisterVoucherOpener(type);
+        delete m_company;
+    }
+
+    void cleanup()
+    {
+        while (TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>())
+            CloseQuietly(window);
+    }
+
+    void everyDialogByKeys_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("dialogKey");
+        QTest::addColumn<QList<QStringList>>("dialogs");
+        QTest::addColumn<QStringList>("checks");
+        const QStringList pick = {QStringLiteral("{Enter}"), QStringLiteral("{Enter}")};
+        const QString customer = QString::number(m_customer);
+        const QString supplier = QString::number(m_supplier);
+        const QString bank = QString::number(m_bank);
+        const QString card = QString::number(m_card);
+        for (const QString &move : {QStringLiteral("{Tab}"), QStringLiteral("{Enter}")}) {
+            const bool tab = move == QStringLiteral("{Tab}");
+            const char *by = tab ? "Tab" : "Enter";
+            QTest::addRow("cash in, %s", by)
+                << 30 << "가나상사"
+                << "{Ctrl1}" << QList<QStringList>{Through({{"12,345"}}, move)}
+                << QStringList{PaymentCheck("1|2024-04-12|201|" + customer + "|12345.0000|0|0|")} +
+                       VoucherChecks("30|2024-04-12|" + customer + "|12345.0000",
+                                     customer + "|2024-04-12|0.0000|12345.0000|0.0000|0.0000") +
+                       QStringList{PostingsCheck(QString())};
+            QTest::addRow("cash out, %s", by)
+                << 40 << "가나물산"
+                << "{Ctrl1}" << QList<QStringList>{Through({{"7,000"}}, move)}
+                << QStringList{PaymentCheck("1|2024-04-12|202|" + supplier + "|7000.0000|0|0|")} +
+                       VoucherChecks("40|2024-04-12|" + supplier + "|7000.0000",
+                                     supplier + "|2024-04-12|0.0000|0.0000|7000.0000|0.0000");
+            // The paying party's account is free text; Enter there would look it up among the own accounts
+            // (and empty it when none is picked), so the Enter round leaves it empty.
+            const QString payer = tab ? QStringLiteral("농협 999-1 홍길동") : QString();
+            QTest::addRow("bank in, %s", by)
+                << 30 << "가나상사"
+                << "{Ctrl2}"
+                << QList<QStringList>{Through({{payer}, {"123", "!{F12}"}, {"50,000"}}, move), pick}
+                << QStringList{PaymentCheck("1|2024-04-12|213|" + customer + "|50000.0000|" + bank + "|0|" +
+                                            payer)} +
+                       VoucherChecks("30|2024-04-12|" + customer + "|50000.0000",
+                                     customer + "|2024-04-12|0.0000|50000.0000|0.0000|0.0000");
+            QTest::addRow("bank out, %s", by)
+                << 40 << "가나물산"
+                << "{Ctrl2}"
+                << QList<QStringList>{Through({{"123", "!{F12}"}, {"신한 333 김철수"}, {"40,000"}}, move),
+                                      pick}
+                << QStringList{PaymentCheck("1|2024-04-12|214|" + supplier + "|40000.0000|" + bank +
+                                            "|0|신한 333 김철수")} +
+                       VoucherChecks("40|2024-04-12|" + supplier + "|40000.0000",
+                                     supplier + "|2024-04-12|0.0000|0.0000|40000.0000|0.0000");
+            QTest::addRow("note received, %s", by)
+                << 30 << "가나상사"
+                << "{Ctrl3}" << QList<QStringList>{Through({{"DR0001"}, {"300000"}, {"20270309"}}, move)}
+                << QStringList{PaymentCheck("1|2024-04-12|221|" + customer + "|300000.0000|%1|0|"),
+                               NoteCheck("DR0001|300000.0000|2027-03-09|1|0|" + customer +
+                                         "|가나상사|2024-04-12|0||"),
+                               PostingsCheck("받을어음|4|%1|300000.0000|0.0000|1|가나상사")} +
+                       VoucherChecks("30|2024-04-12|" + customer + "|300000.0000",
+                                     customer + "|2024-04-12|0.0000|300000.0000|0.0000|0.0000");
+            // The window offers a transfer of a held note; the type typed over it issues a new one.
+            QTest::addRow("note given, %s", by)
+                << 40 << "가나물산"
+                << "{Ctrl3}"
+                << QList<QStringList>{QStringList{"{ShiftTab}"} +
+                                      Through({{"어음발행"}, {"DP0002"}, {"250000"}, {"20270610"}}, move)}
+                << QStringList{PaymentCheck("1|2024-04-12|222|" + supplier + "|250000.0000|%1|0|"),
+                               NoteCheck("DP0002|250000.0000|2027-06-10|0|1|0|||" + supplier +
+                                         "|가나물산|2024-04-12"),
+                               PostingsCheck("지급어음|4|%1|0.0000|250000.0000|2|가나물산")} +
+                       VoucherChecks("40|2024-04-12|" + supplier + "|250000.0000",
+                                     supplier + "|2024-04-12|0.0000|0.0000|250000.0000|0.0000");
+            // The months over the "1", the card's date typed, the surcharge rate over the card's own.
+            QTest::addRow("card, %s", by)
+                << 30 << "가나상사"
+                << "{Ctrl4}"
+                << QList<QStringList>{Through({{"국민", "!{F12}"},
+                                               {"3"},
+                                               {"A123"},
+                                               {"홍길동"},
+                                               {"20240415"},
+                                               {"20000"},
+                                               {"3"}},
+                                              move),
+                                      pick}
+                << QStringList{PaymentCheck(
+                                   "1|2024-04-12|231|" + customer + "|20600.0000|" + card +
+                                   "|0| 3                A123       홍길동20240415     20000    3  2.5"),
+                               PostingsCheck("카드채권|3|" + card + "|20600.0000|515.0000|1|가나상사")} +
+                       VoucherChecks("30|2024-04-12|" + customer + "|20600.0000",
+                                     customer + "|2024-04-12|0.0000|20000.0000|0.0000|0.0000");
+        }
+    }
+
+    void everyDialogByKeys()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, partner);
+        QFETCH(QString, dialogKey);
+        QFETCH(QList<QStringList>, dialogs);
+        QFETCH(QStringList, checks);
+        TScriptedResponder responder;
+        Fill(type, partner, dialogKey, dialogs);
+        // A note's key is known only once it is stored.
+        const QString note =
+            Value(QStringLiteral("select refid from payment where transactid=%1").arg(Voucher)).toString();
+        for (QString &check : checks)
+            check.replace(QStringLiteral("%1"), note);
+        CheckStored(checks);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder.Asked)));
+    }
+
+    // Each dialog typed into by keys and left with one Esc: the question comes at once; No drops the line.
+    void oneEscAsks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("cash") << "cash" << QStringList{"7,500"};
+        QTest::newRow("bank") << "bank" << QStringList{"농협 1-2"};
+        QTest::newRow("note") << "note" << QStringList{"DR9"};
+        QTest::newRow("card") << "card" << QStringList{"국"};
+    }
+
+    void oneEscAsks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, typed);
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::No);
+        TPaymentLines lines(TPaymentWindow::Receipt);
+        bool closed = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys(typed + QStringList{"{Esc}"});
+            closed = !dialog.isVisible();
+        });
+        QVERIFY(!Append(kind, lines));
+        QVERIFY(closed);
+        QCOMPARE(Texts(responder.Asked), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(lines.Count(), 0);
+    }
+
+    // A type text that names no line of the dialog is refused with a message when "확인" is pressed by
+    // keys; the dialog stays with the focus on the type, and nothing is added.
+    void anUnknownTypeIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("fields");
+        QTest::newRow("cash") << "cash" << 1;
+        QTest::newRow("bank") << "bank" << 3;
+        QTest::newRow("note") << "note" << 3;
+        QTest::newRow("card") << "card" << 7;
+    }
+
+    void anUnknownTypeIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, fields);
+        TScriptedResponder responder;
+        TPaymentLines lines(TPaymentWindow::Receipt);
+        QString focus;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QStringList steps = {"{ShiftTab}", "5"};
+            for (int i = 0; i <= fields; ++i)
+                steps << "{Tab}";
+            PressKeys(steps);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnOk"));
+            PressKeys({"{Enter}"});
+            QVERIFY(dialog.isVisible());
+            focus = QApplication::focusWidget()->objectName();
+        });
+        QVERIFY(!Append(kind, lines));
+        QCOMPARE(Texts(responder.Asked), QStringLiteral("거래구분을 목록에서 선택하세요."));
+        QCOMPARE(focus, QStringLiteral("eTransactType"));
+        QCOMPARE(lines.Count(), 0);
+    }
+
+    // Amounts of eleven digits with four decimals typed into each dialog are stored whole, to the last
+    // digit; a card line adds its surcharge exactly.
+    void elevenDigitFiguresAreStoredWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("cash") << "cash" << QStringList{"98,765,432,109.8765", "{Tab}", "{Enter}"}
+                              << "98765432109";
+        QTest::newRow("bank") << "bank"
+                              << QStringList{"{Tab}", "{Tab}", "12345678901.9999", "{Tab}", "{Enter}"}
+                              << "12345678901";
+        QTest::newRow("note") << "note"
+                              << QStringList{"N11", "{Tab}", "98765432109.8765", "{Tab}", "{Tab}", "{Enter}"}
+                              << "98765432109";
+        QTest::newRow("card") << "card" << QStringList{"{Tab}",  "{Tab}", "{Tab}",
+                                                       "{Tab}",  "{Tab}", "9,999,999,999.9999",
+                                                       "{Tab}",  "99.99", "{Tab}",
+                                                       "{Enter}"}
+                              << "19998999998";
+    }
+
+    void elevenDigitFiguresAreStoredWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, amount);
+        TScriptedResponder responder;
+        TPaymentLines lines(TPaymentWindow::Receipt);
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys(steps);
+        });
+        QVERIFY2(Append(kind, lines), qPrintable(Texts(responder.Asked)));
+        const TPaymentRow &row = lines.Rows().front();
+        QCOMPARE(row.Amount.toString(), amount);
+        if (kind == QStringLiteral("note"))
+            QCOMPARE(Currency::fromDouble(lines.NoteOf(row.RefId).Amount).toString(), amount);
+        if (kind == QStringLiteral("card")) {
+            QCOMPARE(row.Opposite.mid(40, 10), QStringLiteral("9999999999"));
+            QCOMPARE(row.Opposite.mid(50, 5), QStringLiteral("99.99"));
+        }
+    }
+
+private:
+    // The dialog of the kind on a new line with the receipt window's type and no amount offered.
+    bool Append(const QString &kind, TPaymentLines &lines)
+    {
+        const TNewPaymentRow newRow = [&lines] { return lines.NewRow(0, QDate(2024, 4, 12), 0); };
+        if (kind == QStringLiteral("cash"))
+            return AppendCashPayment(lines, newRow, 201, Currency());
+        if (kind == QStringLiteral("bank"))
+            return AppendBankPayment(lines, newRow, 213, Currency());
+        if (kind == QStringLiteral("note"))
+            return AppendNotePayment(lines, newRow, 221, Currency(), 0);
+        return AppendCardPayment(lines, newRow, 231, Currency());
+    }
+};
+
+QB_TEST_MAIN(TestPaymentLineKeys)
+#include "tst_paymentlinekeys.moc"
