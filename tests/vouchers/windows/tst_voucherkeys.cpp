@@ -5,7 +5,9 @@
 #include "TestValues.h"
 #include "TestWindows.h"
 #include "VoucherWindowDriver.h"
+#include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "services/Common.h"
 #include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
@@ -14,11 +16,13 @@
 #include "vouchers/windows/VoucherEditor.h"
 #include "windows/DatePicker.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 // Every voucher window filled by keys alone, as a user does it: a date typed over the one shown, Tab on to
@@ -155,12 +159,20 @@ private slots:
     void defaultSizeShowsEverything()
     {
         QFETCH(int, type);
+        QFile::remove(CustomIniFile());
         TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         auto *grid = window->findChild<QTableView *>(type == 10 ? QStringLiteral("SaleItemView")
                                                                 : QStringLiteral("PurchaseItemView"));
         QVERIFY(grid);
+        // Quantity, price, amount and tax show a figure of eleven digits whole, as the cells draw it.
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (const int column : {6, 7, 8, 9}) {
+            const QString figure = FormatAmount(-99999999999.0);
+            QVERIFY2(grid->columnWidth(column) >= grid->fontMetrics().horizontalAdvance(figure) + margins,
+                     qPrintable(QStringLiteral("column %1: %2").arg(column).arg(grid->columnWidth(column))));
+        }
         QVERIFY2(grid->horizontalHeader()->length() <= grid->viewport()->width(),
                  qPrintable(QStringLiteral("%1 > %2")
                                 .arg(grid->horizontalHeader()->length())
@@ -175,6 +187,19 @@ private slots:
             auto *box = Control<QLineEdit>(*window, QLatin1String(name));
             QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(widest), name);
         }
+        const QString gridName = grid->objectName();
+        CloseQuietly(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // A width the user kept wins over the default.
+        const QString section = type == 10 ? QStringLiteral("매출전표") : QStringLiteral("매입전표");
+        {
+            TIniFile ini(CustomIniFile());
+            ini.WriteInteger(section, QStringLiteral("Item7Width"), 70);
+        }
+        window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        QCOMPARE(window->findChild<QTableView *>(gridName)->columnWidth(7), 70);
         CloseQuietly(window);
     }
 
