@@ -30,6 +30,20 @@ inline void CloseQuietly(TfrmVoucherEditor *window)
     QApplication::processEvents();
 }
 
+// Every voucher window still shown, closed without the question (between test functions).
+inline void CloseVoucherWindows()
+{
+    while (TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>())
+        CloseQuietly(window);
+}
+
+// The openers of the five voucher types taken away again.
+inline void UnregisterVoucherOpeners()
+{
+    for (const int type : {10, 20, 30, 40, 50})
+        UnregisterVoucherOpener(type);
+}
+
 // A new voucher of the type dated 2024-03-05 through its opener, as the shown window of the class.
 template<typename T> T *NewVoucherWindow(int type)
 {

@@ -154,16 +154,11 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (const int type : {10, 20, 30, 40, 50})
-            UnregisterVoucherOpener(type);
+        UnregisterVoucherOpeners();
         delete m_company;
     }
 
-    void cleanup()
-    {
-        while (TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>())
-            CloseQuietly(window);
-    }
+    void cleanup() { CloseVoucherWindows(); }
 
     void everyDialogByKeys_data()
     {

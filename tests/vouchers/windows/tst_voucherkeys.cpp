@@ -137,16 +137,11 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (const int type : {10, 20, 30, 40, 50})
-            UnregisterVoucherOpener(type);
+        UnregisterVoucherOpeners();
         delete m_company;
     }
 
-    void cleanup()
-    {
-        while (TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>())
-            CloseQuietly(window);
-    }
+    void cleanup() { CloseVoucherWindows(); }
 
     // Opened at its default size, a window shows every column of its lines and totals of 13 digits.
     void defaultSizeShowsEverything_data()
