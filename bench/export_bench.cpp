@@ -21,6 +21,7 @@
 
 #include <xlsxwriter.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -156,14 +157,19 @@ void WriteBaseline(const TPrepared &p, int rows, const QString &fileName)
 struct TTimes
 {
     double Wall = 0;
-    double Cpu = 0; // of this thread: what the machine's other work does not stretch
+    double Cpu = 0; // of this thread and the children it waited for (the export packs its workbook in
+                    // one): what the machine's other work does not stretch
 };
 
 double CpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9 + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
 }
 
 TTimes Seconds(const std::function<void()> &run)
@@ -230,7 +236,7 @@ int main(int argc, char *argv[])
         QTemporaryDir dir;
         const QString exported = dir.filePath(QStringLiteral("export.xlsx"));
         const QString baseline = dir.filePath(QStringLiteral("baseline.xlsx"));
-        TProgressSink quiet;
+        TGridExportProgress quiet;
         std::vector<double> program, library, programCpu, libraryCpu;
         long programKb = 0, libraryKb = 0;
         const auto record = [](const TTimes &t, std::vector<double> &wall, std::vector<double> &cpu) {

@@ -1,6 +1,7 @@
 #include "windows/Main.h"
 #include "SingleInstance.h"
 #include "base/Dialogs.h"
+#include "base/PartialFile.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventoryOpeners.h"
 #include "ledgers/services/LedgersOpeners.h"
@@ -69,6 +70,9 @@ int main(int argc, char *argv[])
         ReportStartError(QString::fromStdString(e.what()));
         return 1;
     }
+
+    // What an export killed with the program left beside its file.
+    RemoveLeftoverPartialFiles();
 
     QApplication::setFont(MakeFont(QStringLiteral("굴림"), 9));
     QTranslator qtTranslator;

@@ -3,6 +3,7 @@
 
 #include "base/Currency.h"
 #include "base/Dialogs.h"
+#include "base/PartialFile.h"
 #include "base/Progress.h"
 #include "print/GridColumns.h"
 #include "services/Common.h"
@@ -20,10 +21,19 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 bool ExcelAvailable = ProbeSpreadsheet();
 
@@ -79,21 +89,9 @@ QString WithSuffix(const QString &fileName, const QString &suffix)
     return QFileInfo(fileName).suffix().toLower() == suffix ? fileName : fileName + QLatin1Char('.') + suffix;
 }
 
-// The file beside the target that an export writes first.
-QString PartialFile(const QString &fileName)
+QString CannotMake(const QString &fileName)
 {
-    return fileName + QStringLiteral(".part");
-}
-
-// Puts the whole file in the target's place in one step (a file that was there is replaced, never first
-// removed); the target stays as it was when that fails.
-QString PutInPlace(const QString &partial, const QString &fileName)
-{
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        QFile::remove(partial);
-        return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
-    }
-    return QString();
+    return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
 }
 
 // Tells the progress every so many rows; true when it asks to stop.
@@ -191,18 +189,85 @@ public:
         c.Width = std::max(c.Width, width);
     }
 
-    // Fits every column to its longest content, then writes the file.
-    lxw_error Close()
+    // Fits every column to its longest content, then writes the file. packing hears how far the packing
+    // has come, in thousandths, and answers whether to stop; stopped tells whether it did.
+    lxw_error Close(const std::function<bool(int)> &packing, bool &stopped)
     {
+        stopped = false;
+        if (!m_workbook)
+            return LXW_ERROR_CREATING_XLSX_FILE;
         for (lxw_col_t column = 0; column < m_columns.size(); ++column)
             worksheet_set_column(m_sheet, column, column, std::min(m_columns.at(column).Width + 2, 80),
                                  nullptr);
+        const std::optional<lxw_error> packed = PackInChild(packing, stopped);
+        if (packed)
+            return *packed; // this process's copy of the workbook is freed without writing
         lxw_workbook *workbook = std::exchange(m_workbook, nullptr);
         m_sheet = nullptr;
-        return workbook ? workbook_close(workbook) : LXW_ERROR_CREATING_XLSX_FILE;
+        return workbook_close(workbook);
     }
 
 private:
+    // Packs the workbook (workbook_close: the rows from their temporary file into the sheet, then every
+    // part into the zip, all in one call) in a child process, which a stop kills at once; the caller
+    // removes what it wrote. How far it came is told by the bytes it has read: the rows' temporary file
+    // once into the sheet and the sheet once into the zip. None when no child could be started: the
+    // workbook is then packed here, without a stop.
+    std::optional<lxw_error> PackInChild(const std::function<bool(int)> &packing, bool &stopped)
+    {
+        FILE *rows = m_sheet->optimize_tmpfile;
+        // Both processes share the file's offset from now on: nothing may wait in this one's buffer.
+        struct stat info = {};
+        if (!rows || std::fflush(rows) != 0 || ::fstat(fileno(rows), &info) != 0)
+            return std::nullopt;
+        const qint64 toRead = 2 * qint64(info.st_size) + 1;
+        const pid_t parent = ::getpid();
+        const pid_t child = ::fork();
+        if (child < 0)
+            return std::nullopt;
+        if (child == 0) {
+            // Nothing of this program but the library runs here; a parent killed takes its child along.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(LXW_ERROR_CREATING_XLSX_FILE);
+            ::_exit(workbook_close(m_workbook));
+        }
+        int status = 0;
+        bool ended = false;
+        for (;;) {
+            const pid_t waited = ::waitpid(child, &status, WNOHANG);
+            ended = waited == child;
+            if (ended || (waited < 0 && errno != EINTR))
+                break;
+            const qint64 read = BytesRead(child);
+            if (packing(int(std::clamp<qint64>(read * 1000 / toRead, 0, 999)))) {
+                ::kill(child, SIGKILL);
+                while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                }
+                stopped = true;
+                return LXW_NO_ERROR;
+            }
+            ::usleep(20000);
+        }
+        packing(1000);
+        if (ended && WIFEXITED(status))
+            return lxw_error(WEXITSTATUS(status));
+        return LXW_ERROR_CREATING_XLSX_FILE;
+    }
+
+    // The bytes the process has read so far; 0 when the system does not tell.
+    static qint64 BytesRead(pid_t pid)
+    {
+        QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+        if (!io.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
     struct TColumn
     {
         int Width = 0;
@@ -293,48 +358,74 @@ QString TextFileValue(const QVariant &value)
     return text;
 }
 
-// The progress window of an export: the rows written of all, and "중지".
-class TExportProgress : public TProgressSink
+// The progress window of an export: the rows written of all, then the packing of a workbook, and "중지"
+// all along. The bar goes over the rows, for a workbook over its first half (the packing takes about as
+// long as the rows at any size), then over the packing.
+class TExportProgress : public TGridExportProgress
 {
 public:
-    explicit TExportProgress(TModallessDlg &dialog)
+    TExportProgress(TModallessDlg &dialog, bool packs)
         : m_dialog(dialog)
-    {}
+        , m_rowsShare(packs ? Bar / 2 : Bar)
+    {
+        m_dialog.SetMax(Bar);
+    }
     void SetProgress(int position, int maximum) override
     {
-        // The window is drawn a few dozen times a second at most, and for the last row.
-        if (m_shown.isValid() && m_shown.elapsed() < 40 && position < maximum)
+        if (Skipped(position < maximum))
             return;
-        m_shown.start();
-        m_dialog.SetMax(maximum);
-        if (QProgressBar *bar = m_dialog.ProgressBar())
-            bar->setValue(position);
-        m_dialog.SetStatus(QStringLiteral("자료 준비 중 (%1/%2)").arg(position).arg(maximum));
+        Show(maximum > 0 ? int(qint64(position) * m_rowsShare / maximum) : m_rowsShare,
+             QStringLiteral("자료 준비 중 (%1/%2)").arg(position).arg(maximum));
+    }
+    void SetPacking(int permille) override
+    {
+        if (Skipped(permille < 1000))
+            return;
+        Show(m_rowsShare + (Bar - m_rowsShare) * permille / 1000, QStringLiteral("파일로 변환 중..."));
     }
     bool StopRequested() const override { return m_dialog.StopRequested(); }
 
 private:
+    static constexpr int Bar = 1000;
+
+    // The window is drawn a few dozen times a second at most, and at the end of each part.
+    bool Skipped(bool midway)
+    {
+        if (m_shown.isValid() && m_shown.elapsed() < 40 && midway)
+            return true;
+        m_shown.start();
+        return false;
+    }
+    void Show(int position, const QString &status)
+    {
+        if (QProgressBar *bar = m_dialog.ProgressBar())
+            bar->setValue(std::max(bar->value(), position));
+        m_dialog.SetStatus(status);
+    }
+
     TModallessDlg &m_dialog;
+    int m_rowsShare;
     QElapsedTimer m_shown;
 };
 
+using TGridWrite = std::function<TGridExportResult(QTableView *, const QString &, TGridExportProgress &)>;
+
 // Runs an export under its progress window; tells the user how it went.
 TGridExportResult ExportWithProgress(QTableView *grid, const QString &fileName, const QString &message,
-                                     TGridExportResult (*write)(QTableView *, const QString &,
-                                                                TProgressSink &))
+                                     bool packs, const TGridWrite &write)
 {
     TModallessDlg dialog;
     dialog.EnableProgressBar();
     dialog.EnableStopButton();
     dialog.Show(SaveCaption, message);
     const TGridUpdateLock lock(grid);
-    TExportProgress progress(dialog);
+    TExportProgress progress(dialog, packs);
     return write(grid, fileName, progress);
 } // the progress window closes here, also after a failure
 
 } // namespace
 
-TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TProgressSink &progress)
+TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TGridExportProgress &progress)
 {
     FetchAllRows(grid->model());
     const QAbstractItemModel *model = grid->model();
@@ -345,13 +436,13 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
                 QStringLiteral("행이 너무 많아 한 워크시트에 담을 수 없습니다. (%1행)").arg(rows)};
 
     if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
-        return {TGridExportResult::Failed,
-                QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName))};
-    const QString partial = PartialFile(fileName);
-    QFile::remove(partial);
+        return {TGridExportResult::Failed, CannotMake(fileName)};
+    TPartialFile partial(fileName); // removed on every way out unless put in place
+    if (!partial.IsOpen())
+        return {TGridExportResult::Failed, CannotMake(fileName)};
     lxw_error error = LXW_NO_ERROR;
     {
-        TWorkbookWriter writer(partial);
+        TWorkbookWriter writer(partial.FileName());
         if (!writer.IsOpen())
             return {TGridExportResult::Failed, ExcelError(LXW_ERROR_MEMORY_MALLOC_FAILED)};
         for (int c = 0; c < columns.size() && !error; ++c)
@@ -367,15 +458,25 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
         }
         if (!error) {
             WidenForNumbers(writer, grid, columns);
-            error = writer.Close();
+            bool stopped = false;
+            error = writer.Close(
+                [&progress](int permille) {
+                    progress.SetPacking(permille);
+                    return progress.StopRequested();
+                },
+                stopped);
+            if (stopped)
+                return {TGridExportResult::Stopped, QString()};
         }
     }
-    if (error) {
-        QFile::remove(partial);
+    if (error)
         return {TGridExportResult::Failed, ExcelError(error)};
-    }
-    const QString failure = PutInPlace(partial, fileName);
-    return {failure.isEmpty() ? TGridExportResult::Written : TGridExportResult::Failed, failure};
+    // The last moment a stop keeps the file that was there.
+    if (progress.StopRequested())
+        return {TGridExportResult::Stopped, QString()};
+    if (!partial.PutInPlace())
+        return {TGridExportResult::Failed, CannotMake(fileName)};
+    return {TGridExportResult::Written, QString()};
 }
 
 TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress)
@@ -384,9 +485,9 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
     const QAbstractItemModel *model = grid->model();
     const QList<TGridColumn> columns = VisibleGridColumns(grid);
     const int rows = model->rowCount();
-    const QString partial = PartialFile(fileName);
-    QFile file(partial);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    TPartialFile partial(fileName); // removed on every way out unless put in place
+    QFile file(partial.FileName());
+    bool written = partial.IsOpen() && file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     progress.SetProgress(0, rows);
     QString line;
     for (int row = 0; written && row < rows; ++row) {
@@ -395,23 +496,21 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
             line += TextFileValue(GridCellValue(grid, row, column.Section)) + QLatin1Char('\t');
         line += QStringLiteral("\r\n");
         written = file.write(line.toUtf8()) >= 0;
-        if (written && Reported(progress, row + 1, rows)) {
-            file.close();
-            file.remove();
+        if (written && Reported(progress, row + 1, rows))
             return {TGridExportResult::Stopped, QString()};
-        }
     }
     if (written)
         written = file.flush();
-    const QString fileError = file.errorString();
+    const QString fileError = partial.IsOpen() ? file.errorString() : CannotMake(fileName);
     file.close();
-    if (!written) {
-        QFile::remove(partial);
+    if (!written)
         return {TGridExportResult::Failed, QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
                                                .arg(QDir::toNativeSeparators(fileName), fileError)};
-    }
-    const QString failure = PutInPlace(partial, fileName);
-    return {failure.isEmpty() ? TGridExportResult::Written : TGridExportResult::Failed, failure};
+    if (progress.StopRequested())
+        return {TGridExportResult::Stopped, QString()};
+    if (!partial.PutInPlace())
+        return {TGridExportResult::Failed, CannotMake(fileName)};
+    return {TGridExportResult::Written, QString()};
 }
 
 void ExportGridToExcel(QTableView *grid)
@@ -423,7 +522,7 @@ void ExportGridToExcel(QTableView *grid)
         return;
     fileName = WithSuffix(fileName, QStringLiteral("xlsx"));
     const TGridExportResult result =
-        ExportWithProgress(grid, fileName, QString::fromUtf8(ExcelSavingMessage), &WriteGridWorkbook);
+        ExportWithProgress(grid, fileName, QString::fromUtf8(ExcelSavingMessage), true, &WriteGridWorkbook);
     if (result.Outcome == TGridExportResult::Failed) {
         TDialogs::MessageBox(result.Error, SaveCaption, TDialogs::Critical);
         return;
@@ -443,8 +542,8 @@ void ExportGridToText(QTableView *grid)
     QCoreApplication::processEvents();
     const TWaitCursor wait;
     fileName = WithSuffix(fileName, QStringLiteral("txt"));
-    const TGridExportResult result =
-        ExportWithProgress(grid, fileName, QStringLiteral("텍스트 문서로 저장합니다."), &WriteGridText);
+    const TGridExportResult result = ExportWithProgress(
+        grid, fileName, QStringLiteral("텍스트 문서로 저장합니다."), false, &WriteGridText);
     if (result.Outcome == TGridExportResult::Failed)
         TDialogs::MessageBox(result.Error, SaveCaption, TDialogs::Critical);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/Progress.h"
+
 #include <QString>
 
 class QTableView;
-class TProgressSink;
 
 // Whether grids can be saved as spreadsheets. The workbook is written by libxlsxwriter, so no office
 // program is needed: this holds whenever the program was built with the library.
@@ -29,10 +30,19 @@ struct TGridExportResult
     QString Error; // what the user is told when it failed
 };
 
+// What a spreadsheet export tells besides its rows (SetProgress): the workbook being packed into its file
+// once every row is written, in thousandths. A stop asked then still ends the export at once.
+class TGridExportProgress : public TProgressSink
+{
+public:
+    virtual void SetPacking(int permille) { static_cast<void>(permille); }
+};
+
 // The exports without their dialogs. The rows are written in order as they are read from the grid, the
 // workbook in libxlsxwriter's constant-memory mode, so memory does not grow with the rows. The progress
 // hears the rows written out of the grid's rows (and may stop the export between rows). The file is
-// written beside the target and put in its place only when whole; a stopped or failed export leaves
-// nothing behind and the file that was there as it was.
-TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TProgressSink &progress);
+// written beside the target (TPartialFile) and put in its place only when whole; a stopped or failed export
+// leaves nothing behind and the file that was there as it was. The workbook is packed by a child process,
+// so that a stop asked while it packs (the longest part after the rows) ends it too.
+TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TGridExportProgress &progress);
 TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress);

@@ -1,13 +1,17 @@
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
+#include "base/PartialFile.h"
 #include "base/Progress.h"
 #include "data/Dbacc.h"
 #include "print/GridColumns.h"
 #include "print/GridExport.h"
+#include "windows/ProgressDlgA.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -15,7 +19,14 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,21 +161,97 @@ public:
     QTableView View;
 };
 
-// Records the rows reported; asks to stop once so many were written.
-class TRecordingProgress : public TProgressSink
+// Records the rows reported and the packing; asks to stop once so many rows were written, or in a later
+// phase of the export.
+class TRecordingProgress : public TGridExportProgress
 {
 public:
+    enum TPhase { Never, WhilePacking, Packed, Written };
+
     void SetProgress(int position, int maximum) override
     {
         Progress.Record(position, maximum);
         Last = position;
+        Maximum = maximum;
     }
-    bool StopRequested() const override { return StopAt > 0 && Last >= StopAt; }
+    void SetPacking(int permille) override { Packing << permille; }
+    bool StopRequested() const override
+    {
+        if (StopAt > 0)
+            return Last >= StopAt;
+        switch (StopIn) {
+        case WhilePacking:
+            return !Packing.isEmpty();
+        case Packed:
+            return Packing.contains(1000);
+        case Written:
+            // Asked once more after the last row's report: the rows are all in the file.
+            return Maximum > 0 && Last == Maximum && ++m_askedAtEnd > 1;
+        case Never:
+            break;
+        }
+        return false;
+    }
 
     TProgressRecord Progress;
+    QList<int> Packing;
     int Last = 0;
+    int Maximum = 0;
     int StopAt = 0;
+    TPhase StopIn = Never; // when StopAt is 0
+
+private:
+    mutable int m_askedAtEnd = 0;
 };
+
+QStringList FilesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A run of the program killed while it wrote its partial file: made by a process that ends without
+// removing anything, as a kill leaves it.
+QString KilledExportLeftover(const QString &target)
+{
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        auto *partial = new TPartialFile(target); // never freed: the process just ends
+        QFile file(partial->FileName());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(100000, 'x'));
+        file.close();
+        const QByteArray name = QFile::encodeName(partial->FileName());
+        static_cast<void>(::write(pipeEnds[1], name.constData(), size_t(name.size())));
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray name;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        name.append(buffer, got);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return QFile::decodeName(name);
+}
 
 int OpenFiles()
 {
@@ -279,6 +366,171 @@ private slots:
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), QByteArray("before"));
+    }
+
+    void stopInEachPhaseKeepsOldFile_data()
+    {
+        QTest::addColumn<bool>("workbook");
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<int>("phase");
+        QTest::newRow("workbook: writing the rows") << true << 2000 << int(TRecordingProgress::Never);
+        QTest::newRow("workbook: packing") << true << 0 << int(TRecordingProgress::WhilePacking);
+        QTest::newRow("workbook: packed, not yet in place") << true << 0 << int(TRecordingProgress::Packed);
+        QTest::newRow("text: writing the rows") << false << 2000 << int(TRecordingProgress::Never);
+        QTest::newRow("text: written, not yet in place") << false << 0 << int(TRecordingProgress::Written);
+    }
+
+    // A stop in any phase of an export keeps the file that was there, and leaves nothing beside it: no
+    // partial file, no record of one, no process still packing.
+    void stopInEachPhaseKeepsOldFile()
+    {
+        QFETCH(bool, workbook);
+        QFETCH(int, stopAt);
+        QFETCH(int, phase);
+        TLongGrid grid(20000);
+        QTemporaryDir dir;
+        const QString path =
+            dir.filePath(workbook ? QStringLiteral("목록.xlsx") : QStringLiteral("목록.txt"));
+        WriteFile(path, "before");
+        TRecordingProgress progress;
+        progress.StopAt = stopAt;
+        progress.StopIn = TRecordingProgress::TPhase(phase);
+        const TGridExportResult result = workbook ? WriteGridWorkbook(&grid.View, path, progress)
+                                                  : WriteGridText(&grid.View, path, progress);
+        QCOMPARE(int(result.Outcome), int(TGridExportResult::Stopped));
+        QCOMPARE(FilesIn(dir.path()), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(ReadFile(path), QByteArray("before"));
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+        QCOMPARE(::waitpid(-1, nullptr, WNOHANG), -1); // no child left
+        if (phase == TRecordingProgress::WhilePacking) {
+            // Stopped at the first word of the packing, which never came to its end.
+            QCOMPARE(progress.Packing.size(), 1);
+            QVERIFY(progress.Packing.first() < 1000);
+        }
+    }
+
+    // The packing of a long workbook is told in steps, never back, up to its end, and the workbook is
+    // whole.
+    void packingReportsProgress()
+    {
+        const int rows = 60000;
+        TLongGrid grid(rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("긴목록.xlsx"));
+        TRecordingProgress progress;
+        QCOMPARE(int(WriteGridWorkbook(&grid.View, path, progress).Outcome), int(TGridExportResult::Written));
+        QVERIFY(std::is_sorted(progress.Packing.cbegin(), progress.Packing.cend()));
+        QCOMPARE(progress.Packing.last(), 1000);
+        QList<int> steps = progress.Packing;
+        steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+        QVERIFY2(steps.size() >= 3, qPrintable(QStringLiteral("%1 steps").arg(steps.size())));
+        const QMap<QString, TCell> cells = ReadSheet(path);
+        QCOMPARE(cells.size(), (rows + 1) * 4);
+        QCOMPARE(cells.value(QStringLiteral("A%1").arg(rows + 1)).Value,
+                 QStringLiteral("%1").arg(rows - 1, 6, 10, QLatin1Char('0')));
+    }
+
+    void leftoversOfKilledExport_data()
+    {
+        QTest::addColumn<bool>("atExport");
+        QTest::newRow("next export") << true;
+        QTest::newRow("next start") << false;
+    }
+
+    // The partial file of an export killed with the program is removed at the next export (to any name)
+    // and at the next start.
+    void leftoversOfKilledExport()
+    {
+        QFETCH(bool, atExport);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("목록.xlsx"));
+        const QString leftover = KilledExportLeftover(target);
+        QCOMPARE(leftover, target + QStringLiteral(".part"));
+        QCOMPARE(QFileInfo(leftover).size(), 100000);
+        QCOMPARE(FilesIn(PartialFileRecords()).size(), 1);
+        if (atExport) {
+            TExportGrid grid;
+            TRecordingProgress progress;
+            QCOMPARE(int(WriteGridWorkbook(&grid.View, dir.filePath(QStringLiteral("다른.xlsx")), progress)
+                             .Outcome),
+                     int(TGridExportResult::Written));
+            QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("다른.xlsx")});
+        } else {
+            QCOMPARE(RemoveLeftoverPartialFiles(), 1);
+            QVERIFY(FilesIn(dir.path()).isEmpty());
+        }
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+    }
+
+    // Left alone: a partial file another copy of the program is writing (it holds the lock), and a file of
+    // the user's that took a leftover's name; a file of the user's named like a partial file is never taken
+    // over by an export.
+    void leftoversNotOurs()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("목록.xlsx"));
+
+        const QString busy = KilledExportLeftover(target);
+        const int lock = ::open(QFile::encodeName(busy).constData(), O_RDONLY);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0);
+        QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        QVERIFY(QFile::exists(busy));
+        QCOMPARE(FilesIn(PartialFileRecords()).size(), 1);
+        ::close(lock);
+        QCOMPARE(RemoveLeftoverPartialFiles(), 1);
+        QVERIFY(!QFile::exists(busy));
+
+        const QString replaced = KilledExportLeftover(target);
+        WriteFile(dir.filePath(QStringLiteral("mine")), "mine");
+        QVERIFY(::rename(QFile::encodeName(dir.filePath(QStringLiteral("mine"))).constData(),
+                         QFile::encodeName(replaced).constData()) == 0);
+        QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        QCOMPARE(ReadFile(replaced), QByteArray("mine"));
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+
+        TExportGrid grid;
+        TRecordingProgress progress;
+        QCOMPARE(int(WriteGridWorkbook(&grid.View, target, progress).Outcome),
+                 int(TGridExportResult::Written));
+        QCOMPARE(ReadFile(replaced), QByteArray("mine"));
+        QCOMPARE(FilesIn(dir.path()),
+                 (QStringList{QStringLiteral("목록.xlsx"), QStringLiteral("목록.xlsx.part")}));
+        QCOMPARE(ReadSheet(target).value(QStringLiteral("A1")).Value, QStringLiteral("코드"));
+    }
+
+    // "중지" stays enabled while the workbook is packed, and pressing it then keeps the file that was
+    // there, with no completion message.
+    void stopButtonWhilePacking()
+    {
+        TLongGrid grid(60000);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("목록.xlsx"));
+        WriteFile(path, "before");
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, path);
+        bool enabled = false;
+        bool pressed = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *form = qobject_cast<TfrmProgressDlgA *>(w);
+                if (pressed || !form || !form->isVisible() ||
+                    form->Label2->text() != QStringLiteral("파일로 변환 중..."))
+                    continue;
+                enabled = form->btnStop && form->btnStop->isEnabled();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form,
+                                Qt::Key_Escape);
+                pressed = true;
+            }
+        });
+        poll.start();
+        ExportGridToExcel(&grid.View);
+        QVERIFY(pressed);
+        QVERIFY(enabled);
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(ReadFile(path), QByteArray("before"));
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("목록.xlsx")});
     }
 
     // "중지" (Esc in the progress window) ends the export at once: no file, no completion message.
