@@ -2,6 +2,8 @@
 // kept tables and triggers dropped and the partners' indexes in the shape of that level, then the file
 // opened again and upgraded (the steps after it, then the kept totals made and computed from the rows).
 // Run: build/bin/qb_bench_upgrade [movements ...]   (default 1000000)
+// build/bin/qb_bench_upgrade --make=<folder> [movements] leaves such a company (default.mdb at level
+// 4.0.14.135) in the folder instead, to watch its upgrade in the program.
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "services/KeptTables.h"
@@ -45,6 +47,18 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const QString &arg : QApplication::arguments()) {
+        if (!arg.startsWith(QLatin1String("--make=")))
+            continue;
+        const QString folder = arg.mid(7);
+        const int movements = BenchSizes({1000000}).first();
+        OpenBenchCompany(movements, folder);
+        SetLevel135();
+        ExecQuery(QStringLiteral("vacuum"));
+        CloseDbConnection();
+        std::printf("%d movements at level 4.0.14.135 in %s\n", movements, qPrintable(folder));
+        return 0;
+    }
     for (const int movements : BenchSizes({1000000})) {
         QTemporaryDir dir;
         OpenBenchCompany(movements, dir.path());

@@ -246,6 +246,7 @@ QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDataba
     }
     if (!db.open())
         return SqlErrorText(db.lastError());
+    WatchStatements(db);
     QSqlQuery query(db);
     try {
         // Reading the schema proves the file is a database and not some other file.

@@ -6,6 +6,9 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <algorithm>
+#include <vector>
+
 #include <sqlite3.h>
 
 bool IsFileFailure(int sqliteCode)
@@ -117,27 +120,66 @@ const char *TRawStatement::Utf8(int column, int &bytes) const
     return text ? text : "";
 }
 
-TStatementTicks::TStatementTicks(const QSqlDatabase &db, std::function<void()> tick)
-    : m_tick(std::move(tick))
+namespace {
+
+std::vector<TStatementTicks *> s_listeners;
+bool s_ticking = false;
+
+sqlite3 *Handle(const QSqlDatabase &db)
 {
     const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+void WatchStatements(const QSqlDatabase &db)
+{
+    if (sqlite3 *const connection = Handle(db))
+        sqlite3_progress_handler(connection, TStatementTicks::Steps, &TStatementTicks::Tick, connection);
+}
+
+TStatementTicks::TStatementTicks(const QSqlDatabase &db, std::function<void()> tick)
+    : m_tick(std::move(tick))
+{
+    m_db = Handle(db);
+    if (!m_db)
         return;
-    m_db = *static_cast<sqlite3 *const *>(handle.constData());
-    if (m_db)
-        sqlite3_progress_handler(m_db, Steps, &TStatementTicks::Tick, this);
+    WatchStatements(db);
+    s_listeners.push_back(this);
+}
+
+TStatementTicks::TStatementTicks(std::function<void()> tick)
+    : m_tick(std::move(tick))
+{
+    s_listeners.push_back(this);
 }
 
 TStatementTicks::~TStatementTicks()
 {
-    if (m_db)
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    std::erase(s_listeners, this);
 }
 
-int TStatementTicks::Tick(void *self)
+bool TStatementTicks::Ticking()
 {
-    const auto *ticks = static_cast<TStatementTicks *>(self);
-    if (ticks->m_tick)
-        ticks->m_tick();
+    return s_ticking;
+}
+
+int TStatementTicks::Tick(void *connection)
+{
+    if (s_ticking)
+        return 0;
+    s_ticking = true;
+    // A listener may come or go while the others are told.
+    const std::vector<TStatementTicks *> listeners = s_listeners;
+    for (TStatementTicks *listener : listeners) {
+        if (std::find(s_listeners.cbegin(), s_listeners.cend(), listener) == s_listeners.cend())
+            continue;
+        if ((!listener->m_db || listener->m_db == connection) && listener->m_tick)
+            listener->m_tick();
+    }
+    s_ticking = false;
     return 0; // never interrupts
 }

@@ -71,21 +71,32 @@ private:
 
 class QSqlDatabase;
 
-// Calls back every Steps virtual machine steps of the statements the connection runs while it lives, so
-// that a job's bar can move through one long statement. The callback must not use the connection.
+// Calls back every Steps virtual machine steps of the statements a connection runs while it lives, so
+// that a job's bar can move and its window be drawn through one long statement. Any number may listen at
+// once; one made without a connection hears every connection of the program (each is watched from its
+// open, WatchStatements). The callback runs inside the statement: it must not use a connection, nor let
+// the event loop run what could (a timer's or a queued call's work). Drawing a window is what it may do.
+// Lets TStatementTicks hear the statements of the open connection.
+void WatchStatements(const QSqlDatabase &db);
+
 class TStatementTicks
 {
 public:
     static constexpr int Steps = 100000;
 
     TStatementTicks(const QSqlDatabase &db, std::function<void()> tick);
+    explicit TStatementTicks(std::function<void()> tick);
     ~TStatementTicks();
     TStatementTicks(const TStatementTicks &) = delete;
     TStatementTicks &operator=(const TStatementTicks &) = delete;
 
-private:
-    static int Tick(void *self);
+    // True while the ticks are told: a statement is under way, and the event loop must not run.
+    static bool Ticking();
 
-    sqlite3 *m_db = nullptr;
+private:
+    friend void WatchStatements(const QSqlDatabase &db);
+    static int Tick(void *connection);
+
+    sqlite3 *m_db = nullptr; // null: every connection
     std::function<void()> m_tick;
 };

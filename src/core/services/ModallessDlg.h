@@ -4,13 +4,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class QProgressBar;
 class QWidget;
 class TfrmProgressDlgA;
+class TJobWindowPaint;
 
 // Shows TfrmProgressDlgA while a long job runs on the main thread. The other windows are disabled
-// meanwhile, so the user cannot start something else; they are enabled again by Close. Long jobs of the
-// services use it; its methods touch widgets and are defined with the windows (windows/ModallessDlg.cpp).
+// meanwhile, so the user cannot start something else; they are enabled again by Close. The window stays
+// drawn through the job's long statements too (TJobWindowPaint). Long jobs of the services use it; its
+// methods touch widgets and are defined with the windows (windows/ModallessDlg.cpp).
 class TModallessDlg : public QObject
 {
     Q_OBJECT
@@ -32,8 +36,8 @@ public:
     // Conveniences over the progress bar that callers would otherwise set themselves.
     void SetMax(int max);
     void StepIt();
-    // Moves the bar to the position (never back) without handling events, so that a statement's progress
-    // handler may call it.
+    // Moves the bar to the position (never back) and draws it, without handling events, so that a
+    // statement's progress handler may call it.
     void SetPosition(int position);
 
     TfrmProgressDlgA *Form() const;
@@ -41,7 +45,10 @@ public:
     bool ShowProgressBar() const { return m_showProgressBar; }
 
 private:
+    void Paint();
+
     QPointer<TfrmProgressDlgA> m_form;
+    std::unique_ptr<TJobWindowPaint> m_paint;
     QList<QPointer<QWidget>> m_windowList;
     bool m_showProgressBar = false;
     bool m_showStopButton = false;

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/Common.h"
 #include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
@@ -230,6 +231,43 @@ private:
     int m_width;
 };
 
+// A statement's share of the bar, moved by the statement's steps towards its end without reaching it, as
+// far as the statement is long: an index over a million rows moves it most of the way.
+class TStatementCreep
+{
+public:
+    TStatementCreep(TModallessDlg &dialog, int share)
+        : m_dialog(dialog)
+        , m_share(share)
+        , m_ticks(DbConnection(), [this] { Tick(); })
+    {}
+    // The next statement begins at from; one that tells its own progress is not moved.
+    void Begin(int from, bool own)
+    {
+        m_from = from;
+        m_own = own;
+        m_stepTicks = 0;
+    }
+
+private:
+    static constexpr qint64 HalfWay = 50; // ticks: about a second of a long statement
+
+    void Tick()
+    {
+        if (m_own)
+            return;
+        ++m_stepTicks;
+        m_dialog.SetPosition(m_from + int(m_share * m_stepTicks / (m_stepTicks + HalfWay)));
+    }
+
+    TModallessDlg &m_dialog;
+    int m_share;
+    int m_from = 0;
+    bool m_own = false;
+    qint64 m_stepTicks = 0;
+    TStatementTicks m_ticks;
+};
+
 // Runs the step and records its level, all or nothing. The last step of an upgrade also makes the kept
 // totals as this program has them and builds them from the rows (KeptTables::Rebuild), so that no step
 // depends on how today's code keeps them. Returns the database's error when it failed.
@@ -255,9 +293,11 @@ std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
         // their triggers, and the last one rebuilds them.
         KeptTables::RunRepairing([&] {
             TTransaction transaction;
+            TStatementCreep creep(*dialog, Share);
             WriteVerValue(QStringLiteral("dbversion"), step.version);
             for (int i = 0; i < count; ++i) {
                 dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
+                creep.Begin(i * Share, last && i == count - 1);
                 statements[i]();
                 dialog->SetPosition((i + 1) * Share);
             }

@@ -1,5 +1,6 @@
 #include "services/ModallessDlg.h"
 
+#include "windows/JobWindowPaint.h"
 #include "windows/ProgressDlgA.h"
 
 #include <QApplication>
@@ -7,17 +8,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-
-namespace {
-
-// The job holds the main thread; let the window draw itself but keep clicks and keys out, unless the
-// window has "중지" (every other window is disabled meanwhile).
-void Paint(bool withInput = false)
-{
-    QCoreApplication::processEvents(withInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 TModallessDlg::TModallessDlg(QObject *parent)
     : QObject(parent)
@@ -71,7 +61,16 @@ void TModallessDlg::Show(const QString &caption, const QString &message)
         }
     }
     m_form->show();
-    Paint(m_showStopButton);
+    m_paint = std::make_unique<TJobWindowPaint>(m_form);
+    Paint();
+}
+
+// The job holds the main thread; let the window draw itself but keep clicks and keys out, unless the
+// window has "중지" (every other window is disabled meanwhile).
+void TModallessDlg::Paint()
+{
+    if (m_paint)
+        m_paint->Serve(m_showStopButton ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 void TModallessDlg::SetStatus(const QString &text)
@@ -80,7 +79,7 @@ void TModallessDlg::SetStatus(const QString &text)
         return;
     m_form->Label2->setText(text);
     m_form->Label2->show();
-    Paint(m_showStopButton);
+    Paint();
 }
 
 void TModallessDlg::Close()
@@ -90,6 +89,7 @@ void TModallessDlg::Close()
             window->setEnabled(true);
     }
     m_windowList.clear();
+    m_paint.reset();
     m_progressBar = nullptr;
     delete m_form.data();
     m_form.clear();
@@ -107,11 +107,13 @@ void TModallessDlg::SetPosition(int position)
 {
     if (m_progressBar && position > m_progressBar->value())
         m_progressBar->setValue(std::min(position, m_progressBar->maximum()));
+    if (m_paint)
+        m_paint->Paint();
 }
 
 void TModallessDlg::StepIt()
 {
     if (m_progressBar)
         m_progressBar->setValue(std::max(m_progressBar->value(), m_progressBar->minimum()) + 1);
-    Paint(m_showStopButton);
+    Paint();
 }

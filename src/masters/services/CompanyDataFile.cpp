@@ -109,6 +109,7 @@ TCompanyDataFile::TCompanyDataFile(const QString &file)
                                      .arg(QDir::toNativeSeparators(file), error));
         }
     }
+    WatchStatements(Db());
     try {
         // Reading the schema proves the file is a database and not some other file.
         Value(QStringLiteral("select count(*) from sqlite_master"));

@@ -1,5 +1,6 @@
 #include "masters/windows/WizardFrame.h"
 
+#include "windows/JobWindowPaint.h"
 #include "windows/KeyboardEntry.h"
 
 #include <QCloseEvent>
@@ -235,9 +236,12 @@ void TWizardFrame::btnCancelClick()
     reject();
 }
 
+TWizardFrame::~TWizardFrame() = default;
+
 void TWizardFrame::BeginRun()
 {
     m_running = true;
+    m_paint = std::make_unique<TJobWindowPaint>(this);
     btnPrev->setEnabled(false);
     btnNext->setEnabled(false);
     btnCancel->setEnabled(false);
@@ -247,6 +251,7 @@ void TWizardFrame::BeginRun()
 void TWizardFrame::EndRun(bool done)
 {
     m_running = false;
+    m_paint.reset();
     btnNext->setEnabled(done);
     btnPrev->setEnabled(!done);
     btnCancel->setEnabled(!done);
@@ -294,7 +299,10 @@ void TWizardFrame::SetProgress(int position, int maximum)
 
 void TWizardFrame::Repaint()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_paint)
+        m_paint->Serve(QEventLoop::ExcludeUserInputEvents);
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TWizardFrame::reject()

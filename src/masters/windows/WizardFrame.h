@@ -5,12 +5,15 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class TJobWindowPaint;
 
 // The page frame the wizards share: the side picture, one page at a time under its heading, and the
 // buttons "< 뒤로(&B)", "다음(&N) >" (the default button; "마침 >" on the last page, which ends the wizard
@@ -25,6 +28,7 @@ class TWizardFrame : public QDialog, public TWizardLog
     Q_OBJECT
 public:
     explicit TWizardFrame(const QString &caption, QWidget *parent = nullptr);
+    ~TWizardFrame() override;
 
     // Adds the next page and returns its index.
     int AddPage(const QString &heading, QWidget *content);
@@ -71,9 +75,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Lets the memo paint while the run keeps the main thread; the user's input waits.
+    // Lets the memo and the bar paint while the run keeps the main thread, also inside its long
+    // statements; the user's input waits.
     void Repaint();
 
+    std::unique_ptr<TJobWindowPaint> m_paint; // while the run goes
     QStringList m_headings;
     bool m_running = false;
 };

@@ -2,12 +2,14 @@
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/Common.h"
 #include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
 #include "windows/ProgressDlgA.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -328,6 +330,30 @@ protected:
     }
 };
 
+// The position of every progress window's bar each time it is drawn inside a statement.
+class TDrawnBars : public QObject
+{
+public:
+    TDrawnBars() { qApp->installEventFilter(this); }
+    ~TDrawnBars() override { qApp->removeEventFilter(this); }
+
+    // The positions drawn of the bar that went up to this maximum.
+    QList<int> Inside(int maximum) const { return m_inside.value(maximum); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *bar = qobject_cast<QProgressBar *>(watched);
+        if (bar && event->type() == QEvent::Paint && TStatementTicks::Ticking() &&
+            qobject_cast<TfrmProgressDlgA *>(bar->window()))
+            m_inside[bar->maximum()] << bar->value();
+        return false;
+    }
+
+private:
+    QMap<int, QList<int>> m_inside;
+};
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject
@@ -544,6 +570,31 @@ private slots:
         QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
         QCOMPARE(values.last(), to);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepaymonth")), 12);
+    }
+
+    // The upgrade's window is drawn through the rebuild, inside its long statements where the event loop
+    // does not run, and each time with its bar further on.
+    void theWindowIsDrawnThroughTheRebuild()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
+        QVERIFY(Exec(QStringLiteral(
+            "with recursive n (i) as (select 1 union all select i + 1 from n where i < 300000) "
+            "insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+            "select i, printf('2024-%02d-01', 1 + i % 12), i % 50, i from n")));
+        TScriptedResponder responder;
+        TDrawnBars drawn;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        // The last step's window: nothing to do, then the rebuild.
+        const int from = 1 * TJobProgress::Steps;
+        const int to = 2 * TJobProgress::Steps;
+        const QList<int> drawnValues = drawn.Inside(to);
+        QVERIFY(std::is_sorted(drawnValues.cbegin(), drawnValues.cend()));
+        QList<int> within;
+        std::copy_if(drawnValues.cbegin(), drawnValues.cend(), std::back_inserter(within),
+                     [&](int v) { return v > from && v < to; });
+        within.erase(std::unique(within.begin(), within.end()), within.end());
+        QVERIFY2(within.size() >= 3, qPrintable(QString::number(within.size())));
     }
 
     void fromLevel_4_0_14_136KeepsPartnerTotals()
