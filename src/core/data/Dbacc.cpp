@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -191,58 +192,124 @@ void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode)
 
 namespace {
 
-// The path can only be read: no write bit at all (a file marked read-only, honoured even for a user the
-// system would let write), no write permission, or a read-only mount (EROFS).
-bool IsReadOnlyPath(const QString &path)
+// A file marked read-only (no write bit at all) is honoured even by a user the system would let write.
+bool HasWriteBits(const QByteArray &path)
 {
-    const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
-    if (::stat(name.constData(), &info) != 0)
-        return false;
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+    return ::stat(path.constData(), &info) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-} // namespace
-
-bool IsReadOnlyDatabaseFile(const QString &databaseFile)
+// The header's write and read versions: 2 for WAL.
+bool IsWalFile(const QString &databaseFile)
 {
-    // The folder counts too: SQLite writes its journal beside the file.
-    return IsReadOnlyPath(databaseFile) || IsReadOnlyPath(QFileInfo(databaseFile).absolutePath());
-}
-
-namespace {
-
-// A WAL file that can only be read, without -wal and -shm beside it: no copy of the program writes it now.
-// SQLite would make the shared memory file beside it to read it, which read-only media refuse, and which,
-// left behind with the file's read-only mode, would stop every later copy from writing. It is read as it
-// stands, without locks or side files.
-bool ReadAsItStands(const QString &databaseFile)
-{
-    if (QFileInfo::exists(databaseFile + QStringLiteral("-wal")) ||
-        QFileInfo::exists(databaseFile + QStringLiteral("-shm")))
-        return false;
     QFile file(databaseFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // The header's write and read versions: 2 for WAL.
     const QByteArray header = file.read(20);
     return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 &&
            header.at(19) == 2;
 }
 
+// The default file system layer, except that it never makes a file: a read-only connection's -wal
+// would otherwise be made (and left) beside a file another user writes, owned by this user and stopping
+// that user's saves. Its -shm is kept from being made by readonly_shm.
+constexpr char ReaderVfsName[] = "quillbrook-reader";
+sqlite3_vfs *s_baseVfs = nullptr;
+
+int ReaderOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    if ((flags & SQLITE_OPEN_MAIN_DB) == 0) {
+        flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE);
+        flags |= SQLITE_OPEN_READONLY;
+    }
+    return s_baseVfs->xOpen(s_baseVfs, name, file, flags, outFlags);
+}
+
+void RegisterReaderVfs()
+{
+    static sqlite3_vfs vfs = [] {
+        s_baseVfs = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs reader = *s_baseVfs;
+        reader.zName = ReaderVfsName;
+        reader.xOpen = &ReaderOpen;
+        return reader;
+    }();
+    if (sqlite3_vfs_find(ReaderVfsName) == nullptr)
+        sqlite3_vfs_register(&vfs, 0);
+}
+
+} // namespace
+
+const QString UnsharedReadOnlyMessage = QStringLiteral(
+    "이 사업장 파일은 이 사용자에게 쓰기 권한이 없어 읽기 전용으로 열어야 하는데, 다른 사용자는 이 파일에 "
+    "쓸 수 있습니다. 그 사용자가 지금 이 사업장을 열어 두지 않아 함께 읽는 데 필요한 파일(-wal, -shm)이 "
+    "없고, 이 사용자가 그 파일을 만들면 그 사용자가 저장할 수 없게 되므로 열지 않았습니다.\n\n"
+    "사업장 파일에 쓰기 권한을 받거나, 사업장 파일을 쓸 수 있는 폴더에 복사하여 여십시오.\n\n%1");
+
+TDatabaseFileFacts ReadDatabaseFileFacts(const QString &databaseFile)
+{
+    const QByteArray file = QFile::encodeName(databaseFile);
+    const QByteArray folder = QFile::encodeName(QFileInfo(databaseFile).absolutePath());
+    TDatabaseFileFacts facts;
+    struct statvfs mount = {};
+    facts.ReadOnlyMount = ::statvfs(file.constData(), &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0;
+    facts.FileWriteBits = HasWriteBits(file);
+    facts.FolderWriteBits = HasWriteBits(folder);
+    facts.UserWritesFile = ::access(file.constData(), W_OK) == 0;
+    facts.UserWritesFolder = ::access(folder.constData(), W_OK) == 0;
+    facts.Wal = IsWalFile(databaseFile);
+    facts.WalFile = QFileInfo::exists(databaseFile + QStringLiteral("-wal"));
+    facts.ShmFile = QFileInfo::exists(databaseFile + QStringLiteral("-shm"));
+    return facts;
+}
+
+TDatabaseOpenMode DatabaseOpenMode(const TDatabaseFileFacts &facts)
+{
+    // The folder counts too: SQLite writes its journals beside the file.
+    const bool nobodyWrites = facts.ReadOnlyMount || !facts.FileWriteBits || !facts.FolderWriteBits;
+    if (!nobodyWrites && facts.UserWritesFile && facts.UserWritesFolder)
+        return TDatabaseOpenMode::ReadWrite;
+    // The rollback journal's locks are taken on the file itself; a writer's -wal and -shm are read as they
+    // are, under its locks.
+    if (!facts.Wal || (facts.WalFile && facts.ShmFile))
+        return TDatabaseOpenMode::ReadOnly;
+    if (nobodyWrites)
+        // Nothing beside it: no copy of the program writes it now, nor can any. Side files left without a
+        // writer are read as they are, or the open fails; they are never made.
+        return facts.WalFile || facts.ShmFile ? TDatabaseOpenMode::ReadOnly : TDatabaseOpenMode::AsItStands;
+    return TDatabaseOpenMode::Refused;
+}
+
+bool IsReadOnlyDatabaseFile(const QString &databaseFile)
+{
+    return DatabaseOpenMode(ReadDatabaseFileFacts(databaseFile)) != TDatabaseOpenMode::ReadWrite;
+}
+
+namespace {
+
 // Opens the named connection and checks it is a database; the failure text, empty on success. The
 // caller's check runs before anything is written to the file and refuses by throwing.
-QString TryOpen(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
+QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
+                const std::function<void(QSqlDatabase &)> &check)
 {
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
-    if (s_readOnly && ReadAsItStands(databaseFile)) {
-        db.setDatabaseName(QUrl::fromLocalFile(databaseFile).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?immutable=1"));
-        db.setConnectOptions(BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    } else {
+    const QString uri = QUrl::fromLocalFile(databaseFile).toString(QUrl::FullyEncoded);
+    const QString readOnlyUri = BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    switch (mode) {
+    case TDatabaseOpenMode::AsItStands:
+        db.setDatabaseName(uri + QStringLiteral("?immutable=1"));
+        db.setConnectOptions(readOnlyUri);
+        break;
+    case TDatabaseOpenMode::ReadOnly:
+        RegisterReaderVfs();
+        db.setDatabaseName(uri + QStringLiteral("?mode=ro&readonly_shm=1&vfs=") +
+                           QLatin1String(ReaderVfsName));
+        db.setConnectOptions(readOnlyUri);
+        break;
+    default:
         db.setDatabaseName(databaseFile);
-        db.setConnectOptions(s_readOnly ? BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY")
-                                        : BusyTimeoutOption);
+        db.setConnectOptions(BusyTimeoutOption);
+        break;
     }
     if (!db.open())
         return SqlErrorText(db.lastError());
@@ -279,10 +346,14 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
     CloseDbConnection();
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
-    s_readOnly = IsReadOnlyDatabaseFile(databaseFile);
+    const TDatabaseOpenMode mode = DatabaseOpenMode(ReadDatabaseFileFacts(databaseFile));
+    if (mode == TDatabaseOpenMode::Refused)
+        throw EDatabaseError(UnsharedReadOnlyMessage.arg(QDir::toNativeSeparators(databaseFile)),
+                             SQLITE_READONLY);
+    s_readOnly = mode != TDatabaseOpenMode::ReadWrite;
     QString failure;
     try {
-        failure = TryOpen(databaseFile, check);
+        failure = TryOpen(databaseFile, mode, check);
     } catch (...) {
         CloseDbConnection();
         throw;

@@ -65,6 +65,34 @@ void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode);
 // or mode bits, or a read-only mount).
 bool IsReadOnlyDatabaseFile(const QString &databaseFile);
 
+// What decides how a company file is opened.
+struct TDatabaseFileFacts
+{
+    bool ReadOnlyMount = false;   // its file system is mounted read-only
+    bool FileWriteBits = true;    // the file has a write bit for anyone
+    bool FolderWriteBits = true;  // so has its folder
+    bool UserWritesFile = true;   // this user may write the file
+    bool UserWritesFolder = true; // and make files beside it (the journals)
+    bool Wal = false;             // the file is kept in WAL mode
+    bool WalFile = false;         // its -wal file is there
+    bool ShmFile = false;         // its -shm file is there
+};
+TDatabaseFileFacts ReadDatabaseFileFacts(const QString &databaseFile);
+
+enum class TDatabaseOpenMode {
+    ReadWrite,
+    // Read-only under the locks of whoever writes it; nothing is made beside the file.
+    ReadOnly,
+    // Read-only as it stands, without locks or side files: only where nobody can write it.
+    AsItStands,
+    // Not opened: read-only, kept in WAL by another user who may write it but does not have it open, so
+    // that its -wal and -shm files are missing. Made by this user they would stop that user's saves.
+    Refused,
+};
+TDatabaseOpenMode DatabaseOpenMode(const TDatabaseFileFacts &facts);
+// What a company refused so is told.
+extern const QString UnsharedReadOnlyMessage;
+
 // The open company's data folder (holding default.mdb).
 extern QString DataFolder;
 
@@ -73,7 +101,7 @@ inline constexpr char DbConnectionName[] = "Quillbrook";
 QSqlDatabase DbConnection();
 // Opens (replacing any open one) the shared connection on the database file, in the journal mode of its
 // folder's file system, with full sync and a busy timeout; read-only when the file can only be read
-// (IsReadOnlyDatabaseFile). Throws EDatabaseError when the file cannot be opened as a database. The
+// (DatabaseOpenMode). Throws EDatabaseError when the file cannot be opened as a database. The
 // check, when given, sees the open database before the connection writes anything to the file; what it
 // throws leaves the file as it was and no connection open.
 void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check = {});
