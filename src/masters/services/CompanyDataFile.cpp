@@ -9,6 +9,12 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 int s_connectionCount = 0;
@@ -86,6 +92,73 @@ bool RemoveDatabaseFile(const QString &file)
     if (QFileInfo::exists(file))
         removed = QFile::remove(file) && removed;
     return removed;
+}
+
+namespace {
+
+constexpr uint PermissionBits = 07777;
+constexpr uint UserOnly = S_IRUSR | S_IWUSR;
+
+uint FileMode(const QString &file)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return UserOnly;
+    return uint(info.st_mode) & PermissionBits;
+}
+
+bool WriteAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+uint NewCompanyFileMode(const QString &folder, const QString &templateFile)
+{
+    if (JournalModeFor(folder) == TJournalMode::Wal)
+        return UserOnly;
+    return FileMode(templateFile) | UserOnly;
+}
+
+uint ClosingBooksFileMode(const QString &folder, const QString &oldBooks, const QString &templateFile)
+{
+    const uint made = NewCompanyFileMode(folder, templateFile);
+    const uint old = FileMode(oldBooks);
+    // What this program gave them: a copy of the template, the user's to write.
+    const bool programs = old == (FileMode(templateFile) | UserOnly) || old == made;
+    return programs ? made : old | UserOnly;
+}
+
+bool CopyTemplateDatabase(const QString &templateFile, const QString &file, uint mode)
+{
+    QFile source(templateFile);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0666);
+    if (fd < 0)
+        return false;
+    // The process's umask takes bits away at the creation; the mode is the one asked, exactly.
+    bool copied = ::fchmod(fd, mode) == 0;
+    while (copied && !source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        copied = !block.isEmpty() && WriteAll(fd, block.constData(), block.size());
+    }
+    copied = copied && ::fsync(fd) == 0;
+    copied = ::close(fd) == 0 && copied;
+    if (!copied)
+        ::unlink(name.constData());
+    return copied;
 }
 
 // --- TCompanyDataFile ---

@@ -35,6 +35,18 @@ bool RemoveDatabaseFile(const QString &file);
 // The journal, -wal and -shm files beside a database that exist.
 QStringList JournalFiles(const QString &file);
 
+// The mode (permission bits) of the books a wizard makes in the folder from the template. In a local
+// folder they are the user's alone, as the settings files are, and SQLite gives their -wal and -shm files
+// the same; in a network folder, shared by its own rules, they keep the template's mode and are the
+// user's to write.
+uint NewCompanyFileMode(const QString &folder, const QString &templateFile);
+// The same for the books a period closing puts in place of the old ones: the old books' own mode where
+// the user set one; the new company's where they had what this program gave every file it made.
+uint ClosingBooksFileMode(const QString &folder, const QString &oldBooks, const QString &templateFile);
+// Makes the file new (never over one that is there) as a copy of the template, with exactly that mode
+// from its first moment, and on the disk when it returns; false, with nothing left, when it fails.
+bool CopyTemplateDatabase(const QString &templateFile, const QString &file, uint mode);
+
 // A connection of the wizard's own to one database file. Every failure throws EDatabaseError, a file
 // that another connection holds ECompanyDataBusy.
 class TCompanyDataFile

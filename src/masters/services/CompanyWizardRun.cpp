@@ -159,15 +159,10 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
     const QString finalFile = QDir(target).filePath(DatabaseFileName);
     const QString file = QDir(target).filePath(DatabaseFileName + QStringLiteral(".new"));
     // What a stopped run left here was never anyone's books.
-    if (!RemoveDatabaseFile(file) || !QFile::copy(request.TemplateFile, file)) {
+    if (!RemoveDatabaseFile(file) ||
+        !CopyTemplateDatabase(request.TemplateFile, file, NewCompanyFileMode(target, request.TemplateFile))) {
         RemoveDatabaseFile(file);
         result.Failure = QStringLiteral("데이터 파일을 만들 수 없습니다.\n\n%1").arg(Native(file));
-        return result;
-    }
-    // The template may be read-only where the program is installed; the books must not be.
-    if (!QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOwner | QFile::WriteOwner)) {
-        RemoveDatabaseFile(file);
-        result.Failure = QStringLiteral("데이터 파일을 쓸 수 있게 만들 수 없습니다.\n\n%1").arg(Native(file));
         return result;
     }
     StepDone(log, fileStep);

@@ -448,8 +448,9 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
     // A leftover of an earlier close that did not finish: never anyone's books.
-    if (!RemoveDatabaseFile(target) || !QFile::copy(request.TemplateFile, target) ||
-        !QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner)) {
+    if (!RemoveDatabaseFile(target) ||
+        !CopyTemplateDatabase(request.TemplateFile, target,
+                              ClosingBooksFileMode(folder, source, request.TemplateFile))) {
         result.Failure =
             QStringLiteral("새 데이터 파일을 만들 수 없습니다. %1\n\n%2").arg(kept, Native(target)) +
             Discarded(target);

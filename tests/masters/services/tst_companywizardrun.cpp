@@ -13,7 +13,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sys/stat.h>
+
 namespace {
+
+uint FileMode(const QString &file)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? uint(info.st_mode) & 07777 : 0;
+}
 
 QString FileHash(const QString &file)
 {
@@ -103,6 +111,7 @@ private slots:
     void refusesTargetsThatWouldHarmBooks();
     void failedImportLeavesNoDatabase();
     void logWithoutImport();
+    void newCompanyIsTheUsersAlone();
 };
 
 void TestCompanyWizardRun::createsCompanyWithNameAndKey_data()
@@ -315,6 +324,32 @@ void TestCompanyWizardRun::logWithoutImport()
         QStringLiteral("작업을 완료 하였습니다."),
     };
     QCOMPARE(log.Lines, expected);
+}
+
+// In a local folder the new books, and the -wal and -shm files SQLite makes beside them, are the user's
+// alone: also from a template readable by all, and under a umask that takes nothing away.
+void TestCompanyWizardRun::newCompanyIsTheUsersAlone()
+{
+    QTemporaryDir root;
+    const QString templateFile = QDir(root.path()).filePath(QStringLiteral("default.dat"));
+    QVERIFY(QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), templateFile));
+    QVERIFY(::chmod(QFile::encodeName(templateFile).constData(), 0644) == 0);
+    const QString target = QDir(root.path()).filePath(QStringLiteral("New"));
+    TCompanyWizardRequest request = Request(QStringLiteral("한빛"), target);
+    request.TemplateFile = templateFile;
+    TWizardLogLines log;
+    const mode_t umaskBefore = ::umask(0);
+    const TCompanyWizardResult result = CreateCompany(request, log);
+    ::umask(umaskBefore);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    const QString file = QDir(target).filePath(QStringLiteral("default.mdb"));
+    QCOMPARE(FileMode(file), 0600u);
+    OpenDbConnection(file);
+    ExecQuery(QStringLiteral("update userinfo set legalname = '한빛 상사'"));
+    QCOMPARE(FileMode(file + QStringLiteral("-wal")), 0600u);
+    QCOMPARE(FileMode(file + QStringLiteral("-shm")), 0600u);
+    CloseDbConnection();
+    QCOMPARE(FileMode(file), 0600u);
 }
 
 QB_TEST_MAIN(TestCompanyWizardRun)

@@ -18,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The kept totals the new books were written with (month totals among them) are those their rows give.
@@ -179,6 +181,12 @@ void VerifyOneBar(const TRecordingLog &log, int steps)
     QVERIFY2(log.Progress.Moves() >= steps, qPrintable(QString::number(log.Progress.Moves())));
 }
 
+uint FileMode(const QString &file)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? uint(info.st_mode) & 07777 : 0;
+}
+
 QStringList FolderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -213,6 +221,8 @@ private slots:
     void failureLeavesTheCompanyAsItWas_data();
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
+    void newBooksAreTheUsersAlone_data();
+    void newBooksAreTheUsersAlone();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -643,6 +653,43 @@ void TestPeriodCloseRun::otherProgramHoldsTheBooks()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
     QCOMPARE(FileHash(company.DatabaseFile()), before);
+}
+
+void TestPeriodCloseRun::newBooksAreTheUsersAlone_data()
+{
+    QTest::addColumn<uint>("before"); // 0: the mode this program gave every file it made
+    QTest::addColumn<uint>("after");
+    QTest::newRow("as the program made them") << 0u << 0600u;
+    QTest::newRow("the user's alone") << 0600u << 0600u;
+    QTest::newRow("shared with a group by the user") << 0640u << 0640u;
+}
+
+// The books a closing puts in place are the user's alone in a local folder, with their -wal and -shm
+// files; a mode the user gave the old books stays theirs.
+void TestPeriodCloseRun::newBooksAreTheUsersAlone()
+{
+    QFETCH(uint, before);
+    QFETCH(uint, after);
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString books = company.DatabaseFile();
+    const uint given = FileMode(QStringLiteral(QB_TEMPLATE_FILE)) | 0600u;
+    QVERIFY(::chmod(QFile::encodeName(books).constData(), before == 0 ? given : before) == 0);
+    TWizardLogLines log;
+    const mode_t umaskBefore = ::umask(0);
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    ::umask(umaskBefore);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QCOMPARE(FileMode(books), after);
+    // The old books keep theirs in the archive.
+    QCOMPARE(FileMode(QDir(result.ArchiveFolder).filePath(QStringLiteral("default.mdb"))),
+             before == 0 ? given : before);
+    OpenDbConnection(books);
+    ExecQuery(QStringLiteral("update userinfo set legalname = legalname"));
+    QCOMPARE(FileMode(books + QStringLiteral("-wal")), after);
+    QCOMPARE(FileMode(books + QStringLiteral("-shm")), after);
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)
