@@ -26,6 +26,16 @@ void TJobProgress::SetPartProgress(qint64 position, qint64 maximum)
     Report(m_doneBefore + qint64(part));
 }
 
+void TJobProgress::SetPartSteps(qint64 steps, qint64 expected)
+{
+    constexpr qint64 Scale = 1000000;
+    const double e = double(std::max<qint64>(1, expected));
+    const double knee = 0.9 * e;
+    const double s = double(std::max<qint64>(0, steps));
+    const double share = s <= knee ? s / e : 0.9 + 0.1 * (s - knee) / (s - knee + 0.1 * e);
+    SetPartProgress(qint64(share * Scale), Scale);
+}
+
 void TJobProgress::Finish()
 {
     m_doneBefore = m_total;

@@ -31,6 +31,10 @@ public:
     // How far the current part has come.
     void SetPartProgress(qint64 position, qint64 maximum);
     void Finish();
+    // Moves within the current part by the steps of its long statements, about expected of them thought
+    // to make it: in step with them up to nine tenths of the part, then ever slower, never to its end,
+    // since the estimate may be short.
+    void SetPartSteps(qint64 steps, qint64 expected);
 
 private:
     void Report(qint64 done);

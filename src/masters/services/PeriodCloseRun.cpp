@@ -146,16 +146,16 @@ void ContinueKeyCounters(TCompanyDataFile &db)
     }
 }
 
-// The parts of a closing in their order, each weighing the rows of the old books it reads or copies, and
-// one bar over all of them. Within a part the bar follows the rows the step reports, and moves on through
-// a long statement by the statements' steps, towards the part's end without reaching it.
+// The parts of a closing in their order, each weighing about the time it takes, and one bar over all of
+// them. Within a part the bar follows the rows the step reports, and moves on through a long statement by
+// the statements' steps, in step with the steps the part is thought to take.
 class TClosePlan
 {
 public:
     TClosePlan(TCompanyDataFile &db, TWizardLog &log, const QString &closeDate, bool keepLater,
                bool stockKept)
-        : m_weights(Weights(db, closeDate, keepLater, stockKept))
-        , m_job(log, Total(m_weights))
+        : m_parts(Parts(db, closeDate, keepLater, stockKept))
+        , m_job(log, Total(m_parts))
         , Log(log, m_job)
         , m_ticks(db.Connection(), [this] { Tick(); })
     {}
@@ -163,28 +163,36 @@ public:
     // The next part begins.
     void Next()
     {
-        const qint64 weight = m_part < m_weights.size() ? m_weights[m_part] : 0;
+        const TPart part = m_part < m_parts.size() ? m_parts[m_part] : TPart{0, 0, 0};
         ++m_part;
-        m_job.BeginPart(weight);
+        m_job.BeginPart(part.Rows * part.Cost);
         m_partTicks = 0;
-        m_expectedTicks = std::max<qint64>(1, weight * StepsPerRow / TStatementTicks::Steps);
+        m_expectedTicks = std::max<qint64>(1, part.Rows * part.Steps / TStatementTicks::Steps);
     }
     void Finish() { m_job.Finish(); }
 
 private:
-    static constexpr qint64 StepsPerRow = 400; // about what reading or copying a row takes
+    // The rows a part reads or writes, with what one of them costs: its time (in microseconds, as
+    // measured at 1,000,000 movements: a movement copied into the new books, with the kept totals its
+    // triggers keep, costs ten times a row summed) and the statements' steps.
+    struct TPart
+    {
+        qint64 Rows;
+        qint64 Cost;
+        qint64 Steps;
+    };
 
     void Tick()
     {
         ++m_partTicks;
-        m_job.SetPartProgress(m_partTicks, m_partTicks + m_expectedTicks);
+        m_job.SetPartSteps(m_partTicks, m_expectedTicks);
     }
 
-    static qint64 Total(const std::vector<qint64> &weights)
+    static qint64 Total(const std::vector<TPart> &parts)
     {
         qint64 total = 0;
-        for (const qint64 w : weights)
-            total += w;
+        for (const TPart &part : parts)
+            total += part.Rows * part.Cost;
         return total;
     }
 
@@ -197,40 +205,43 @@ private:
     }
 
     // In the order of RunPeriodClose's parts.
-    static std::vector<qint64> Weights(TCompanyDataFile &db, const QString &closeDate, bool keepLater,
-                                       bool stockKept)
+    static std::vector<TPart> Parts(TCompanyDataFile &db, const QString &closeDate, bool keepLater,
+                                    bool stockKept)
     {
-        std::vector<qint64> weights;
+        std::vector<TPart> parts;
         qint64 written = 0;
         for (const TWizardTable &table : PeriodCloseMasterTables) {
-            weights.push_back(Rows(db, QString::fromLatin1(table.Table)));
-            written += weights.back();
+            parts.push_back({Rows(db, QString::fromLatin1(table.Table)), 3, 250});
+            written += parts.back().Rows;
         }
         const qint64 items = Rows(db, QStringLiteral("item"));
         const qint64 payments = Rows(db, QStringLiteral("payment"));
-        weights.push_back(stockKept ? items : Rows(db, QStringLiteral("inventorytrack")));
-        weights.push_back(Rows(db, QStringLiteral("receivepay")));
-        weights.push_back(payments);
-        weights.push_back(payments);
-        weights.push_back(Rows(db, QStringLiteral("note")));
-        weights.push_back(Rows(db, QStringLiteral("receivepay2")));
+        // The stock: a carried row written per item, or first the movements summed.
+        parts.push_back(stockKept ? TPart{items, 180, 250}
+                                  : TPart{Rows(db, QStringLiteral("inventorytrack")), 3, 50});
+        parts.push_back({Rows(db, QStringLiteral("receivepay")), 5, 20});
+        parts.push_back({payments, 1, 20}); // cash
+        parts.push_back({payments, 1, 20}); // bank accounts
+        parts.push_back({Rows(db, QStringLiteral("note")), 5, 50});
+        parts.push_back({Rows(db, QStringLiteral("receivepay2")), 5, 50});
         written += items + Rows(db, QStringLiteral("busipart"));
         if (keepLater) {
             for (const TWizardTable &table : PeriodCloseTransactionTables) {
                 const QString name = QString::fromLatin1(table.Table);
-                weights.push_back(Rows(db, name, LaterCondition(name, closeDate)));
-                written += weights.back();
+                const bool movements = name == QLatin1String("inventorytrack");
+                parts.push_back({Rows(db, name, LaterCondition(name, closeDate)), movements ? 30 : 15, 250});
+                written += parts.back().Rows;
             }
-            weights.push_back(1);
+            parts.push_back({1, 1, 0}); // the notes the kept rows name
         }
-        weights.push_back(1);
-        // The notes' states and partners' totals, the commit and the check read the new books.
-        weights.push_back(written);
-        weights.push_back(written);
-        return weights;
+        parts.push_back({1, 1, 0}); // the opening rows after the closing date
+        // The notes' states, the partners' totals and the commit; then the check reads the new books.
+        parts.push_back({written, 1, 5});
+        parts.push_back({written, 16, 65});
+        return parts;
     }
 
-    std::vector<qint64> m_weights;
+    std::vector<TPart> m_parts;
     std::size_t m_part = 0;
     TJobProgress m_job;
 
