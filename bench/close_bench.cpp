@@ -88,6 +88,8 @@ int main(int argc, char *argv[])
     for (const int movements : BenchSizes({1000000})) {
         QTemporaryDir dir;
         OpenBenchCompany(movements, dir.path());
+        if (qEnvironmentVariableIsSet("QB_CLOSED"))
+            CloseDbConnection();
         std::printf("%d movements: the closing of 2024-12-31, later transactions kept\n", movements);
         TPeriodCloseRequest request;
         request.Folder = dir.path();

@@ -218,7 +218,7 @@ private:
         const qint64 payments = Rows(db, QStringLiteral("payment"));
         // The stock: a carried row written per item, or first the movements summed.
         parts.push_back(stockKept ? TPart{items, 180, 250}
-                                  : TPart{Rows(db, QStringLiteral("inventorytrack")), 3, 50});
+                                  : TPart{Rows(db, QStringLiteral("inventorytrack")), 9, 15});
         parts.push_back({Rows(db, QStringLiteral("receivepay")), 5, 20});
         parts.push_back({payments, 1, 20}); // cash
         parts.push_back({payments, 1, 20}); // bank accounts
