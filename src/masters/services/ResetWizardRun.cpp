@@ -4,6 +4,8 @@
 #include "masters/services/WizardLog.h"
 
 #include "base/Preference.h"
+#include "base/Progress.h"
+#include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Permission.h"
@@ -122,6 +124,74 @@ void EmptyTable(TCompanyDataFile &db, const QString &table)
     ResetAutoNumber(db, table);
 }
 
+// Tables emptied on one bar, each weighing the statements' steps its delete takes: a table without a
+// delete trigger is emptied at once, one whose triggers keep kept totals costs them row by row (a
+// million movements take minutes). A long delete moves the bar by its steps.
+class TEmptyingPlan
+{
+public:
+    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, TWizardLog &log)
+        : m_db(db)
+        , m_tables(tables)
+        , m_steps(Steps(db, tables))
+        , m_job(log, Total(m_steps))
+        , m_ticks(db.Connection(), [this] { m_job.SetPartSteps(++m_stepTicks, m_expectedTicks); })
+    {}
+
+    void EmptyAll()
+    {
+        for (qsizetype i = 0; i < m_tables.size(); ++i) {
+            m_job.BeginPart(m_steps.at(i));
+            m_stepTicks = 0;
+            m_expectedTicks = m_steps.at(i) / TStatementTicks::Steps;
+            EmptyTable(m_db, m_tables.at(i));
+        }
+    }
+    void Finish() { m_job.Finish(); }
+
+private:
+    static constexpr qint64 StepsPerRow = 15;
+    static constexpr qint64 StepsPerTrigger = 150; // about what a kept total's trigger takes for a row
+
+    static QList<qint64> Steps(TCompanyDataFile &db, const QStringList &tables)
+    {
+        QList<qint64> steps;
+        for (const QString &table : tables) {
+            TSQLStatement triggers;
+            triggers.AddLine(QStringLiteral("select count(*) from main.sqlite_master where type = 'trigger' "
+                                            "and tbl_name = :table: and sql like '% delete on %'"));
+            triggers.SetString(QStringLiteral(":table:"), table);
+            const qint64 kept = db.Value(triggers.GetText()).toLongLong();
+            const qint64 rows = kept > 0 ? db.RowCount(QStringLiteral("main"), table) : 0;
+            steps << 1 + rows * (StepsPerRow + kept * StepsPerTrigger);
+        }
+        return steps;
+    }
+    static qint64 Total(const QList<qint64> &steps)
+    {
+        qint64 total = 0;
+        for (const qint64 s : steps)
+            total += s;
+        return total;
+    }
+
+    TCompanyDataFile &m_db;
+    QStringList m_tables;
+    QList<qint64> m_steps;
+    TJobProgress m_job;
+    qint64 m_stepTicks = 0;
+    qint64 m_expectedTicks = 0;
+    TStatementTicks m_ticks;
+};
+
+QStringList TableNames(const auto &tables)
+{
+    QStringList names;
+    for (const char *table : tables)
+        names << QString::fromLatin1(table);
+    return names;
+}
+
 TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, TWizardLog &log)
 {
     TResetWizardResult result;
@@ -143,28 +213,22 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
 
             const QString transactions = QStringLiteral("거래자료 삭제...");
             log.Add(transactions);
-            const int count = int(ResetWizardTransactionTables.size());
-            log.SetProgress(0, count);
-            for (int i = 0; i < count; ++i) {
-                EmptyTable(db, QString::fromLatin1(ResetWizardTransactionTables[std::size_t(i)]));
-                log.SetProgress(i + 1, count);
+            {
+                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), log);
+                plan.EmptyAll();
+                if (scope == TResetScope::TransactionsOnly)
+                    ZeroKeptBalances(db);
+                plan.Finish();
             }
-            if (scope == TResetScope::TransactionsOnly)
-                ZeroKeptBalances(db);
-            log.SetProgress(count, count);
             log.ReplaceLast(Done(transactions));
 
             if (scope == TResetScope::Everything) {
                 const QString masters = QStringLiteral("기초자료 삭제...");
                 log.Add(masters);
-                int position = 9;
-                log.SetProgress(position, count);
-                for (const char *table : ResetWizardMasterTables) {
-                    EmptyTable(db, QString::fromLatin1(table));
-                    log.SetProgress(qMin(++position, count), count);
-                }
+                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), log);
+                plan.EmptyAll();
                 WriteAdministrators(db);
-                log.SetProgress(count, count);
+                plan.Finish();
                 log.ReplaceLast(Done(masters));
             }
             transaction.Commit();

@@ -1,7 +1,9 @@
 #include "Fixtures.h"
+#include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/ResetWizardRun.h"
 #include "masters/services/WizardLog.h"
@@ -12,6 +14,22 @@
 #include <QSqlQuery>
 
 namespace {
+
+// The run's lines, every position of its bar, and how many of them came inside a statement.
+class TRecordingLog : public TWizardLogLines
+{
+public:
+    void SetProgress(int position, int maximum) override
+    {
+        TWizardLogLines::SetProgress(position, maximum);
+        Progress.Record(position, maximum);
+        if (TStatementTicks::Ticking())
+            ++Inside;
+    }
+
+    TProgressRecord Progress;
+    int Inside = 0;
+};
 
 int Count(const QString &table)
 {
@@ -103,6 +121,7 @@ private slots:
     void otherProgramStopsIt();
     void failureChangesNothing();
     void tableWithoutCounterIsOnlyEmptied();
+    void theBarMovesThroughALongDelete();
 };
 
 void TestResetWizardRun::init()
@@ -150,8 +169,9 @@ void TestResetWizardRun::transactionsOnly()
     QCOMPARE(log.Lines[1], QStringLiteral("거래자료 삭제...") + QString(34, QLatin1Char(' ')) +
                                QStringLiteral("완료") + QString(22, QLatin1Char(' ')));
     QCOMPARE(log.Lines[3], QStringLiteral("작업을 완료 하였습니다."));
-    QCOMPARE(log.Position, 16);
-    QCOMPARE(log.Maximum, 16);
+    // The bar full at the end.
+    QVERIFY(log.Maximum > 0);
+    QCOMPARE(log.Position, log.Maximum);
 }
 
 void TestResetWizardRun::everything()
@@ -294,6 +314,26 @@ void TestResetWizardRun::tableWithoutCounterIsOnlyEmptied()
     OpenDbConnection(company.DatabaseFile());
     QCOMPARE(QueryString(QStringLiteral("select sql from sqlite_master where name = 'sale'")), schema);
     QCOMPARE(Count(QStringLiteral("inventorytrack")), 3);
+}
+
+// The movements' delete, each row costing the kept totals' triggers, is most of a reset: the bar goes
+// through it by the statement's steps, and never back.
+void TestResetWizardRun::theBarMovesThroughALongDelete()
+{
+    TTestCompany company;
+    FillCompany();
+    ExecQuery(QStringLiteral(
+        "with recursive n (i) as (select 1 union all select i + 1 from n where i < 40000) "
+        "insert into inventorytrack (transactid, transactdate, itemno, itemid, quantityin, quantityout, "
+        "skey, "
+        "inouttype) select i, '2024-01-01', 1, 1 + i % 20, 1, 0, printf('2024-01-01%010d%010d', i, 1), 1 "
+        "from n"));
+    CloseDbConnection();
+    TRecordingLog log;
+    QVERIFY(DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log).Done);
+    QVERIFY(log.Progress.Monotonic());
+    QVERIFY(log.Progress.ReachedEnd());
+    QVERIFY2(log.Inside >= 10, qPrintable(QString::number(log.Inside)));
 }
 
 QB_TEST_MAIN(TestResetWizardRun)
