@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,7 @@ public:
     {
         const double share = maximum > 0 ? 100.0 * position / maximum : 0;
         const qint64 now = m_clock.elapsed();
+        m_timeline.emplace_back(now, share);
         if (share != m_share) {
             m_stillest = std::max(m_stillest, now - m_moved);
             if (now - m_moved > 1000)
@@ -52,6 +55,18 @@ public:
         std::fflush(stdout);
     }
     qint64 Stillest() const { return m_stillest; }
+    // Where the bar stood when the run had taken that share of its time.
+    double ShareAt(double ofTime) const
+    {
+        const qint64 at = qint64(ofTime * double(m_clock.elapsed()));
+        double share = 0;
+        for (const auto &[ms, s] : m_timeline) {
+            if (ms > at)
+                break;
+            share = s;
+        }
+        return share;
+    }
     qint64 Elapsed() const { return m_clock.elapsed(); }
 
 private:
@@ -67,6 +82,7 @@ private:
     qint64 m_moved = 0;
     qint64 m_stillest = 0;
     qint64 m_nextSecond = 0;
+    std::vector<std::pair<qint64, double>> m_timeline;
 };
 
 } // namespace
@@ -97,9 +113,11 @@ int main(int argc, char *argv[])
         request.TemplateFile = QStringLiteral(QB_TEMPLATE_FILE);
         TTimedLog log;
         const TPeriodCloseResult result = RunPeriodClose(request, log);
-        std::printf("%s in %.1f s; the bar stood still at most %.1f s\n",
+        std::printf("%s in %.1f s; the bar stood still at most %.1f s; at 20/40/60/80 %% of the time it "
+                    "stood at %.0f / %.0f / %.0f / %.0f %%\n",
                     result.Done ? "closed" : qPrintable(QStringLiteral("FAILED: ") + result.Failure),
-                    log.Elapsed() / 1000.0, log.Stillest() / 1000.0);
+                    log.Elapsed() / 1000.0, log.Stillest() / 1000.0, log.ShareAt(0.2), log.ShareAt(0.4),
+                    log.ShareAt(0.6), log.ShareAt(0.8));
         std::fflush(stdout);
         CloseDbConnection();
     }

@@ -241,10 +241,11 @@ TWizardFrame::~TWizardFrame() = default;
 void TWizardFrame::BeginRun()
 {
     m_running = true;
-    m_paint = std::make_unique<TJobWindowPaint>(this);
     btnPrev->setEnabled(false);
     btnNext->setEnabled(false);
     btnCancel->setEnabled(false);
+    // Made once the buttons are off: it may wait on the event loop for the window to be shown.
+    m_paint = std::make_unique<TJobWindowPaint>(this);
     Repaint();
 }
 
