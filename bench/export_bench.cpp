@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,6 +212,9 @@ long PeakGrowthKb(const std::function<void()> &run)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The export notes its partial file in the settings folder: a folder of the run's own.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     const QList<int> sizes = BenchSizes({100000, 850000});
     const TReportDescriptor report = InventoryTrack2Report();
@@ -246,7 +250,13 @@ int main(int argc, char *argv[])
         // Alternating, three runs each; the first pair also measures the memory.
         for (int round = 0; round < 3; ++round) {
             const auto exportRun = [&] {
-                record(Seconds([&] { WriteGridWorkbook(&view, exported, quiet); }), program, programCpu);
+                TGridExportResult result;
+                record(Seconds([&] { result = WriteGridWorkbook(&view, exported, quiet); }), program,
+                       programCpu);
+                if (result.Outcome != TGridExportResult::Written) {
+                    std::printf("the export FAILED: %s\n", qPrintable(result.Error));
+                    std::exit(1);
+                }
             };
             const auto baselineRun = [&] {
                 record(Seconds([&] { WriteBaseline(prepared, rows, baseline); }), library, libraryCpu);

@@ -174,7 +174,7 @@ public:
 private:
     // The rows a part reads or writes, with what one of them costs: its time (in microseconds, as
     // measured at 1,000,000 movements: a movement copied into the new books, with the kept totals its
-    // triggers keep, costs ten times a row summed) and the statements' steps.
+    // triggers keep, costs six times a receivable row summed) and the statements' steps.
     struct TPart
     {
         qint64 Rows;
