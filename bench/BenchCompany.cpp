@@ -361,3 +361,12 @@ QList<int> BenchSizes(const QList<int> &defaults)
     }
     return sizes.isEmpty() ? defaults : sizes;
 }
+
+QString BenchMakeFolder()
+{
+    for (const QString &arg : QCoreApplication::arguments().mid(1)) {
+        if (arg.startsWith(QLatin1String("--make=")))
+            return arg.mid(7);
+    }
+    return {};
+}

@@ -33,3 +33,5 @@ TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days = 
 double Milliseconds(const std::function<void()> &run);
 double Median(std::vector<double> values);
 QList<int> BenchSizes(const QList<int> &defaults);
+// The folder of the argument "--make=<folder>" (a company left there to use in the program); empty without.
+QString BenchMakeFolder();

@@ -47,10 +47,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const QString &arg : QApplication::arguments()) {
-        if (!arg.startsWith(QLatin1String("--make=")))
-            continue;
-        const QString folder = arg.mid(7);
+    if (const QString folder = BenchMakeFolder(); !folder.isEmpty()) {
         const int movements = BenchSizes({1000000}).first();
         OpenBenchCompany(movements, folder);
         SetLevel135();

@@ -28,9 +28,11 @@ bool RunSql(const QString &file, const char *sql)
     return done;
 }
 
-// Books of one table in WAL mode, closed: nothing beside them.
-QString MakeBooks(const QString &folder)
+// Books of one table in WAL mode, closed: nothing beside them. The folder gets the mode when given one.
+QString MakeBooks(const QString &folder, mode_t folderMode = 0)
 {
+    if (folderMode != 0)
+        ::chmod(QFile::encodeName(folder).constData(), folderMode);
     const QString file = QDir(folder).filePath(QStringLiteral("default.mdb"));
     RunSql(file, "pragma journal_mode=wal; create table t (x); insert into t values (1);");
     return file;
@@ -195,8 +197,7 @@ private slots:
     void noWriteBitOpensAsItStands()
     {
         QTemporaryDir folder(QDir(m_root.path()).filePath(QStringLiteral("XXXXXX")));
-        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
-        const QString file = MakeBooks(folder.path());
+        const QString file = MakeBooks(folder.path(), 0777);
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
         {
             TAsOtherUser other;
@@ -214,8 +215,7 @@ private slots:
     void anotherUsersBooksNobodyHasOpen()
     {
         QTemporaryDir folder(QDir(m_root.path()).filePath(QStringLiteral("XXXXXX")));
-        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
-        const QString file = MakeBooks(folder.path());
+        const QString file = MakeBooks(folder.path(), 0777);
         // As root the file is root's and the test runs as another user; otherwise its group may write it
         // and its owner, this user, may not.
         QVERIFY(::chmod(QFile::encodeName(file).constData(), ::getuid() == 0 ? 0644 : 0464) == 0);
@@ -241,8 +241,7 @@ private slots:
         if (::getuid() != 0)
             QSKIP("needs a second user: run as root");
         QTemporaryDir folder(QDir(m_root.path()).filePath(QStringLiteral("XXXXXX")));
-        QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
-        const QString file = MakeBooks(folder.path());
+        const QString file = MakeBooks(folder.path(), 0777);
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
         TOtherWriter writer(file);
         QVERIFY(writer.Saved());
