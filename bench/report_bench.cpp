@@ -1,8 +1,10 @@
 // Times every report of the stock, sales and partner/money subsystems on the shared synthetic company,
 // for one month and one year, against the floor: the statements the report ran, replayed and every row
 // stepped and every value read through the sqlite3 C API; the same replay through Qt's driver beside it.
-// Run: build/bin/qb_bench_report [--steady] [movements ...] [report name ...]   (default 1000000, every
-// report)
+// Run: build/bin/qb_bench_report [--steady] [--dirty[=days]] [movements ...] [report name ...]   (default
+// 1000000, every report). --dirty: before every run each item's latest receipt is noted as a key written
+// since the kept totals were computed, as a purchase saved since the item was last costed leaves it; with
+// days, also every receipt of the books' last days.
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
@@ -37,6 +39,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -272,17 +275,43 @@ struct TResult
     int Statements = 0;
 };
 
+// Notes each item's latest receipt, and every receipt of the books' last days when days > 0, as keys
+// written since the kept totals were computed (not timed).
+void MarkDirty(int days)
+{
+    QSqlQuery query(DbConnection());
+    const QString sql =
+        days > 0
+            ? QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, skey from "
+                             "inventorytrack where inouttype = 1 and transactdate > (select "
+                             "date(max(transactdate), '-%1 days') from inventorytrack)")
+                  .arg(days)
+            : QString();
+    for (const QString &statement :
+         {QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, max(skey) from "
+                         "inventorytrack where inouttype = 1 group by itemid"),
+          sql}) {
+        if (!statement.isEmpty() && !query.exec(statement))
+            std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+    }
+}
+
 // One warm-up run that records the statements, then three rounds in alternation; the medians count.
-TResult Measure(const TCase &c, const QDate &from, const QDate &to)
+// dirty: MarkDirty's days before every run; -1 for none.
+TResult Measure(const TCase &c, const QDate &from, const QDate &to, int dirty)
 {
     QStringList statements;
     {
+        if (dirty >= 0)
+            MarkDirty(dirty);
         const TStatementTrace trace(TRawStatement::Connection());
         c.Run(from, to);
         statements = trace.Statements();
     }
     std::vector<double> program, raw, qt;
     for (int round = 0; round < 3; ++round) {
+        if (dirty >= 0)
+            MarkDirty(dirty);
         program.push_back(Milliseconds([&] { c.Run(from, to); }));
         raw.push_back(Milliseconds([&] { ReplayRaw(statements); }));
         qt.push_back(Milliseconds([&] { ReplayQt(statements); }));
@@ -299,9 +328,14 @@ int main(int argc, char *argv[])
     QList<int> sizes;
     QStringList only;
     bool steady = false;
+    int dirty = -1;
     for (const QString &arg : QApplication::arguments().mid(1)) {
         if (arg == QLatin1String("--steady")) {
             steady = true;
+            continue;
+        }
+        if (arg == QLatin1String("--dirty") || arg.startsWith(QLatin1String("--dirty="))) {
+            dirty = arg.section(QLatin1Char('='), 1).toInt();
             continue;
         }
         bool number = false;
@@ -330,7 +364,13 @@ int main(int argc, char *argv[])
         QTemporaryDir dir;
         const int days = steady ? std::max(40, movements / 500) : 0;
         const TBenchCompany company = OpenBenchCompany(movements, dir.path(), days);
-        std::printf("%d movements%s%s\n", movements,
+        const QString noted =
+            dirty < 0 ? QString()
+            : dirty == 0
+                ? QStringLiteral(", each item's latest receipt noted written")
+                : QStringLiteral(", each item's latest receipt and the last %1 days' receipts noted written")
+                      .arg(dirty);
+        std::printf("%d movements%s%s%s\n", movements, qPrintable(noted),
                     days > 0 ? qPrintable(QStringLiteral(" over %1 days").arg(days)) : "",
                     company.FillSeconds > 0
                         ? qPrintable(QStringLiteral(" (filled in %1 s)").arg(company.FillSeconds, 0, 'f', 1))
@@ -342,7 +382,7 @@ int main(int argc, char *argv[])
             if (!only.isEmpty() && !only.contains(QString::fromUtf8(c.Name)))
                 continue;
             for (const auto &period : periods) {
-                const TResult r = Measure(c, period.From, period.To);
+                const TResult r = Measure(c, period.From, period.To, dirty);
                 std::printf("| %s | %s | %d | %.1f | %.1f | %.1f | %.2f |\n", c.Name, period.Name,
                             r.Statements, r.Program, r.Raw, r.Qt, r.Program / std::max(r.Raw, 0.001));
                 std::fflush(stdout);

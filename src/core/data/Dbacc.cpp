@@ -26,9 +26,11 @@ namespace {
 
 int s_transactionDepth = 0;
 bool s_transactionFailed = false;
+int s_readTransactionDepth = 0;
 bool s_readOnly = false;
 
-const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+constexpr int BusyTimeoutMs = 5000;
+const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
 
 const QString IntegerReadError = QStringLiteral("데이터베이스에서 정수값을 읽는 도중 오류가 발생하였습니다.");
 const QString NumberReadError = QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다.");
@@ -384,26 +386,6 @@ bool DbReadOnly()
     return s_readOnly;
 }
 
-bool DbMayWriteNow()
-{
-    if (s_readOnly)
-        return false;
-    if (TTransaction::Active())
-        return true;
-    QSqlQuery query(DbConnection());
-    if (!query.exec(QStringLiteral("pragma busy_timeout")) || !query.next())
-        return false;
-    const int timeout = query.value(0).toInt();
-    query.finish();
-    static_cast<void>(query.exec(QStringLiteral("pragma busy_timeout=0")));
-    const bool free = query.exec(QStringLiteral("begin immediate"));
-    // Commit, not rollback: nothing was written, and a rollback would end the reads still under way.
-    if (free)
-        static_cast<void>(query.exec(QStringLiteral("commit")));
-    static_cast<void>(query.exec(QStringLiteral("pragma busy_timeout=%1").arg(timeout)));
-    return free;
-}
-
 // --- TSQLStatement ---
 
 void TSQLStatement::AddLine(const QString &text)
@@ -631,16 +613,25 @@ QString QueryStringDef(const QString &sql, const QString &defaultValue)
 
 // --- TTransaction ---
 
-TTransaction::TTransaction()
+TTransaction::TTransaction(TWait wait)
 {
     if (s_transactionDepth == 0) {
         if (s_readOnly)
             throw EDatabaseError(ReadOnlyMessage, SQLITE_READONLY);
+        if (s_readTransactionDepth > 0)
+            throw EDatabaseError(QStringLiteral("읽기 작업 중에는 저장할 수 없습니다."));
         // Qt's own begin is deferred: a save that reads first would then fail at its first write,
         // without waiting, whenever another connection wrote meanwhile.
         QSqlQuery begin(DbConnection());
-        if (!begin.exec(QStringLiteral("begin immediate")))
-            throw EDatabaseError(SqlErrorText(begin.lastError()), SqliteCode(begin.lastError()));
+        const bool waits = wait == BusyTimeout;
+        if (!waits)
+            Execute(begin, QStringLiteral("pragma busy_timeout=0"));
+        const bool begun = begin.exec(QStringLiteral("begin immediate"));
+        const QSqlError error = begin.lastError();
+        if (!waits)
+            Execute(begin, QStringLiteral("pragma busy_timeout=%1").arg(BusyTimeoutMs));
+        if (!begun)
+            throw EDatabaseError(SqlErrorText(error), SqliteCode(error));
         m_outermost = true;
         s_transactionFailed = false;
     }
@@ -687,4 +678,33 @@ void TTransaction::Commit()
 bool TTransaction::Active()
 {
     return s_transactionDepth > 0;
+}
+
+TReadTransaction::TReadTransaction()
+{
+    if (s_transactionDepth == 0 && s_readTransactionDepth == 0) {
+        // Deferred: the first read takes the snapshot, and temporary tables are written apart from the
+        // company's file.
+        QSqlQuery begin(DbConnection());
+        Execute(begin, QStringLiteral("begin"));
+        m_outermost = true;
+    }
+    ++s_readTransactionDepth;
+}
+
+bool TReadTransaction::Active()
+{
+    return s_readTransactionDepth > 0;
+}
+
+TReadTransaction::~TReadTransaction()
+{
+    --s_readTransactionDepth;
+    if (!m_outermost)
+        return;
+    // Commit, not rollback: nothing of the company's was written, and a rollback would end the reads still
+    // under way.
+    QSqlQuery end(DbConnection());
+    if (!end.exec(QStringLiteral("commit")))
+        static_cast<void>(end.exec(QStringLiteral("rollback")));
 }

@@ -108,10 +108,6 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
 void CloseDbConnection();
 // True while the shared connection was opened read-only.
 bool DbReadOnly();
-// Whether the shared connection may write now without waiting: not on a read-only company, and not
-// while another connection holds the write lock (always inside a transaction, which holds it). For
-// writes a reader may leave for later.
-bool DbMayWriteNow();
 // Sets the connection options every company database is used with; also for private connections.
 void ConfigureConnection(QSqlDatabase &db);
 
@@ -181,11 +177,15 @@ QString QueryStringDef(const QString &sql, const QString &defaultValue);
 // outermost one talks to the database, and an inner scope that failed makes the outer Commit() throw.
 // The outermost one begins as the writer (BEGIN IMMEDIATE), so that a save that reads before it writes
 // waits the busy timeout for another window's or computer's save instead of failing at its first write;
-// on a read-only company it throws ReadOnlyMessage before anything runs.
+// on a read-only company it throws ReadOnlyMessage before anything runs. Work that can wait for a later
+// turn (the background costing) begins with NoWait: while another connection holds the write lock it
+// throws at once (EDatabaseError with SQLITE_BUSY) instead of holding the window up for the busy timeout.
 class TTransaction
 {
 public:
-    TTransaction();
+    enum TWait { BusyTimeout, NoWait };
+
+    explicit TTransaction(TWait wait = BusyTimeout);
     ~TTransaction();
     TTransaction(const TTransaction &) = delete;
     TTransaction &operator=(const TTransaction &) = delete;
@@ -195,5 +195,23 @@ public:
 
 private:
     bool m_done = false;
+    bool m_outermost = false;
+};
+
+// One state of the books for a reader: the statements within it see the company as it stood at its first
+// read, whatever another connection commits meanwhile. It never takes the write lock, so it neither waits
+// for a save elsewhere nor needs a writable file; it may write temporary tables alone. Within a TTransaction
+// it adds nothing, and no TTransaction may begin within it. Scopes nest.
+class TReadTransaction
+{
+public:
+    TReadTransaction();
+    ~TReadTransaction();
+    TReadTransaction(const TReadTransaction &) = delete;
+    TReadTransaction &operator=(const TReadTransaction &) = delete;
+
+    static bool Active();
+
+private:
     bool m_outermost = false;
 };

@@ -80,7 +80,8 @@ std::unordered_set<int> TCalcStockValue::QueuedIds() const
     return ids;
 }
 
-void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size_t)> &announce)
+void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size_t)> &announce,
+                                TTransaction::TWait wait)
 {
     QElapsedTimer clock;
     clock.start();
@@ -92,7 +93,8 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
     };
     TStockRun &run = m_bll.StockRun();
     try {
-        RunWriteTransaction([&] {
+        RunWriteTransaction(
+            [&] {
             // After a repair of the kept totals the tick runs again from the jobs it had taken.
             putBack();
             while (!m_jobs.empty()) {
@@ -114,7 +116,8 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
                 if (clock.elapsed() >= budgetMs)
                     break;
             }
-        });
+            },
+            wait);
     } catch (const std::exception &) {
         // Everything of this tick rolled back. The failed job's movement keeps state 1 and is queued
         // again at the next open of the company; the others go back to the front, in order.
@@ -126,12 +129,14 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
 
 void TCalcStockValue::ProcessJob()
 {
-    // Never inside someone else's all-or-nothing save, nor twice at once while a dialog paints; and not
-    // while another copy of the program saves, which would hold the window up to the busy timeout.
-    if (m_jobs.empty() || m_busy || m_paused || TTransaction::Active() || !DbMayWriteNow())
+    // Never inside someone else's all-or-nothing save or read, nor twice at once while a dialog paints, nor
+    // on books that cannot be written; and not while another copy of the program saves, which would hold
+    // the window up to the busy timeout: the tick does not wait for the lock.
+    if (m_jobs.empty() || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() ||
+        DbReadOnly())
         return;
     m_busy = true;
-    ValueJobs(BudgetMs, {});
+    ValueJobs(BudgetMs, {}, TTransaction::NoWait);
     // Nothing waits: no need to wake every 100 ms until the next save queues a job.
     if (m_jobs.empty())
         m_timer.stop();
@@ -140,7 +145,7 @@ void TCalcStockValue::ProcessJob()
 
 void TCalcStockValue::DrainJobs()
 {
-    if (m_jobs.empty() || m_busy || TTransaction::Active())
+    if (m_jobs.empty() || m_busy || TTransaction::Active() || TReadTransaction::Active())
         return;
     m_busy = true;
     TModallessDlg dialog;
@@ -152,12 +157,15 @@ void TCalcStockValue::DrainJobs()
     std::size_t left = m_jobs.size();
     while (!m_jobs.empty()) {
         const std::size_t before = m_jobs.size();
-        ValueJobs(DrainBudgetMs, [&](std::size_t waiting) {
-            // The bar moves once per job, also when a failed neighbour has jobs valued again.
-            for (; left > waiting; --left)
-                dialog.StepIt();
-            dialog.SetStatus(QStringLiteral("%1/%2 항목 남음").arg(waiting).arg(total));
-        });
+        ValueJobs(
+            DrainBudgetMs,
+            [&](std::size_t waiting) {
+                // The bar moves once per job, also when a failed neighbour has jobs valued again.
+                for (; left > waiting; --left)
+                    dialog.StepIt();
+                dialog.SetStatus(QStringLiteral("%1/%2 항목 남음").arg(waiting).arg(total));
+            },
+            TTransaction::BusyTimeout);
         if (m_jobs.size() == before)
             break; // cannot happen: a failed job leaves the queue
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Currency.h"
+#include "data/Dbacc.h"
 #include "services/BLL.h"
 
 #include <QDate>
@@ -62,8 +63,10 @@ public:
 
 private:
     // Values jobs in one transaction until the queue is empty or the time is up; each is announced to
-    // the callback before it is valued.
-    void ValueJobs(int budgetMs, const std::function<void(std::size_t left)> &announce);
+    // the callback before it is valued. The transaction begins as TTransaction's wait says: a tick that
+    // finds another connection writing leaves every job for a later one.
+    void ValueJobs(int budgetMs, const std::function<void(std::size_t left)> &announce,
+                   TTransaction::TWait wait);
 
     std::deque<TCalcStockValueJob> m_jobs;
     QTimer m_timer;

@@ -435,8 +435,9 @@ void RunRepairing(const std::function<void()> &work)
         work();
         return;
     } catch (const EDatabaseDamaged &e) {
-        // Inside the caller's transaction the repair could not be all or nothing.
-        if (TTransaction::Active())
+        // Inside the caller's transaction the repair could not be all or nothing, and a reader's snapshot
+        // could not be written.
+        if (TTransaction::Active() || TReadTransaction::Active())
             throw;
         if (!RepairKeptTables(e.Message()))
             throw;

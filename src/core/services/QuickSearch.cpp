@@ -199,6 +199,8 @@ void AppendItemHit(QString &html, const THitRow &row, const TStockAtDate &stock)
 // whether the page has any hit at all.
 QString ResultPage(const QString &text)
 {
+    // The partners' balances and the items' stock from one state of the books.
+    const TReadTransaction snapshot;
     QString partners;
     int partnerHits = 0;
     {

@@ -36,30 +36,47 @@ const QString KeptSql =
     QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
                    "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
-// Every item stepped through the blocks' keys, one probe each, with the block it has before the key
-// (bl, through a join on b.bs).
-const QString ItemsAtSql = QStringLiteral(
-    "with recursive i(id) as (\n"
-    "  select min(itemid) from stockblock\n"
-    "  union all select (select min(itemid) from stockblock where itemid > i.id) from i where i.id is not "
-    "null),\n"
-    "k(key) as (select :key),\n"
-    "b(id, bs) as (select i.id, (select max(skey) from stockblock where itemid = i.id and skey < k.key)\n"
-    "  from i, k where i.id is not null)\n");
-
-// The item's last row before the key in its block bl (r), whose running totals count through it: one probe
-// for its key and one for the row, whatever the columns read.
-const QString RowBeforeKey = QStringLiteral(
-    "left join stockrun r on (r.itemid, r.skey, r.pkid) = (select itemid, skey, pkid from stockrun where\n"
-    "  itemid = b.id and skey >= bl.skey and skey < k.key order by skey desc, pkid desc limit 1)");
+// Every item's stock before the key (:key) in the books of the schema, read without writing. Each item
+// with kept totals or keys written since has its kept totals before the key, or before its first key
+// written when that comes earlier (b.upto), and then its movements from that key up to the key summed
+// (s); the kept totals before a key hold only the movements before it while no key before it was written.
+// The items are stepped through the blocks' keys, one probe each; the block before b.upto (bl) and its
+// last row before it (r) are one probe each, whatever the columns read.
+QString StockAtSql(const QString &schema)
+{
+    return QStringLiteral(
+               "with recursive i(id) as (\n"
+               "  select min(itemid) from %1.stockblock\n"
+               "  union all select (select min(itemid) from %1.stockblock where itemid > i.id) from i\n"
+               "  where i.id is not null),\n"
+               "k(key) as (select :key),\n"
+               "d(id, f) as (select itemid, min(skey) from %1.stockrundirty group by itemid),\n"
+               "u(id, f, upto) as (select x.id, d.f, case when d.f < k.key then d.f else k.key end\n"
+               "  from (select id from i where id is not null union select id from d) x cross join k\n"
+               "  left join d on d.id = x.id),\n"
+               "b(id, f, upto, bs) as (select u.id, u.f, u.upto,\n"
+               "  (select max(skey) from %1.stockblock where itemid = u.id and skey < u.upto) from u),\n"
+               "p(id, net, val) as (\n"
+               "  select b.id, %2 from b cross join k cross join %1.inventorytrack t\n"
+               "  where b.f < k.key and t.itemid = b.id and t.skey >= b.f and t.skey < k.key\n"
+               "  union all select b.id, %2 from b cross join k cross join %1.inventorytrack t\n"
+               "  where b.f = '' and k.key > '' and t.itemid = b.id and t.skey is null),\n"
+               "s(id, net, val) as (select id, sum(net), sum(val) from p group by id)\n"
+               "select b.id, coalesce(bl.pnet, 0) + coalesce(r.cnet, 0) + coalesce(s.net, 0),\n"
+               "  coalesce(bl.pval, 0) + coalesce(r.cval, 0) + coalesce(s.val, 0)\n"
+               "from b left join %1.stockblock bl on bl.itemid = b.id and bl.skey = b.bs\n"
+               "left join %1.stockrun r on (r.itemid, r.skey, r.pkid) = (select itemid, skey, pkid from\n"
+               "  %1.stockrun where itemid = b.id and skey >= bl.skey and skey < b.upto\n"
+               "  order by skey desc, pkid desc limit 1)\n"
+               "left join s on s.id = b.id")
+        .arg(schema, PartsSql(QStringLiteral("t.")));
+}
 
 const char *const Sql[] = {
     // DirtyKeys
     "select skey from stockrundirty where itemid = :item order by skey",
     // StaleBefore
     "select 1 from stockrundirty where itemid = :item and skey < :key limit 1",
-    // DirtyItems
-    "select distinct itemid from stockrundirty",
     // BlockOf
     "select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, pval, pneg from stockblock\n"
     "where itemid = :item and skey <= :key order by skey desc limit 1",
@@ -85,8 +102,9 @@ const char *const Sql[] = {
     "where itemid = :item and inouttype = 1 and skey < :key order by skey desc, pkid desc limit 1",
     // AllItemsAt: built below
     nullptr,
-    // RangeBounded, RangeOpen, RangeKeyless, RangeAt, ItemSums, ItemSumsFrom, KeptBounded, KeptOpen: built
-    // below
+    // RangeBounded, RangeOpen, RangeKeyless, RangeAt, ItemSumsFrom, ItemSumsRange, ItemSumsKeyless,
+    // KeptBounded, KeptOpen: built below
+    nullptr,
     nullptr,
     nullptr,
     nullptr,
@@ -275,9 +293,10 @@ TStockRunTotals TotalsOf(const TStockSums &s)
 // Every key of a movement on or before any date sorts below this one.
 const QString AfterEveryDate = QStringLiteral("9999-99-99");
 
+// A null date has nothing before it: the empty key (not a null one, which stands for after every key).
 QString KeyBefore(const QDate &date)
 {
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("");
 }
 
 QString KeyAfter(const QDate &date)
@@ -335,11 +354,15 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
     case RangeAt:
         sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey = :start"), QStringLiteral("pkid"));
         break;
-    case ItemSums:
     case ItemSumsFrom:
+    case ItemSumsRange:
+    case ItemSumsKeyless:
         sql = QStringLiteral("with p(net, val) as (select ") + PartsSql(QString()) +
-              QStringLiteral(" from inventorytrack where itemid = :item%1)\nselect sum(net), sum(val) from p")
-                  .arg(statement == ItemSums ? QString() : QStringLiteral(" and skey >= :start"));
+              QStringLiteral(
+                  " from inventorytrack where itemid = :item and %1)\nselect sum(net), sum(val) from p")
+                  .arg(statement == ItemSumsFrom    ? QStringLiteral("skey >= :start")
+                       : statement == ItemSumsRange ? QStringLiteral("skey >= :start and skey < :end")
+                                                    : QStringLiteral("skey is null"));
         break;
     case KeptBounded:
         sql = KeptSql.arg(QStringLiteral(" and skey < :end"));
@@ -351,12 +374,7 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         sql = QString::fromUtf8(Sql[statement]).arg(PartsSql(QStringLiteral("inv.")));
         break;
     case AllItemsAt:
-        sql = ItemsAtSql +
-              QStringLiteral(
-                  "select b.id, coalesce(bl.pnet, 0) + coalesce(r.cnet, 0), coalesce(bl.pval, 0) + "
-                  "coalesce(r.cval, 0)\nfrom b cross join k left join stockblock bl on bl.itemid = b.id "
-                  "and bl.skey = b.bs\n") +
-              RowBeforeKey;
+        sql = StockAtSql(QStringLiteral("main"));
         break;
     default:
         sql = QString::fromUtf8(Sql[statement]);
@@ -710,8 +728,7 @@ TStockRunTotals TStockRun::Before(int itemId, const QString &key)
     Exec(stale);
     const bool refresh = NextRow(stale);
     stale.finish();
-    // A reader that may not write now (read-only books, another save) reads the kept totals as they are.
-    if (refresh && DbMayWriteNow())
+    if (refresh)
         Refresh(itemId);
     return KeptBefore(itemId, key);
 }
@@ -796,58 +813,50 @@ bool TStockRun::LatestReceipt(int itemId, const QString &key, Currency &value, C
 
 TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
 {
-    const TStockRunTotals totals = Before(itemId, key);
-    return {totals.Quantity, totals.Value};
-}
-
-TStockAtDate TStockRun::Stock(int itemId)
-{
     // Read without writing, so that looking at an item never waits for the books or commits: the kept
-    // totals before the first key written since stand as they are, the movements from it on are summed.
+    // totals stand before the first key written since they were brought up to date, and the movements
+    // from it on are summed.
     QSqlQuery &dirty = Prepared(DirtyKeys);
     dirty.bindValue(QStringLiteral(":item"), itemId);
     Exec(dirty);
     const bool stale = NextRow(dirty);
-    const QString first = stale ? dirty.value(0).toString() : AfterEveryDate;
+    const QString first = stale ? dirty.value(0).toString() : QString();
     dirty.finish();
-    const TStockRunTotals kept = first.isEmpty() ? TStockRunTotals() : KeptBefore(itemId, first);
+    const bool summed = stale && (key.isNull() || CompareKeys(first, key) < 0);
+    const TStockRunTotals kept = KeptBefore(itemId, summed ? first : key.isNull() ? AfterEveryDate : key);
     TStockAtDate stock{kept.Quantity, kept.Value};
-    if (!stale)
+    if (!summed)
         return stock;
-    QSqlQuery &query = Prepared(first.isEmpty() ? ItemSums : ItemSumsFrom);
-    query.bindValue(QStringLiteral(":item"), itemId);
-    if (!first.isEmpty())
-        query.bindValue(QStringLiteral(":start"), first);
-    Exec(query);
-    if (NextRow(query)) {
-        stock.Quantity += Currency::fromRaw(Raw(query.value(0)));
-        stock.Value += Currency::fromRaw(Raw(query.value(1)));
-    }
-    query.finish();
+    const auto add = [&](TStatement statement) {
+        QSqlQuery &query = Prepared(statement);
+        query.bindValue(QStringLiteral(":item"), itemId);
+        if (statement != ItemSumsKeyless)
+            query.bindValue(QStringLiteral(":start"), Key(first));
+        if (statement == ItemSumsRange)
+            query.bindValue(QStringLiteral(":end"), key);
+        Exec(query);
+        if (NextRow(query)) {
+            stock.Quantity += Currency::fromRaw(Raw(query.value(0)));
+            stock.Value += Currency::fromRaw(Raw(query.value(1)));
+        }
+        query.finish();
+    };
+    add(key.isNull() ? ItemSumsFrom : ItemSumsRange);
+    // Movements without a key count before every key but the empty one.
+    if (first.isEmpty() && (key.isNull() || !key.isEmpty()))
+        add(ItemSumsKeyless);
     return stock;
 }
 
-void TStockRun::RefreshAll()
+TStockAtDate TStockRun::Stock(int itemId)
 {
-    std::vector<int> stale;
-    {
-        QSqlQuery &query = Prepared(DirtyItems);
-        Exec(query);
-        while (NextRow(query))
-            stale.push_back(query.value(0).toInt());
-        query.finish();
-    }
-    for (const int itemId : stale)
-        Refresh(itemId);
+    return StockAt(itemId, QString());
 }
 
-QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
+namespace {
+
+QHash<int, TStockAtDate> ReadStockAt(QSqlQuery &query)
 {
-    if (DbMayWriteNow())
-        RefreshAll();
-    QSqlQuery &query = Prepared(AllItemsAt);
-    query.bindValue(QStringLiteral(":key"), key);
-    Exec(query);
     QHash<int, TStockAtDate> stock;
     while (NextRow(query)) {
         stock.insert(query.value(0).toInt(),
@@ -855,6 +864,28 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
     }
     query.finish();
     return stock;
+}
+
+} // namespace
+
+QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
+{
+    QSqlQuery &query = Prepared(AllItemsAt);
+    query.bindValue(QStringLiteral(":key"), Key(key));
+    Exec(query);
+    return ReadStockAt(query);
+}
+
+QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const QString &schema,
+                                                 const QDate &date)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(StockAtSql(schema)))
+        Fail(query.lastError());
+    query.bindValue(QStringLiteral(":key"), KeyAfter(date));
+    Exec(query);
+    return ReadStockAt(query);
 }
 
 TStockValues TStockRun::ValuesAt(const QString &key)

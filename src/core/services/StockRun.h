@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 struct TCalcStockValueJob;
 
@@ -109,10 +110,11 @@ struct TStockValues
 // key, its own sums and the sums of the item's blocks before it); each movement's row in stockrun holds
 // its own part and the sums through it from the start of its block. The totals before any key are then
 // one block and one row: two index probes. The triggers on inventorytrack only note the keys written
-// (stockrundirty); before the totals of an item are read, each block holding such a key is computed again
-// from its movements and the blocks after it get the difference, so a back-dated movement costs a block
-// and the block sums after it, not the item's whole later history. A block that grows past MaxBlockRows
-// is split.
+// (stockrundirty); before the costing reads an item's totals, each block holding such a key is computed
+// again from its movements and the blocks after it get the difference, so a back-dated movement costs a
+// block and the block sums after it, not the item's whole later history. A block that grows past
+// MaxBlockRows is split. Readers never write: they take the kept totals before an item's first key written
+// and sum its movements from there.
 //
 // Statements are prepared on the shared connection at first use, and again when the company changed since.
 class TStockRun
@@ -129,8 +131,8 @@ public:
 
     // Brings the item's kept totals up to date with its movements; nothing when no key was written.
     void Refresh(int itemId);
-    // The totals of the item's movements before the key, up to date. The kept totals are brought up to
-    // date only when a key before this one was written since.
+    // The totals of the item's movements before the key, for the costing, which writes: the kept totals
+    // are brought up to date first when a key before this one was written since.
     TStockRunTotals Before(int itemId, const QString &key);
     // First in, first out: the cost of the quantity taken from the receipts, in key order, after the
     // quantity issued before the key. Valid while no receipt before the key has a negative quantity (the
@@ -143,17 +145,22 @@ public:
     // Stock at a date, counting every movement of the item (openings, adjustments and assemblies
     // included) by its ordering key, whose first ten characters are its date: before the date, or on and
     // before it. Movements without a key count before every date. A null date has nothing before it and
-    // everything through it. The kept totals are brought up to date first; then each item costs two index
-    // probes. The forms without an item answer every item that has movements (others are missing, i.e. 0).
+    // everything through it. Read without writing, never stale: an item's kept totals count up to the
+    // first key written since they were brought up to date, and its movements from there on are summed;
+    // an item whose totals are up to date costs two index probes. The forms without an item answer every
+    // item that has movements (others are missing, i.e. 0) in one statement, so from one state of the books.
     TStockAtDate StockBefore(int itemId, const QDate &date);
     TStockAtDate StockThrough(int itemId, const QDate &date);
     QHash<int, TStockAtDate> StockBefore(const QDate &date);
     QHash<int, TStockAtDate> StockThrough(const QDate &date);
+    // The same through the date, in the books of the schema on another connection (the period closing's,
+    // with the old books attached).
+    static QHash<int, TStockAtDate> StockThrough(const QSqlDatabase &db, const QString &schema,
+                                                 const QDate &date);
     // The same, summed over every item, with the values in, out and of the sales.
     TStockValues ValuesBefore(const QDate &date);
     TStockValues ValuesThrough(const QDate &date);
-    // Every movement of the item, keyless ones included, without writing: the kept totals before the first
-    // key written since they were brought up to date, and the movements from that key on summed.
+    // Every movement of the item, keyless ones included, read the same way.
     TStockAtDate Stock(int itemId);
 
     // The job's movement (its PKId) as it is stored now, when it still waits for its cost
@@ -191,14 +198,13 @@ private:
         TStockSums Before;
         bool operator==(const TBlock &) const = default;
     };
+    // The item's stock before the key (a null key: every movement), read without writing.
     TStockAtDate StockAt(int itemId, const QString &key);
     // The kept totals before the key as they stand: those of the movements before it while no key before
     // it was written since.
     TStockRunTotals KeptBefore(int itemId, const QString &key);
     QHash<int, TStockAtDate> StockAt(const QString &key);
     TStockValues ValuesAt(const QString &key);
-    // Brings the kept totals of every item with written keys up to date.
-    void RefreshAll();
     std::vector<TBlock> Blocks(int itemId);
     // The block holding the key (the last one starting at or before it); false when there is none.
     bool BlockAt(int itemId, const QString &key, TBlock &block);
@@ -220,7 +226,6 @@ private:
     enum TStatement {
         DirtyKeys,
         StaleBefore,
-        DirtyItems,
         BlockOf,
         NextBlock,
         BlockList,
@@ -234,8 +239,9 @@ private:
         RangeOpen,
         RangeKeyless,
         RangeAt,
-        ItemSums,
         ItemSumsFrom,
+        ItemSumsRange,
+        ItemSumsKeyless,
         KeptBounded,
         KeptOpen,
         Movements,

@@ -24,11 +24,11 @@ TWrittenKeys WrittenKeys()
 
 } // namespace
 
-void RunWriteTransaction(const std::function<void()> &work)
+void RunWriteTransaction(const std::function<void()> &work, TTransaction::TWait wait)
 {
     KeptTables::RunRepairing([&] {
         const bool outermost = !TTransaction::Active();
-        TTransaction transaction;
+        TTransaction transaction(wait);
         // Keys left by others are theirs to keep: an item whose rows cannot be read must not hold up a
         // write of another.
         const TWrittenKeys before = outermost ? WrittenKeys() : TWrittenKeys();

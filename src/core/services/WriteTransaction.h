@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dbacc.h"
+
 #include <functional>
 
 // Every write of the program goes through here: the work as one writer transaction (TTransaction), the
@@ -10,5 +12,7 @@
 // layer does, with nothing written.
 //
 // The work may run twice: it starts from what the caller holds each time (copies made inside it, handed
-// back once this returns). Inside a transaction already open it joins that one, whose owner repairs.
-void RunWriteTransaction(const std::function<void()> &work);
+// back once this returns). Inside a transaction already open it joins that one, whose owner repairs. The
+// transaction begins as `wait` says (TTransaction).
+void RunWriteTransaction(const std::function<void()> &work,
+                         TTransaction::TWait wait = TTransaction::BusyTimeout);

@@ -59,6 +59,9 @@ QString InventorySummaryOrder(const QString &sortField, bool ascending)
 
 void FillStockAtTable(const TReportConditions &conditions)
 {
+    // One state of the books; the scratch table of this connection is written without the company's
+    // write lock, so also while another copy saves and on read-only books.
+    const TReadTransaction snapshot;
     const QHash<int, TStockAt> before = StockAt(conditions.DateFrom, false);
     const QHash<int, TStockAt> after = StockAt(conditions.DateTo, true);
     QSqlDatabase db = DbConnection();
@@ -69,7 +72,6 @@ void FillStockAtTable(const TReportConditions &conditions)
     };
     exec(QStringLiteral("create temp table if not exists qb_stockat (itemid INTEGER PRIMARY KEY, q0 REAL, "
                         "q1 REAL, p1 REAL, p1state INTEGER)"));
-    TTransaction transaction;
     exec(QStringLiteral("delete from temp.qb_stockat"));
     if (!query.prepare(QStringLiteral("insert into temp.qb_stockat (itemid, q0, q1, p1, p1state) "
                                       "values (?, ?, ?, ?, ?)")))
@@ -83,7 +85,6 @@ void FillStockAtTable(const TReportConditions &conditions)
         if (!query.exec())
             throw EDatabaseError(SqlErrorText(query.lastError()));
     }
-    transaction.Commit();
 }
 
 QString InventorySummaryStatement(const TReportConditions &conditions, int displayFilter,
@@ -148,6 +149,8 @@ TReportDescriptor InventorySummaryReport(const std::shared_ptr<TInventorySummary
         {QStringLiteral("optimalstock"), QStringLiteral("적정재고"), 64, true},
     };
     report.Fill = [state](TReportTable &table, const TReportContext &context) {
+        // The stock before and after the period and the movements within it from one state of the books.
+        const TReadTransaction snapshot;
         FillStockAtTable(context.Conditions);
         table.Load(InventorySummaryStatement(context.Conditions, state->DisplayFilter, context.SortField,
                                              context.SortAscending));

@@ -27,6 +27,8 @@ QString InventoryTrack2Statement(const TReportConditions &conditions)
 // movement, so that no row is copied; the item's names stand on the carried row alone.
 void FillInventoryTrack2(TReportTable &table, const TReportConditions &conditions)
 {
+    // The movements and the stock carried before them from one state of the books.
+    const TReadTransaction snapshot;
     table.Load(InventoryTrack2Statement(conditions));
     try {
         const int moves = table.FieldCount();

@@ -179,6 +179,8 @@ QHash<int, TStockAt> StockAt(const QDate &date, bool through)
     // An empty date stands for today, as in the reports' statements.
     const QString ymd = DateToYmd(date);
     const QDate day = QDate::fromString(ymd, Qt::ISODate);
+    // The kept stock and the movements waiting for their cost from one state of the books.
+    const TReadTransaction snapshot;
     TStockRun run;
     const QHash<int, TStockAtDate> kept = through ? run.StockThrough(day) : run.StockBefore(day);
     QHash<int, TStockAt> stock;

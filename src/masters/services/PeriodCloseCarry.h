@@ -21,7 +21,8 @@ struct TPeriodCloseContext
     QString CloseDate; // 'yyyy-mm-dd'
     TWizardLog &Log;
     // The old books' stock through the closing date from their kept totals (items without movements
-    // missing), taken while they were the open company; without it the movements are summed.
+    // missing), read in the closing's transaction when they were the open company; without it the
+    // movements are summed.
     std::optional<QHash<int, TStockAtDate>> Stock;
 };
 

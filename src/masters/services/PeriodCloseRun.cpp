@@ -5,9 +5,7 @@
 #include "masters/services/WizardLog.h"
 
 #include "data/RawStatement.h"
-#include "services/CalcStockValue.h"
 #include "services/CompanyDatabase.h"
-#include "services/KeptTables.h"
 #include "services/PeriodCloseMoves.h"
 
 #include <QDate>
@@ -324,14 +322,27 @@ void Reached(const TPeriodCloseRequest &request, const QString &step)
         request.StepDone(step);
 }
 
-// The stock through the closing date from the kept totals of the books, when they are the open company:
-// taken once the queued stock values are written, before the company is given up. None otherwise.
-std::optional<QHash<int, TStockAtDate>> OpenCompanyStock(const QString &source, const QString &closeDate)
+// Whether the open company's file is this one, also where it was opened by a URI (read-only books).
+bool IsOpenCompany(const QString &file)
 {
-    if (!CompanyIsOpen() || !SameFolder(DbConnection().databaseName(), source))
+    return CompanyIsOpen() &&
+           SameFolder(
+               QueryStringDef(QStringLiteral("select file from pragma_database_list where name = 'main'"),
+                              QString()),
+               file);
+}
+
+// The old books' stock through the closing date from their kept totals, read in the closing's own
+// transaction: the same state of the books as everything else it carries. None when a kept table is
+// damaged: the movements summed give the same stock, and the old books are only read.
+std::optional<QHash<int, TStockAtDate>> KeptStock(TCompanyDataFile &db, const QString &closeDate)
+{
+    try {
+        return TStockRun::StockThrough(db.Connection(), Source,
+                                       QDate::fromString(closeDate, QStringLiteral("yyyy-MM-dd")));
+    } catch (const EDatabaseDamaged &) {
         return std::nullopt;
-    CalcStockValue().DrainJobs();
-    return TStockRun().StockThrough(QDate::fromString(closeDate, QStringLiteral("yyyy-MM-dd")));
+    }
 }
 
 } // namespace
@@ -436,14 +447,8 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     }
     const QString source = QDir(folder).filePath(DatabaseFileName);
     const QString kept = QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.");
-    std::optional<QHash<int, TStockAtDate>> stock;
-    try {
-        // A damaged kept table of the books is rebuilt from their rows first.
-        KeptTables::RunRepairing([&] { stock = OpenCompanyStock(source, request.CloseDate); });
-    } catch (const EDatabaseError &e) {
-        result.Failure = QStringLiteral("마감 작업을 완료하지 못했습니다. %1\n\n%2").arg(kept, e.Message());
-        return result;
-    }
+    // The open company's kept totals are known to be its own; other books' movements are summed.
+    const bool stockKept = IsOpenCompany(source);
     ReleaseOpenCompany();
     // A closing stopped while it moved its files is set right first; these books may then differ from the
     // ones the user saw.
@@ -483,8 +488,8 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         {
             TCompanyDataTransaction transaction(db);
             StepDone(log, targetStep);
-            TClosePlan plan(db, log, request.CloseDate, request.KeepLaterTransactions, stock.has_value());
-            TPeriodCloseContext context{db, request.CloseDate, plan.Log, std::move(stock)};
+            TClosePlan plan(db, log, request.CloseDate, request.KeepLaterTransactions, stockKept);
+            TPeriodCloseContext context{db, request.CloseDate, plan.Log, std::nullopt};
             for (const TWizardTable &table : PeriodCloseMasterTables) {
                 plan.Next();
                 CopyMasterTable(context, QString::fromUtf8(table.Caption), QString::fromLatin1(table.Table));
@@ -492,6 +497,8 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
             ContinueKeyCounters(db);
             std::vector<TCarriedCheck> checks;
             plan.Next();
+            if (stockKept)
+                context.Stock = KeptStock(db, request.CloseDate);
             checks.push_back({"상품재고", CarryForwardStock(context), CarriedStockInTarget});
             plan.Next();
             checks.push_back({"미수미지급", CarryForwardReceivables(context), CarriedReceivablesInTarget});

@@ -37,13 +37,13 @@ QString PeriodCloseDate(int year, int month);
 QString PeriodCloseArchiveFolder(const QString &folder, const QString &closeDate);
 
 // Closes the books of the company at the closing date. The open company is given up first
-// (ReleaseOpenCompany); when it is this one, its stock at the closing date is taken from its kept totals
-// before, else the old books' movements are summed. A new database is made beside the old one from the
-// template: the master tables copied, the balances at the closing date carried forward, the later
-// transactions kept with their voucher keys when asked, and the opening rows dated after the closing date
-// kept in any case. The old database is held exclusively and only read. The new one is built in one
-// transaction and checked (the file's integrity, the carried sums against what the old books gave, the rows
-// kept); only then is the old database moved into the archive folder and the new one put in its place
+// (ReleaseOpenCompany); when it was this one, its stock at the closing date is read from its kept totals
+// within the closing's transaction, else the old books' movements are summed. A new database is made beside
+// the old one from the template: the master tables copied, the balances at the closing date carried forward,
+// the later transactions kept with their voucher keys when asked, and the opening rows dated after the
+// closing date kept in any case. The old database is held exclusively and only read. The new one is built in
+// one transaction and checked (the file's integrity, the carried sums against what the old books gave, the
+// rows kept); only then is the old database moved into the archive folder and the new one put in its place
 // (MovePeriodCloseFiles, which a stopped closing's next open finishes or undoes). Any failure removes the new
 // file and leaves the old database where and as it was. A closing stopped between its moves is set right
 // first, and the run then stops with the message of what was done.

@@ -458,7 +458,6 @@ private slots:
         QVERIFY(IsReadOnlyDatabaseFile(file));
         OpenDbConnection(file);
         QVERIFY(DbReadOnly());
-        QVERIFY(!DbMayWriteNow());
         QVERIFY(QueryInteger(QStringLiteral("select count(*) from sqlite_master")) > 0);
         try {
             TTransaction transaction;
@@ -474,31 +473,78 @@ private slots:
         QFile::setPermissions(target, writable);
         OpenDbConnection(file);
         QVERIFY(!DbReadOnly());
-        QVERIFY(DbMayWriteNow());
+        TTransaction transaction(TTransaction::NoWait);
+        transaction.Commit();
     }
 
-    // A reader may leave the kept totals for later while another connection writes: told at once,
-    // without waiting the busy timeout.
-    void mayWriteNowDoesNotWait()
+    // While another connection writes, work that can wait for a later turn is told at once, without
+    // waiting the busy timeout, and a reader neither waits nor fails: it reads the books as they stand and
+    // writes its scratch tables. Neither leaves the busy timeout changed.
+    void nothingWaitsForAnotherWriterThatNeedNot()
     {
         TTestCompany company;
-        QVERIFY(DbMayWriteNow());
+        ExecQuery(QStringLiteral("create table scratch (x integer)"));
+        ExecQuery(QStringLiteral("insert into scratch values (1)"));
         auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile());
         QVERIFY(other.isOpen());
         {
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+            QVERIFY(lock.exec(QStringLiteral("insert into scratch values (2)")));
             QElapsedTimer clock;
             clock.start();
-            QVERIFY(!DbMayWriteNow());
+            try {
+                TTransaction transaction(TTransaction::NoWait);
+                QFAIL("began while another connection writes");
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.SqliteCode(), SQLITE_BUSY);
+            }
+            QVERIFY(!TTransaction::Active());
+            {
+                const TReadTransaction snapshot;
+                QVERIFY(TReadTransaction::Active());
+                QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 1);
+                ExecQuery(QStringLiteral("create temp table if not exists mine (x integer)"));
+                ExecQuery(QStringLiteral("insert into temp.mine values (1)"));
+                // A save cannot begin inside a reader's snapshot.
+                QVERIFY_THROWS_EXCEPTION(EDatabaseError, TTransaction());
+            }
+            QVERIFY(!TReadTransaction::Active());
             QVERIFY(clock.elapsed() < 1000);
             QVERIFY(lock.exec(QStringLiteral("commit")));
         }
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        QVERIFY(DbMayWriteNow());
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from temp.mine")), 1);
+        {
+            TTransaction transaction(TTransaction::NoWait);
+            ExecQuery(QStringLiteral("insert into scratch values (3)"));
+            transaction.Commit();
+        }
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 3);
         QCOMPARE(QueryInteger(QStringLiteral("pragma busy_timeout")), 5000);
+    }
+
+    // A reader's snapshot holds one state of the books while another connection commits, and sees the
+    // new state once it ends.
+    void aReadTransactionSeesOneStateOfTheBooks()
+    {
+        TTestCompany company;
+        ExecQuery(QStringLiteral("create table scratch (x integer)"));
+        auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile());
+        QVERIFY(other.isOpen());
+        {
+            const TReadTransaction snapshot;
+            QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 0);
+            QSqlQuery write(other);
+            QVERIFY(write.exec(QStringLiteral("insert into scratch values (1)")));
+            QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 0);
+        }
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 1);
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     // Flushing the cache within a long transaction must neither show its rows to another connection nor

@@ -530,8 +530,9 @@ private slots:
         QVERIFY(responder.Asked[0].text.startsWith(
             QStringLiteral("읽기 전용으로 열었습니다: 저장할 수 없습니다")));
 
-        // The stock at a date reads the kept totals as they are instead of bringing them up to date.
-        QCOMPARE(TStockRun().StockThrough(item, Day).Quantity, Currency(5));
+        // The stock at a date counts the line written since the kept totals were brought up to date, without
+        // writing them.
+        QCOMPARE(TStockRun().StockThrough(item, Day).Quantity, Currency(7));
         QCOMPARE(Vouchers(), vouchers);
         for (const QString &path : Paths)
             Check(path, TCase(), QStringLiteral("읽기 전용으로 열었습니다: 저장할 수 없습니다"), Currency());

@@ -1,0 +1,371 @@
+#include "../StockReportBooks.h"
+#include "TestSupport.h"
+#include "data/Dbacc.h"
+#include "inventory/services/InventorySummary.h"
+#include "inventory/services/InventoryTrack2.h"
+#include "inventory/services/StockReports.h"
+#include "ledgers/services/OverallSummary.h"
+#include "masters/services/CompanyDataFile.h"
+#include "masters/services/PeriodCloseRun.h"
+#include "masters/services/WizardLog.h"
+#include "services/BLL.h"
+#include "services/CalcStockValue.h"
+#include "services/CompanyDatabase.h"
+#include "services/QuickSearch.h"
+#include "services/StockRun.h"
+#include "vouchers/services/PurchaseVoucherSave.h"
+#include "vouchers/services/SaleVoucherSave.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace Fixture;
+using namespace StockBooks;
+
+// Every reader of the kept stock totals (the stock reports, the quick search, the item facts, the stock
+// values and the period closing) gives the figures a rebuild of the totals gives, and writes nothing, also
+// while another copy of the program holds the write lock and on a company opened read-only with keys
+// written since the totals were brought up to date.
+
+namespace {
+
+const QString CloseDate = QStringLiteral("2024-03-31");
+
+struct TPeriod
+{
+    QDate From;
+    QDate To;
+};
+// Across the back-dated purchase, the closing month with the last purchase, and a whole year.
+const QList<TPeriod> Periods = {{QDate(2023, 2, 1), QDate(2023, 6, 30)},
+                                {QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                                {QDate(2024, 1, 1), QDate(2024, 12, 31)}};
+
+TPurchaseLine PurchaseLine(int itemId, int itemNo, int quantity, int unitPrice)
+{
+    TPurchaseLine line;
+    line.SeqNo = itemNo;
+    line.ItemNo = itemNo;
+    line.ItemId = itemId;
+    line.Quantity = Currency(quantity);
+    line.UnitPrice = Currency(unitPrice);
+    SetPurchaseLineFigures(line, TPurchaseTypeFactors(), 3, Currency(10));
+    line.State = lsNew;
+    return line;
+}
+
+struct TPurchase
+{
+    TPurchaseHeader header;
+    TPurchaseLineSet lines;
+    TPaymentLines payments{TPaymentWindow::Purchase};
+};
+
+void Save(TPurchase &v)
+{
+    RecalcItemTotals(v.header, v.lines);
+    SavePurchaseVoucher(v.header, v.lines, v.payments);
+}
+
+QStringList DirtyKeys()
+{
+    return Rows(QStringLiteral("select itemid, skey from stockrundirty order by itemid, skey"));
+}
+
+// Books whose history the kept totals hold, then vouchers saved through the services after them, the last
+// a purchase, so that written keys stay: a purchase back-dated before most of the history (also of an item
+// that never moved), a sale costed at once, a purchase in the closing month, and the back-dated one changed.
+void MakeBooks()
+{
+    const int supplier =
+        AddPartner(QStringLiteral("S1"), QStringLiteral("공급상사"), QStringLiteral("매입처"));
+    const int customer =
+        AddPartner(QStringLiteral("C1"), QStringLiteral("고객상사"), QStringLiteral("매출처"));
+    QList<int> items;
+    for (int i = 1; i <= 4; ++i) {
+        items << AddItem(QStringLiteral("I%1").arg(i), QStringLiteral("상품%1").arg(i));
+        ExecQuery(QStringLiteral("update item set purchaseprice=90 where pkid=%1").arg(items.last()));
+    }
+    QRandomGenerator random(65);
+    // Enough movements for several blocks of the first item.
+    for (int n = 0; n < 400; ++n) {
+        const int item = items.at(n % 5 == 0 ? 1 + int(random.bounded(2)) : 0);
+        const QString date = QDate(2023, 1, 1).addDays(int(random.bounded(540))).toString(Qt::ISODate);
+        const bool in = random.bounded(5) < 3;
+        const double quantity = 1 + random.bounded(9) + (n % 4 == 0 ? 0.5 : 0);
+        AddMove({date, Voucher(in ? 20 : 10, date, in ? supplier : customer), item, in ? quantity : 0,
+                 in ? 0 : quantity, in ? quantity * (100 + n % 17) : -quantity * 98.25,
+                 in ? QStringLiteral("매입") : QStringLiteral("매출"), QString()});
+    }
+    AddMove({QStringLiteral("2023-01-01"), -1, items.at(2), 12, 0, 1212, QStringLiteral("이월"),
+             QStringLiteral("이월")});
+    TStockRun::RebuildAll();
+    QCOMPARE(DirtyKeys(), QStringList());
+
+    TPurchase early;
+    early.header.Date = QDate(2023, 2, 3);
+    early.header.SupplierId = supplier;
+    early.lines.Append(PurchaseLine(items.at(0), 1, 5, 100));
+    early.lines.Append(PurchaseLine(items.at(3), 2, 3, 50));
+    Save(early);
+
+    TSaleHeader saleHeader;
+    saleHeader.Date = QDate(2024, 2, 10);
+    saleHeader.CustomerId = customer;
+    TSaleLineSet saleLines;
+    TSaleLine line;
+    line.SeqNo = line.ItemNo = 1;
+    line.ItemId = items.at(1);
+    line.SaleType = QStringLiteral("매출");
+    SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+    line.Quantity = Currency(2);
+    line.QuantityOut = -line.Quantity * Currency(line.StockFactor);
+    line.UnitPrice = Currency(150);
+    LineAmounts(line.Quantity, line.UnitPrice, 3, Currency(10), line.SupplyPrice, line.Tax);
+    line.State = lsNew;
+    saleLines.Append(line);
+    TPaymentLines salePayments{TPaymentWindow::Sale};
+    RecalcItemTotals(saleHeader, saleLines);
+    SaveSaleVoucher(saleHeader, saleLines, salePayments);
+    for (int guard = 0; guard < 100 && CalcStockValue().JobCount() > 0; ++guard)
+        CalcStockValue().ProcessJob();
+    QCOMPARE(CalcStockValue().JobCount(), 0);
+
+    TPurchase last;
+    last.header.Date = QDate(2024, 3, 15);
+    last.header.SupplierId = supplier;
+    last.lines.Append(PurchaseLine(items.at(0), 1, 7, 120));
+    last.lines.Append(PurchaseLine(items.at(1), 2, 4, 80));
+    Save(last);
+
+    early.lines.Lines[0].Quantity = Currency(9);
+    SetPurchaseLineFigures(early.lines.Lines[0], TPurchaseTypeFactors(), 3, Currency(10));
+    early.lines.Lines[0].State = lsChanged;
+    Save(early);
+    // The first item's keys from February 2023 on, the new item's first ones and the last purchase's.
+    QVERIFY(DirtyKeys().size() >= 4);
+}
+
+QString Money(Currency value)
+{
+    return value.toString();
+}
+
+QString Number(const TReportTable &table, int row, const char *field)
+{
+    const int index = table.FieldIndex(QLatin1String(field));
+    return table.IsNull(row, index) ? QStringLiteral("-")
+                                    : Money(Currency::fromDouble(table.Number(row, index)));
+}
+
+// Every figure the readers of the kept stock totals give, each line naming where it came from.
+QStringList Figures()
+{
+    QStringList lines;
+    const auto cell = [](const TReportTable &table, int row, const char *field) {
+        return Number(table, row, field);
+    };
+    for (const TPeriod &period : Periods) {
+        const QString name = period.From.toString(Qt::ISODate) + QLatin1Char('~');
+        TReportConditions conditions = TodayConditions();
+        conditions.DateFrom = period.From;
+        conditions.DateTo = period.To;
+        TReportContext context;
+        context.Conditions = conditions;
+        context.SortField = QStringLiteral("alias");
+
+        TReportTable summary;
+        InventorySummaryReport(std::make_shared<TInventorySummaryState>()).Fill(summary, context);
+        for (const QString &row :
+             TableRows(summary, {"itemid", "q0", "qin", "qout", "q1", "p1", "p1state"}, cell))
+            lines << name + QStringLiteral("전체재고현황 ") + row;
+
+        TReportTable track;
+        FillInventoryTrack2(track, conditions);
+        for (const QString &row :
+             TableRows(track, {"transactid", "itemid", "quantitynet", "pricenet", "pricenetstate"}, cell))
+            lines << name + QStringLiteral("품목별입출고명세서 ") + row;
+
+        for (const bool through : {false, true}) {
+            const QHash<int, TStockAt> stock = StockAt(through ? period.To : period.From, through);
+            QStringList items;
+            for (auto it = stock.cbegin(); it != stock.cend(); ++it) {
+                items << QStringLiteral("%1:%2:%3:%4")
+                             .arg(it.key())
+                             .arg(Money(it->Quantity), Money(it->Value))
+                             .arg(it->Pending);
+            }
+            items.sort();
+            lines << name + QStringLiteral("재고 ") + items.join(QLatin1Char(' '));
+        }
+
+        const TOverallFigures overall = ComputeOverallSummary(period.From, period.To);
+        lines << name + QStringLiteral("종합업무현황 재고 %1 %2")
+                            .arg(Money(overall.Stock.Before), Money(overall.Stock.After));
+    }
+    lines << QStringLiteral("빠른찾기 ") + BuildQuickSearchPage(QStringLiteral("상품"));
+    TdmBLL bll;
+    for (const QString &item : Rows(QStringLiteral("select pkid from item order by pkid"))) {
+        const int id = item.toInt();
+        lines << QStringLiteral("품목 %1 %2 %3")
+                     .arg(id)
+                     .arg(bll.ItemOnHand(id))
+                     .arg(Money(bll.ItemAverageCost(id)));
+    }
+    return lines;
+}
+
+// The stock rows the closing carried into the new books.
+QStringList CarriedStock(const QString &folder)
+{
+    OpenDbConnection(QDir(folder).filePath(DatabaseFileName));
+    const QStringList rows = Rows(QStringLiteral("select itemid, quantityin, stockvalue, unitprice from "
+                                                 "inventorytrack where transactid = -1 and transactdate = "
+                                                 "'%1' order by itemid")
+                                      .arg(CloseDate));
+    CloseDbConnection();
+    return rows;
+}
+
+TPeriodCloseResult ClosePeriod(const QString &folder,
+                               const std::function<void(const QString &step)> &stepDone = {})
+{
+    TPeriodCloseRequest request;
+    request.Folder = folder;
+    request.CloseDate = CloseDate;
+    request.TemplateFile = QStringLiteral(QB_TEMPLATE_FILE);
+    request.StepDone = stepDone;
+    TWizardLogLines log;
+    return RunPeriodClose(request, log);
+}
+
+QSqlDatabase OtherCopy(const QString &file)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(file);
+    other.open();
+    return other;
+}
+
+void DropOtherCopy(QSqlDatabase &other)
+{
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+} // namespace
+
+class TestKeptStockReads : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TTestCompany> m_company;
+    // The figures and the closing's carried stock of a copy of the books whose kept totals were rebuilt.
+    QStringList m_rebuilt;
+    QStringList m_rebuiltCarried;
+    QStringList m_dirty;
+
+    // A copy of the books, opened, its kept totals rebuilt: the figures every reader must give, and the
+    // stock its closing carries. The books themselves are opened again as they were.
+    void RebuiltFigures()
+    {
+        CloseDbConnection();
+        QTemporaryDir copy;
+        QVERIFY(QFile::copy(m_company->DatabaseFile(), QDir(copy.path()).filePath(DatabaseFileName)));
+        OpenDbConnection(QDir(copy.path()).filePath(DatabaseFileName));
+        TStockRun::RebuildAll();
+        QCOMPARE(DirtyKeys(), QStringList());
+        m_rebuilt = Figures();
+        const TPeriodCloseResult closed = ClosePeriod(copy.path());
+        QVERIFY2(closed.Done, qPrintable(closed.Failure));
+        m_rebuiltCarried = CarriedStock(copy.path());
+        QVERIFY(m_rebuiltCarried.size() == 4);
+        OpenDbConnection(m_company->DatabaseFile());
+    }
+
+private slots:
+    void init()
+    {
+        m_company = std::make_unique<TTestCompany>();
+        MakeBooks();
+        m_dirty = DirtyKeys();
+        RebuiltFigures();
+        QCOMPARE(DirtyKeys(), m_dirty);
+    }
+    void cleanup()
+    {
+        CloseDbConnection();
+        m_company.reset();
+    }
+
+    // Another copy of the program saving holds the write lock: every reader gives the rebuilt figures at
+    // once and writes nothing, and a closing refuses, saying so. A closing begun while that copy saves,
+    // which ends its save and quits while the new file is made, carries the rebuilt stock.
+    void anotherCopyHoldsTheWriteLock()
+    {
+        QSqlDatabase other = OtherCopy(m_company->DatabaseFile());
+        QVERIFY(other.isOpen());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+        QVERIFY(lock.exec(QStringLiteral("update item set optimalstock = 3 where pkid = 1")));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(Figures(), m_rebuilt);
+        // No read waited for the lock (the busy timeout is 5 s).
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(DirtyKeys(), m_dirty);
+
+        const TPeriodCloseResult refused = ClosePeriod(m_company->Folder());
+        QVERIFY(!refused.Done);
+        QVERIFY2(refused.Failure.contains(QStringLiteral("다른 프로그램이나 사용자가 사업장 데이터 파일을 "
+                                                         "사용하고 있습니다")),
+                 qPrintable(refused.Failure));
+        QCOMPARE(QDir(m_company->Folder()).entryList({QStringLiteral("*.mdb")}),
+                 QStringList{DatabaseFileName});
+
+        OpenDbConnection(m_company->DatabaseFile());
+        QCOMPARE(DirtyKeys(), m_dirty);
+        const TPeriodCloseResult closed = ClosePeriod(m_company->Folder(), [&](const QString &step) {
+            if (step != QStringLiteral("데이터 파일 생성") || !other.isOpen())
+                return;
+            QVERIFY(lock.exec(QStringLiteral("commit")));
+            lock.finish();
+            lock = QSqlQuery();
+            DropOtherCopy(other);
+        });
+        QVERIFY2(closed.Done, qPrintable(closed.Failure));
+        QVERIFY(!other.isOpen());
+        QCOMPARE(CarriedStock(m_company->Folder()), m_rebuiltCarried);
+    }
+
+    // The program closed after a purchase left written keys, the company then opened where it can only
+    // be read: every reader gives the rebuilt figures and writes nothing, and its closing carries the
+    // rebuilt stock.
+    void readOnlyBooksWithWrittenKeys()
+    {
+        CloseDbConnection();
+        const QString file = m_company->DatabaseFile();
+        const QFile::Permissions writable = QFile::permissions(file);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+        OpenDbConnection(file);
+        QVERIFY(DbReadOnly());
+        QCOMPARE(DirtyKeys(), m_dirty);
+        QCOMPARE(Figures(), m_rebuilt);
+        QCOMPARE(DirtyKeys(), m_dirty);
+        const TPeriodCloseResult closed = ClosePeriod(m_company->Folder());
+        QVERIFY2(closed.Done, qPrintable(closed.Failure));
+        QCOMPARE(CarriedStock(m_company->Folder()), m_rebuiltCarried);
+        QVERIFY(QFile::setPermissions(QDir(closed.ArchiveFolder).filePath(DatabaseFileName), writable));
+    }
+};
+
+QB_TEST_MAIN(TestKeptStockReads)
+#include "tst_keptstockreads.moc"
