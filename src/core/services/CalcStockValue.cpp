@@ -92,32 +92,31 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
         valued.clear();
     };
     TStockRun &run = m_bll.StockRun();
-    try {
-        RunWriteTransaction(
-            [&] {
-            // After a repair of the kept totals the tick runs again from the jobs it had taken.
-            putBack();
-            while (!m_jobs.empty()) {
-                if (announce)
-                    announce(m_jobs.size());
-                const TCalcStockValueJob job = m_jobs.front();
-                m_jobs.pop_front();
-                valued.push_back(job);
-                // Valued from the line as it stands now: a line changed since it was queued must not get
-                // the value of its former quantities, and one deleted or valued meanwhile (a receipt now, or
-                // by an earlier job of the same line) keeps what it has.
-                TCalcStockValueJob m = job;
-                if (run.Pending(m)) {
-                    run.WriteValue(m.PKId, m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
-                                                                    m.QuantityIn, m.QuantityOut, m.SKey));
-                }
-                SetBackgroundStatus(
-                    m_jobs.empty() ? QString() : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));
-                if (clock.elapsed() >= budgetMs)
-                    break;
+    // After a repair of the kept totals the tick runs again from the jobs it had taken.
+    const auto tick = [&] {
+        putBack();
+        while (!m_jobs.empty()) {
+            if (announce)
+                announce(m_jobs.size());
+            const TCalcStockValueJob job = m_jobs.front();
+            m_jobs.pop_front();
+            valued.push_back(job);
+            // Valued from the line as it stands now: a line changed since it was queued must not get the
+            // value of its former quantities, and one deleted or valued meanwhile (a receipt now, or by an
+            // earlier job of the same line) keeps what it has.
+            TCalcStockValueJob m = job;
+            if (run.Pending(m)) {
+                run.WriteValue(m.PKId, m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
+                                                                m.QuantityIn, m.QuantityOut, m.SKey));
             }
-            },
-            wait);
+            SetBackgroundStatus(m_jobs.empty() ? QString()
+                                               : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));
+            if (clock.elapsed() >= budgetMs)
+                break;
+        }
+    };
+    try {
+        RunWriteTransaction(tick, wait);
     } catch (const std::exception &) {
         // Everything of this tick rolled back. The failed job's movement keeps state 1 and is queued
         // again at the next open of the company; the others go back to the front, in order.

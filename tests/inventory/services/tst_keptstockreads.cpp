@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -79,9 +80,42 @@ QStringList DirtyKeys()
     return Rows(QStringLiteral("select itemid, skey from stockrundirty order by itemid, skey"));
 }
 
-// Books whose history the kept totals hold, then vouchers saved through the services after them, the last
-// a purchase, so that written keys stay: a purchase back-dated before most of the history (also of an item
-// that never moved), a sale costed at once, a purchase in the closing month, and the back-dated one changed.
+// Writes of the movements that only the triggers follow, as another tool or an older copy of the program
+// makes them: their keys stay written and no save brings the item's totals up to date. %1 is the first
+// item's key, %2 the second's, and so on.
+struct TRawWrite
+{
+    const char *What;
+    const char *Sql;
+};
+const TRawWrite RawWrites[] = {
+    {"a receipt back-dated into the first item's early blocks",
+     "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, quantityin, "
+     "quantityout, inouttype, unitprice, supplyprice, tax, stockvalue, stockvaluestate, skey) values "
+     "('2023-02-05', -1, 7, %1, '이월', '이월', 6, 0, 1, 101, 0, 0, 606, 0, "
+     "'2023-02-0521474836462147483654')"},
+    {"an issue of the first item in the middle of its history taken larger",
+     "update inventorytrack set quantityout = quantityout + 2, stockvalue = stockvalue - 196.5 where pkid = "
+     "(select pkid from inventorytrack where itemid = %1 and quantityout > 0 order by skey limit 1 offset "
+     "60)"},
+    {"a receipt of the second item deleted",
+     "delete from inventorytrack where pkid = (select pkid from inventorytrack where itemid = %2 and "
+     "quantityin > 0 order by skey limit 1 offset 3)"},
+    {"a movement of the second item moved to another day",
+     "update inventorytrack set transactdate = '2023-03-01', skey = '2023-03-01' || substr(skey, 11) where "
+     "pkid = (select pkid from inventorytrack where itemid = %2 and transactdate > '2023-06-30' order by "
+     "skey limit 1)"},
+    {"a stock adjustment of the fourth item in the closing month",
+     "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, quantityin, "
+     "quantityout, inouttype, unitprice, supplyprice, tax, stockvalue, stockvaluestate, skey) values "
+     "('2024-03-20', 2147483647, 1, %4, '조정', '조정', 0, 1, 3, 50, 0, 0, -50, 0, "
+     "'2024-03-2042949672942147483648')"},
+};
+
+// Books whose history the kept totals hold, then vouchers saved through the services after them (each
+// brings its items' totals up to date): a purchase back-dated before most of the history (also of an item
+// that never moved), a sale costed at once, a purchase in the closing month, and the back-dated one
+// changed; then the raw writes, which leave their keys written.
 void MakeBooks()
 {
     const int supplier =
@@ -149,8 +183,18 @@ void MakeBooks()
     SetPurchaseLineFigures(early.lines.Lines[0], TPurchaseTypeFactors(), 3, Currency(10));
     early.lines.Lines[0].State = lsChanged;
     Save(early);
-    // The first item's keys from February 2023 on, the new item's first ones and the last purchase's.
-    QVERIFY(DirtyKeys().size() >= 4);
+    QCOMPARE(DirtyKeys(), QStringList());
+
+    for (const TRawWrite &write : RawWrites) {
+        QString sql = QString::fromUtf8(write.Sql);
+        for (int i = 0; i < items.size(); ++i)
+            sql.replace(QStringLiteral("%%1").arg(i + 1), QString::number(items.at(i)));
+        const QStringList before = DirtyKeys();
+        QSqlQuery query(DbConnection());
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        QVERIFY2(query.numRowsAffected() == 1, write.What);
+        QVERIFY2(DirtyKeys() != before, write.What);
+    }
 }
 
 QString Money(Currency value)
@@ -346,9 +390,8 @@ private slots:
         QCOMPARE(CarriedStock(m_company->Folder()), m_rebuiltCarried);
     }
 
-    // The program closed after a purchase left written keys, the company then opened where it can only
-    // be read: every reader gives the rebuilt figures and writes nothing, and its closing carries the
-    // rebuilt stock.
+    // The books left with written keys, then opened where they can only be read: every reader gives the
+    // rebuilt figures and writes nothing (a write would fail), and the closing carries the rebuilt stock.
     void readOnlyBooksWithWrittenKeys()
     {
         CloseDbConnection();
