@@ -110,9 +110,9 @@ double MillisecondsPerNewIssue(TdmBLL &bll, int valuation, int itemId)
         TTransaction transaction;
         QElapsedTimer timer;
         timer.start();
-        bll.StockRun().WriteValue(pkid,
-                                  bll.CalcLineStockValue(itemId, transactId, date, 1, Currency(), Currency(7),
-                                                         TdmBLL::MakeSKey(transactId, 1, date)));
+        bll.StockRun().Movements().WriteValue(
+            pkid, bll.CalcLineStockValue(itemId, transactId, date, 1, Currency(), Currency(7),
+                                         TdmBLL::MakeSKey(transactId, 1, date)));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         transaction.Commit();
     }
@@ -154,9 +154,9 @@ TSaleTimes MillisecondsForSale(TdmBLL &bll, const QDate &date, QRandomGenerator 
     for (const int pkid : lines) {
         TCalcStockValueJob m;
         m.PKId = pkid;
-        if (run.Pending(m)) {
-            run.WriteValue(pkid, bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
-                                                        m.QuantityIn, m.QuantityOut, m.SKey));
+        if (run.Movements().Pending(m)) {
+            run.Movements().WriteValue(pkid, bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
+                                                                    m.QuantityIn, m.QuantityOut, m.SKey));
         }
     }
     for (const int itemId : items)
@@ -214,9 +214,9 @@ double SecondsInOneTransaction(TdmBLL &bll)
     TStockRun &run = bll.StockRun();
     TTransaction transaction;
     for (const TJob &job : jobs) {
-        run.WriteValue(job.pkid,
-                       bll.CalcLineStockValue(job.itemId, job.transactId, job.date, 1, Currency(),
-                                              Currency(7), TdmBLL::MakeSKey(job.transactId, 1, job.date)));
+        run.Movements().WriteValue(
+            job.pkid, bll.CalcLineStockValue(job.itemId, job.transactId, job.date, 1, Currency(), Currency(7),
+                                             TdmBLL::MakeSKey(job.transactId, 1, job.date)));
     }
     transaction.Commit();
     return double(timer.nsecsElapsed()) / 1e9;

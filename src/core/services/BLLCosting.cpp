@@ -89,13 +89,13 @@ Currency RawSum(const QSqlQuery &q, int column)
 
 // The unit value of the latest kind-1 receipt before the key times the quantity; without one, the purchase
 // price.
-Currency LatestReceiptCost(TStockRun &run, const TdmDAL &dal, int itemId, const QString &key,
+Currency LatestReceiptCost(TStockMovements &movements, const TdmDAL &dal, int itemId, const QString &key,
                            Currency quantity)
 {
     Currency unitValue;
     Currency value;
     Currency received;
-    if (run.LatestReceipt(itemId, key, value, received) && !received.isZero())
+    if (movements.LatestReceipt(itemId, key, value, received) && !received.isZero())
         unitValue = value / received;
     Currency cost = quantity * unitValue;
     if (cost.isZero()) {
@@ -176,7 +176,7 @@ Currency TdmBLL::FifoIssueCost(int itemId, int transactId, const QDate &date, in
     const TStockRunTotals before = run.Before(itemId, key);
     // More issued by now than received before: the whole issue at the latest receipt's unit value.
     if (before.Issued + quantity > before.Received)
-        return LatestReceiptCost(run, m_dal, itemId, key, quantity);
+        return LatestReceiptCost(run.Movements(), m_dal, itemId, key, quantity);
     // The receipts before cover the issue, so the walk ends before it.
     if (before.NegativeReceipts == 0)
         return run.LayerCost(itemId, key, before.Issued, quantity);
@@ -190,7 +190,7 @@ Currency TdmBLL::MovingAverageIssueCost(int itemId, int transactId, const QDate 
     const QString key = MakeSKey(transactId, itemNo, date);
     const TStockRunTotals before = run.Before(itemId, key);
     if (before.Issued + quantity > before.Received)
-        return LatestReceiptCost(run, m_dal, itemId, key, quantity);
+        return LatestReceiptCost(run.Movements(), m_dal, itemId, key, quantity);
     // Divided as money, like the average cost of the item.
     return quantity * (before.Quantity.isZero() ? Currency() : before.Value / before.Quantity);
 }
@@ -214,7 +214,8 @@ Currency TdmBLL::AverageUnitValue(int itemId, const QString &condition) const
 Currency TdmBLL::ReturnCost(int itemId, int transactId, const QDate &date, int itemNo, Currency quantity,
                             const QString &) const
 {
-    return LatestReceiptCost(StockRun(), m_dal, itemId, MakeSKey(transactId, itemNo, date), quantity);
+    return LatestReceiptCost(StockRun().Movements(), m_dal, itemId, MakeSKey(transactId, itemNo, date),
+                             quantity);
 }
 
 Currency TdmBLL::ApplyAssembly(int transactId, int itemId, const QDate &date, Currency quantity) const

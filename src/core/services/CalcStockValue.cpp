@@ -91,7 +91,7 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
         m_jobs.insert(m_jobs.begin(), valued.begin(), valued.end());
         valued.clear();
     };
-    TStockRun &run = m_bll.StockRun();
+    TStockMovements &movements = m_bll.StockRun().Movements();
     // After a repair of the kept totals the tick runs again from the jobs it had taken.
     const auto tick = [&] {
         putBack();
@@ -105,9 +105,10 @@ void TCalcStockValue::ValueJobs(int budgetMs, const std::function<void(std::size
             // value of its former quantities, and one deleted or valued meanwhile (a receipt now, or by an
             // earlier job of the same line) keeps what it has.
             TCalcStockValueJob m = job;
-            if (run.Pending(m)) {
-                run.WriteValue(m.PKId, m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
-                                                                m.QuantityIn, m.QuantityOut, m.SKey));
+            if (movements.Pending(m)) {
+                movements.WriteValue(m.PKId,
+                                     m_bll.CalcLineStockValue(m.ItemId, m.TransactId, m.Date, m.ItemNo,
+                                                              m.QuantityIn, m.QuantityOut, m.SKey));
             }
             SetBackgroundStatus(m_jobs.empty() ? QString()
                                                : QStringLiteral("원가계산중입니다. (%1)").arg(m_jobs.size()));

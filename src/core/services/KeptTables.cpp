@@ -139,7 +139,7 @@ QStringList StockDifferences()
     TStockRun run;
     for (const int item : items) {
         run.Refresh(item);
-        if (run.Rows(item) != TStockRun::Compute(run.ReadMovements(item)))
+        if (run.Rows(item) != TStockRun::Compute(run.Movements().ReadMovements(item)))
             differences << QStringLiteral("stockrun: item %1").arg(item);
     }
     return differences;

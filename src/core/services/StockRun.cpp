@@ -1,36 +1,18 @@
 #include "services/StockRun.h"
 
 #include "data/Dbacc.h"
-#include "data/RawStatement.h"
 #include "services/MonthTotals.h"
 #include "services/StockRunStatements.h"
 
 #include <QHash>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 
+using namespace StockRunSql;
+
 namespace {
-
-using StockRunSql::Exec;
-using StockRunSql::ReadParts;
-
-// A movement's parts as the kept totals count them, the columns of inventorytrack named with the prefix:
-// quantity in minus out and stock value in whole 1/10000, rounded as the sums of the costing round them.
-// ReadParts reads them.
-QString PartsSql(const QString &prefix)
-{
-    return QStringLiteral("cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as "
-                          "integer),\n"
-                          "  cast(round(coalesce(%1stockvalue, 0) * 10000) as integer)")
-        .arg(prefix);
-}
-
-// A movement's key and kind, then its parts.
-const QString RangeSql = QStringLiteral("select pkid, %1, inouttype, ") + PartsSql(QString()) +
-                         QStringLiteral("\nfrom inventorytrack where itemid = :item and %2 order by %3");
 
 const QString KeptSql =
     QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
@@ -97,32 +79,10 @@ const char *const Sql[] = {
     "order by prcv desc, skey desc limit 1",
     // Layers
     "select rcv, val from stockrun where itemid = :item and skey >= :start and rcv <> 0 order by skey, pkid",
-    // LatestReceiptRow
-    "select stockvalue, quantityin from inventorytrack\n"
-    "where itemid = :item and inouttype = 1 and skey < :key order by skey desc, pkid desc limit 1",
-    // AllItemsAt: built below
-    nullptr,
-    // RangeBounded, RangeOpen, RangeKeyless, RangeAt, ItemSumsFrom, ItemSumsRange, ItemSumsKeyless,
-    // KeptBounded, KeptOpen: built below
+    // AllItemsAt, KeptBounded, KeptOpen: built below
     nullptr,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    // Movements
-    StockRunSql::MovementsSql,
-    // PriceFactors
-    StockRunSql::PriceFactorsSql,
-    // Write
-    StockRunSql::WriteSql,
-    // WriteOnly
-    StockRunSql::WriteOnlySql,
-    // PendingRow
-    StockRunSql::PendingRowSql,
     // InsertRow
     "insert or replace into stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n"
     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -144,59 +104,6 @@ const char *const Sql[] = {
     // CleanItem
     "delete from stockrundirty where itemid = :item",
 };
-
-// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB: the file failed, not the statement.
-[[noreturn]] void Fail(const QSqlError &error)
-{
-    if (IsFileFailure(error.nativeErrorCode().toInt()))
-        throw EDatabaseDamaged(SqlErrorText(error));
-    throw EDatabaseError(SqlErrorText(error));
-}
-
-} // namespace
-
-void StockRunSql::Exec(QSqlQuery &query)
-{
-    if (!query.exec())
-        Fail(query.lastError());
-}
-
-namespace {
-
-void Exec(const QString &sql)
-{
-    QSqlQuery query(DbConnection());
-    if (!query.exec(sql))
-        Fail(query.lastError());
-}
-
-qint64 Raw(const QVariant &value)
-{
-    return value.isNull() ? 0 : value.toLongLong();
-}
-
-// A key as the statements take it: a null string would bind NULL, which compares with nothing.
-QVariant Key(const QString &key)
-{
-    return key.isNull() ? QVariant(QStringLiteral("")) : QVariant(key);
-}
-
-// The keys' order in the tables (NOCASE folds ASCII letters only).
-int CompareKeys(const QString &a, const QString &b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= u'A' && x <= u'Z')
-            x += 32;
-        if (y >= u'A' && y <= u'Z')
-            y += 32;
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 bool IsReceipt(int kind)
 {
@@ -243,16 +150,6 @@ std::vector<std::size_t> SplitPoints(const std::vector<TStockMovement> &movement
     }
     return points;
 }
-
-} // namespace
-
-void StockRunSql::ReadParts(const QSqlQuery &query, int first, TStockMovement &m)
-{
-    m.NetRaw = Raw(query.value(first));
-    m.ValueRaw = Raw(query.value(first + 1));
-}
-
-namespace {
 
 TStockSums ReadSums(const QSqlQuery &query, int first)
 {
@@ -334,56 +231,18 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
 {
     static_assert(std::size(Sql) == StatementCount);
     std::unique_ptr<QSqlQuery> &query = m_statements[statement];
-    // A closed connection's driver is gone (the query's pointer to it is cleared), or closed.
-    const QSqlDriver *driver = query ? query->driver() : nullptr;
-    if (driver && driver->isOpen() && driver == DbConnection().driver())
+    if (Current(query))
         return *query;
-    QString sql;
     switch (statement) {
-    case RangeBounded:
-        sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey >= :start and skey < :end"),
-                           QStringLiteral("skey, pkid"));
-        break;
-    case RangeOpen:
-        sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey >= :start"),
-                           QStringLiteral("skey, pkid"));
-        break;
-    case RangeKeyless:
-        sql = RangeSql.arg(QStringLiteral("''"), QStringLiteral("skey is null"), QStringLiteral("pkid"));
-        break;
-    case RangeAt:
-        sql = RangeSql.arg(QStringLiteral("skey"), QStringLiteral("skey = :start"), QStringLiteral("pkid"));
-        break;
-    case ItemSumsFrom:
-    case ItemSumsRange:
-    case ItemSumsKeyless:
-        sql = QStringLiteral("with p(net, val) as (select ") + PartsSql(QString()) +
-              QStringLiteral(
-                  " from inventorytrack where itemid = :item and %1)\nselect sum(net), sum(val) from p")
-                  .arg(statement == ItemSumsFrom    ? QStringLiteral("skey >= :start")
-                       : statement == ItemSumsRange ? QStringLiteral("skey >= :start and skey < :end")
-                                                    : QStringLiteral("skey is null"));
-        break;
     case KeptBounded:
-        sql = KeptSql.arg(QStringLiteral(" and skey < :end"));
-        break;
+        return Prepare(query, KeptSql.arg(QStringLiteral(" and skey < :end")));
     case KeptOpen:
-        sql = KeptSql.arg(QString());
-        break;
-    case Movements:
-        sql = QString::fromUtf8(Sql[statement]).arg(PartsSql(QStringLiteral("inv.")));
-        break;
+        return Prepare(query, KeptSql.arg(QString()));
     case AllItemsAt:
-        sql = StockAtSql(QStringLiteral("main"));
-        break;
+        return Prepare(query, StockAtSql(QStringLiteral("main")));
     default:
-        sql = QString::fromUtf8(Sql[statement]);
+        return Prepare(query, QString::fromUtf8(Sql[statement]));
     }
-    query = std::make_unique<QSqlQuery>(DbConnection());
-    query->setForwardOnly(true);
-    if (!query->prepare(sql))
-        Fail(query->lastError());
-    return *query;
 }
 
 std::vector<TStockRun::TBlock> TStockRun::Blocks(int itemId)
@@ -422,48 +281,6 @@ QString TStockRun::NextBlockKey(int itemId, const QString &start)
     const QString end = NextRow(query) ? query.value(0).toString() : QString();
     query.finish();
     return end;
-}
-
-namespace {
-
-// Appends the movements a range statement gives.
-void ReadMovementRows(QSqlQuery &query, int itemId, std::vector<TStockMovement> &movements)
-{
-    query.bindValue(QStringLiteral(":item"), itemId);
-    Exec(query);
-    while (NextRow(query)) {
-        TStockMovement m;
-        m.PKId = query.value(0).toInt();
-        m.SKey = query.value(1).toString();
-        m.InOutType = query.value(2).toInt();
-        ReadParts(query, 3, m);
-        movements.push_back(std::move(m));
-    }
-    query.finish();
-}
-
-} // namespace
-
-std::vector<TStockMovement> TStockRun::ReadRange(int itemId, const QString &start, const QString &end)
-{
-    std::vector<TStockMovement> movements;
-    const auto read = [&](QSqlQuery &query) { ReadMovementRows(query, itemId, movements); };
-    const bool first = start.isEmpty();
-    if (first)
-        read(Prepared(RangeKeyless));
-    QSqlQuery &range = Prepared(end.isNull() ? RangeOpen : RangeBounded);
-    range.bindValue(QStringLiteral(":start"), Key(start));
-    if (!end.isNull())
-        range.bindValue(QStringLiteral(":end"), Key(end));
-    read(range);
-    if (first) {
-        // Missing and empty keys are both empty keys, in the order of the movements.
-        const auto keyed = std::find_if(movements.begin(), movements.end(),
-                                        [](const TStockMovement &m) { return !m.SKey.isEmpty(); });
-        std::sort(movements.begin(), keyed,
-                  [](const TStockMovement &a, const TStockMovement &b) { return a.PKId < b.PKId; });
-    }
-    return movements;
 }
 
 std::vector<TStockRunRow> TStockRun::KeptRange(int itemId, const QString &start, const QString &end)
@@ -590,7 +407,7 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
 {
     const QString &from = keys.front();
     const auto whole = [&] {
-        return WriteBlock(itemId, block, end, block.Before, ReadRange(itemId, block.SKey, end),
+        return WriteBlock(itemId, block, end, block.Before, m_movements.ReadRange(itemId, block.SKey, end),
                           block.SKey.isEmpty());
     };
     // Movements without a key go by their ids, which the keys cannot tell.
@@ -612,11 +429,8 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
     // the movements of the keys written are read.
     const std::vector<TStockRunRow> kept = KeptRange(itemId, from, end);
     std::vector<TStockMovement> movements;
-    for (const QString &key : keys) {
-        QSqlQuery &query = Prepared(RangeAt);
-        query.bindValue(QStringLiteral(":start"), key);
-        ReadMovementRows(query, itemId, movements);
-    }
+    for (const QString &key : keys)
+        m_movements.ReadAt(itemId, key, movements);
     struct TPart
     {
         const QString *SKey;
@@ -678,7 +492,7 @@ void TStockRun::Refresh(int itemId)
     TBlock block;
     if (!BlockAt(itemId, QStringLiteral(""), block) || !block.SKey.isEmpty()) {
         // The item's first movements: its first block covers every key.
-        Rebuild(itemId, ReadRange(itemId, QString(), QString()));
+        Rebuild(itemId, m_movements.ReadRange(itemId, QString(), QString()));
         transaction.Commit();
         return;
     }
@@ -792,25 +606,6 @@ Currency TStockRun::LayerCost(int itemId, const QString &key, Currency issuedBef
     return cost;
 }
 
-bool TStockRun::LatestReceipt(int itemId, const QString &key, Currency &value, Currency &quantityIn)
-{
-    QSqlQuery &query = Prepared(LatestReceiptRow);
-    query.bindValue(QStringLiteral(":item"), itemId);
-    query.bindValue(QStringLiteral(":key"), key);
-    Exec(query);
-    const bool found = NextRow(query);
-    if (found) {
-        bool ok = true;
-        value = Currency::fromVariant(query.value(0), &ok);
-        if (!ok && !query.value(0).isNull())
-            throw EDatabaseError(
-                QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다."));
-        quantityIn = Currency::fromVariant(query.value(1));
-    }
-    query.finish();
-    return found;
-}
-
 TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
 {
     // Read without writing, so that looking at an item never waits for the books or commits: the kept
@@ -827,24 +622,14 @@ TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
     TStockAtDate stock{kept.Quantity, kept.Value};
     if (!summed)
         return stock;
-    const auto add = [&](TStatement statement) {
-        QSqlQuery &query = Prepared(statement);
-        query.bindValue(QStringLiteral(":item"), itemId);
-        if (statement != ItemSumsKeyless)
-            query.bindValue(QStringLiteral(":start"), Key(first));
-        if (statement == ItemSumsRange)
-            query.bindValue(QStringLiteral(":end"), key);
-        Exec(query);
-        if (NextRow(query)) {
-            stock.Quantity += Currency::fromRaw(Raw(query.value(0)));
-            stock.Value += Currency::fromRaw(Raw(query.value(1)));
-        }
-        query.finish();
+    const auto add = [&stock](const TStockAtDate &sums) {
+        stock.Quantity += sums.Quantity;
+        stock.Value += sums.Value;
     };
-    add(key.isNull() ? ItemSumsFrom : ItemSumsRange);
+    add(m_movements.Sums(itemId, first, key));
     // Movements without a key count before every key but the empty one.
     if (first.isEmpty() && (key.isNull() || !key.isEmpty()))
-        add(ItemSumsKeyless);
+        add(m_movements.KeylessSums(itemId));
     return stock;
 }
 
@@ -964,7 +749,7 @@ void TStockRun::RebuildAll(const std::function<void(int done, int items)> &progr
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
         run.WriteBlock(items[i], TBlock{QStringLiteral(""), 0, {}, {}}, QString(), {},
-                       run.ReadRange(items[i], QString(), QString()), true);
+                       run.m_movements.ReadRange(items[i], QString(), QString()), true);
         if (progress)
             progress(i + 1, count);
     }

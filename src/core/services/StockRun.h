@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Currency.h"
+#include "services/StockMovements.h"
 
 #include <QDate>
 #include <QHash>
@@ -9,12 +10,10 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 class QSqlDatabase;
 class QSqlQuery;
-struct TCalcStockValueJob;
 
 // The totals of an item's movements before a point in key order (skey, then pkid).
 struct TStockRunTotals
@@ -24,15 +23,6 @@ struct TStockRunTotals
     Currency Quantity;        // every kind: quantity in minus out
     Currency Value;           // every kind: stock value
     int NegativeReceipts = 0; // receipts whose quantity is below zero
-};
-
-// An item's stock at a point in time, from the kept totals.
-struct TStockAtDate
-{
-    Currency Quantity; // quantity in minus out
-    Currency Value;    // stock value as stored, waiting movements (stockvaluestate 1) included as they stand
-
-    bool operator==(const TStockAtDate &) const = default;
 };
 
 // The sums the kept totals hold, in 1/10000.
@@ -61,39 +51,6 @@ struct TStockRunRow
     bool operator==(const TStockRunRow &) const = default;
 };
 
-// One movement of an item as the cost recalculation reads it.
-struct TStockMovement
-{
-    int PKId = 0;
-    QString SKey;
-    int InOutType = 0;
-    QString InvType;
-    Currency QuantityIn;
-    Currency QuantityOut;
-    Currency UnitPrice;
-    Currency StockValue;
-    int StockValueState = 0;
-    int TaxType = 0;      // of the purchase voucher of a kind-1 movement; 0 when there is none
-    Currency PriceFactor; // of the purchase sub-type when invtype is '매입' and it has one, else 1
-    // Quantity in minus out, and the stock value, in 1/10000 as the kept totals count them.
-    qint64 NetRaw = 0;
-    qint64 ValueRaw = 0;
-};
-
-// The tax types of the purchase vouchers by their transactid, read once for a run over many items instead
-// of a probe into purchase for every receipt. Where two purchase rows share a transactid, the first stored
-// counts.
-class TPurchaseTaxTypes
-{
-public:
-    static TPurchaseTaxTypes Read();
-    // 0 when no purchase has the transactid.
-    int Of(qint64 transactId) const;
-
-private:
-    std::vector<std::pair<qint64, int>> m_byTransactId;
-};
-
 // The stock value of every item at a point in time, and the values of the movements up to it with a
 // quantity in, with a quantity out and of the sales, from the month totals.
 struct TStockValues
@@ -104,7 +61,8 @@ struct TStockValues
     Currency SaleValue;
 };
 
-// The running totals kept per item, and the costing's access to the movements.
+// The running totals kept per item of its movements in key order: brought up to date by the writers, read
+// without writing by everyone else.
 //
 // An item's movements, in key order, fall into blocks of a few dozen (table stockblock: the block's first
 // key, its own sums and the sums of the item's blocks before it); each movement's row in stockrun holds
@@ -116,7 +74,8 @@ struct TStockValues
 // MaxBlockRows is split. Readers never write: they take the kept totals before an item's first key written
 // and sum its movements from there.
 //
-// Statements are prepared on the shared connection at first use, and again when the company changed since.
+// The movements are read through Movements(). Statements are prepared on the shared connection at first
+// use, and again when the company changed since.
 class TStockRun
 {
 public:
@@ -138,9 +97,6 @@ public:
     // quantity issued before the key. Valid while no receipt before the key has a negative quantity (the
     // received totals then rise with the key) and the receipts before it cover the quantity.
     Currency LayerCost(int itemId, const QString &key, Currency issuedBefore, Currency quantity);
-    // The stock value and quantity in of the item's latest kind-1 receipt before the key; false when there
-    // is none.
-    bool LatestReceipt(int itemId, const QString &key, Currency &value, Currency &quantityIn);
 
     // Stock at a date, counting every movement of the item (openings, adjustments and assemblies
     // included) by its ordering key, whose first ten characters are its date: before the date, or on and
@@ -163,19 +119,9 @@ public:
     // Every movement of the item, keyless ones included, read the same way.
     TStockAtDate Stock(int itemId);
 
-    // The job's movement (its PKId) as it is stored now, when it still waits for its cost
-    // (stockvaluestate 1); false when it is gone or holds its value.
-    bool Pending(TCalcStockValueJob &job);
-    // The item's movements in key order, the receipts' tax types from the purchases given.
-    std::vector<TStockMovement> ReadMovements(int itemId, const TPurchaseTaxTypes &taxTypes);
-    std::vector<TStockMovement> ReadMovements(int itemId)
-    {
-        return ReadMovements(itemId, TPurchaseTaxTypes::Read());
-    }
-    // Stores a movement's value and marks it valued.
-    void WriteValue(int pkid, Currency value);
-    // Stores the value of a movement already marked valued, leaving the mark and the index over it alone.
-    void WriteValueOnly(int pkid, Currency value);
+    // The access to the movements the totals are read from and kept with.
+    TStockMovements &Movements() { return m_movements; }
+
     // Makes the item's totals those of the movements as given (the item's all, their values as now
     // stored), keeping its blocks where they are and writing only the rows that differ. Runs in the
     // caller's transaction.
@@ -210,7 +156,6 @@ private:
     bool BlockAt(int itemId, const QString &key, TBlock &block);
     // The key of the block after the one starting at the key; a null string when it is the last.
     QString NextBlockKey(int itemId, const QString &start);
-    std::vector<TStockMovement> ReadRange(int itemId, const QString &start, const QString &end);
     std::vector<TStockRunRow> KeptRange(int itemId, const QString &start, const QString &end);
     TStockSums WriteBlock(int itemId, const TBlock &kept, const QString &end, const TStockSums &before,
                           const std::vector<TStockMovement> &movements, bool first);
@@ -233,22 +178,9 @@ private:
         RowBefore,
         FirstLayerBlock,
         Layers,
-        LatestReceiptRow,
         AllItemsAt,
-        RangeBounded,
-        RangeOpen,
-        RangeKeyless,
-        RangeAt,
-        ItemSumsFrom,
-        ItemSumsRange,
-        ItemSumsKeyless,
         KeptBounded,
         KeptOpen,
-        Movements,
-        PriceFactors,
-        Write,
-        WriteOnly,
-        PendingRow,
         InsertRow,
         DeleteRow,
         InsertBlock,
@@ -259,8 +191,7 @@ private:
         StatementCount
     };
     QSqlQuery &Prepared(TStatement statement);
-    // Write or WriteOnly.
-    void WriteValue(TStatement statement, int pkid, Currency value);
 
     std::array<std::unique_ptr<QSqlQuery>, StatementCount> m_statements;
+    TStockMovements m_movements;
 };

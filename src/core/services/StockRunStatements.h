@@ -1,24 +1,43 @@
 #pragma once
 
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlError;
 class QSqlQuery;
 struct TStockMovement;
 
-// What the kept totals (StockRun.cpp) share with the costing's access to the movements
-// (StockMovements.cpp): one statement cache, one way to fail, one reading of a movement's parts.
+// What the kept totals (TStockRun) share with the access to the movements (TStockMovements): one way to
+// prepare and run their statements and to fail, one reading of a movement's parts and of the keys.
 namespace StockRunSql {
 
-// Runs the prepared statement; a failure throws, EDatabaseDamaged when the file failed.
+// SQLITE_IOERR, SQLITE_CORRUPT, SQLITE_NOTADB throw EDatabaseDamaged (the file failed, not the
+// statement); other failures EDatabaseError.
+[[noreturn]] void Fail(const QSqlError &error);
+// Runs the prepared statement; a failure throws as Fail says.
 void Exec(QSqlQuery &query);
-// A movement's parts as the kept totals count them (quantity in minus out and stock value in whole
-// 1/10000), from the column first on.
+// Runs the statement on the shared connection.
+void Exec(const QString &sql);
+
+// Whether the statement in the slot was prepared on the shared connection as it is now open: a closed
+// connection's driver is gone (the query's pointer to it is cleared), or closed.
+bool Current(const std::unique_ptr<QSqlQuery> &slot);
+// Prepares the statement in the slot on the shared connection, forward only.
+QSqlQuery &Prepare(std::unique_ptr<QSqlQuery> &slot, const QString &sql);
+
+// A movement's parts as the kept totals count them, the columns of inventorytrack named with the prefix:
+// quantity in minus out and stock value in whole 1/10000, rounded as the sums of the costing round them.
+// ReadParts reads them, from the column first on.
+QString PartsSql(const QString &prefix);
 void ReadParts(const QSqlQuery &query, int first, TStockMovement &m);
 
-// The costing's statements, prepared in the kept totals' cache. MovementsSql takes the parts' columns
-// as %1.
-extern const char MovementsSql[];
-extern const char PriceFactorsSql[];
-extern const char WriteSql[];
-extern const char WriteOnlySql[];
-extern const char PendingRowSql[];
+// A sum or part as stored, in 1/10000; 0 for NULL.
+qint64 Raw(const QVariant &value);
+// A key as the statements take it: a null string would bind NULL, which compares with nothing.
+QVariant Key(const QString &key);
+// The keys' order in the tables (NOCASE folds ASCII letters only).
+int CompareKeys(const QString &a, const QString &b);
 
 } // namespace StockRunSql

@@ -242,7 +242,7 @@ int TStockValueCalc::RecalcItem(int itemId, const QString &caption, const TPurch
     LoadItemPurchasePrice(itemId);
 
     Status(QStringLiteral("입고단가 갱신중"));
-    std::vector<TStockMovement> movements = m_run->ReadMovements(itemId, taxTypes);
+    std::vector<TStockMovement> movements = m_run->Movements().ReadMovements(itemId, taxTypes);
     RevalueReceipts(movements);
 
     Status(QStringLiteral("입고목록 작성중"));
@@ -313,9 +313,9 @@ void TStockValueCalc::Write(TStockMovement &movement, Currency value)
 {
     // A row valued already keeps its mark: the index over the marks is not touched for it.
     if (movement.StockValueState == 0)
-        m_run->WriteValueOnly(movement.PKId, value);
+        m_run->Movements().WriteValueOnly(movement.PKId, value);
     else
-        m_run->WriteValue(movement.PKId, value);
+        m_run->Movements().WriteValue(movement.PKId, value);
     movement.StockValue = value;
     movement.ValueRaw = value.raw();
     movement.StockValueState = 0;

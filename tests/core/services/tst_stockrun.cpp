@@ -122,7 +122,7 @@ void VerifyBlocks(int itemId)
 void VerifyKeptTotals(TStockRun &run, int itemId)
 {
     run.Refresh(itemId);
-    QCOMPARE(Describe(run.Rows(itemId)), Describe(TStockRun::Compute(run.ReadMovements(itemId))));
+    QCOMPARE(Describe(run.Rows(itemId)), Describe(TStockRun::Compute(run.Movements().ReadMovements(itemId))));
     const QStringList differences = KeptTables::Verify();
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     VerifyBlocks(itemId);
@@ -313,7 +313,7 @@ Currency ExpectedIssueCost(TStockRun &run, int itemId, const QString &key, Curre
     Currency m;
     Currency taken;
     Currency cost;
-    for (const TStockMovement &movement : run.ReadMovements(itemId)) {
+    for (const TStockMovement &movement : run.Movements().ReadMovements(itemId)) {
         if (taken >= quantity)
             break;
         if (movement.InOutType != 1 && movement.InOutType != 4)
@@ -683,7 +683,7 @@ private slots:
                       "values (%1, '2030-01-01', 999999, 0, 0, 0, 0, 0, 0, 0)")
                       .arg(item));
         TTransaction transaction;
-        run.Rebuild(item, run.ReadMovements(item));
+        run.Rebuild(item, run.Movements().ReadMovements(item));
         transaction.Commit();
         QCOMPARE(Describe(run.Rows(item)), Describe(before));
         QCOMPARE(Dirty(item), 0);
@@ -699,7 +699,7 @@ private slots:
         TStockRun run;
         std::vector<QStringList> truth;
         for (const int item : books.Items())
-            truth.push_back(Describe(TStockRun::Compute(run.ReadMovements(item))));
+            truth.push_back(Describe(TStockRun::Compute(run.Movements().ReadMovements(item))));
         ExecQuery(QStringLiteral("delete from stockrun"));
         TStockRun::RebuildAll();
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
@@ -722,7 +722,7 @@ private slots:
         const TStockRunTotals totals = run.Before(item, QStringLiteral("2026-01-05"));
         QCOMPARE(totals.Received, Currency(2));
         QCOMPARE(totals.Value, Currency(200));
-        QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.ReadMovements(item))));
+        QCOMPARE(Describe(run.Rows(item)), Describe(TStockRun::Compute(run.Movements().ReadMovements(item))));
     }
 
     // An item's stock of every movement is read without writing: the kept totals stand before the first

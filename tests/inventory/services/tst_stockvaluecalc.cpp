@@ -329,7 +329,7 @@ private slots:
 
         TStockRun run;
         int receipts = 0;
-        for (const TStockMovement &m : run.ReadMovements(item)) {
+        for (const TStockMovement &m : run.Movements().ReadMovements(item)) {
             const int probed = QueryInteger(QStringLiteral("select (select p.taxtype from purchase p where "
                                                            "p.transactid = inv.transactid limit 1) "
                                                            "from inventorytrack inv where inv.pkid=%1")

@@ -1,0 +1,86 @@
+#include "services/StockRunStatements.h"
+
+#include "data/Dbacc.h"
+#include "data/RawStatement.h"
+#include "services/StockMovements.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+void StockRunSql::Fail(const QSqlError &error)
+{
+    if (IsFileFailure(error.nativeErrorCode().toInt()))
+        throw EDatabaseDamaged(SqlErrorText(error));
+    throw EDatabaseError(SqlErrorText(error));
+}
+
+void StockRunSql::Exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        Fail(query.lastError());
+}
+
+void StockRunSql::Exec(const QString &sql)
+{
+    QSqlQuery query(DbConnection());
+    if (!query.exec(sql))
+        Fail(query.lastError());
+}
+
+bool StockRunSql::Current(const std::unique_ptr<QSqlQuery> &slot)
+{
+    const QSqlDriver *driver = slot ? slot->driver() : nullptr;
+    return driver && driver->isOpen() && driver == DbConnection().driver();
+}
+
+QSqlQuery &StockRunSql::Prepare(std::unique_ptr<QSqlQuery> &slot, const QString &sql)
+{
+    slot = std::make_unique<QSqlQuery>(DbConnection());
+    slot->setForwardOnly(true);
+    if (!slot->prepare(sql))
+        Fail(slot->lastError());
+    return *slot;
+}
+
+QString StockRunSql::PartsSql(const QString &prefix)
+{
+    return QStringLiteral("cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as "
+                          "integer),\n"
+                          "  cast(round(coalesce(%1stockvalue, 0) * 10000) as integer)")
+        .arg(prefix);
+}
+
+void StockRunSql::ReadParts(const QSqlQuery &query, int first, TStockMovement &m)
+{
+    m.NetRaw = Raw(query.value(first));
+    m.ValueRaw = Raw(query.value(first + 1));
+}
+
+qint64 StockRunSql::Raw(const QVariant &value)
+{
+    return value.isNull() ? 0 : value.toLongLong();
+}
+
+QVariant StockRunSql::Key(const QString &key)
+{
+    return key.isNull() ? QVariant(QStringLiteral("")) : QVariant(key);
+}
+
+int StockRunSql::CompareKeys(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
