@@ -286,6 +286,16 @@ private slots:
             << 990103 << dates + partners + QStringList{"eTrsType"} + ok << partners;
         for (const int code : {990102, 990104})
             QTest::addRow("%d daily summary", code) << code << QStringList{"eDateFrom"} + ok << QStringList();
+        // The price lists, the quote list and the tax invoices to publish.
+        QTest::newRow("70101 price table") << 70101 << items + ok << items;
+        QTest::newRow("70201 prices per partner")
+            << 70201 << QStringList{"eBusiPart"} + items + ok << QStringList{"eBusiPart"} + items;
+        const QStringList partnerRange = {"eBusiPartFrom", "eBusiPartTo"};
+        QTest::newRow("70301 prices per item")
+            << 70301 << QStringList{"eItem"} + partnerRange + ok << QStringList{"eItem"} + partnerRange;
+        QTest::newRow("210102 quote list") << 210102 << dates + partners + ok << partners;
+        QTest::newRow("100103 tax invoices to publish")
+            << 100103 << dates + QStringList{"eBusiPart"} + ok << QStringList{"eBusiPart"};
     }
 
     void filterDialogsByKeys()

@@ -29,6 +29,14 @@ void TScriptedResponder::Queue(TDialogs::Button button, const QString &value)
     m_answers.append({button, value});
 }
 
+QString TScriptedResponder::AskedTexts() const
+{
+    QStringList texts;
+    for (const TDialogRequest &request : Asked)
+        texts << request.text;
+    return texts.join(QLatin1Char('/'));
+}
+
 TDialogAnswer TScriptedResponder::Respond(const TDialogRequest &request)
 {
     Asked.append(request);

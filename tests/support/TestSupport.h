@@ -31,6 +31,8 @@ public:
 
     void Queue(TDialogs::Button button, const QString &value = QString());
     TDialogAnswer Respond(const TDialogRequest &request) override;
+    // The texts of the dialogs asked, in order, joined by "/".
+    QString AskedTexts() const;
 
     QList<TDialogRequest> Asked;
     int Unanswered = 0;

@@ -51,7 +51,7 @@ inline TPaymentRow AppendNotePayment(TPaymentLines &payments, const QDate &date,
     TPaymentRow row = payments.NewRow(0, date, partnerId);
     row.TransactType = type;
     row.RefId = note.PKId;
-    row.Amount = Currency::fromDouble(note.Amount);
+    row.Amount = note.Amount;
     payments.Append(row);
     return row;
 }
@@ -61,7 +61,7 @@ inline TNoteRecord Note(const QString &number, double amount)
 {
     TNoteRecord note;
     note.NoteNumber = number;
-    note.Amount = amount;
+    note.Amount = Currency::fromDouble(amount);
     return note;
 }
 

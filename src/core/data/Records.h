@@ -60,7 +60,7 @@ struct TNoteRecord
     QString PublishDate;
     QString Payer;
     QString PayDate;
-    double Amount = 0;
+    Currency Amount;
     int LinkedBankbookId = 0;
     bool Owned = false;
     bool SelfPublished = false;

@@ -158,7 +158,7 @@ bool TdmBLL::LoadNote(TNoteRecord &r) const
     r.PublishDate = Text(*q, "publishdate");
     r.Payer = Text(*q, "payer");
     r.PayDate = Text(*q, "paydate");
-    r.Amount = Number(*q, "amount");
+    r.Amount = Currency::fromVariant(q->value(QStringLiteral("amount")));
     r.LinkedBankbookId = Integer(*q, "linkedbankbookid");
     r.Owned = Flag(*q, "owned");
     r.SelfPublished = Flag(*q, "selfpublished");

@@ -261,7 +261,7 @@ void TdmBLL::SaveNote(TNoteRecord &note) const
     st.SetString(QStringLiteral(":publishdate:"), note.PublishDate);
     st.SetString(QStringLiteral(":payer:"), note.Payer);
     st.SetString(QStringLiteral(":paydate:"), note.PayDate);
-    st.SetFloat(QStringLiteral(":amount:"), Currency::fromDouble(note.Amount));
+    st.SetFloat(QStringLiteral(":amount:"), note.Amount);
     st.SetInt64(QStringLiteral(":bankbookid:"), note.LinkedBankbookId);
     st.SetInt64(QStringLiteral(":receivefromid:"), note.ReceiveFromId);
     st.SetString(QStringLiteral(":receivefrom:"), note.ReceiveFrom);

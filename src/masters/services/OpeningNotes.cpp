@@ -93,7 +93,7 @@ void SaveOpeningNote(TOpeningNote &note)
 
         record = note.Note;
         record.NoteNumber = note.NoteNumber;
-        record.Amount = amount.toDouble();
+        record.Amount = amount;
         record.PayDate = note.PayDate;
         if (note.Issued) {
             record.TransferDate = date;

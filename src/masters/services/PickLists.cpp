@@ -317,7 +317,7 @@ void FillPicked(const TPickList &list, TNoteRecord &r)
     r.PublishDate = Text(row, "publishdate");
     r.Payer = Text(row, "payer");
     r.PayDate = Text(row, "paydate");
-    r.Amount = Number(row, "amount");
+    r.Amount = Currency::fromVariant(row.value(QStringLiteral("amount")));
     r.LinkedBankbookId = Integer(row, "linkedbankbookid");
     r.Owned = Flag(row, "owned");
     r.SelfPublished = Flag(row, "selfpublished");

@@ -102,7 +102,7 @@ TfrmNoteInfoEditor::TfrmNoteInfoEditor(QWidget *parent)
 void TfrmNoteInfoEditor::LoadNote(const TNoteRecord &note)
 {
     eNoteNumber->setText(note.NoteNumber);
-    eAmount->setText(NoteFaceValueText(note.Amount));
+    eAmount->setText(NoteFaceValueText(note.Amount.toDouble()));
     ePublisher->setText(note.Publisher);
     ePublishDate->SetValue(NoteDate(note.PublishDate));
     ePayer->setText(note.Payer);

@@ -315,7 +315,7 @@ void TfrmNoteTransferEditor::mnuNoteInfoClick()
 {
     m_note.NoteNumber = eNoteNumber->text();
     const TFigure amount = ParseFigure(eAmount->text(), TFigureRule::Amount().Optional());
-    m_note.Amount = amount.Ok ? amount.Value.toDouble() : 0;
+    m_note.Amount = amount.Ok ? amount.Value : Currency();
     // The details dialog shows the due date too; what it sets there comes back into the field.
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (!EditNoteInfo(m_note))

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,8 @@ TfrmPriceConditionBase::TfrmPriceConditionBase(const QString &caption, QWidget *
     setFont(MakeFont(QStringLiteral("굴림"), 9));
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));
+    // One page to choose from: Tab goes through the fields and the buttons only.
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto *page = new QWidget(tabs);
     m_fields = new QVBoxLayout(page);
     m_fields->setContentsMargins(8, 10, 8, 8);
@@ -31,8 +34,13 @@ TfrmPriceConditionBase::TfrmPriceConditionBase(const QString &caption, QWidget *
     // The edits are 220 pixels wide with their buttons beside them, in a dialog 284 pixels wide.
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(tabs, 1);
-    layout->addWidget(TDialogs::MakeOkCancelButtons(this));
     setFixedSize(284, 320);
+}
+
+void TfrmPriceConditionBase::AddButtons()
+{
+    // Made after the fields, so that Tab goes through the fields first and then to "확인" and "취소".
+    layout()->addWidget(TDialogs::MakeOkCancelButtons(this));
 }
 
 void TfrmPriceConditionBase::AddGroup(const QString &caption)
@@ -146,6 +154,8 @@ void TfrmPriceConditionBase::showEvent(QShowEvent *event)
 {
     ShowRecords();
     QDialog::showEvent(event);
+    if (!m_list.empty())
+        m_list.front().Edit->setFocus();
 }
 
 bool TfrmPriceConditionBase::eventFilter(QObject *watched, QEvent *event)
@@ -178,6 +188,7 @@ TfrmPriceCondition1::TfrmPriceCondition1(QWidget *parent)
     const int from = AddItemField(QStringLiteral("ItemFrom"), m_conditions.ItemFrom, true);
     const int to = AddItemField(QStringLiteral("ItemTo"), m_conditions.ItemTo, true);
     LinkFields(from, to, [this] { m_conditions.ItemTo = m_conditions.ItemFrom; });
+    AddButtons();
 }
 
 void TfrmPriceCondition1::SetConditions(const TPriceTableConditions &conditions)
@@ -196,6 +207,7 @@ TfrmPriceCondition2::TfrmPriceCondition2(QWidget *parent)
     const int from = AddItemField(QStringLiteral("ItemFrom"), m_conditions.ItemFrom, true);
     const int to = AddItemField(QStringLiteral("ItemTo"), m_conditions.ItemTo, true);
     LinkFields(from, to, [this] { m_conditions.ItemTo = m_conditions.ItemFrom; });
+    AddButtons();
 }
 
 void TfrmPriceCondition2::SetConditions(const TPriceListForBusiPartConditions &conditions)
@@ -214,6 +226,7 @@ TfrmPriceListForItemCondition::TfrmPriceListForItemCondition(QWidget *parent)
     const int from = AddBusiPartField(QStringLiteral("BusiPartFrom"), m_conditions.BusiPartFrom);
     const int to = AddBusiPartField(QStringLiteral("BusiPartTo"), m_conditions.BusiPartTo);
     LinkFields(from, to, [this] { m_conditions.BusiPartTo = m_conditions.BusiPartFrom; });
+    AddButtons();
 }
 
 void TfrmPriceListForItemCondition::SetConditions(const TPriceListForItemConditions &conditions)

@@ -30,6 +30,8 @@ protected:
     void LinkFields(int from, int to, std::function<void()> copy);
     // Shows every field whose record is set with the record's text.
     void ShowRecords();
+    // "확인" and "취소" under the fields; the last call of a dialog's constructor.
+    void AddButtons();
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

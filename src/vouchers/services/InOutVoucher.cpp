@@ -182,7 +182,7 @@ bool LoadInOutVoucher(int id, TInOutVoucher &v)
             loaded.RefId = s.RefId;
             if (s.RefId > 0 && TdmBLL().LoadNote(note)) {
                 loaded.RefName = note.NoteNumber;
-                loaded.NoteAmount = Currency::fromDouble(note.Amount);
+                loaded.NoteAmount = note.Amount;
             }
         } else if (kind >= rkBusiPart && kind <= rkCard) {
             loaded.RefId = s.RefId;

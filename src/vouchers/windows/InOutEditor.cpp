@@ -334,7 +334,7 @@ void TfrmInOutEditor::actSelectRefExecute()
             m_voucher.ClearRef();
             m_voucher.RefId = note.PKId;
             m_voucher.RefName = note.NoteNumber;
-            m_voucher.NoteAmount = Currency::fromDouble(note.Amount);
+            m_voucher.NoteAmount = note.Amount;
             break;
         }
         default:

@@ -144,7 +144,7 @@ void TfrmNoteEditor::StartModify(const TPaymentRow &row)
     if (row.TransactType == 221 || row.TransactType == 222)
         lblParValue->setText(QStringLiteral("(액면가: )"));
     else
-        lblParValue->setText(QStringLiteral("(액면가: %1)").arg(m_note.Amount, 0, 'f', 2));
+        lblParValue->setText(QStringLiteral("(액면가: %1)").arg(m_note.Amount.toDouble(), 0, 'f', 2));
     eAmount->setText(row.Amount.toString());
     ePayDate->setDate(DateOrToday(m_note.PayDate));
 }
@@ -177,7 +177,7 @@ void TfrmNoteEditor::btnFindNoteClick()
     m_note.ReceiveDate = picked.ReceiveDate;
     eNote->setText(m_note.NoteNumber);
     m_noteId = m_note.PKId;
-    lblParValue->setText(QStringLiteral("액면가: %1").arg(m_note.Amount, 0, 'f', 0));
+    lblParValue->setText(QStringLiteral("액면가: %1").arg(m_note.Amount.toDouble(), 0, 'f', 0));
     ePayDate->setDate(DateOrToday(m_note.PayDate));
 }
 
@@ -188,7 +188,7 @@ void TfrmNoteEditor::EditExtraNoteInfo()
     m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     const int code = TypeCode();
     if (code == 221 || code == 222)
-        m_note.Amount = typed.Ok ? typed.Value.toDouble() : 0;
+        m_note.Amount = typed.Ok ? typed.Value : Currency();
     EditNoteInfo(m_note);
     ePayDate->setDate(DateOrToday(m_note.PayDate));
 }
@@ -229,8 +229,8 @@ void TfrmNoteEditor::ApplyLine(TPaymentRow &row)
             m_note.PKId = m_noteId;
         }
         m_note.NoteNumber = eNote->text();
-        // The note keeps its face value as the line stores it: whole units, exact in the record.
-        m_note.Amount = amount.toDouble();
+        // The note keeps its face value as the line stores it: whole units.
+        m_note.Amount = amount;
         m_note.PayDate = ePayDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     }
     switch (code) {
@@ -267,7 +267,7 @@ void TfrmNoteEditor::ApplyLine(TPaymentRow &row)
     row.RefId = m_noteId;
     row.RefId2 = 0;
     row.Opposite.clear();
-    row.Amount = code == 223 || code == 226 ? Currency::fromDouble(m_note.Amount) : amount;
+    row.Amount = code == 223 || code == 226 ? m_note.Amount : amount;
 }
 
 bool AppendNotePayment(TPaymentLines &lines, const TNewPaymentRow &newRow, int type, Currency amount,

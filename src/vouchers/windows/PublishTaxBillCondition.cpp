@@ -23,13 +23,7 @@ TfrmPublishTaxbillCondition::TfrmPublishTaxbillCondition(QWidget *parent)
     , DateTo(QDate::currentDate())
 {
     setObjectName(QStringLiteral("frmPublishTaxbillCondition"));
-    setFixedSize(284, 320);
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 276, 320 - 44);
-    auto *page = new QWidget;
-    PageControl1->addTab(page, QStringLiteral("검색조건"));
+    QWidget *page = MakeConditionPage(this, PageControl1, 284, 320);
 
     const TConditionRows rows{8, 240, 16, 240, 20, 8 + 220, 20};
     lblDate = rows.Label(page, QStringLiteral("검색기간"), QStringLiteral("lblDate"), 4);

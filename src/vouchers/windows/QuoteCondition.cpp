@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
 #include "windows/DatePicker.h"
@@ -79,8 +80,7 @@ TfrmQuoteCondition::TfrmQuoteCondition(const QString &caption, QWidget *parent)
     // Typed text is never searched: it opens the end.
     connect(eBpFrom, &QLineEdit::textEdited, this, [this] { m_conditions.BpFrom = TBusiPartRecord(); });
     connect(eBpTo, &QLineEdit::textEdited, this, [this] { m_conditions.BpTo = TBusiPartRecord(); });
-    eBpFrom->installEventFilter(this);
-    eBpTo->installEventFilter(this);
+    WatchConditionKeys(this, {eDateFrom, eDateTo, eBpFrom, eBpTo});
     resize(380, 220);
 }
 
@@ -128,13 +128,10 @@ void TfrmQuoteCondition::btnFindBpToClick()
 
 bool TfrmQuoteCondition::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F12) {
-        if (watched == eBpFrom)
-            btnFindBpFromClick();
-        else if (watched == eBpTo)
-            btnFindBpToClick();
+    // Enter moves on box by box to "확인", F12 picks the customer, Esc cancels.
+    if (ConditionKey(this, watched, event, [this] { focusNextChild(); },
+                     {{eBpFrom, btnFindBpFrom}, {eBpTo, btnFindBpTo}}))
         return true;
-    }
     return QDialog::eventFilter(watched, event);
 }
 

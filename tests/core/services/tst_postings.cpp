@@ -363,7 +363,7 @@ private slots:
         note.PublishDate = QStringLiteral("2024-01-05");
         note.Payer = QStringLiteral("국민은행");
         note.PayDate = QStringLiteral("2024-04-05");
-        note.Amount = 1234.5678;
+        note.Amount = Currency::fromVariant(QStringLiteral("1234.5678"));
         note.LinkedBankbookId = 2;
         note.ReceiveFromId = 3;
         note.ReceiveFrom = QStringLiteral("한빛");
@@ -381,7 +381,7 @@ private slots:
         // The flags belong to RefreshNoteState; an edit keeps what the database holds.
         Exec(QStringLiteral("update [note] set expired=1, discounted=1 where pkid=%1").arg(key));
         note.Publisher = QStringLiteral("대한 O'Neil");
-        note.Amount = 0.0001;
+        note.Amount = Currency::fromVariant(QStringLiteral("0.0001"));
         note.TransferToId = 7;
         note.TransferTo = QStringLiteral("세원");
         note.TransferDate = QStringLiteral("2024-02-01");

@@ -111,7 +111,7 @@ private slots:
         n.PKId = note;
         QVERIFY(bll.LoadNote(n));
         QCOMPARE(n.NoteNumber, QStringLiteral("가1234"));
-        QCOMPARE(n.Amount, 50000.0);
+        QCOMPARE(n.Amount, Currency(50000));
         QVERIFY(n.Owned);
         QVERIFY(!n.Expired);
         QCOMPARE(n.TransferTo, QStringLiteral("X"));

@@ -400,7 +400,7 @@ private slots:
                               n.ReceiveDate, n.TransferTo, n.TransferDate}),
                  (QStringList{"M-77", "갑", "2026-01-01", "을", "2026-04-01", "병", "2026-01-02", "정",
                               "2026-02-01"}));
-        QCOMPARE(n.Amount, 2500000.0);
+        QCOMPARE(n.Amount, Currency(2500000));
         QCOMPARE(n.LinkedBankbookId, 3);
         QCOMPARE((QList<bool>{n.Owned, n.SelfPublished, n.Expired, n.Cleared, n.Dishonored, n.Discounted}),
                  (QList<bool>{true, false, true, false, true, false}));

@@ -23,7 +23,7 @@ TNoteRecord SampleNote(int bankbookId)
     TNoteRecord note;
     note.PKId = 5;
     note.NoteNumber = QStringLiteral("자가12345678");
-    note.Amount = 1500000;
+    note.Amount = Currency(1500000);
     note.Publisher = QStringLiteral("(주)한빛");
     note.PublishDate = QStringLiteral("2024-03-02");
     note.Payer = QStringLiteral("국민은행 역삼지점");
@@ -34,9 +34,13 @@ TNoteRecord SampleNote(int bankbookId)
 
 QString Fields(const TNoteRecord &note)
 {
-    return QStringList{
-        note.NoteNumber, QString::number(note.Amount, 'f', 2),  note.Publisher, note.PublishDate, note.Payer,
-        note.PayDate,    QString::number(note.LinkedBankbookId)}
+    return QStringList{note.NoteNumber,
+                       note.Amount.toString(),
+                       note.Publisher,
+                       note.PublishDate,
+                       note.Payer,
+                       note.PayDate,
+                       QString::number(note.LinkedBankbookId)}
         .join(QLatin1Char('|'));
 }
 
@@ -138,8 +142,7 @@ private slots:
         });
         QVERIFY(EditNoteInfo(note));
         // The empty publish date is stored empty, not as a default date.
-        QCOMPARE(Fields(note),
-                 QStringLiteral("자가12345678|1500000.00|O'Neil||신한|2024-07-31|%1").arg(bank));
+        QCOMPARE(Fields(note), QStringLiteral("자가12345678|1500000|O'Neil||신한|2024-07-31|%1").arg(bank));
     }
 
     void cancellingLeavesTheNote_data()

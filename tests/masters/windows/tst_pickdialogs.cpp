@@ -490,7 +490,7 @@ private slots:
         TNoteRecord note;
         QVERIFY(SelectNote(QString(), QString(), QStringLiteral("n-0"), false, note));
         QCOMPARE(note.NoteNumber, QStringLiteral("N-02"));
-        QCOMPARE(note.Amount, 2500000.0);
+        QCOMPARE(note.Amount, Currency(2500000));
     }
 
     void notesAreLimitedByTheVariants()

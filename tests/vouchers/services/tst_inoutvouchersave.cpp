@@ -169,7 +169,7 @@ class TestInOutVoucherSave : public QObject
             TdmBLL().LoadNote(note);
             v.RefId = noteId;
             v.RefName = note.NoteNumber;
-            v.NoteAmount = C(note.Amount);
+            v.NoteAmount = note.Amount;
             break;
         }
         default:
@@ -533,7 +533,7 @@ private slots:
         TNoteRecord note;
         note.PKId = noteLine.RefId;
         note.NoteNumber = QStringLiteral("새어음1");
-        note.Amount = 50000;
+        note.Amount = Currency(50000);
         x.p.StoreNote(note);
         ExecQuery(QStringLiteral("create trigger refuse_inout before insert on inout begin select "
                                  "raise(abort, 'inout refused'); end"));

@@ -147,7 +147,7 @@ Currency SaveReceivePay(int voucherType, int partnerId, int lineType, int refId,
     if (lineType == 221) {
         TNoteRecord note;
         note.NoteNumber = QStringLiteral("가12345");
-        note.Amount = c.Amount.toDouble();
+        note.Amount = c.Amount;
         Fixture::AppendNotePayment(payments, Day, partnerId, 221, note);
     } else {
         Row(payments, lineType, c.Amount, refId);

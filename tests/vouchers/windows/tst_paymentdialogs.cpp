@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(lines.PendingNote(0)->NoteNumber, QStringLiteral("자01"));
         QCOMPARE(lines.PendingNote(0)->PayDate, QStringLiteral("2024-06-30"));
         QVERIFY(lines.PendingNote(0)->Owned);
-        QCOMPARE(lines.PendingNote(-1)->Amount, 100.0);
+        QCOMPARE(lines.PendingNote(-1)->Amount, Currency(100));
 
         WhenShown(this, [](QDialog &dialog) {
             QVERIFY(Field(dialog, "eTransactType")->isReadOnly());
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(lines.Rows()[0].Amount, C(450000));
         QCOMPARE(int(lines.PendingNotes.size()), 2);
         QCOMPARE(lines.PendingNote(0)->NoteNumber, QStringLiteral("자01-A"));
-        QCOMPARE(lines.PendingNote(0)->Amount, 450000.0);
+        QCOMPARE(lines.PendingNote(0)->Amount, Currency(450000));
     }
 
     // A transfer needs a held note; its amount is the note's face value whatever the field holds.

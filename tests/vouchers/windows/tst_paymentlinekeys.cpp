@@ -39,14 +39,6 @@ void CheckStored(const QStringList &checks)
     }
 }
 
-QString Texts(const QList<TDialogRequest> &asked)
-{
-    QStringList texts;
-    for (const TDialogRequest &request : asked)
-        texts << request.text;
-    return texts.join(QLatin1Char('/'));
-}
-
 // The fields' steps joined by the key that moves from one field to the next, that key again from the last
 // field on to "확인", and Enter on it.
 QStringList Through(const QList<QStringList> &fields, const QString &move)
@@ -266,7 +258,7 @@ private slots:
         for (QString &check : checks)
             check.replace(QStringLiteral("%1"), note);
         CheckStored(checks);
-        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder.Asked)));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
     }
 
     // Each dialog typed into by keys and left with one Esc: the question comes at once; No drops the line.
@@ -295,7 +287,7 @@ private slots:
         });
         QVERIFY(!Append(kind, lines));
         QVERIFY(closed);
-        QCOMPARE(Texts(responder.Asked), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
         QCOMPARE(lines.Count(), 0);
     }
 
@@ -330,7 +322,7 @@ private slots:
             focus = QApplication::focusWidget()->objectName();
         });
         QVERIFY(!Append(kind, lines));
-        QCOMPARE(Texts(responder.Asked), QStringLiteral("거래구분을 목록에서 선택하세요."));
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("거래구분을 목록에서 선택하세요."));
         QCOMPARE(focus, QStringLiteral("eTransactType"));
         QCOMPARE(lines.Count(), 0);
     }
@@ -368,11 +360,11 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             PressKeys(steps);
         });
-        QVERIFY2(Append(kind, lines), qPrintable(Texts(responder.Asked)));
+        QVERIFY2(Append(kind, lines), qPrintable(responder.AskedTexts()));
         const TPaymentRow &row = lines.Rows().front();
         QCOMPARE(row.Amount.toString(), amount);
         if (kind == QStringLiteral("note"))
-            QCOMPARE(Currency::fromDouble(lines.NoteOf(row.RefId).Amount).toString(), amount);
+            QCOMPARE(lines.NoteOf(row.RefId).Amount.toString(), amount);
         if (kind == QStringLiteral("card")) {
             QCOMPARE(row.Opposite.mid(40, 10), QStringLiteral("9999999999"));
             QCOMPARE(row.Opposite.mid(50, 5), QStringLiteral("99.99"));

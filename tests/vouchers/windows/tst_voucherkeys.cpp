@@ -50,14 +50,6 @@ QString Last(int type)
     return QStringLiteral("(select max(pkid) from transactlog where transacttype=%1)").arg(type);
 }
 
-QString Texts(const QList<TDialogRequest> &asked)
-{
-    QStringList texts;
-    for (const TDialogRequest &request : asked)
-        texts << request.text;
-    return texts.join(QLatin1Char('/'));
-}
-
 } // namespace
 
 class TestVoucherKeys : public QObject
@@ -98,7 +90,7 @@ class TestVoucherKeys : public QObject
         TScriptedResponder responder;
         FillVoucher(type, steps, dialogs);
         QCOMPARE(Stored(checks), checks);
-        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder.Asked)));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
     }
 
 private slots:
@@ -464,7 +456,7 @@ private slots:
         for (QString &check : checks)
             check.replace(QStringLiteral(":id:"), QString::number(id));
         QCOMPARE(Stored(checks), checks);
-        QCOMPARE(Texts(responder.Asked), QStringLiteral("정말 삭제하시겠습니까?"));
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("정말 삭제하시겠습니까?"));
         // The kept totals agree with the rows, and nothing of the voucher stays in the month it left.
         QCOMPARE(KeptTables::Verify(), QStringList());
         QStringList oldMonthRows;
@@ -507,7 +499,7 @@ private slots:
                 "cast(amount as integer) from quoteitem=>%1|10|1500|16500")
                 .arg(m_pen)};
         QCOMPARE(Stored(checks), checks);
-        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder.Asked)));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
     }
 };
 
