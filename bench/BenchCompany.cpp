@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -369,4 +370,18 @@ QString BenchMakeFolder()
             return arg.mid(7);
     }
     return {};
+}
+
+bool BenchLeaveCompany(const QString &what, const std::function<void()> &finish)
+{
+    const QString folder = BenchMakeFolder();
+    if (folder.isEmpty())
+        return false;
+    const int movements = BenchSizes({1000000}).first();
+    OpenBenchCompany(movements, folder);
+    if (finish)
+        finish();
+    CloseDbConnection();
+    std::printf("%d movements%s in %s\n", movements, qPrintable(what), qPrintable(folder));
+    return true;
 }

@@ -35,3 +35,6 @@ double Median(std::vector<double> values);
 QList<int> BenchSizes(const QList<int> &defaults);
 // The folder of the argument "--make=<folder>" (a company left there to use in the program); empty without.
 QString BenchMakeFolder();
+// With "--make=<folder>": leaves the bench company of the first size given (1,000,000 by default) there,
+// `finish` run on it first, says so with `what` after the count, and returns true; false without it.
+bool BenchLeaveCompany(const QString &what = {}, const std::function<void()> &finish = {});

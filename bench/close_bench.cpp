@@ -91,13 +91,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (const QString folder = BenchMakeFolder(); !folder.isEmpty()) {
-        const int movements = BenchSizes({1000000}).first();
-        OpenBenchCompany(movements, folder);
-        CloseDbConnection();
-        std::printf("%d movements in %s\n", movements, qPrintable(folder));
+    if (BenchLeaveCompany())
         return 0;
-    }
     for (const int movements : BenchSizes({1000000})) {
         QTemporaryDir dir;
         OpenBenchCompany(movements, dir.path());

@@ -47,15 +47,11 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (const QString folder = BenchMakeFolder(); !folder.isEmpty()) {
-        const int movements = BenchSizes({1000000}).first();
-        OpenBenchCompany(movements, folder);
-        SetLevel135();
-        ExecQuery(QStringLiteral("vacuum"));
-        CloseDbConnection();
-        std::printf("%d movements at level 4.0.14.135 in %s\n", movements, qPrintable(folder));
+    if (BenchLeaveCompany(QStringLiteral(" at level 4.0.14.135"), [] {
+            SetLevel135();
+            ExecQuery(QStringLiteral("vacuum"));
+        }))
         return 0;
-    }
     for (const int movements : BenchSizes({1000000})) {
         QTemporaryDir dir;
         OpenBenchCompany(movements, dir.path());
