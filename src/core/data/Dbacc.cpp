@@ -212,15 +212,16 @@ bool IsWalFile(const QString &databaseFile)
            header.at(19) == 2;
 }
 
-// The default file system layer, except that it never makes a file: a read-only connection's -wal
-// would otherwise be made (and left) beside a file another user writes, owned by this user and stopping
-// that user's saves. Its -shm is kept from being made by readonly_shm.
+// The default file system layer, except that it never makes a file beside the books: a read-only
+// connection's -wal would otherwise be made (and left) beside a file another user writes, owned by this
+// user and stopping that user's saves. Its -shm is kept from being made by readonly_shm. Temporary files
+// (large sorts, temporary tables) are made as usual, in the temporary folder.
 constexpr char ReaderVfsName[] = "quillbrook-reader";
 sqlite3_vfs *s_baseVfs = nullptr;
 
 int ReaderOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
-    if ((flags & SQLITE_OPEN_MAIN_DB) == 0) {
+    if ((flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0) {
         flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE);
         flags |= SQLITE_OPEN_READONLY;
     }
@@ -628,8 +629,9 @@ TTransaction::TTransaction(TWait wait)
             Execute(begin, QStringLiteral("pragma busy_timeout=0"));
         const bool begun = begin.exec(QStringLiteral("begin immediate"));
         const QSqlError error = begin.lastError();
+        // Not thrown: a failure here would leave the begun transaction with nobody to end it.
         if (!waits)
-            Execute(begin, QStringLiteral("pragma busy_timeout=%1").arg(BusyTimeoutMs));
+            static_cast<void>(begin.exec(QStringLiteral("pragma busy_timeout=%1").arg(BusyTimeoutMs)));
         if (!begun)
             throw EDatabaseError(SqlErrorText(error), SqliteCode(error));
         m_outermost = true;

@@ -289,9 +289,7 @@ std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
     dialog->Show(UpgradeCaption, QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    "));
     dialog->SetMax(count * Share);
     try {
-        // A damaged kept table is rebuilt and the step run again; the step's statements touch them through
-        // their triggers, and the last one rebuilds them.
-        KeptTables::RunRepairing([&] {
+        const auto runStep = [&] {
             TTransaction transaction;
             TStatementCreep creep(*dialog, Share);
             WriteVerValue(QStringLiteral("dbversion"), step.version);
@@ -302,7 +300,13 @@ std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
                 dialog->SetPosition((i + 1) * Share);
             }
             transaction.Commit();
-        });
+        };
+        // On the last step a damaged kept table is rebuilt (with today's script, the level that step
+        // reaches) and the step run again; an earlier step runs frozen and says the database's message.
+        if (last)
+            KeptTables::RunRepairing(runStep);
+        else
+            runStep();
     } catch (const EDatabaseError &e) {
         return e.Message();
     }

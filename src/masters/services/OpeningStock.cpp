@@ -58,14 +58,16 @@ int CreateMissingOpeningStock(const QDate &today)
     const QString skey = TdmBLL::MakeSKey(OpeningTransactId, -1, today);
     const QString date = today.toString(QStringLiteral("yyyy-MM-dd"));
     std::vector<int> items;
-    {
-        const auto q = OpenDataSet(
-            QStringLiteral("select i.pkid from item i left join (select * from inventorytrack where "
-                           "transactid=-1) a on a.itemid=i.pkid where a.pkid is null order by i.pkid"));
-        while (NextRow(*q))
-            items.push_back(q->value(0).toInt());
-    }
     RunWriteTransaction([&] {
+        // Read under the write lock: two windows opened at once must not both add an item's row.
+        items.clear();
+        {
+            const auto q = OpenDataSet(
+                QStringLiteral("select i.pkid from item i left join (select * from inventorytrack where "
+                               "transactid=-1) a on a.itemid=i.pkid where a.pkid is null order by i.pkid"));
+            while (NextRow(*q))
+                items.push_back(q->value(0).toInt());
+        }
         for (const int itemId : items) {
             TInventoryLine line;
             line.TransactDate = date;

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -252,6 +254,17 @@ private slots:
             OpenDbConnection(file);
             QVERIFY(DbReadOnly());
             QCOMPARE(QueryInteger(QStringLiteral("select count(*) from t")), 2);
+            // A sort and a temporary table too large for the cache spill into temporary files, which the
+            // reader may make.
+            QSqlQuery q(DbConnection());
+            QVERIFY(q.exec(QStringLiteral("pragma cache_size=2")));
+            QVERIFY(q.exec(QStringLiteral("pragma temp_store=1")));
+            QVERIFY2(q.exec(QStringLiteral(
+                         "create temp table spill as with recursive n(i) as (select 1 union all select i + 1 "
+                         "from n where i < 20000) select i, hex(randomblob(64)) h from n order by h")),
+                     qPrintable(q.lastError().text()));
+            QCOMPARE(QueryInteger(QStringLiteral("select count(*) from temp.spill")), 20000);
+            q.finish();
             CloseDbConnection();
         }
         for (const char *suffix : {"-wal", "-shm"}) {
