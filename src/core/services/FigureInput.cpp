@@ -240,6 +240,14 @@ Currency RoundedQuotient(Currency a, Currency b, const TFigureRounding &rounding
     return InMoneyRange(RoundRatio(Wide(a.raw()) * Currency::Scale, b.raw(), rounding));
 }
 
+Currency SafeTruncProduct(Currency a, Currency b)
+{
+    // Two counts of 1/10000 multiply to 1/10^8 and fit the wide type whatever they are.
+    const Wide product = Wide(a.raw()) * b.raw();
+    const Wide micro = RoundRatio(product, 100, TFigureRounding());
+    return InMoneyRange(RoundRatio(micro, 100, WholeUnits));
+}
+
 TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
 {
     QString text = typed.trimmed();

@@ -78,6 +78,10 @@ Currency RoundFigureByOption(Currency value);
 // std::domain_error, as Currency's own arithmetic does.
 Currency RoundedProduct(Currency a, Currency b, const TFigureRounding &rounding, int num = 1, int den = 1);
 Currency RoundedQuotient(Currency a, Currency b, const TFigureRounding &rounding);
+// SafeTrunc of a × b taken from the exact product: counted to six decimals (halves to even), then cut
+// toward zero to whole units; 0.01 × 1,299.999 is 12, never 13.0000 first. A result beyond the money type
+// throws std::overflow_error.
+Currency SafeTruncProduct(Currency a, Currency b);
 
 // quantity × price rounded by the options, refused when beyond MaxFigure.
 TFigure LineAmount(Currency quantity, Currency price);

@@ -115,12 +115,10 @@ void SaleKindFactors(const QString &kind, int &stockFactor, int &priceFactor)
 void LineAmounts(Currency quantity, Currency unitPrice, int taxType, Currency rate, Currency &supply,
                  Currency &tax)
 {
-    supply = quantity * unitPrice;
+    supply = SafeTruncProduct(quantity, unitPrice);
     tax = Currency();
-    if (quantity.isZero()) {
-        supply = RoundFigure(supply, WholeUnits);
+    if (quantity.isZero())
         return;
-    }
     Currency total;
     TdmBLL::SplitTax(supply, tax, total, taxType, rate);
     if (!TaxTypeHasRate(taxType))

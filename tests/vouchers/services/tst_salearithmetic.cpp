@@ -2,6 +2,9 @@
 #include "services/Options.h"
 #include "vouchers/services/SaleVoucher.h"
 
+#include <limits>
+#include <stdexcept>
+
 namespace {
 
 Currency C(double value)
@@ -54,6 +57,19 @@ private slots:
         QTest::newRow("quantity 0") << 0.0 << 5000.0 << 1 << 10.0 << 0.0 << 0.0;
         QTest::newRow("a return keeps its sign") << -2.0 << 5000.0 << 1 << 10.0 << -10000.0 << -1000.0;
         QTest::newRow("rate 0 under treatment 1") << 4.0 << 250.0 << 1 << 0.0 << 1000.0 << 0.0;
+        // The supply is the exact product cut to whole units, never first rounded to four decimals.
+        QTest::newRow("0.01 x 1,299.999 is 12.99999") << 0.01 << 1299.999 << 3 << 10.0 << 12.0 << 0.0;
+        QTest::newRow("0.01 x 1,299.9999 is 12.999999") << 0.01 << 1299.9999 << 3 << 10.0 << 12.0 << 0.0;
+        QTest::newRow("0.01 x 1,299.999 taxed") << 0.01 << 1299.999 << 1 << 10.0 << 12.0 << 1.0;
+        QTest::newRow("0.01 x 1,299.999 returned") << -0.01 << 1299.999 << 3 << 10.0 << -12.0 << 0.0;
+        QTest::newRow("0.001 x 12,999.999") << 0.001 << 12999.999 << 3 << 10.0 << 12.0 << 0.0;
+        // Counted to six decimals first, as a computed value is: 2.99999999 is 3.
+        QTest::newRow("0.0001 x 29,999.9999") << 0.0001 << 29999.9999 << 3 << 10.0 << 3.0 << 0.0;
+        QTest::newRow("0.0001 x 29,999.9949") << 0.0001 << 29999.9949 << 3 << 10.0 << 2.0 << 0.0;
+        QTest::newRow("0.01 x 1,300") << 0.01 << 1300.0 << 3 << 10.0 << 13.0 << 0.0;
+        QTest::newRow("0.01 x 1,300.001") << 0.01 << 1300.001 << 3 << 10.0 << 13.0 << 0.0;
+        QTest::newRow("1.5 x 0.0001") << 1.5 << 0.0001 << 3 << 10.0 << 0.0 << 0.0;
+        QTest::newRow("a large line") << 99999.0 << 999999.999 << 3 << 10.0 << 99998999900.0 << 0.0;
     }
 
     void lineAmounts()
@@ -69,6 +85,18 @@ private slots:
         LineAmounts(C(quantity), C(unitPrice), taxType, C(rate), s, t);
         QCOMPARE(s, C(supply));
         QCOMPARE(t, C(tax));
+    }
+
+    // A product beyond the money type is refused, never wrapped into a wrong supply.
+    void lineAmountsNeverWrap()
+    {
+        const Currency top = Currency::fromRaw(std::numeric_limits<qint64>::max());
+        Currency s;
+        Currency t;
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, LineAmounts(top, top, 3, C(10), s, t));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, LineAmounts(-top, Currency(100000000), 1, C(10), s, t));
+        LineAmounts(top, Currency::fromRaw(1), 3, C(10), s, t);
+        QCOMPARE(s, Currency(qint64(92233720368)));
     }
 
     void saleKindFactors_data()
