@@ -66,8 +66,6 @@ struct TLedgerRow
     Currency Dr;
     Currency Cr;
     int AccType = 0;
-    // As the opening windows write it: the partner of a note, "초기이월" for the other balances.
-    QString Description = QStringLiteral("초기이월");
 };
 
 void InsertLedger(TPeriodCloseContext &context, const TLedgerRow &row)
@@ -80,7 +78,7 @@ void InsertLedger(TPeriodCloseContext &context, const TLedgerRow &row)
     st.AddLine(QStringLiteral("values"));
     st.AddLine(
         QStringLiteral("(-1, :transactdate:, :accname:, :reftype:, :refid:, :refalias:, :refname:, :dr:, "
-                       ":cr:, 0, :description:, :acctype:)"));
+                       ":cr:, 0, '초기이월', :acctype:)"));
     st.SetString(QStringLiteral(":transactdate:"), context.CloseDate);
     st.SetString(QStringLiteral(":accname:"), row.AccName);
     st.SetInt64(QStringLiteral(":reftype:"), row.RefType);
@@ -89,7 +87,6 @@ void InsertLedger(TPeriodCloseContext &context, const TLedgerRow &row)
     st.SetString(QStringLiteral(":refname:"), row.RefName);
     st.SetFloat(QStringLiteral(":dr:"), row.Dr);
     st.SetFloat(QStringLiteral(":cr:"), row.Cr);
-    st.SetString(QStringLiteral(":description:"), row.Description);
     st.SetInt64(QStringLiteral(":acctype:"), row.AccType);
     context.Db.Exec(st.GetText());
 }
@@ -253,7 +250,8 @@ Currency QueryCashBalance(TCompanyDataFile &db, const QString &date)
 TCarried CarryForwardCash(TPeriodCloseContext &context)
 {
     context.Log.Add(QStringLiteral("현금결제자료 가져오는 중 (0)"));
-    const Currency balance = Rounded(QueryCashBalance(context.Db, context.CloseDate));
+    // The books' own balance: the option rounds what is typed, not what the books add up to.
+    const Currency balance = QueryCashBalance(context.Db, context.CloseDate);
     context.Log.ReplaceLast(QStringLiteral("현금이월 작성중"));
     InsertPayment(context, 201, 0, balance, 0);
     context.Log.ReplaceLast(QStringLiteral("현금이월 작성 완료"));
@@ -288,7 +286,7 @@ TCarried CarryForwardBankAccounts(TPeriodCloseContext &context)
     const int count = int(rows.size());
     for (int n = 1; n <= count; ++n) {
         Progress(context, QStringLiteral("은행계좌이월 작성중"), n, count);
-        const Currency amount = Rounded(rows[std::size_t(n - 1)].second);
+        const Currency amount = rows[std::size_t(n - 1)].second;
         InsertPayment(context, 211, 0, amount, rows[std::size_t(n - 1)].first);
         ++carried.Rows;
         carried.First += amount;
@@ -319,22 +317,18 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
         bool Issued;
         qint64 PartnerId;
         QString Number;
-        QString PartnerName;
     };
     std::vector<TNote> notes;
     {
         const auto query = context.Db.Open(
             QStringLiteral(
-                "select n.pkid, n.amount, n.selfpublished, n.transfertoid, n.receivefromid, n.notenumber, "
-                "coalesce((select b.shortname from src.busipart b where b.pkid = "
-                "case when n.selfpublished <> 0 then n.transfertoid else n.receivefromid end), '') "
+                "select n.pkid, n.amount, n.selfpublished, n.transfertoid, n.receivefromid, n.notenumber "
                 "from src.\"note\" n where %1 order by n.pkid")
                 .arg(open));
         while (NextRow(*query)) {
             const bool issued = query->value(2).toInt() != 0;
             notes.push_back({query->value(0).toLongLong(), Money(query->value(1)), issued,
-                             query->value(issued ? 3 : 4).toLongLong(), query->value(5).toString(),
-                             query->value(6).toString()});
+                             query->value(issued ? 3 : 4).toLongLong(), query->value(5).toString()});
         }
     }
     context.Log.SetProgress(0, 100);
@@ -346,14 +340,13 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
     const int count = int(notes.size());
     for (int n = 1; n <= count; ++n) {
         const TNote &note = notes[std::size_t(n - 1)];
-        const Currency amount = Rounded(note.Amount);
+        const Currency amount = note.Amount;
         InsertPayment(context, note.Issued ? 222 : 221, int(note.PartnerId), amount, note.Key);
         TLedgerRow ledger;
         ledger.AccName = note.Issued ? QStringLiteral("지급어음") : QStringLiteral("받을어음");
         ledger.RefType = 4;
         ledger.RefId = note.Key;
         ledger.RefName = note.Number;
-        ledger.Description = note.PartnerName;
         (note.Issued ? ledger.Cr : ledger.Dr) = amount;
         ledger.AccType = note.Issued ? 2 : 1;
         InsertLedger(context, ledger);
@@ -370,11 +363,11 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
         TLedgerRow ledger;
         ledger.AccName = issued ? QStringLiteral("지급어음") : QStringLiteral("받을어음");
         ledger.RefType = 4;
-        const Currency sum = Rounded(Money(context.Db.Value(
+        const Currency sum = Money(context.Db.Value(
             QStringLiteral("select sum(%1) from src.receivepay2 where reftype = 4 and accname like %2 "
                            "and transactdate <= %3 and refid = 0")
                 .arg(issued ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr"), Quoted(ledger.AccName),
-                     closeDate))));
+                     closeDate)));
         (issued ? ledger.Cr : ledger.Dr) = sum;
         ledger.AccType = issued ? 2 : 1;
         InsertLedger(context, ledger);
@@ -420,7 +413,7 @@ TCarried CarryForwardOtherBalances(TPeriodCloseContext &context)
                 row.RefId = query->value(2).toLongLong();
                 row.RefAlias = query->value(3).toString();
                 row.RefName = query->value(4).toString();
-                (payables ? row.Cr : row.Dr) = Rounded(Money(query->value(5)));
+                (payables ? row.Cr : row.Dr) = Money(query->value(5));
                 row.AccType = payables ? 2 : 1;
                 rows.push_back(row);
             }

@@ -194,6 +194,8 @@ private slots:
     void bankAccounts();
     void notes();
     void otherBalances();
+    void fractionsCarriedAsTheBooksHold_data();
+    void fractionsCarriedAsTheBooksHold();
 };
 
 void TestPeriodCloseCarry::stock_data()
@@ -344,8 +346,8 @@ void TestPeriodCloseCarry::cash()
     QCOMPARE(fixture.Rows(
                  QStringLiteral("select transactid, transactdate, transacttype, busipartid, amount, refid, "
                                 "refid2, opposite from main.payment")),
-             QStringList{QStringLiteral("-1|2024-03-31|201|0|650|0|0|")});
-    QCOMPARE(carried.First, Currency(650));
+             QStringList{QStringLiteral("-1|2024-03-31|201|0|650.4|0|0|")});
+    QCOMPARE(carried.First, Currency::fromDouble(650.4));
     QCOMPARE(fixture.Log.Lines, QStringList{QStringLiteral("현금이월 작성 완료")});
 }
 
@@ -384,6 +386,7 @@ void TestPeriodCloseCarry::notes()
     const int endorsed = Note(QStringLiteral("가0004"), Currency(4000), false, customer);
     const int receivedLater = Note(QStringLiteral("가0005"), Currency(5000), false, customer);
     const int twice = Note(QStringLiteral("가0006"), Currency(6000), false, customer);
+    const int opening = Note(QStringLiteral("가0007"), Currency(7000), false, customer);
     Fixture::AddPayment(10, QStringLiteral("2024-02-01"), 221, customer, Currency(1000), paidInMarch);
     Ledger(20, QStringLiteral("2024-03-15"), QStringLiteral("받을어음"), 4, paidInMarch, Currency(0),
            Currency(1000), 1, QStringLiteral("받을어음 만기상환"));
@@ -396,6 +399,10 @@ void TestPeriodCloseCarry::notes()
     Fixture::AddPayment(15, QStringLiteral("2024-04-01"), 221, customer, Currency(5000), receivedLater);
     Fixture::AddPayment(16, QStringLiteral("2024-01-01"), 221, customer, Currency(6000), twice);
     Fixture::AddPayment(17, QStringLiteral("2024-03-01"), 221, customer, Currency(6000), twice);
+    // An opening note as the opening notes window writes it: its partner is the ledger row's text.
+    Fixture::AddPayment(-1, QStringLiteral("2024-01-01"), 221, customer, Currency(7000), opening);
+    Ledger(-1, QStringLiteral("2024-01-01"), QStringLiteral("받을어음"), 4, opening, Currency(7000),
+           Currency(0), 1, QStringLiteral("매출처"));
     Ledger(-1, QStringLiteral("2024-01-01"), QStringLiteral("받을어음"), 4, 0, Currency(70), Currency(0), 1);
     Ledger(30, QStringLiteral("2024-04-01"), QStringLiteral("받을어음"), 4, 0, Currency(5), Currency(0), 1);
 
@@ -405,26 +412,29 @@ void TestPeriodCloseCarry::notes()
                  "select pkid, notenumber, amount, publisher from main.\"note\" order by pkid")),
              (QStringList{QStringLiteral("%1|가0002|2000|P사").arg(paidInApril),
                           QStringLiteral("%1|자0003|3000|P사").arg(issued),
-                          QStringLiteral("%1|가0006|6000|P사").arg(twice)}));
+                          QStringLiteral("%1|가0006|6000|P사").arg(twice),
+                          QStringLiteral("%1|가0007|7000|P사").arg(opening)}));
     QCOMPARE(fixture.Rows(
                  QStringLiteral("select refid, transactid, transactdate, transacttype, busipartid, amount "
                                 "from main.payment order by refid")),
              (QStringList{QStringLiteral("%1|-1|2024-03-31|221|%2|2000").arg(paidInApril).arg(customer),
                           QStringLiteral("%1|-1|2024-03-31|222|%2|3000").arg(issued).arg(supplier),
-                          QStringLiteral("%1|-1|2024-03-31|221|%2|6000").arg(twice).arg(customer)}));
+                          QStringLiteral("%1|-1|2024-03-31|221|%2|6000").arg(twice).arg(customer),
+                          QStringLiteral("%1|-1|2024-03-31|221|%2|7000").arg(opening).arg(customer)}));
     QCOMPARE(
         fixture.Rows(QStringLiteral("select refid, accname, reftype, refname, dr, cr, acctype, description "
                                     "from main.receivepay2 order by accname, refid")),
-        // As the opening notes window writes them: the note's partner is the description.
+        // Every carried row reads "초기이월", the notes received on vouchers and the opening ones alike.
         (QStringList{QStringLiteral("0|받을어음|4||70|0|1|초기이월"),
-                     QStringLiteral("%1|받을어음|4|가0002|2000|0|1|매출처").arg(paidInApril),
-                     QStringLiteral("%1|받을어음|4|가0006|6000|0|1|매출처").arg(twice),
+                     QStringLiteral("%1|받을어음|4|가0002|2000|0|1|초기이월").arg(paidInApril),
+                     QStringLiteral("%1|받을어음|4|가0006|6000|0|1|초기이월").arg(twice),
+                     QStringLiteral("%1|받을어음|4|가0007|7000|0|1|초기이월").arg(opening),
                      QStringLiteral("0|지급어음|4||0|0|2|초기이월"),
-                     QStringLiteral("%1|지급어음|4|자0003|0|3000|2|매입처").arg(issued)}));
-    QCOMPARE(carried.Rows, 3);
-    QCOMPARE(carried.First, Currency(8070));
+                     QStringLiteral("%1|지급어음|4|자0003|0|3000|2|초기이월").arg(issued)}));
+    QCOMPARE(carried.Rows, 4);
+    QCOMPARE(carried.First, Currency(15070));
     QCOMPARE(carried.Second, Currency(3000));
-    QCOMPARE(fixture.Log.Lines, QStringList{QStringLiteral("어음이월 작성 완료(3)")});
+    QCOMPARE(fixture.Log.Lines, QStringList{QStringLiteral("어음이월 작성 완료(4)")});
     const TCarried inTarget = CarriedNotesInTarget(context.Db, CloseDate);
     QCOMPARE(inTarget.Rows, carried.Rows);
     QCOMPARE(inTarget.First, carried.First);
@@ -454,20 +464,78 @@ void TestPeriodCloseCarry::otherBalances()
     Ledger(12, QStringLiteral("2024-03-01"), QStringLiteral("선급금"), 0, 0, Currency(30), Currency(0), 1);
 
     const TCarried carried = CarryForwardOtherBalances(fixture.Context());
-    QCOMPARE(
-        fixture.Rows(QStringLiteral("select accname, reftype, refid, refalias, refname, dr, cr, bal, "
-                                    "description, acctype, transactid, transactdate "
-                                    "from main.receivepay2 order by acctype, accname")),
-        (QStringList{QStringLiteral("가지급금|2|%1|E1|김사원|51|0|0|초기이월|1|-1|2024-03-31").arg(employee),
-                     QStringLiteral("대여금|1|%1|P1|거래처|0|0|0|초기이월|1|-1|2024-03-31").arg(partner),
-                     QStringLiteral("선급금|0|0||(관련항목 없음)|30|0|0|초기이월|1|-1|2024-03-31"),
-                     QStringLiteral("카드채권|3|%1|C1|한빛카드|700|0|0|초기이월|1|-1|2024-03-31").arg(card),
-                     QStringLiteral("예수금|1|%1|P1|거래처|0|50|0|초기이월|2|-1|2024-03-31").arg(partner)}));
+    QCOMPARE(fixture.Rows(QStringLiteral("select accname, reftype, refid, refalias, refname, dr, cr, bal, "
+                                         "description, acctype, transactid, transactdate "
+                                         "from main.receivepay2 order by acctype, accname")),
+             (QStringList{
+                 QStringLiteral("가지급금|2|%1|E1|김사원|50.5|0|0|초기이월|1|-1|2024-03-31").arg(employee),
+                 QStringLiteral("대여금|1|%1|P1|거래처|0|0|0|초기이월|1|-1|2024-03-31").arg(partner),
+                 QStringLiteral("선급금|0|0||(관련항목 없음)|30|0|0|초기이월|1|-1|2024-03-31"),
+                 QStringLiteral("카드채권|3|%1|C1|한빛카드|700|0|0|초기이월|1|-1|2024-03-31").arg(card),
+                 QStringLiteral("예수금|1|%1|P1|거래처|0|50|0|초기이월|2|-1|2024-03-31").arg(partner)}));
     QCOMPARE(carried.Rows, 5);
-    QCOMPARE(carried.First, Currency(781));
+    QCOMPARE(carried.First, Currency::fromDouble(780.5));
     QCOMPARE(carried.Second, Currency(50));
     QCOMPARE(fixture.Log.Lines, (QStringList{QStringLiteral("기타채권이월 작성 완료(4)"),
                                              QStringLiteral("기타채무이월 작성 완료(5)")}));
+}
+
+void TestPeriodCloseCarry::fractionsCarriedAsTheBooksHold_data()
+{
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("fraction");
+    QTest::newRow("whole amounts, halves up") << 0 << 0;
+    QTest::newRow("whole amounts, cut") << 0 << 1;
+    QTest::newRow("one decimal") << 1 << 0;
+}
+
+// Cash, bank accounts, notes and other balances carry what the books add up to, whatever the rounding
+// of amounts: the option rounds what is typed, and a closing changes no balance.
+void TestPeriodCloseCarry::fractionsCarriedAsTheBooksHold()
+{
+    QFETCH(int, digits);
+    QFETCH(int, fraction);
+    TCloseFixture fixture;
+    const int customer = Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("매출처"));
+    const int a = Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("한빛은행"), QStringLiteral("1"));
+    const int b = Fixture::AddBankbook(QStringLiteral("B2"), QStringLiteral("다온은행"), QStringLiteral("2"));
+    const int c = Fixture::AddBankbook(QStringLiteral("B3"), QStringLiteral("새날은행"), QStringLiteral("3"));
+    Fixture::AddPayment(-1, QStringLiteral("2024-01-01"), 201, 0, Currency::fromDouble(-173500.3));
+    Fixture::AddPayment(3, QStringLiteral("2024-02-01"), 201, customer, Currency::fromDouble(44.5));
+    Fixture::AddPayment(-1, QStringLiteral("2024-01-01"), 211, 0, Currency::fromDouble(1000.5), a);
+    Fixture::AddPayment(4, QStringLiteral("2024-02-02"), 215, 0, Currency::fromDouble(0.46), a, b);
+    Fixture::AddPayment(5, QStringLiteral("2024-02-03"), 214, customer, Currency::fromDouble(20.05), c);
+    const int note = Note(QStringLiteral("가0001"), Currency::fromDouble(1234.56), false, customer);
+    Fixture::AddPayment(6, QStringLiteral("2024-02-04"), 221, customer, Currency::fromDouble(1234.56), note);
+    Ledger(-1, QStringLiteral("2024-01-01"), QStringLiteral("받을어음"), 4, 0, Currency::fromDouble(70.5),
+           Currency(0), 1);
+    Ledger(-1, QStringLiteral("2024-01-01"), QStringLiteral("지급어음"), 4, 0, Currency(0),
+           Currency::fromDouble(0.45), 2);
+    Ledger(7, QStringLiteral("2024-03-01"), QStringLiteral("대여금"), 1, customer,
+           Currency::fromDouble(10.75), Currency(0), 1);
+    Ledger(8, QStringLiteral("2024-03-01"), QStringLiteral("예수금"), 1, customer, Currency(0),
+           Currency::fromDouble(99.95), 2);
+    AmountFPDigit = digits;
+    AmountFraction = fraction;
+
+    TPeriodCloseContext &context = fixture.Context();
+    CarryForwardCash(context);
+    CarryForwardBankAccounts(context);
+    CarryForwardNotes(context);
+    CarryForwardOtherBalances(context);
+    QCOMPARE(fixture.Rows(QStringLiteral("select transacttype, refid, amount from main.payment "
+                                         "order by transacttype, refid")),
+             (QStringList{QStringLiteral("201|0|-173455.8"), QStringLiteral("211|%1|1000.04").arg(a),
+                          QStringLiteral("211|%1|0.46").arg(b), QStringLiteral("211|%1|-20.05").arg(c),
+                          QStringLiteral("221|%1|1234.56").arg(note)}));
+    QCOMPARE(fixture.Rows(QStringLiteral("select accname, refid, dr, cr from main.receivepay2 "
+                                         "order by acctype, accname, refid")),
+             (QStringList{
+                 QStringLiteral("대여금|%1|10.75|0").arg(customer), QStringLiteral("받을어음|0|70.5|0"),
+                 QStringLiteral("받을어음|%1|1234.56|0").arg(note),
+                 QStringLiteral("예수금|%1|0|99.95").arg(customer), QStringLiteral("지급어음|0|0|0.45")}));
+    QCOMPARE(CarriedCashInTarget(context.Db, CloseDate).First, Currency::fromDouble(-173455.8));
+    QCOMPARE(CarriedBankAccountsInTarget(context.Db, CloseDate).First, Currency::fromDouble(980.45));
 }
 
 QB_TEST_MAIN(TestPeriodCloseCarry)
