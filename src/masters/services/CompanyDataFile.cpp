@@ -27,13 +27,6 @@ bool IsBusy(const QSqlError &error)
     return ok && (code == 5 || code == 6);
 }
 
-QString BusyMessage(const QString &file)
-{
-    return QStringLiteral("다른 프로그램이나 사용자가 사업장 데이터 파일을 사용하고 있습니다.\n"
-                          "그 프로그램을 모두 종료한 후 다시 실행하세요.\n\n%1")
-        .arg(QDir::toNativeSeparators(file));
-}
-
 QString Quoted(const QString &name)
 {
     QString doubled = name;
@@ -42,6 +35,13 @@ QString Quoted(const QString &name)
 }
 
 } // namespace
+
+QString CompanyDataBusyMessage(const QString &file)
+{
+    return QStringLiteral("다른 프로그램이나 사용자가 사업장 데이터 파일을 사용하고 있습니다.\n"
+                          "그 프로그램을 모두 종료한 후 다시 실행하세요.\n\n%1")
+        .arg(QDir::toNativeSeparators(file));
+}
 
 QString TemplateDatabaseFile()
 {
@@ -206,7 +206,7 @@ QSqlDatabase TCompanyDataFile::Db() const
 void TCompanyDataFile::Fail(const QSqlError &error) const
 {
     if (IsBusy(error))
-        throw ECompanyDataBusy(BusyMessage(m_file));
+        throw ECompanyDataBusy(CompanyDataBusyMessage(m_file));
     if (IsFileFailure(error.nativeErrorCode().toInt()))
         throw EDatabaseDamaged(SqlErrorText(error));
     throw EDatabaseError(SqlErrorText(error));
@@ -263,7 +263,7 @@ QVariant TCompanyDataFile::Value(const QString &sql)
         return NextRow(*query) ? query->value(0) : QVariant();
     } catch (const EDatabaseError &) {
         if (IsBusy(query->lastError()))
-            throw ECompanyDataBusy(BusyMessage(m_file));
+            throw ECompanyDataBusy(CompanyDataBusyMessage(m_file));
         throw;
     }
 }

@@ -19,6 +19,9 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
+// The refusal while another program (or user) has the database file open.
+QString CompanyDataBusyMessage(const QString &file);
+
 // The template every company database starts from: default.dat beside the program.
 QString TemplateDatabaseFile();
 

@@ -537,8 +537,9 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         }
         db.Close();
         Reached(request, QStringLiteral("close"));
-    } catch (const ECompanyDataBusy &e) {
-        result.Failure = e.Message() + Discarded(target);
+    } catch (const ECompanyDataBusy &) {
+        // The closing's connection is on its new file; the file someone holds is the company's own.
+        result.Failure = CompanyDataBusyMessage(source) + Discarded(target);
         return result;
     } catch (const EDatabaseError &e) {
         result.Failure = QStringLiteral("마감 작업을 완료하지 못했습니다. %1\n\n%2").arg(kept, e.Message()) +

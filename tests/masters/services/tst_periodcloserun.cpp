@@ -648,6 +648,10 @@ void TestPeriodCloseRun::otherProgramHoldsTheBooks()
             RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
         QVERIFY(!result.Done);
         QVERIFY2(result.Failure.contains(QStringLiteral("다른 프로그램")), qPrintable(result.Failure));
+        // The books the other program holds, not the closing's own new file.
+        QVERIFY2(result.Failure.contains(QDir::toNativeSeparators(company.DatabaseFile())),
+                 qPrintable(result.Failure));
+        QVERIFY2(!result.Failure.contains(QStringLiteral("defaultnew")), qPrintable(result.Failure));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
