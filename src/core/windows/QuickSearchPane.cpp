@@ -33,11 +33,13 @@ QPixmap BoxImage()
 }
 
 // Qt's rich text reads "border-style" for all four sides of a cell and takes a zero width as unset,
-// drawing thick frames; the page only means bottom lines.
+// drawing thick frames; the page only means bottom lines. Each page of hits is a table of its own, sized
+// by its widest hit: all as wide as the pane, their lines meet.
 QString Drawable(QString html)
 {
     return html.replace(QStringLiteral("border-style:solid;"), QStringLiteral("border-bottom-style:solid;"))
-        .replace(QStringLiteral("border-bottom-width:0px;"), QStringLiteral("border-bottom-style:none;"));
+        .replace(QStringLiteral("border-bottom-width:0px;"), QStringLiteral("border-bottom-style:none;"))
+        .replace(QStringLiteral("<table border='0'"), QStringLiteral("<table width='100%' border='0'"));
 }
 
 bool HasLink(const QTextBlock &block, const QString &target)
