@@ -18,7 +18,8 @@ QString BuildQuickSearchPage(const QString &text);
 
 // The next hits of the search after the page's link to them (IsQuickSearchMoreLink): HTML that takes
 // the link's place at the end of the page, ending with the link to the hits after them when more are
-// left. Empty for a link that is not one, an empty text or a database error.
+// left. Empty for a link that is not one, an empty text or a database error (the pane then shows the
+// introduction, as for a search that failed).
 QString BuildQuickSearchMore(const QString &text, const QString &target);
 bool IsQuickSearchMoreLink(const QString &target);
 

@@ -150,8 +150,11 @@ void TQuickSearchPane::ShowMore(const QString &target)
         const TWaitCursor wait;
         more = BuildQuickSearchMore(m_searched, target);
     }
-    if (more.isEmpty())
+    // As for the search itself, a failure shows the introduction: never half the hits.
+    if (more.isEmpty()) {
+        LoadPage(BuildQuickSearchPage(QString()));
         return;
+    }
     // The view stays where it is; the viewer's own cursor, on the link followed, is left without a
     // link, so that Shift+Tab goes to the new last one.
     QTextCursor cursor(page);

@@ -436,6 +436,33 @@ private slots:
         QCOMPARE(QStringLiteral("1020?%1").arg(opened.id), books.Links.last());
     }
 
+    // The next hits that cannot be read show the introduction, as a search that failed does: never a
+    // page that passes for every hit while it holds only some.
+    void paneShowsTheIntroductionWhenMoreFails()
+    {
+        TTestCompany company;
+        AddHits(150, 0);
+        TScriptedResponder responder;
+        TQuickSearchPane pane;
+        pane.resize(900, 600);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        auto *page = pane.findChild<QTextBrowser *>(QStringLiteral("SearchRes"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(page->toPlainText().endsWith(QStringLiteral("다음 50건 더 보기 (남은 결과 50건)")));
+
+        CloseDbConnection();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(
+            page->toPlainText().trimmed(),
+            QStringLiteral(
+                "Quillbrook 빠른 검색입니다.\n등록된 업체 및 상품에 대한 모든 정보를 검색할 수 있습니다."));
+        QVERIFY(responder.Asked.isEmpty());
+    }
+
     void linkDispatch_data()
     {
         QTest::addColumn<QString>("target");
