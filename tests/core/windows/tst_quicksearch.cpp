@@ -368,6 +368,23 @@ private slots:
         }
     }
 
+    // Saves between the pages: a partner added comes after the partners shown, once; one deleted is gone.
+    void savesBetweenPagesNeitherLoseNorDouble()
+    {
+        TTestCompany company;
+        const THitBooks books = AddHits(120, 3);
+        const QString first = BuildQuickSearchPage(QStringLiteral("hit"));
+        const int added = Fixture::AddPartner(QStringLiteral("HP999"), QStringLiteral("Hit new"));
+        const QString deleted = books.Links.at(110);
+        ExecQuery(QStringLiteral("delete from busipart where pkid = %1").arg(deleted.mid(5)));
+        const QString rest = BuildQuickSearchMore(QStringLiteral("hit"), MoreLinkOf(first));
+        QStringList expected = books.Links;
+        expected.removeOne(deleted);
+        expected.insert(119, QStringLiteral("1010?%1").arg(added));
+        QCOMPARE(TitleLinks(first) + TitleLinks(rest), expected);
+        QCOMPARE(MoreLinkOf(rest), QString());
+    }
+
     void moreLinksThatAreNone()
     {
         TTestCompany company;
