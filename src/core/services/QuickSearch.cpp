@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include <exception>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -20,7 +22,7 @@ const QString Introduction = QStringLiteral(
     "<html><head></head><body><center><p><font size=2 color=#000000>Quillbrook 빠른 검색입니다.<br>"
     "등록된 업체 및 상품에 대한 모든 정보를 검색할 수 있습니다.</font></center><br><br></body></html>");
 
-const QString PageHead = QStringLiteral(
+const QString PageStyle = QStringLiteral(
     "<html><head><style>font{font-size:12px;color:#5E5E5E;}"
     "td{height:20px;font-size:12px;color:#5e5e5e;padding-left:5px;padding-top:3px;}"
     ".TitleBox{height:20px;width:500;font-size:12px;color:#5e5e5e;"
@@ -33,14 +35,21 @@ const QString PageHead = QStringLiteral(
     "border-left-width:0px;border-top-width:0px;border-right-width:0px;}"
     "a.Title{text-decoration:none;color:#FF9900;}"
     "a.Ct{text-decoration:none;color:#7a9de7;}"
-    "</style></head><body>"
-    "<center><p><font size=2 color=#000000>Quillbrook 빠른 검색입니다.<br>"
-    "등록된 업체 및 상품에 대한 모든 정보를 검색할 수 있습니다.</font></center><br><br>"
-    "<table border='0' cellpadding='0' cellspacing='0'>"
-    "<tr><td class='TitleBox'>검색된 결과입니다.</td></tr>");
+    "</style></head><body>");
+
+const QString PageHead =
+    PageStyle +
+    QStringLiteral("<center><p><font size=2 color=#000000>Quillbrook 빠른 검색입니다.<br>"
+                   "등록된 업체 및 상품에 대한 모든 정보를 검색할 수 있습니다.</font></center><br><br>"
+                   "<table border='0' cellpadding='0' cellspacing='0'>"
+                   "<tr><td class='TitleBox'>검색된 결과입니다.</td></tr>");
 
 const QString TableStart = QStringLiteral("<table border='0' cellpadding='0' cellspacing='0'>");
 const QString LineRow = QStringLiteral("</tr><tr><td class='LineBox'>&nbsp;</td></tr>");
+// Between the partners and the items.
+const QString ItemsStart =
+    QStringLiteral("</table><br><br><br><hr size='1' width='800' align='left'><br><br>") + TableStart;
+const QString PageEnd = QStringLiteral("</body></html>");
 
 struct Link
 {
@@ -128,7 +137,7 @@ void AppendHitTitle(QString &html, const char *code, int pkid)
 // The rows whose fields joined with "|" contain the text, with the hit's columns (the key first); the
 // pattern's own wildcards are escaped so that the text is searched as typed.
 QString SearchStatement(const QString &table, const QStringList &searched, const QString &shown,
-                        const QString &text)
+                        const QString &text, const QString &rest)
 {
     QStringList joined;
     for (const QString &column : searched)
@@ -141,30 +150,47 @@ QString SearchStatement(const QString &table, const QStringList &searched, const
     st.AddLine(QStringLiteral("select %1 from %2").arg(shown, table));
     st.AddLine(
         QStringLiteral("where %1 like :pattern: escape '\\'").arg(joined.join(QStringLiteral("||'|'||"))));
+    st.AddLine(rest);
     st.SetString(QStringLiteral(":pattern:"), QLatin1Char('%') + pattern + QLatin1Char('%'));
     return st.GetText();
 }
 
-QString PartnerStatement(const QString &text)
+// The hits after the key, in key order: at most `limit`, or their count.
+struct TSearchRange
+{
+    int After = 0;
+    int Limit = 0; // 0: the count of them
+};
+
+QString Rest(const TSearchRange &range)
+{
+    const QString after = QStringLiteral("and pkid > %1").arg(range.After);
+    return range.Limit > 0 ? after + QStringLiteral(" order by pkid limit %1").arg(range.Limit) : after;
+}
+
+QString PartnerStatement(const QString &text, const TSearchRange &range)
 {
     return SearchStatement(
         QStringLiteral("busipart"),
         {QStringLiteral("alias"), QStringLiteral("shortname"), QStringLiteral("orn"),
          QStringLiteral("phonenumber"), QStringLiteral("barcode"), QStringLiteral("ownername")},
-        QStringLiteral("pkid, shortname, alias, phonenumber, cellphone, faxnumber, address1, "
-                       "address2, totalcredit, totaldebt"),
-        text);
+        range.Limit > 0
+            ? QStringLiteral("pkid, shortname, alias, phonenumber, cellphone, faxnumber, address1, "
+                             "address2, totalcredit, totaldebt")
+            : QStringLiteral("count(*)"),
+        text, Rest(range));
 }
 
-QString ItemStatement(const QString &text)
+QString ItemStatement(const QString &text, const TSearchRange &range)
 {
     return SearchStatement(QStringLiteral("item"),
                            {QStringLiteral("alias"), QStringLiteral("itemname"),
                             QStringLiteral("subitemname"), QStringLiteral("shortname"),
                             QStringLiteral("barcode")},
-                           QStringLiteral("pkid, itemname, subitemname, shortname, alias, purchaseprice, "
-                                          "wholesaleprice, retailprice"),
-                           text);
+                           range.Limit > 0 ? QStringLiteral("pkid, itemname, subitemname, shortname, alias, "
+                                                            "purchaseprice, wholesaleprice, retailprice")
+                                           : QStringLiteral("count(*)"),
+                           text, Rest(range));
 }
 
 // The balances are the partner's kept totals, which follow every receivepay row.
@@ -195,43 +221,145 @@ void AppendItemHit(QString &html, const THitRow &row, const TStockAtDate &stock)
     html += LineRow;
 }
 
-// Both searches run before the page is written: the item part needs the partners' result to know
-// whether the page has any hit at all.
-QString ResultPage(const QString &text)
+// Where a page of hits starts: the partners come first, then the items, each in key order.
+struct TPlace
+{
+    bool Items = false;
+    int After = 0;
+};
+
+// Up to a page's hits of one kind after a key, and whether more follow.
+struct THits
+{
+    QString Html;
+    int Count = 0;
+    int LastId = 0;
+    bool More = false;
+};
+
+// Reads one more row than the room, to know whether hits are left.
+THits Hits(const QString &statement, int after, int room,
+           const std::function<void(QString &html, const THitRow &row)> &append)
+{
+    THits hits;
+    hits.LastId = after;
+    TRawStatement query(statement);
+    while (query.Next()) {
+        if (hits.Count == room) {
+            hits.More = true;
+            break;
+        }
+        const THitRow row(query);
+        append(hits.Html, row);
+        hits.LastId = row.Id();
+        ++hits.Count;
+    }
+    return hits;
+}
+
+THits PartnerHits(const QString &text, int after, int room)
+{
+    return Hits(PartnerStatement(text, {after, room + 1}), after, room, &AppendPartnerHit);
+}
+
+THits ItemHits(const QString &text, int after, int room)
+{
+    TStockRun stock;
+    return Hits(ItemStatement(text, {after, room + 1}), after, room,
+                [&stock](QString &html, const THitRow &row) {
+                    AppendItemHit(html, row, stock.StockThrough(row.Id(), QDate()));
+                });
+}
+
+int CountOf(const QString &sql)
+{
+    TRawStatement query(sql);
+    return query.Next() ? int(query.Integer(0)) : 0;
+}
+
+QString MoreTarget(const TPlace &place)
+{
+    return QStringLiteral("more?%1%2")
+        .arg(place.Items ? QLatin1Char('i') : QLatin1Char('p'))
+        .arg(place.After);
+}
+
+std::optional<TPlace> PlaceOf(const QString &target)
+{
+    if (!IsQuickSearchMoreLink(target))
+        return std::nullopt;
+    const QString place = target.mid(5);
+    bool ok = false;
+    const int after = place.mid(1).toInt(&ok);
+    if (!ok || after < 0 || (!place.startsWith(QLatin1Char('p')) && !place.startsWith(QLatin1Char('i'))))
+        return std::nullopt;
+    return TPlace{place.startsWith(QLatin1Char('i')), after};
+}
+
+// The link to the next page of hits, with how many are left after this page.
+QString MoreLink(const QString &text, const TPlace &next)
+{
+    const int left = (next.Items ? 0 : CountOf(PartnerStatement(text, {next.After, 0}))) +
+                     CountOf(ItemStatement(text, {next.Items ? next.After : 0, 0}));
+    return QStringLiteral(
+               "<p align='center'><a class='Ct' href='%1'><b>다음 %2건 더 보기</b> (남은 결과 %3건)</a></p>")
+        .arg(MoreTarget(next))
+        .arg(std::min(left, QuickSearchPageHits))
+        .arg(FormatFloat(QStringLiteral(",0."), left));
+}
+
+// One page of hits from the place on, each kind in its table, the items' table after the partners' end,
+// and the link to the next page when hits are left. head: the page opens here, its first table open.
+struct TPage
+{
+    QString Html;
+    bool Empty = false; // no hit at all
+};
+
+TPage HitsPage(const QString &text, const TPlace &place, bool head)
 {
     // The partners' balances and the items' stock from one state of the books.
     const TReadTransaction snapshot;
-    QString partners;
-    int partnerHits = 0;
-    {
-        TRawStatement query(PartnerStatement(text));
-        while (query.Next()) {
-            AppendPartnerHit(partners, THitRow(query));
-            ++partnerHits;
-        }
+    int room = QuickSearchPageHits;
+    THits partners;
+    if (!place.Items) {
+        partners = PartnerHits(text, place.After, room);
+        room -= partners.Count;
     }
-    QString items;
-    int itemHits = 0;
-    {
-        TStockRun stock;
-        TRawStatement query(ItemStatement(text));
-        while (query.Next()) {
-            const THitRow row(query);
-            AppendItemHit(items, row, stock.StockThrough(row.Id(), QDate()));
-            ++itemHits;
-        }
+    const bool itemsShown = place.Items || !partners.More;
+    THits items;
+    if (itemsShown)
+        items = ItemHits(text, place.Items ? place.After : 0, room);
+
+    TPage page;
+    page.Empty = head && partners.Count == 0 && items.Count == 0 && !items.More;
+    if (page.Empty)
+        return page;
+    QString &html = page.Html;
+    html.reserve(partners.Html.size() + items.Html.size() + 1000);
+    if (!head)
+        html += TableStart;
+    html += partners.Html;
+    if (itemsShown && !place.Items)
+        html += ItemsStart;
+    html += items.Html;
+    html += QStringLiteral("</table>");
+    if (partners.More)
+        html += MoreLink(text, {false, partners.LastId});
+    else if (items.More)
+        html += MoreLink(text, {true, items.LastId});
+    return page;
+}
+
+QString ResultPage(const QString &text)
+{
+    const TPage page = HitsPage(text, TPlace(), true);
+    if (page.Empty) {
+        return PageHead +
+               QStringLiteral("<tr><td class='ContentBox'>검색된결과가 없습니다.</td></tr></table>") +
+               PageEnd;
     }
-    QString html = PageHead;
-    if (partnerHits == 0 && itemHits == 0) {
-        html += QStringLiteral("<tr><td class='ContentBox'>검색된결과가 없습니다.</td></tr>");
-    } else {
-        html.reserve(html.size() + partners.size() + items.size() + 200);
-        html += partners;
-        html +=
-            QStringLiteral("</table><br><br><br><hr size='1' width='800' align='left'><br><br>") + TableStart;
-        html += items;
-    }
-    return html + QStringLiteral("</table></body></html>");
+    return PageHead + page.Html + PageEnd;
 }
 
 } // namespace
@@ -246,6 +374,24 @@ QString BuildQuickSearchPage(const QString &text)
         // A database error shows the introduction page; the user is told nothing more.
         return Introduction;
     }
+}
+
+QString BuildQuickSearchMore(const QString &text, const QString &target)
+{
+    const std::optional<TPlace> place = PlaceOf(target);
+    if (text.isEmpty() || !place)
+        return QString();
+    try {
+        return PageStyle + HitsPage(text.left(QuickSearchMaxLength), *place, false).Html + PageEnd;
+    } catch (const std::exception &) {
+        // The page stays as it is, its link to the next hits with it.
+        return QString();
+    }
+}
+
+bool IsQuickSearchMoreLink(const QString &target)
+{
+    return target.startsWith(QLatin1String("more?"));
 }
 
 bool DispatchQuickSearchLink(const QString &target)

@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -27,6 +30,25 @@ QPixmap BoxImage()
     painter.setPen(QColor(0xCC, 0x66, 0x00));
     painter.drawRect(1, 1, 6, 6);
     return pixmap;
+}
+
+// Qt's rich text reads "border-style" for all four sides of a cell and takes a zero width as unset,
+// drawing thick frames; the page only means bottom lines. Each page of hits is a table of its own, sized
+// by its widest hit: all as wide as the pane, their lines meet.
+QString Drawable(QString html)
+{
+    return html.replace(QStringLiteral("border-style:solid;"), QStringLiteral("border-bottom-style:solid;"))
+        .replace(QStringLiteral("border-bottom-width:0px;"), QStringLiteral("border-bottom-style:none;"))
+        .replace(QStringLiteral("<table border='0'"), QStringLiteral("<table width='100%' border='0'"));
+}
+
+bool HasLink(const QTextBlock &block, const QString &target)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().anchorHref() == target)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -104,21 +126,48 @@ void TQuickSearchPane::btnSearchClick()
         return;
     }
     const TWaitCursor wait;
-    LoadPage(BuildQuickSearchPage(eSearchText->text()));
+    m_searched = eSearchText->text();
+    LoadPage(BuildQuickSearchPage(m_searched));
 }
 
 void TQuickSearchPane::LoadPage(const QString &html)
 {
-    // Qt's rich text reads "border-style" for all four sides of a cell and takes a zero width as unset,
-    // drawing thick frames; the page only means bottom lines.
-    QString shown = html;
-    shown.replace(QStringLiteral("border-style:solid;"), QStringLiteral("border-bottom-style:solid;"))
-        .replace(QStringLiteral("border-bottom-width:0px;"), QStringLiteral("border-bottom-style:none;"));
-    SearchRes->setHtml(shown);
+    SearchRes->setHtml(Drawable(html));
     m_hasPage = true;
+}
+
+void TQuickSearchPane::ShowMore(const QString &target)
+{
+    QTextDocument *page = SearchRes->document();
+    // The link is the last thing on the page; one followed before is gone.
+    QTextBlock link = page->lastBlock();
+    while (link.isValid() && link.text().isEmpty())
+        link = link.previous();
+    if (!link.isValid() || !HasLink(link, target))
+        return;
+    QString more;
+    {
+        const TWaitCursor wait;
+        more = BuildQuickSearchMore(m_searched, target);
+    }
+    // As for the search itself, a failure shows the introduction: never half the hits.
+    if (more.isEmpty()) {
+        LoadPage(BuildQuickSearchPage(QString()));
+        return;
+    }
+    // The view stays where it is; the viewer's own cursor, on the link followed, is left without a
+    // link, so that Shift+Tab goes to the new last one.
+    QTextCursor cursor(page);
+    cursor.setPosition(link.position());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertHtml(Drawable(more));
 }
 
 void TQuickSearchPane::SearchResHotSpotClick(const QUrl &link)
 {
-    DispatchQuickSearchLink(link.toString());
+    const QString target = link.toString();
+    if (IsQuickSearchMoreLink(target))
+        ShowMore(target);
+    else
+        DispatchQuickSearchLink(target);
 }

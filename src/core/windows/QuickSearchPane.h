@@ -26,8 +26,11 @@ public:
 private:
     void SearchResHotSpotClick(const QUrl &link);
     void LoadPage(const QString &html);
+    // Puts the next hits in place of the page's link to them.
+    void ShowMore(const QString &target);
 
     QLineEdit *eSearchText = nullptr;
     QTextBrowser *SearchRes = nullptr;
     bool m_hasPage = false;
+    QString m_searched; // the text of the page shown
 };

@@ -11,7 +11,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Companion.h"
-#include "services/KeptTables.h"
+#include "services/ReportSnapshot.h"
 #include "windows/ReportWindowParts.h"
 #include "windows/SortMarkHeader.h"
 
@@ -351,9 +351,9 @@ bool TfrmReport::BuildReport()
         TReportTable table;
         try {
             const TReportContext context = Context();
-            // The stock and money reports read the kept totals: a damaged one is rebuilt and the rows read
-            // again from the start.
-            KeptTables::RunRepairing([&] {
+            // One state of the books for every statement of the build; the stock and money reports read
+            // the kept totals, and a damaged one is rebuilt and the rows read again from the start.
+            BuildReportInSnapshot([&] {
                 table.Clear();
                 if (m_descriptor.Fill)
                     m_descriptor.Fill(table, context);

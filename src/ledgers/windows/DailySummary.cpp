@@ -8,6 +8,7 @@
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/Permission.h"
+#include "services/ReportSnapshot.h"
 #include "windows/DatePicker.h"
 
 #include <QAction>
@@ -236,7 +237,7 @@ bool TfrmDailySummaryBase::LoadPage(const std::function<QString()> &compute)
     {
         const TWaitCursor wait;
         try {
-            html = compute();
+            BuildReportInSnapshot([&] { html = compute(); });
         } catch (const EDatabaseError &e) {
             error = e.Message();
         }

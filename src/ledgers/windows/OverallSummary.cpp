@@ -10,10 +10,10 @@
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/Companion.h"
-#include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
 #include "services/Options.h"
 #include "services/Permission.h"
+#include "services/ReportSnapshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -382,7 +382,7 @@ void TfrmOverallSummary::BuildOverallSummary()
         progress.Show(Title, QStringLiteral("보고서를 작성하는 중입니다.\r잠시만 기다려 주십시오."));
         TWaitCursor wait;
         try {
-            KeptTables::RunRepairing([&] { figures = ComputeOverallSummary(DateFrom, DateTo); });
+            BuildReportInSnapshot([&] { figures = ComputeOverallSummary(DateFrom, DateTo); });
             ok = true;
         } catch (const EDatabaseError &e) {
             error = e.Message();

@@ -11,6 +11,7 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "services/Permission.h"
+#include "services/ReportSnapshot.h"
 #include "windows/ReportWindowParts.h"
 
 #include <QApplication>
@@ -189,7 +190,7 @@ bool TfrmPriceReport::Build()
         });
         ShowConditionLabels();
         try {
-            Data->Load(Statement());
+            BuildReportInSnapshot([this] { Data->Load(Statement()); });
         } catch (const EDatabaseError &e) {
             failure = e.Message();
         }

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Fixture;
 
@@ -334,10 +335,31 @@ private slots:
             transaction.Commit();
         }
         const QString search = QStringLiteral("한빛상사");
-        QCOMPARE(BuildQuickSearchPage(search).count(QStringLiteral("href='1010?")), partners);
+        // Every hit, the page's first ones and the rest its links bring.
+        static const QRegularExpression moreLink(QStringLiteral("href='(more\\?[^']*)'"));
+        QStringList targets;
+        int hits = 0;
+        for (QString page = BuildQuickSearchPage(search); !page.isEmpty();) {
+            hits += int(page.count(QStringLiteral("href='1010?")));
+            const QString more = moreLink.match(page).captured(1);
+            if (more.isEmpty())
+                break;
+            targets << more;
+            page = BuildQuickSearchMore(search, more);
+        }
+        QCOMPARE(hits, partners);
+        QVERIFY(!targets.isEmpty());
 
         QVERIFY(DamageMiddleLeaf(company.DatabaseFile(), QStringLiteral("busipart")));
         QCOMPARE(BuildQuickSearchPage(search), BuildQuickSearchPage(QString()));
+        // A later page is whole or not at all: one whose hits reach the damaged page gives nothing.
+        int failed = 0;
+        for (const QString &target : std::as_const(targets)) {
+            const QString page = BuildQuickSearchMore(search, target);
+            failed += page.isEmpty() ? 1 : 0;
+            QVERIFY(page.isEmpty() || page.count(QStringLiteral("href='1010?")) == QuickSearchPageHits);
+        }
+        QVERIFY(failed > 0);
     }
 };
 

@@ -6,8 +6,11 @@
 #include "windows/QuickSearchPane.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolTip>
@@ -75,6 +78,63 @@ public:
 private:
     QList<int> m_codes;
 };
+
+// Partners and items whose names hold "hit", in key order, with records that do not between them; the
+// partner after the first page's is named with HTML in it.
+struct THitBooks
+{
+    QStringList Links; // every hit's title link, in the order the pages must show them
+    QStringList Names; // their names as the page shows them
+};
+
+THitBooks AddHits(int partners, int items)
+{
+    THitBooks books;
+    for (int i = 1; i <= partners; ++i) {
+        const QString name = i == QuickSearchPageHits + 1
+                                 ? QStringLiteral("Hit <b>&%1").arg(i)
+                                 : QStringLiteral("Hit P%1").arg(i, 3, 10, QLatin1Char('0'));
+        const int id = Fixture::AddPartner(QStringLiteral("HP%1").arg(i), name);
+        books.Links << QStringLiteral("1010?%1").arg(id);
+        books.Names << name + QStringLiteral("(HP%1)").arg(i);
+        if (i % 7 == 0)
+            Fixture::AddPartner(QStringLiteral("X%1").arg(i), QStringLiteral("Other"));
+    }
+    for (int i = 1; i <= items; ++i) {
+        const QString name = QStringLiteral("Hit I%1").arg(i, 3, 10, QLatin1Char('0'));
+        books.Links << QStringLiteral("1020?%1").arg(Fixture::AddItem(QStringLiteral("HI%1").arg(i), name));
+        books.Names << name;
+        if (i % 5 == 0)
+            Fixture::AddItem(QStringLiteral("Y%1").arg(i), QStringLiteral("Other"));
+    }
+    return books;
+}
+
+QStringList TitleLinks(const QString &html)
+{
+    static const QRegularExpression title(QStringLiteral("<a class='Title' href='([^']*)'>"));
+    QStringList links;
+    for (auto it = title.globalMatch(html); it.hasNext();)
+        links << it.next().captured(1);
+    return links;
+}
+
+QString MoreLinkOf(const QString &html)
+{
+    static const QRegularExpression more(QStringLiteral("href='(more\\?[^']*)'"));
+    return more.match(html).captured(1);
+}
+
+// Where each name stands in the text, -1 when it is not there or more than once.
+QList<int> Places(const QString &text, const QStringList &names)
+{
+    QList<int> places;
+    for (const QString &name : names) {
+        const qsizetype at = text.indexOf(name + QLatin1Char(' '));
+        places << int(at >= 0 && text.indexOf(name + QLatin1Char(' '), at + 1) < 0 ? at : -1);
+    }
+    return places;
+}
 
 } // namespace
 
@@ -247,6 +307,177 @@ private slots:
                 .arg(id);
         QVERIFY2(page.endsWith(hit), qPrintable(page));
         QVERIFY(!page.contains(QStringLiteral("Nobody")));
+    }
+
+    // The page shows the first hits, the partners before the items, each in key order; its link brings
+    // the next ones in place of itself until none is left: every hit once, in order, escaped as ever.
+    void pagesHoldEveryHitOnceInOrder_data()
+    {
+        QTest::addColumn<int>("partners");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QList<int>>("pages"); // the hits of each page
+
+        QTest::newRow("one page") << 60 << 40 << QList<int>{100};
+        QTest::newRow("one over") << 101 << 0 << QList<int>{100, 1};
+        QTest::newRow("items after a full page of partners") << 100 << 5 << QList<int>{100, 5};
+        QTest::newRow("partners into items") << 150 << 120 << QList<int>{100, 100, 70};
+        QTest::newRow("items alone") << 0 << 230 << QList<int>{100, 100, 30};
+    }
+    void pagesHoldEveryHitOnceInOrder()
+    {
+        QFETCH(int, partners);
+        QFETCH(int, items);
+        QFETCH(QList<int>, pages);
+        TTestCompany company;
+        const THitBooks books = AddHits(partners, items);
+
+        QString html = BuildQuickSearchPage(QStringLiteral("HIT"));
+        QVERIFY(html.startsWith(QStringLiteral("<html><head><style>")));
+        QVERIFY(html.endsWith(QStringLiteral("</body></html>")));
+        QStringList shown;
+        QString all;
+        for (int page = 0; page < pages.size(); ++page) {
+            const QStringList links = TitleLinks(html);
+            QCOMPARE(links.size(), pages.at(page));
+            shown << links;
+            all += html;
+            const QString more = MoreLinkOf(html);
+            const int left = books.Links.size() - int(shown.size());
+            if (page + 1 == pages.size()) {
+                QCOMPARE(more, QString());
+                QVERIFY(!html.contains(QStringLiteral("더 보기")));
+                break;
+            }
+            QVERIFY(!more.isEmpty());
+            QVERIFY2(html.endsWith(
+                         QStringLiteral("'><b>다음 %1건 더 보기</b> (남은 결과 %2건)</a></p></body></html>")
+                             .arg(pages.at(page + 1))
+                             .arg(left)),
+                     qPrintable(html.right(200)));
+            html = BuildQuickSearchMore(QStringLiteral("HIT"), more);
+            QVERIFY(html.startsWith(QStringLiteral("<html><head><style>")));
+            QVERIFY(!html.contains(QStringLiteral("검색된 결과입니다.")));
+        }
+        QCOMPARE(shown, books.Links);
+        QVERIFY(!all.contains(QStringLiteral("Other")));
+        // The partners' and the items' tables are parted once, also when no item is found.
+        QCOMPARE(all.count(QStringLiteral("<hr size='1'")), 1);
+        if (partners > QuickSearchPageHits) {
+            QVERIFY(all.contains(QStringLiteral("Hit &lt;b&gt;&amp;%1(HP%1)").arg(QuickSearchPageHits + 1)));
+            QVERIFY(!all.contains(QStringLiteral("<b>&")));
+        }
+    }
+
+    // Saves between the pages: a partner added comes after the partners shown, once; one deleted is gone.
+    void savesBetweenPagesNeitherLoseNorDouble()
+    {
+        TTestCompany company;
+        const THitBooks books = AddHits(120, 3);
+        const QString first = BuildQuickSearchPage(QStringLiteral("hit"));
+        const int added = Fixture::AddPartner(QStringLiteral("HP999"), QStringLiteral("Hit new"));
+        const QString deleted = books.Links.at(110);
+        ExecQuery(QStringLiteral("delete from busipart where pkid = %1").arg(deleted.mid(5)));
+        const QString rest = BuildQuickSearchMore(QStringLiteral("hit"), MoreLinkOf(first));
+        QStringList expected = books.Links;
+        expected.removeOne(deleted);
+        expected.insert(119, QStringLiteral("1010?%1").arg(added));
+        QCOMPARE(TitleLinks(first) + TitleLinks(rest), expected);
+        QCOMPARE(MoreLinkOf(rest), QString());
+    }
+
+    void moreLinksThatAreNone()
+    {
+        TTestCompany company;
+        AddHits(120, 0);
+        const QString first = BuildQuickSearchPage(QStringLiteral("hit"));
+        const QString more = MoreLinkOf(first);
+        QVERIFY(IsQuickSearchMoreLink(more));
+        QVERIFY(!BuildQuickSearchMore(QStringLiteral("hit"), more).isEmpty());
+        for (const char *target : {"more?", "more?x5", "more?p", "more?p-1", "20101?5"})
+            QCOMPARE(BuildQuickSearchMore(QStringLiteral("hit"), QLatin1String(target)), QString());
+        QCOMPARE(BuildQuickSearchMore(QString(), more), QString());
+        // The link opens nothing of its own.
+        QVERIFY(!DispatchQuickSearchLink(more));
+    }
+
+    // In the pane, by keys: the search shows the first page; Shift+Tab goes to its last link, "더 보기",
+    // and Enter brings the next hits under those shown, until every hit is there once, in order.
+    void paneShowsTheRestWhenAsked()
+    {
+        TTestCompany company;
+        const THitBooks books = AddHits(130, 90);
+        TQuickSearchPane pane;
+        pane.resize(900, 600);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        auto *page = pane.findChild<QTextBrowser *>(QStringLiteral("SearchRes"));
+        auto *edit = pane.findChild<QLineEdit *>(QStringLiteral("eSearchText"));
+        QVERIFY(page && edit);
+        QTest::keyClicks(edit, QStringLiteral("hit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QString text = page->toPlainText();
+        QList<int> places = Places(text, books.Names);
+        QVERIFY(std::all_of(places.cbegin(), places.cbegin() + 100, [](int at) { return at >= 0; }));
+        QVERIFY(std::is_sorted(places.cbegin(), places.cbegin() + 100));
+        QVERIFY(std::all_of(places.cbegin() + 100, places.cend(), [](int at) { return at < 0; }));
+        QVERIFY(text.endsWith(QStringLiteral("다음 100건 더 보기 (남은 결과 120건)")));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), page);
+        for (const int shown : {200, 220}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            const int scrolled = page->verticalScrollBar()->value();
+            QVERIFY(scrolled > 0); // down at the link
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            text = page->toPlainText();
+            places = Places(text, books.Names);
+            QVERIFY(std::all_of(places.cbegin(), places.cbegin() + shown, [](int at) { return at >= 0; }));
+            QVERIFY(std::is_sorted(places.cbegin(), places.cbegin() + shown));
+            QVERIFY(std::all_of(places.cbegin() + shown, places.cend(), [](int at) { return at < 0; }));
+            // The view stays where it was, the hits brought in below it.
+            QCOMPARE(page->verticalScrollBar()->value(), scrolled);
+        }
+        QVERIFY(!text.contains(QStringLiteral("더 보기")));
+        QVERIFY2(text.contains(QStringLiteral("Hit <b>&101(HP101)")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("상품코드 : ")), 90);
+        QCOMPARE(text.count(QStringLiteral("미수금 : ")), 130);
+        // A link of the hits brought in opens its window as the first page's do.
+        TOpened opened;
+        const TRecordingOpeners openers({1020}, opened);
+        QTextCursor link = page->document()->find(QStringLiteral("Hit I090"));
+        QVERIFY(!link.isNull());
+        page->setTextCursor(link);
+        page->ensureCursorVisible();
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(link).center());
+        QCOMPARE(opened.code, 1020);
+        QCOMPARE(QStringLiteral("1020?%1").arg(opened.id), books.Links.last());
+    }
+
+    // The next hits that cannot be read show the introduction, as a search that failed does: never a
+    // page that passes for every hit while it holds only some.
+    void paneShowsTheIntroductionWhenMoreFails()
+    {
+        TTestCompany company;
+        AddHits(150, 0);
+        TScriptedResponder responder;
+        TQuickSearchPane pane;
+        pane.resize(900, 600);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        auto *page = pane.findChild<QTextBrowser *>(QStringLiteral("SearchRes"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(page->toPlainText().endsWith(QStringLiteral("다음 50건 더 보기 (남은 결과 50건)")));
+
+        CloseDbConnection();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(
+            page->toPlainText().trimmed(),
+            QStringLiteral(
+                "Quillbrook 빠른 검색입니다.\n등록된 업체 및 상품에 대한 모든 정보를 검색할 수 있습니다."));
+        QVERIFY(responder.Asked.isEmpty());
     }
 
     void linkDispatch_data()

@@ -1,0 +1,13 @@
+#include "services/ReportSnapshot.h"
+
+#include "data/Dbacc.h"
+#include "services/KeptTables.h"
+
+void BuildReportInSnapshot(const std::function<void()> &build)
+{
+    // The snapshot ends before a repair, which writes.
+    KeptTables::RunRepairing([&] {
+        const TReadTransaction snapshot;
+        build();
+    });
+}
