@@ -5,7 +5,7 @@
 #include "data/Dbacc.h"
 #include "ledgers/print/OverallSummarySheet.h"
 #include "ledgers/windows/MoneyConditions.h"
-#include "print/DocumentPreview.h"
+#include "print/CustomPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
@@ -487,7 +487,7 @@ void TfrmOverallSummary::Fill(const TOverallFigures &f)
 
 void TfrmOverallSummary::PrintOverallSummary(bool preview)
 {
-    TfrmDocumentPreview window(Title, this);
+    TfrmCustomPreview window(Title, this);
     window.setObjectName(QStringLiteral("frmOverallSummaryPreview"));
     window.SetPrintJobTitle(Title);
     window.SetPdfName(TitleWithPeriod(Title, {OverallPeriodText(m_shown.From, m_shown.To)}));
@@ -502,7 +502,7 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         window.PrintAll();
         return;
     }
-    window.PrintPreview->SetZoomState(TPageView::zsPageWidth);
+    window.setWindowState(Qt::WindowMaximized);
     window.exec();
 }
 

@@ -8,11 +8,16 @@
 #include "services/Options.h"
 #include "services/Permission.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Fixture;
 
@@ -147,6 +152,41 @@ private slots:
         QCOMPARE(Items(form->List(QStringLiteral("ReceivableDetail0"))), QStringList{"외상매출금|0"});
         QCOMPARE(Items(form->List(QStringLiteral("PayableDetail"))), QStringList{"외상매입금|0|0"});
         QCOMPARE(form->List(QStringLiteral("CashEqvDetail"))->count(), 0);
+    }
+
+    // "미리보기" of the tool bar opens the summary's own preview maximised, as every preview opens, captioned
+    // with the title and the page, the zoom list at the page width, first and last page among its buttons.
+    void previewOpensMaximisedWithItsPageAndZoom()
+    {
+        ShowOverallSummary();
+        TfrmOverallSummary *form = OpenWindow();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto *preview = form->findChild<QAction *>(QStringLiteral("actPreview"));
+        QToolBar *bar = form->findChild<QToolBar *>();
+        QVERIFY(preview && bar);
+        bool shown = false;
+        QTimer::singleShot(0, form, [&shown] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = true;
+            // A failed check leaves no modal window behind.
+            const auto closing = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("종합업무현황 - 1 페이지"));
+            auto *zoom = dialog->findChild<QComboBox *>(QStringLiteral("cbZoom"));
+            QVERIFY(zoom);
+            QCOMPARE(zoom->currentText(), QStringLiteral("페이지너비"));
+            for (const char *name : {"btnFirstPage", "btnLastPage", "btnPrint", "btnClose"})
+                QVERIFY2(dialog->findChild<QPushButton *>(QLatin1String(name)), name);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        });
+        QTest::mouseClick(bar->widgetForAction(preview), Qt::LeftButton);
+        QVERIFY(shown);
     }
 
     void refusedRightOpensNothing()
