@@ -65,9 +65,8 @@ void TfrmPreviewFrame::AddToToolRow(QWidget *widget, int spacingBefore)
 void TfrmPreviewFrame::ShowPageStatus()
 {
     if (m_pageStatus)
-        m_pageStatus->setText(QStringLiteral("%1 / %2 페이지")
-                                  .arg(PrintPreview->CurrentPage())
-                                  .arg(PrintPreview->TotalPages()));
+        m_pageStatus->setText(
+            m_pageStatusFormat.arg(PrintPreview->CurrentPage()).arg(PrintPreview->TotalPages()));
 }
 
 void TfrmPreviewFrame::EnablePageButtons(bool enabled)

@@ -39,8 +39,14 @@ protected:
     QVBoxLayout *Column() const { return m_column; }
     // The tool row, for what follows the buttons (before its closing stretch).
     void AddToToolRow(QWidget *widget, int spacingBefore = 0);
-    // Where "n / m 페이지" is written.
-    void SetPageStatusLabel(QLabel *label) { m_pageStatus = label; }
+    // Where "n / m 페이지" (or the format given, %1 the page and %2 the count) is written.
+    void SetPageStatusLabel(QLabel *label, const QString &format = QStringLiteral("%1 / %2 페이지"))
+    {
+        m_pageStatus = label;
+        m_pageStatusFormat = format;
+    }
+    // The tool row itself, for a preview that orders its buttons otherwise.
+    QHBoxLayout *ToolRow() const { return m_toolRow; }
     void ShowPageStatus();
     // Paging and zoom work when there is a page to show.
     void EnablePageButtons(bool enabled);
@@ -49,4 +55,5 @@ private:
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_toolRow = nullptr;
     QLabel *m_pageStatus = nullptr;
+    QString m_pageStatusFormat;
 };

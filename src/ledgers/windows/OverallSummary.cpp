@@ -5,7 +5,7 @@
 #include "data/Dbacc.h"
 #include "ledgers/print/OverallSummarySheet.h"
 #include "ledgers/windows/MoneyConditions.h"
-#include "print/DocumentPreview.h"
+#include "print/CustomPreview.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
@@ -53,6 +53,9 @@ class TTabPartsDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     bool BoldBalance = false;
+    // Three parts: where the balance ends, counted from the list's outer right edge, so that it stands
+    // under the balances of the rows above; the change ends 6 pixels before the item's right edge.
+    int BalanceFromRight = 99;
 
     // Items take the list's width; long names are shortened, never scrolled.
     // A row holds its text whole: a taller one would be painted over by the next row's white.
@@ -81,17 +84,18 @@ public:
                               parts[1]);
         } else {
             const int listRight = option.widget ? option.widget->width() : r.right();
+            const int balanceRight = listRight - BalanceFromRight;
+            QFont bold = font;
+            bold.setBold(BoldBalance);
             painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                              FitName(parts[0], parts[1], listRight - r.left() - 100, fm));
+                              FitName(parts[0], parts[1], balanceRight - r.left() - 1, QFontMetrics(bold)));
             // The change keeps a gap to the balance before it.
-            const int changeRoom = r.right() - 6 - (listRight - 99 + 6);
+            const int changeRoom = r.right() - 6 - (balanceRight + 6);
             painter->setFont(FittedFont(font, parts[2], changeRoom));
             painter->drawText(QRect(r.left(), top, r.width() - 6, fm.height()), Qt::AlignRight | Qt::AlignTop,
                               parts[2]);
-            QFont bold = font;
-            bold.setBold(BoldBalance);
             painter->setFont(bold);
-            painter->drawText(QRect(r.left(), top, listRight - 99 - r.left(), fm.height()),
+            painter->drawText(QRect(r.left(), top, balanceRight - r.left(), fm.height()),
                               Qt::AlignRight | Qt::AlignTop, parts[1]);
         }
         painter->restore();
@@ -131,7 +135,7 @@ QFrame *HeaderBar(QWidget *parent, int x, int y, int w)
     return bar;
 }
 
-QListWidget *MakeList(QWidget *parent, const QString &name, const QRect &at, bool three)
+QListWidget *MakeList(QWidget *parent, const QString &name, const QRect &at, bool three, int balanceFromRight)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(name);
@@ -140,6 +144,7 @@ QListWidget *MakeList(QWidget *parent, const QString &name, const QRect &at, boo
     list->setStyleSheet(QStringLiteral("background: white;"));
     auto *delegate = new TTabPartsDelegate(list);
     delegate->BoldBalance = three;
+    delegate->BalanceFromRight = balanceFromRight;
     list->setItemDelegate(delegate);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -187,10 +192,27 @@ TfrmOverallSummary::TfrmOverallSummary(QWidget *parent)
     bar->addActions({actCondition, actPreview, actRefresh});
     m_status = statusBar();
 
+    // Every figure column holds the widest figure whole ("-99,999,999,999", bold) and every change
+    // column the widest change, with a gap between columns: the blocks take the width that needs.
+    QFont plain(QStringLiteral("Arial"), 9);
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(plain);
+    const QFontMetrics boldMetrics(bold);
+    const int gap = 10;
+    const int figure = boldMetrics.horizontalAdvance(QStringLiteral("-99,999,999,999")) + 4;
+    const int change = plainMetrics.horizontalAdvance(QStringLiteral("▼ 99,999,999,999")) + 4;
+    const int caption = boldMetrics.horizontalAdvance(QStringLiteral("기타채권채무")) + 8;
+    const int arrow = 26;
+    const int lx = 6, lw = 4 + caption + gap + figure + 4;
+    const int mx = lx + lw + arrow, mw = 4 + caption + 3 * (gap + figure) + 4;
+    const int rx = mx + mw + arrow, rw = 4 + caption + gap + figure + gap + change + 4;
+    const int width = rx + rw + 6;
+
     auto *body = new QWidget(this);
     setCentralWidget(body);
     auto *header = new QWidget(body);
-    header->setGeometry(0, 0, 792, 26);
+    header->setGeometry(0, 0, width, 26);
     header->setAutoFillBackground(true);
     QPalette pal = header->palette();
     pal.setColor(QPalette::Window, DarkenColor(palette().color(QPalette::Button), 90));
@@ -202,28 +224,27 @@ TfrmOverallSummary::TfrmOverallSummary(QWidget *parent)
     MakeLabel(header, QStringLiteral("lblDate"), QString(), {150, 4, 400, 18}, Qt::AlignLeft, true);
 
     auto *ground = new QWidget(body);
-    ground->setGeometry(0, 26, 792, 470);
+    ground->setGeometry(0, 26, width, 470);
     ground->setStyleSheet(QStringLiteral("QWidget#ground { background: #ffffe1; }"));
     ground->setObjectName(QStringLiteral("ground"));
     ground->setAttribute(Qt::WA_StyledBackground);
 
     // Left and right blocks share their rows; the right one adds the change column.
-    const int lx = 6, lw = 196, rx = 544, rw = 242, mx = 228, mw = 292;
     MakeLabel(ground, QStringLiteral("lblBefore"), QStringLiteral("전일현황"), {lx, 4, lw, 18}, Qt::AlignLeft,
               true);
     MakeLabel(ground, QStringLiteral("lblAfter"), QStringLiteral("금일현황"), {rx, 4, rw, 18}, Qt::AlignLeft,
               true);
     MakeLabel(ground, QStringLiteral("lblSummary"), QStringLiteral("기간내 업무 요약"), {mx, 4, mw, 18},
               Qt::AlignLeft, true);
-    MakeLabel(ground, QStringLiteral("lblArrow1"), QStringLiteral(">>>>>>"), {lx + lw, 200, 26, 18},
+    MakeLabel(ground, QStringLiteral("lblArrow1"), QStringLiteral(">>>>>>"), {lx + lw, 200, arrow, 18},
               Qt::AlignCenter);
-    MakeLabel(ground, QStringLiteral("lblArrow2"), QStringLiteral(">>>>>>"), {mx + mw - 2, 200, 26, 18},
+    MakeLabel(ground, QStringLiteral("lblArrow2"), QStringLiteral(">>>>>>"), {mx + mw, 200, arrow, 18},
               Qt::AlignCenter);
 
     for (const bool right : {false, true}) {
         const QString s = right ? QString() : QStringLiteral("0");
         const int x = right ? rx : lx, w = right ? rw : lw;
-        const int value = right ? w - 80 : w - 4; // right edge of the balance column
+        const int value = 4 + caption + gap + figure; // right edge of the balance column
         auto *box = new QFrame(ground);
         box->setGeometry(x, 24, w, 52);
         box->setFrameShape(QFrame::Box);
@@ -236,41 +257,42 @@ TfrmOverallSummary::TfrmOverallSummary(QWidget *parent)
         big.setBold(true);
         index->setFont(big);
         if (right) {
-            auto *change = MakeLabel(ground, QStringLiteral("dEffectiveValue"), QString(),
-                                     {x + value, 50, w - value - 4, 22}, Qt::AlignRight);
-            change->setFont(big);
+            auto *changed = MakeLabel(ground, QStringLiteral("dEffectiveValue"), QString(),
+                                      {x + value + gap, 50, w - value - gap - 4, 22}, Qt::AlignRight);
+            changed->setFont(big);
         }
-        auto row = [&](int y, const QString &caption, const QString &name, bool head) {
+        auto row = [&](int y, const QString &text, const QString &name, bool head) {
             if (head)
                 HeaderBar(ground, x, y, w);
-            MakeLabel(ground, QStringLiteral("cap") + name + s, caption, {x + 4, y, 90, 18}, Qt::AlignLeft,
+            MakeLabel(ground, QStringLiteral("cap") + name + s, text, {x + 4, y, caption, 18}, Qt::AlignLeft,
                       false, head);
-            MakeLabel(ground, name + s, QString(), {x + 90, y, value - 94, 18}, Qt::AlignRight,
+            MakeLabel(ground, name + s, QString(), {x + value - figure, y, figure, 18}, Qt::AlignRight,
                       right && !head, head);
             if (right)
-                MakeLabel(ground, QStringLiteral("d") + name, QString(), {x + value, y, w - value - 4, 18},
+                MakeLabel(ground, QStringLiteral("d") + name, QString(), {x + value + gap, y, change, 18},
                           Qt::AlignRight, false, head);
         };
+        const int balanceFromRight = w - value;
         row(84, QStringLiteral("현금/예금"), QStringLiteral("CashAll"), true);
         row(104, QStringLiteral("- 현금"), QStringLiteral("Cash"), false);
         row(122, QStringLiteral("- 예금"), QStringLiteral("CashEqv"), false);
-        MakeList(ground, QStringLiteral("CashEqvDetail") + s, {x, 142, w, 68}, right);
+        MakeList(ground, QStringLiteral("CashEqvDetail") + s, {x, 142, w, 68}, right, balanceFromRight);
         row(218, QStringLiteral("채권/채무"), QStringLiteral("ReceivePayBalance"), true);
         row(238, QStringLiteral("- 채권"), QStringLiteral("ReceivableTotal"), false);
-        MakeList(ground, QStringLiteral("ReceivableDetail") + s, {x, 258, w, 52}, right);
+        MakeList(ground, QStringLiteral("ReceivableDetail") + s, {x, 258, w, 52}, right, balanceFromRight);
         row(314, QStringLiteral("- 채무"), QStringLiteral("PayableTotal"), false);
-        MakeList(ground, QStringLiteral("PayableDetail") + s, {x, 334, w, 52}, right);
+        MakeList(ground, QStringLiteral("PayableDetail") + s, {x, 334, w, 52}, right, balanceFromRight);
         row(394, QStringLiteral("재고"), QStringLiteral("Inventory"), true);
         row(414, QStringLiteral("- 상품재고"), QStringLiteral("MInventory"), false);
     }
 
     // The middle block: captions, then the before, within and after columns.
-    const int c0 = mx + 150, c1 = mx + 222, c2 = mx + mw - 4; // right edges
+    const int c0 = mx + 4 + caption + gap + figure; // right edges
+    const int rights[] = {c0, c0 + gap + figure, c0 + 2 * (gap + figure)};
     const QStringList heads = {QStringLiteral("[전일누계]"), QStringLiteral("[기간내 합계]"),
                                QStringLiteral("[금일누계]")};
-    const int rights[] = {c0, c1, c2};
     for (int i = 0; i < 3; ++i)
-        MakeLabel(ground, QStringLiteral("head%1").arg(i), heads[i], {rights[i] - 76, 26, 76, 18},
+        MakeLabel(ground, QStringLiteral("head%1").arg(i), heads[i], {rights[i] - figure, 26, figure, 18},
                   Qt::AlignRight);
     struct TMiddleRow
     {
@@ -308,15 +330,15 @@ TfrmOverallSummary::TfrmOverallSummary(QWidget *parent)
         if (head)
             HeaderBar(ground, mx, y, mw);
         MakeLabel(ground, QStringLiteral("capMiddle%1").arg(i), QString::fromUtf8(rows[i].caption),
-                  {mx + 4, y, 84, 18}, Qt::AlignLeft, false, head);
+                  {mx + 4, y, caption, 18}, Qt::AlignLeft, false, head);
         const char *names[] = {rows[i].before, rows[i].within, rows[i].after};
         for (int c = 0; c < 3; ++c)
-            MakeLabel(ground, QString::fromLatin1(names[c]), QString(), {rights[c] - 70, y, 70, 18},
+            MakeLabel(ground, QString::fromLatin1(names[c]), QString(), {rights[c] - figure, y, figure, 18},
                       Qt::AlignRight, c == 1 && !head, head);
         y += 20;
     }
-    setFixedSize(792, 26 + 470 + menuBar()->sizeHint().height() + bar->sizeHint().height() +
-                          m_status->sizeHint().height());
+    setFixedSize(width, 26 + 470 + menuBar()->sizeHint().height() + bar->sizeHint().height() +
+                            m_status->sizeHint().height());
 }
 
 QLabel *TfrmOverallSummary::Label(const QString &name) const
@@ -487,7 +509,7 @@ void TfrmOverallSummary::Fill(const TOverallFigures &f)
 
 void TfrmOverallSummary::PrintOverallSummary(bool preview)
 {
-    TfrmDocumentPreview window(Title, this);
+    TfrmCustomPreview window(Title, this);
     window.setObjectName(QStringLiteral("frmOverallSummaryPreview"));
     window.SetPrintJobTitle(Title);
     window.SetPdfName(TitleWithPeriod(Title, {OverallPeriodText(m_shown.From, m_shown.To)}));
@@ -502,7 +524,7 @@ void TfrmOverallSummary::PrintOverallSummary(bool preview)
         window.PrintAll();
         return;
     }
-    window.PrintPreview->SetZoomState(TPageView::zsPageWidth);
+    window.setWindowState(Qt::WindowMaximized);
     window.exec();
 }
 

@@ -68,11 +68,19 @@ bool TfrmCashTransfer::LoadCash()
         TDialogs::MessageBox(e.Message(), Caption, TDialogs::Critical);
         return false;
     }
+    // Books that can only be read show the opening cash; nothing can be typed or saved.
+    m_readOnly = DbReadOnly();
+    eDate->setReadOnly(m_readOnly);
+    eAmount->setReadOnly(m_readOnly);
     return true;
 }
 
 void TfrmCashTransfer::accept()
 {
+    if (m_readOnly) {
+        QDialog::reject();
+        return;
+    }
     if (IsNoNumber(eAmount->text()))
         eAmount->setText(QStringLiteral("0"));
     Currency amount;

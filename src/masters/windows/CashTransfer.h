@@ -25,6 +25,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_readOnly = false;
 };
 
 // Checks the right 4104 and shows the dialog modally.

@@ -186,9 +186,12 @@ TfrmNoteTransfer::TfrmNoteTransfer(QWidget *parent)
     });
     connect(btnDelete, &QPushButton::clicked, this, &TfrmNoteTransfer::DeleteNoteOpening);
     connect(DataView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && Data->rowCount() > 0)
+        if (index.isValid() && Data->rowCount() > 0 && btnEdit->isEnabled())
             EditNoteOpening();
     });
+    // Books that can only be read show their notes; nothing can be entered, changed or deleted.
+    for (QPushButton *button : {btnNew, btnEdit, btnDelete})
+        button->setEnabled(!DbReadOnly());
     connect(DataView->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmNoteTransfer::SortBy);
     resize(640, 400);
 }

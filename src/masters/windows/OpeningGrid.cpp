@@ -200,7 +200,7 @@ Qt::ItemFlags TOpeningGridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_columns.at(index.column()).Type != TOpeningColumn::Lookup)
+    if (!m_readOnly && m_columns.at(index.column()).Type != TOpeningColumn::Lookup)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -489,8 +489,12 @@ TfrmOpeningGrid::TfrmOpeningGrid(const TOpeningGridSpec &spec, QWidget *parent)
 
 bool TfrmOpeningGrid::Prepare()
 {
+    // Books that can only be read are shown as they stand: nothing is created and nothing can be typed.
+    const bool readOnly = DbReadOnly();
+    Data->SetReadOnly(readOnly);
     try {
-        CreateMissingRows(QDate::currentDate());
+        if (!readOnly)
+            CreateMissingRows(QDate::currentDate());
     } catch (const EDatabaseError &e) {
         TDialogs::MessageBox(e.Message(), m_spec.Caption, TDialogs::Critical);
         return false;

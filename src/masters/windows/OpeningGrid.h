@@ -50,6 +50,8 @@ public:
     void CancelPending();
     void SetCurrentRow(int row);
     const QList<TOpeningColumn> &Columns() const { return m_columns; }
+    // Rows shown only, no cell editable.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -64,6 +66,7 @@ private:
     int m_pendingRow = -1;
     QVariantList m_original;
     int m_currentRow = -1;
+    bool m_readOnly = false;
 };
 
 // Numbers shown with thousands separators and the decimals they have; the editors of the date (ten
@@ -138,7 +141,7 @@ public:
     TfrmOpeningGrid(const TOpeningGridSpec &spec, QWidget *parent = nullptr);
 
     // The opening's part: the missing rows created (dated today) and the rows read; false (the error
-    // shown, nothing created) when that failed.
+    // shown, nothing created) when that failed. On books that can only be read the rows are read only.
     bool Prepare();
     // Reads the rows; false (the error shown) when they cannot be read.
     bool Reload();

@@ -106,10 +106,13 @@ TfrmReceivePayEtcTransfer::TfrmReceivePayEtcTransfer(QWidget *parent)
     connect(btnDelete, &QPushButton::clicked, this, &TfrmReceivePayEtcTransfer::btnDeleteClick);
     for (QTableWidget *grid : {grdReceivable, grdPayable}) {
         connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
-            if (!Rows(ActiveAccType()).isEmpty())
+            if (!Rows(ActiveAccType()).isEmpty() && btnEdit->isEnabled())
                 btnEditClick();
         });
     }
+    // Books that can only be read show their balances; nothing can be entered, changed or deleted.
+    for (QPushButton *button : {btnAdd, btnEdit, btnDelete})
+        button->setEnabled(!DbReadOnly());
     resize(680, 420);
 }
 

@@ -10,6 +10,7 @@
 #include "windows/DatePicker.h"
 #include "windows/FormRoutines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -50,33 +51,43 @@ bool IsEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// The grid's cell editor hands Enter to the window instead of just closing.
-class TEnterDelegate : public QStyledItemDelegate
+} // namespace
+
+// The grid's cell editor hands its keys to the window first: Enter, Tab and Esc lead out of the cell as
+// the window decides, not from cell to cell inside the grid.
+class TTaxBillCellDelegate : public QStyledItemDelegate
 {
 public:
-    TEnterDelegate(QObject *parent, std::function<void()> onEnter)
+    using TKeyHandler = std::function<bool(QWidget *editor, QKeyEvent *key)>;
+
+    TTaxBillCellDelegate(QObject *parent, TKeyHandler onKey)
         : QStyledItemDelegate(parent)
-        , m_onEnter(std::move(onEnter))
+        , m_onKey(std::move(onKey))
     {}
+
+    // The editor's text goes into its cell and the editor closes.
+    void Finish(QWidget *editor)
+    {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent *>(event))) {
+        if (event->type() == QEvent::KeyPress) {
             auto *editor = qobject_cast<QWidget *>(object);
-            if (editor) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                m_onEnter();
+            if (editor && m_onKey(editor, static_cast<QKeyEvent *>(event)))
                 return true;
-            }
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
-    std::function<void()> m_onEnter;
+    TKeyHandler m_onKey;
 };
+
+namespace {
 
 QLineEdit *Edit(QWidget *parent, const QString &name)
 {
@@ -176,7 +187,24 @@ TfrmTaxBillEditor::TfrmTaxBillEditor(QWidget *parent)
 
     connect(btnSaveNew, &QPushButton::clicked, this, &TfrmTaxBillEditor::btnSaveNewClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmTaxBillEditor::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmTaxBillEditor::reject);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmTaxBillEditor::btnCancelClick);
+
+    // Window-wide keys, so that they work in the line grid and its cell editor as in every other field.
+    actSaveAndClose = new QAction(this);
+    actSaveAndClose->setObjectName(QStringLiteral("actSaveAndClose"));
+    actSaveAndClose->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F11)});
+    addAction(actSaveAndClose);
+    connect(actSaveAndClose, &QAction::triggered, this, &TfrmTaxBillEditor::btnSaveClick);
+    const auto pageAction = [this](const QList<QKeySequence> &keys, int step) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, step] { MovePage(step); });
+    };
+    pageAction({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    pageAction({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+               -1);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmTaxBillEditor::PageControl1Change);
     resize(560, 470);
     setMinimumSize(540, 440);
@@ -331,6 +359,7 @@ QWidget *TfrmTaxBillEditor::BuildSalesPage()
         if (m_entries[row].Ticked == ticked)
             return;
         m_entries[row].Ticked = ticked;
+        m_ticksChanged = true;
         ComposeItemLines();
     });
     return page;
@@ -378,11 +407,11 @@ QWidget *TfrmTaxBillEditor::BuildContentsPage()
     eItem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     eItem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     eItem->setFixedHeight(eItem->horizontalHeader()->sizeHint().height() + 4 * 22 + 2 * eItem->frameWidth());
-    eItem->setItemDelegate(new TEnterDelegate(eItem, [this] {
-        const QModelIndex at = eItem->currentIndex();
-        if (at.isValid())
-            eItemEnter(at.row(), at.column());
-    }));
+    // Tab leaves the grid for the next field; Enter moves from cell to cell.
+    eItem->setTabKeyNavigation(false);
+    m_cellDelegate = new TTaxBillCellDelegate(
+        eItem, [this](QWidget *editor, QKeyEvent *key) { return CellEditorKey(editor, key); });
+    eItem->setItemDelegate(m_cellDelegate);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < TaxBillColumnCount; ++column)
             eItem->setItem(row, column, new QTableWidgetItem);
@@ -390,6 +419,10 @@ QWidget *TfrmTaxBillEditor::BuildContentsPage()
         for (int row = 0; row < 4; ++row)
             eItem->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     eItem->installEventFilter(this);
+    connect(eItem, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_showingLines && item->column() >= ColQuantity)
+            m_uncheckedCell = {item->row(), item->column()};
+    });
     layout->addWidget(eItem);
 
     auto *totals = new QHBoxLayout;
@@ -523,6 +556,7 @@ void TfrmTaxBillEditor::InitNewTaxBill()
     ShowTotals(false);
     eRemark->clear();
     m_loading = false;
+    MarkUnchanged();
 }
 
 bool TfrmTaxBillEditor::LoadTaxBill(int pkid)
@@ -567,6 +601,7 @@ bool TfrmTaxBillEditor::LoadTaxBill(int pkid)
     eRemark->setPlainText(bill.Remark);
     ClearSaleList();
     m_loading = false;
+    MarkUnchanged();
     return true;
 }
 
@@ -584,6 +619,8 @@ void TfrmTaxBillEditor::ePubTypeClick()
     eSaleList->setEnabled(composed);
     lblRefreshSales->setEnabled(composed);
     PageControl1->setTabVisible(SalesPage, composed);
+    // A hidden page is no stop of Ctrl+Tab either.
+    PageControl1->setTabEnabled(SalesPage, composed);
 }
 
 void TfrmTaxBillEditor::ePublishedChange()
@@ -675,6 +712,7 @@ void TfrmTaxBillEditor::SetAllTicks(bool ticked)
         return;
     for (TSaleListItem &entry : m_entries)
         entry.Ticked = ticked;
+    m_ticksChanged = true;
     FillSaleList();
     ComposeItemLines();
 }
@@ -717,21 +755,90 @@ void TfrmTaxBillEditor::eTaxTypeChange()
     ShowTotals(true);
 }
 
-void TfrmTaxBillEditor::eItemEnter(int row, int column)
+bool TfrmTaxBillEditor::TakeCell(int row, int column)
 {
+    m_uncheckedCell = {-1, -1};
     // A composed bill's lines come from its sales; moving through them changes nothing.
-    if (PubType() == TaxBillDirect && column >= ColQuantity) {
-        ReadLines();
-        const QString refused = TypedCellError(m_bill.Lines[row], column);
-        if (!refused.isEmpty()) {
-            TDialogs::MessageBox(refused, Caption, TDialogs::Warning);
-            EditCell(row, column); // the typed text stays in the cell
+    if (PubType() != TaxBillDirect || column < ColQuantity)
+        return true;
+    ReadLines();
+    const QString refused = TypedCellError(m_bill.Lines[row], column);
+    if (!refused.isEmpty()) {
+        m_uncheckedCell = {row, column};
+        TDialogs::MessageBox(refused, Caption, TDialogs::Warning);
+        EditCell(row, column); // the typed text stays in the cell
+        return false;
+    }
+    RecomputeTypedLines(m_bill, column, eTaxType->currentIndex());
+    ShowLines();
+    ShowTotals(true);
+    return true;
+}
+
+void TfrmTaxBillEditor::CommitOpenCell()
+{
+    const QModelIndex at = eItem->currentIndex();
+    if (QWidget *editor = at.isValid() ? eItem->indexWidget(at) : nullptr)
+        m_cellDelegate->Finish(editor);
+}
+
+bool TfrmTaxBillEditor::FinishCellEdit()
+{
+    CommitOpenCell();
+    // A figure typed and left by any key other than Enter is checked and computed as Enter does.
+    if (m_uncheckedCell.first < 0)
+        return true;
+    return TakeCell(m_uncheckedCell.first, m_uncheckedCell.second);
+}
+
+bool TfrmTaxBillEditor::CellEditorKey(QWidget *editor, QKeyEvent *key)
+{
+    const QModelIndex at = eItem->currentIndex();
+    if (!at.isValid())
+        return false;
+    if (IsEnter(key)) {
+        m_cellDelegate->Finish(editor);
+        eItemEnter(at.row(), at.column());
+        return true;
+    }
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && (key->modifiers() & Qt::ControlModifier)) {
+        MovePage(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier) ? 1 : -1);
+        return true;
+    }
+    if (tab) {
+        m_cellDelegate->Finish(editor);
+        if (TakeCell(at.row(), at.column()))
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        m_cellDelegate->Finish(editor);
+        close();
+        return true;
+    }
+    return false;
+}
+
+void TfrmTaxBillEditor::MovePage(int step)
+{
+    if (!FinishCellEdit())
+        return;
+    const int count = PageControl1->count();
+    int page = PageControl1->currentIndex();
+    for (int i = 1; i < count; ++i) {
+        page = (page + step + count) % count;
+        if (PageControl1->isTabVisible(page) && PageControl1->isTabEnabled(page)) {
+            PageControl1->setCurrentIndex(page);
             return;
         }
-        RecomputeTypedLines(m_bill, column, eTaxType->currentIndex());
-        ShowLines();
-        ShowTotals(true);
     }
+}
+
+void TfrmTaxBillEditor::eItemEnter(int row, int column)
+{
+    if (!TakeCell(row, column))
+        return;
     if (column < TaxBillColumnCount - 1)
         ++column;
     else if (row < 3) {
@@ -743,16 +850,29 @@ void TfrmTaxBillEditor::eItemEnter(int row, int column)
 
 void TfrmTaxBillEditor::EditCell(int row, int column)
 {
-    eItem->setCurrentCell(row, column);
+    // The focus first: the grid taking it back from an editor opened before would close that editor.
     eItem->setFocus();
-    // The cell editor stays open; the one just closed is released only after this returns.
+    eItem->setCurrentCell(row, column);
+    OpenCellEditor();
+    // The editor just closed is released only after this returns; should it have taken the new one with it,
+    // the cell is opened again then.
     QTimer::singleShot(0, eItem, [this] {
-        const QModelIndex at = eItem->currentIndex();
-        if (at.isValid() && !eItem->indexWidget(at))
-            eItem->edit(at);
-        if (auto *editor = qobject_cast<QLineEdit *>(eItem->indexWidget(at)))
-            editor->selectAll();
+        if (eItem->hasFocus())
+            OpenCellEditor();
     });
+}
+
+void TfrmTaxBillEditor::OpenCellEditor()
+{
+    const QModelIndex at = eItem->currentIndex();
+    if (!at.isValid())
+        return;
+    if (!eItem->indexWidget(at))
+        eItem->edit(at);
+    if (auto *editor = qobject_cast<QLineEdit *>(eItem->indexWidget(at))) {
+        editor->setFocus();
+        editor->selectAll();
+    }
 }
 
 void TfrmTaxBillEditor::ReadLines()
@@ -764,9 +884,11 @@ void TfrmTaxBillEditor::ReadLines()
 
 void TfrmTaxBillEditor::ShowLines()
 {
+    m_showingLines = true;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < TaxBillColumnCount; ++column)
             eItem->item(row, column)->setText(*Cell(m_bill.Lines[row], column));
+    m_showingLines = false;
 }
 
 void TfrmTaxBillEditor::ShowTotals(bool plainFormat)
@@ -835,6 +957,7 @@ bool TfrmTaxBillEditor::SaveTaxBill()
     m_storedCustomerId = m_customerId;
     m_saved = true;
     ShowNumber(bill.TaxBillNo);
+    MarkUnchanged();
     return true;
 }
 
@@ -846,16 +969,80 @@ void TfrmTaxBillEditor::ShowFirstPage()
 
 void TfrmTaxBillEditor::btnSaveClick()
 {
-    if (SaveTaxBill())
+    if (FinishCellEdit() && SaveTaxBill())
         accept();
 }
 
 void TfrmTaxBillEditor::btnSaveNewClick()
 {
-    if (!SaveTaxBill())
+    if (!FinishCellEdit() || !SaveTaxBill())
         return;
     InitNewTaxBill();
     ShowFirstPage();
+}
+
+void TfrmTaxBillEditor::btnCancelClick()
+{
+    m_skipCloseQuestion = true;
+    reject();
+    m_skipCloseQuestion = false;
+}
+
+QStringList TfrmTaxBillEditor::FormState() const
+{
+    QStringList state = {ePublished->date().toString(Qt::ISODate),
+                         eTaxBillNo0->text(),
+                         eTaxBillNo1->text(),
+                         QString::number(PubType()),
+                         QString::number(PaymentType()),
+                         QString::number(eTaxType->currentIndex()),
+                         QString::number(eItemType->currentIndex()),
+                         eSaleDate1->date().toString(Qt::ISODate),
+                         eSaleDate2->date().toString(Qt::ISODate),
+                         QString::number(eTaxType1->currentIndex()),
+                         QString::number(eTaxType2->currentIndex()),
+                         QString::number(m_customerId),
+                         m_bill.Supply.toString(),
+                         m_bill.Tax.toString(),
+                         m_bill.Total.toString(),
+                         eRemark->toPlainText()};
+    for (const QLineEdit *edit :
+         {eCustomer, eRORN, eRName, eROwner, eRAddress1, eRAddress2, eRBusinessType, eRBusinessItem})
+        state << edit->text();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < TaxBillColumnCount; ++column)
+            state << eItem->item(row, column)->text();
+    return state;
+}
+
+void TfrmTaxBillEditor::MarkUnchanged()
+{
+    m_shownState = FormState();
+    m_ticksChanged = false;
+    m_uncheckedCell = {-1, -1};
+}
+
+bool TfrmTaxBillEditor::HoldsChanges() const
+{
+    return m_ticksChanged || FormState() != m_shownState;
+}
+
+void TfrmTaxBillEditor::reject()
+{
+    CommitOpenCell();
+    if (!m_skipCloseQuestion && HoldsChanges()) {
+        const TDialogs::Button answer = TDialogs::MessageBox(
+            QStringLiteral("변경된 내용을 저장하시겠습니까?"), Caption, TDialogs::Warning,
+            TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+        if (answer == TDialogs::Cancel)
+            return;
+        if (answer == TDialogs::Yes) {
+            if (FinishCellEdit() && SaveTaxBill())
+                QDialog::accept();
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 bool TfrmTaxBillEditor::eventFilter(QObject *watched, QEvent *event)
@@ -871,6 +1058,14 @@ bool TfrmTaxBillEditor::eventFilter(QObject *watched, QEvent *event)
             if (at.isValid())
                 eItemEnter(at.row(), at.column());
             return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == eItem) {
+        // Reached by Tab or Shift+Tab, the grid opens its current cell for typing, as Enter does.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            if (!eItem->currentIndex().isValid())
+                eItem->setCurrentCell(0, 0);
+            OpenCellEditor();
         }
     }
     return QDialog::eventFilter(watched, event);

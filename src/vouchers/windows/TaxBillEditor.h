@@ -4,9 +4,11 @@
 
 #include <QDialog>
 
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,6 +19,7 @@ class QTableWidget;
 class QToolButton;
 class TClickLabel;
 class TDatePicker;
+class TTaxBillCellDelegate;
 
 // "세금계산서 발행": a bill written by hand or composed from the partner's sales, new or stored.
 class TfrmTaxBillEditor : public QDialog
@@ -42,6 +45,8 @@ public:
 
     void btnSaveClick();
     void btnSaveNewClick();
+    // Closes without saving and without asking.
+    void btnCancelClick();
     void btnFindCustomerClick();
     void ePubTypeClick();
     void ePublishedChange();
@@ -93,6 +98,11 @@ public:
     QPushButton *btnSaveNew = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
+    QAction *actSaveAndClose = nullptr;
+
+public slots:
+    // Esc, the close box and Alt+F4: a bill holding changes asks whether to save them first.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -111,10 +121,26 @@ private:
     void ReadLines();
     // Makes the cell current and opens its editor with the text selected.
     void EditCell(int row, int column);
+    // Opens the current cell's editor, or takes the focus into the one open, with its text selected.
+    void OpenCellEditor();
     void ShowTotals(bool plainFormat);
     void ClearLines();
     QList<int> TickedSales() const;
     void ShowFirstPage();
+    // The cell's typed figure checked and the lines computed from it, as Enter does; false (told, the
+    // cell kept in edit) when it is refused.
+    bool TakeCell(int row, int column);
+    // The open cell editor's text put into its cell.
+    void CommitOpenCell();
+    // As CommitOpenCell, then TakeCell of a figure typed since; false when it is refused.
+    bool FinishCellEdit();
+    // A key in the open cell editor; true when the window took it.
+    bool CellEditorKey(QWidget *editor, QKeyEvent *key);
+    // To the next (+1) or previous (-1) page that is shown, the open cell taken first.
+    void MovePage(int step);
+    QStringList FormState() const;
+    void MarkUnchanged();
+    bool HoldsChanges() const;
 
     int m_taxBillId = 0;
     int m_customerId = 0;       // eCustomer.Tag
@@ -126,6 +152,13 @@ private:
     TTaxBillLines m_bill;
     QButtonGroup *m_pubType = nullptr;
     QButtonGroup *m_paymentType = nullptr;
+    TTaxBillCellDelegate *m_cellDelegate = nullptr;
+    bool m_showingLines = false;
+    // A figure cell typed into whose Enter has not run yet.
+    QPair<int, int> m_uncheckedCell{-1, -1};
+    QStringList m_shownState;
+    bool m_ticksChanged = false;
+    bool m_skipCloseQuestion = false;
 };
 
 // "세금계산서 발행": a new bill / the stored bill, modal. True when the user saved.

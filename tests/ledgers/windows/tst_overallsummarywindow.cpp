@@ -8,11 +8,16 @@
 #include "services/Options.h"
 #include "services/Permission.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Fixture;
 
@@ -136,6 +141,70 @@ private slots:
         QVERIFY(checked > 40);
     }
 
+    // Figures of years of books in every column: on screen each text stands apart from its neighbours, in
+    // the window's own size of type, as it does on paper.
+    void longFiguresStandApart()
+    {
+        for (const auto &[date, sale] : {std::pair{QStringLiteral("2024-03-01"), 12345678901LL},
+                                         {QStringLiteral("2024-03-11"), 98765432109LL}}) {
+            const int voucher = AddVoucher(10, date, 0, Currency(sale));
+            ExecQuery(QStringLiteral(
+                          "insert into sale (transactid, totalprice, tax, itemprice) values (%1, %2, 0, %2)")
+                          .arg(voucher)
+                          .arg(sale));
+        }
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled, debtc, debtd) values (-1, '2024-03-11', 0, 0, 55555555555, "
+                                 "66666666666, 0)"));
+        AddPayment(-1, QStringLiteral("2024-03-01"), 201, 0, Currency(-99999999999LL));
+        AddPayment(-1, QStringLiteral("2024-03-11"), 201, 0, Currency(88888888888LL));
+        ShowOverallSummary();
+        TfrmOverallSummary *form = OpenWindow();
+        QVERIFY(form);
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->DateFrom = QDate(2024, 3, 10);
+            dialog->DateTo = QDate(2024, 3, 12);
+            dialog->accept();
+        });
+        form->ConditionExecute();
+        QCOMPARE(form->Label(QStringLiteral("SalesRevenue"))->text(), QStringLiteral("98,765,432,109"));
+        QCOMPARE(form->Label(QStringLiteral("dCash"))->text(), QStringLiteral("▲ 88,888,888,888"));
+
+        // Where each text is drawn: its label's alignment and the width of the text in the label's font.
+        struct TDrawn
+        {
+            QString Name;
+            QRect Text;
+        };
+        QList<TDrawn> drawn;
+        for (const QLabel *label : form->findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(form) ||
+                label->objectName().startsWith("lblArrow"))
+                continue;
+            const QRect box(label->mapTo(form, label->contentsRect().topLeft()),
+                            label->contentsRect().size());
+            const int width = label->fontMetrics().horizontalAdvance(label->text());
+            const int left = (label->alignment() & Qt::AlignRight) ? box.right() + 1 - width : box.left();
+            drawn.append({label->objectName(), QRect(left, box.top(), width, box.height())});
+            // The figures of the rows keep the window's size of type.
+            if (label->text().contains(QRegularExpression(QStringLiteral("[0-9]{3},[0-9]{3}"))) &&
+                !label->objectName().contains(QLatin1String("EffectiveValue")))
+                QVERIFY2(label->font().pointSizeF() >= 9,
+                         qPrintable(label->objectName() + QLatin1Char(' ') + label->text()));
+        }
+        QVERIFY(drawn.size() > 60);
+        for (qsizetype i = 0; i < drawn.size(); ++i) {
+            for (qsizetype j = i + 1; j < drawn.size(); ++j) {
+                // Texts on one line keep a blank's width between them.
+                const QRect a = drawn[i].Text.adjusted(-2, 0, 2, 0);
+                const QRect b = drawn[j].Text.adjusted(-2, 0, 2, 0);
+                QVERIFY2(!a.intersects(b), qPrintable(drawn[i].Name + QStringLiteral(" / ") + drawn[j].Name));
+            }
+        }
+    }
+
     void emptyCompanyShowsZerosAndTheTradeRows()
     {
         ShowOverallSummary();
@@ -147,6 +216,41 @@ private slots:
         QCOMPARE(Items(form->List(QStringLiteral("ReceivableDetail0"))), QStringList{"외상매출금|0"});
         QCOMPARE(Items(form->List(QStringLiteral("PayableDetail"))), QStringList{"외상매입금|0|0"});
         QCOMPARE(form->List(QStringLiteral("CashEqvDetail"))->count(), 0);
+    }
+
+    // "미리보기" of the tool bar opens the summary's own preview maximised, as every preview opens, captioned
+    // with the title and the page, the zoom list at the page width, first and last page among its buttons.
+    void previewOpensMaximisedWithItsPageAndZoom()
+    {
+        ShowOverallSummary();
+        TfrmOverallSummary *form = OpenWindow();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        auto *preview = form->findChild<QAction *>(QStringLiteral("actPreview"));
+        QToolBar *bar = form->findChild<QToolBar *>();
+        QVERIFY(preview && bar);
+        bool shown = false;
+        QTimer::singleShot(0, form, [&shown] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shown = true;
+            // A failed check leaves no modal window behind.
+            const auto closing = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("종합업무현황 - 1 페이지"));
+            auto *zoom = dialog->findChild<QComboBox *>(QStringLiteral("cbZoom"));
+            QVERIFY(zoom);
+            QCOMPARE(zoom->currentText(), QStringLiteral("페이지너비"));
+            for (const char *name : {"btnFirstPage", "btnLastPage", "btnPrint", "btnClose"})
+                QVERIFY2(dialog->findChild<QPushButton *>(QLatin1String(name)), name);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        });
+        QTest::mouseClick(bar->widgetForAction(preview), Qt::LeftButton);
+        QVERIFY(shown);
     }
 
     void refusedRightOpensNothing()

@@ -1,9 +1,12 @@
 #include "../OpeningNoteFixtures.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
 #include "masters/services/MastersOpeners.h"
+#include "masters/services/OpeningMoney.h"
+#include "masters/services/OpeningReceivables.h"
 #include "masters/services/OpeningStock.h"
 #include "masters/windows/BankbookTransfer.h"
 #include "masters/windows/CashTransfer.h"
@@ -20,6 +23,7 @@
 #include "windows/DatePicker.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -75,6 +80,18 @@ bool SetCell(TfrmOpeningGrid &window, int row, int column, const QString &text)
 {
     window.DataView->setCurrentIndex(window.Data->index(row, column));
     return window.Data->setData(window.Data->index(row, column), text);
+}
+
+// Runs the act on the modal dialog once it is shown; a dialog the act left open is cancelled.
+void WhenShown(QObject *context, const std::function<void(QDialog &)> &act)
+{
+    QTimer::singleShot(0, context, [act] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        }
+    });
 }
 
 } // namespace
@@ -563,6 +580,106 @@ private slots:
         QCOMPARE(requests.at(1).RecordId, 0);
         QCOMPARE(requests.at(2).Code, 90401);
         QCOMPARE(requests.at(2).RecordId, partner);
+    }
+
+    // Books that can only be read (a file of mode 0444, an archived period): every opening-balance window
+    // opens on the rows there are, takes no typing, creates no row for the records without one, and leaves
+    // the file as it was, with no message.
+    void readOnlyBooksOpenToBeRead()
+    {
+        TTestCompany company;
+        const QDate today = QDate::currentDate();
+        Fixture::AddItem(QStringLiteral("A1"), QStringLiteral("사과"));
+        Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("1-2"));
+        CreateMissingOpeningStock(today);
+        CreateMissingOpeningReceivables(today);
+        CreateMissingOpeningBankRows(today);
+        // Records made since the last visit, without their opening rows.
+        Fixture::AddItem(QStringLiteral("A2"), QStringLiteral("배"));
+        Fixture::AddPartner(QStringLiteral("P2"), QStringLiteral("다라상사"));
+        Fixture::AddBankbook(QStringLiteral("B2"), QStringLiteral("신한"), QStringLiteral("3-4"));
+        Fixture::AddPayment(-1, QStringLiteral("2024-01-02"), 201, 0, Currency(5000));
+        Fixture::AddOpeningNotes({1000});
+        TdmBLL().UpsertAccountLedger(-1, 1, QStringLiteral("2024-01-15"), QStringLiteral("받을어음"), 4, 9,
+                                     QString(), QStringLiteral("N"), Currency(10), Currency(), QString());
+
+        const QString file = company.DatabaseFile();
+        CloseDbConnection();
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto hash = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly)
+                       ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                       : QByteArray();
+        };
+        const QByteArray before = hash();
+        OpenDbConnection(file);
+        QVERIFY(DbReadOnly());
+        RegisterMastersOpeners();
+
+        TScriptedResponder responder;
+        struct TCase
+        {
+            int Code;
+            QString Caption;
+            int Rows;
+        };
+        const QList<TCase> cases = {
+            {4101, QStringLiteral("상품재고이월처리"), 1},
+            {4102, QStringLiteral("미수미지급이월처리"), 1},
+            {4103, QStringLiteral("은행계좌이월처리"), 1},
+            {4104, QStringLiteral("현금이월처리"), 1},
+            {4105, QStringLiteral("어음이월처리"), 1},
+            {4107, QStringLiteral("기타채권/채무 이월처리"), 1},
+        };
+        for (const TCase &c : cases) {
+            int rows = -1;
+            bool shown = false;
+            QStringList refused;
+            WhenShown(this, [&](QDialog &dialog) {
+                shown = true;
+                QCOMPARE(dialog.windowTitle(), c.Caption);
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                if (auto *grid = qobject_cast<TfrmOpeningGrid *>(&dialog)) {
+                    rows = grid->Data->rowCount();
+                    grid->DataView->setFocus();
+                    // To the last column, an amount, typed over and left.
+                    PressKeys({"{Right}", "{Right}", "{Right}", "{Right}", "{Right}", "{Right}", "5",
+                               "{Enter}", "{Down}", "{Up}"});
+                    dialog.close();
+                } else if (auto *cash = qobject_cast<TfrmCashTransfer *>(&dialog)) {
+                    rows = cash->eAmount->text() == QLatin1String("5000") ? 1 : 0;
+                    cash->eAmount->setFocus();
+                    PressKeys({"{CtrlA}", "7", "{Enter}", "{Enter}"});
+                    if (cash->isVisible())
+                        PressKeys({"{Enter}"});
+                } else if (auto *notes = qobject_cast<TfrmNoteTransfer *>(&dialog)) {
+                    rows = notes->Data->rowCount();
+                    for (QPushButton *button : {notes->btnNew, notes->btnEdit, notes->btnDelete})
+                        if (button->isEnabled())
+                            refused << button->text();
+                    dialog.close();
+                } else if (auto *other = qobject_cast<TfrmReceivePayEtcTransfer *>(&dialog)) {
+                    rows = other->grdReceivable->rowCount();
+                    for (QPushButton *button : {other->btnAdd, other->btnEdit, other->btnDelete})
+                        if (button->isEnabled())
+                            refused << button->text();
+                    dialog.close();
+                }
+            });
+            QVERIFY(OpenFunction(c.Code));
+            QVERIFY2(shown, qPrintable(c.Caption));
+            QCOMPARE(rows, c.Rows);
+            QCOMPARE(refused, QStringList());
+            QCOMPARE(responder.AskedTexts(), QString());
+        }
+        CloseDbConnection();
+        QCOMPARE(hash(), before);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        OpenDbConnection(file);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from inventorytrack where transactid=-1")), 1);
+        QCOMPARE(Money(QStringLiteral("select amount from payment where transacttype=201")), Currency(5000));
     }
 
     void otherBalancesKeepTheBlankRowAndRefuseDuplicates()

@@ -499,6 +499,185 @@ private slots:
         QVERIFY(responder.Asked.isEmpty());
     }
 
+    // A bill written by hand, filled, saved and closed by keys alone: Tab leads out of the line grid to the
+    // remark, Ctrl+Tab from page to page past the hidden one, Ctrl+S saves and closes.
+    void directBillByKeys()
+    {
+        TScriptedResponder responder;
+        const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+        const int before = BillCount();
+        bool shown = false;
+        QList<int> pages;
+        WhenShown(
+            this,
+            [&](QDialog &dialog) {
+                auto &editor = static_cast<TfrmTaxBillEditor &>(dialog);
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                // The serial, then "직접 입력하여 작성" and "해당 금액을 영수" by the space bar.
+                PressKeys({"{Tab}", "0042", "{Tab}", " ", "{Tab}", " ", "{CtrlTab}"});
+                pages << editor.PageControl1->currentIndex();
+                PressKeys({"{Tab}", "111-22-33333", "{Tab}", "직접상사", "{CtrlTab}"});
+                pages << editor.PageControl1->currentIndex();
+                QCOMPARE(QApplication::focusWidget(), editor.eTaxType);
+                PressKeys({"{Tab}", "12", "{Enter}", "03", "{Enter}", "볼펜", "{Enter}", "3", "{Enter}",
+                           "1000", "{Enter}", "{Tab}"});
+                QCOMPARE(QApplication::focusWidget(), editor.eRemark);
+                QCOMPARE(editor.lblTotalPrice->text(), QStringLiteral("3,300"));
+                PressKeys({"비고입니다", "{CtrlS}"});
+                QVERIFY(!editor.isVisible());
+            },
+            &shown);
+        QVERIFY(NewTaxBill());
+        QVERIFY(shown);
+        QCOMPARE(pages, (QList<int>{1, 3}));
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(BillCount(), before + 1);
+
+        const int id = Value(QStringLiteral("select max(pkid) from taxbill")).toInt();
+        const QList<QPair<QString, QVariant>> stored = {
+            {"taxbillno", month + QStringLiteral("-0042")},
+            {"pubtype", 0},
+            {"paymenttype", 0},
+            {"rorn", QStringLiteral("111-22-33333")},
+            {"rname", QStringLiteral("직접상사")},
+            {"item0month", QStringLiteral("12")},
+            {"item0date", QStringLiteral("03")},
+            {"item0name", QStringLiteral("볼펜")},
+            {"item0quantity", QStringLiteral("3")},
+            {"item0unitprice", QStringLiteral("1000")},
+            {"item0price", QStringLiteral("3000")},
+            {"item0tax", QStringLiteral("300")},
+            {"remark", QStringLiteral("비고입니다")},
+        };
+        for (const auto &[column, value] : stored)
+            QCOMPARE(BillValue(id, column).toString(), value.toString());
+        QCOMPARE(Currency::fromVariant(BillValue(id, QStringLiteral("totalprice"))), C(3300));
+    }
+
+    // In the line grid, with its cell editor open or not, the keys do what they do in every other field:
+    // Shift+Tab goes back to the field before it, Ctrl+Tab and Ctrl+PgDn/PgUp change the page (never to the
+    // hidden sales page) keeping what was typed.
+    void lineGridKeysLeadOut()
+    {
+        TScriptedResponder responder;
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.ePublished->setFocus();
+        PressKeys({"{Tab}", "{Tab}", " "});
+        QCOMPARE(editor.PubType(), int(TaxBillDirect));
+        QList<int> pages;
+        for (int i = 0; i < 4; ++i) {
+            PressKeys({"{CtrlTab}"});
+            pages << editor.PageControl1->currentIndex();
+        }
+        QCOMPARE(pages, (QList<int>{1, 3, 0, 1}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(editor.PageControl1->currentIndex(), 3);
+
+        PressKeys({"{Tab}", "7", "{ShiftTab}"});
+        QCOMPARE(QApplication::focusWidget(), editor.eTaxType);
+        QCOMPARE(CellText(editor.eItem, 0, ColMonth), QStringLiteral("7"));
+        PressKeys({"{Tab}", "{Enter}", "09", "{CtrlTab}"});
+        QCOMPARE(editor.PageControl1->currentIndex(), 0);
+        QCOMPARE(CellText(editor.eItem, 0, ColDate), QStringLiteral("09"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(editor.PageControl1->currentIndex(), 3);
+        QCOMPARE(responder.AskedTexts(), QString());
+
+        // Written from sales, the sales page is one of the stops.
+        editor.InitNewTaxBill();
+        editor.PageControl1->setCurrentIndex(0);
+        editor.ePublished->setFocus();
+        pages.clear();
+        for (int i = 0; i < 4; ++i) {
+            PressKeys({"{CtrlTab}"});
+            pages << editor.PageControl1->currentIndex();
+        }
+        QCOMPARE(pages, (QList<int>{1, 2, 3, 0}));
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(responder.AskedTexts(), QString());
+    }
+
+    // A bill holding changes asks before it is closed by Esc, the close box or Alt+F4: Cancel keeps it open
+    // with what was typed, No closes without saving, Yes saves; one without changes closes at once.
+    void closingAskedWhenChanged_data()
+    {
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("close event (Alt+F4)") << "close";
+        QTest::newRow("Esc in the cell editor") << "esc";
+    }
+
+    void closingAskedWhenChanged()
+    {
+        QFETCH(QString, closeBy);
+        const QString question = QStringLiteral("변경된 내용을 저장하시겠습니까?");
+        const int before = BillCount();
+        const auto open = [](TfrmTaxBillEditor &editor) {
+            editor.InitNewTaxBill();
+            editor.PageControl1->setCurrentIndex(0);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            editor.ePublished->setFocus();
+        };
+        const auto fill = [] {
+            // Direct, to the lines page, a name typed into the first line's cell editor, left open.
+            PressKeys(
+                {"{Tab}", "{Tab}", " ", "{CtrlTab}", "{CtrlTab}", "{Tab}", "{Enter}", "{Enter}", "연필"});
+        };
+        const auto closeIt = [&closeBy](TfrmTaxBillEditor &editor) {
+            if (closeBy == QLatin1String("close"))
+                editor.close();
+            else
+                PressKeys({"{Esc}"});
+        };
+        {
+            TScriptedResponder responder;
+            TfrmTaxBillEditor editor;
+            open(editor);
+            if (closeBy == QLatin1String("close"))
+                editor.close();
+            else
+                PressKeys({"{Esc}"});
+            QVERIFY(!editor.isVisible());
+            QCOMPARE(responder.AskedTexts(), QString());
+        }
+        {
+            TScriptedResponder responder;
+            responder.Queue(TDialogs::Cancel);
+            responder.Queue(TDialogs::No);
+            TfrmTaxBillEditor editor;
+            open(editor);
+            fill();
+            closeIt(editor);
+            QCOMPARE(responder.AskedTexts(), question);
+            QCOMPARE(responder.Asked.front().caption, QStringLiteral("세금계산서"));
+            QVERIFY(editor.isVisible());
+            QCOMPARE(CellText(editor.eItem, 0, ColName), QStringLiteral("연필"));
+            editor.eItem->setFocus();
+            closeIt(editor);
+            QCOMPARE(responder.Asked.size(), 2);
+            QVERIFY(!editor.isVisible());
+            QCOMPARE(BillCount(), before);
+        }
+        {
+            TScriptedResponder responder;
+            responder.Queue(TDialogs::Yes);
+            TfrmTaxBillEditor editor;
+            open(editor);
+            fill();
+            closeIt(editor);
+            QCOMPARE(responder.AskedTexts(), question);
+            QVERIFY(!editor.isVisible());
+            QCOMPARE(BillCount(), before + 1);
+            QCOMPARE(BillValue(editor.TaxBillId(), QStringLiteral("item0name")).toString(),
+                     QStringLiteral("연필"));
+            QCOMPARE(BillValue(editor.TaxBillId(), QStringLiteral("pubtype")).toInt(), 0);
+        }
+    }
+
     void remarkTakesNinetyBytes()
     {
         TfrmTaxBillEditor editor;
