@@ -108,9 +108,10 @@ bool Reported(TProgressSink &progress, int row, int rows)
 class TWorkbookWriter
 {
 public:
-    explicit TWorkbookWriter(const QString &fileName)
+    // The library's temporary files (made new and unnamed) go to tmpdir.
+    TWorkbookWriter(const QString &fileName, const QString &tmpdir)
         : m_fileName(QFile::encodeName(fileName))
-        , m_tmpdir(QFile::encodeName(QFileInfo(fileName).absolutePath()))
+        , m_tmpdir(QFile::encodeName(tmpdir))
     {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
@@ -408,6 +409,14 @@ private:
     QElapsedTimer m_shown;
 };
 
+TGridExportResult Placed(TPartialFile &partial)
+{
+    const TPartialFile::TPlaced placed = partial.PutInPlace();
+    if (placed == TPartialFile::TPlaced::Done)
+        return {TGridExportResult::Written, QString()};
+    return {TGridExportResult::Failed, partial.FailureMessage(placed)};
+}
+
 using TGridWrite = std::function<TGridExportResult(QTableView *, const QString &, TGridExportProgress &)>;
 
 // Runs an export under its progress window; tells the user how it went.
@@ -442,7 +451,8 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
         return {TGridExportResult::Failed, CannotMake(fileName)};
     lxw_error error = LXW_NO_ERROR;
     {
-        TWorkbookWriter writer(partial.FileName());
+        // The packer opens its file by name: the descriptor's name, which leads to no other file.
+        TWorkbookWriter writer(partial.DescriptorPath(), QFileInfo(partial.FileName()).absolutePath());
         if (!writer.IsOpen())
             return {TGridExportResult::Failed, ExcelError(LXW_ERROR_MEMORY_MALLOC_FAILED)};
         for (int c = 0; c < columns.size() && !error; ++c)
@@ -474,9 +484,7 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
     // The last moment a stop keeps the file that was there.
     if (progress.StopRequested())
         return {TGridExportResult::Stopped, QString()};
-    if (!partial.PutInPlace())
-        return {TGridExportResult::Failed, CannotMake(fileName)};
-    return {TGridExportResult::Written, QString()};
+    return Placed(partial);
 }
 
 TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress)
@@ -486,8 +494,9 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
     const QList<TGridColumn> columns = VisibleGridColumns(grid);
     const int rows = model->rowCount();
     TPartialFile partial(fileName); // removed on every way out unless put in place
-    QFile file(partial.FileName());
-    bool written = partial.IsOpen() && file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QFile file;
+    bool written = partial.IsOpen() &&
+                   file.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
     progress.SetProgress(0, rows);
     QString line;
     for (int row = 0; written && row < rows; ++row) {
@@ -508,9 +517,7 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
                                                .arg(QDir::toNativeSeparators(fileName), fileError)};
     if (progress.StopRequested())
         return {TGridExportResult::Stopped, QString()};
-    if (!partial.PutInPlace())
-        return {TGridExportResult::Failed, CannotMake(fileName)};
-    return {TGridExportResult::Written, QString()};
+    return Placed(partial);
 }
 
 void ExportGridToExcel(QTableView *grid)

@@ -1,6 +1,7 @@
 #include "print/PrinterSetup.h"
 
 #include "base/Dialogs.h"
+#include "base/PartialFile.h"
 #include "base/Preference.h"
 #include "print/CustomPrinterSetup.h"
 #include "print/PrinterChoice.h"
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -51,6 +53,32 @@ bool ChoosePdfFile(QPrinter &printer, const QString &title)
         file += QStringLiteral(".pdf");
     SetOutputFile(printer, file);
     return true;
+}
+
+// Copies a file of the user's own folder into a new file beside the target, through the descriptor that
+// made it, and puts that in the target's place; what the user is told when it fails.
+QString MoveIntoPlace(const QString &source, const QString &target)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
+            .arg(QDir::toNativeSeparators(target), from.errorString());
+    TPartialFile partial(target);
+    QFile to;
+    if (!partial.IsOpen() ||
+        !to.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(target));
+    while (!from.atEnd()) {
+        const QByteArray block = from.read(1 << 20);
+        if (block.isEmpty() || to.write(block) != block.size())
+            return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
+                .arg(QDir::toNativeSeparators(target), to.errorString());
+    }
+    if (!to.flush())
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
+            .arg(QDir::toNativeSeparators(target), to.errorString());
+    to.close();
+    return partial.FailureMessage(partial.PutInPlace());
 }
 
 void KeepOrientation(TPreference &pref, int orientation)
@@ -242,14 +270,28 @@ TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
     const std::unique_ptr<QPrinter> printer = MakePrinter(job);
     if (!ChoosePdfFile(*printer, title))
         return TPrintOutcome::Cancelled;
-    const bool printed = print(*printer);
-    if (printed && printer->outputFormat() == QPrinter::PdfFormat && s_printMessageHandler) {
-        const QString file = printer->outputFileName();
-        if (QFileInfo::exists(file))
-            s_printMessageHandler(
-                QStringLiteral("PDF 파일로 저장했습니다: %1").arg(QDir::toNativeSeparators(file)));
+    if (printer->outputFormat() != QPrinter::PdfFormat)
+        return print(*printer) ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+
+    // The printer opens its file by name, and follows a link found there: it writes in a folder of the
+    // user's alone, and the file is moved to the one chosen as an export is (TPartialFile).
+    const QString file = printer->outputFileName();
+    const QTemporaryDir privateFolder;
+    if (!privateFolder.isValid())
+        return TPrintOutcome::Failed;
+    const QString printed = privateFolder.filePath(QStringLiteral("print.pdf"));
+    SetOutputFile(*printer, printed);
+    if (!print(*printer))
+        return TPrintOutcome::Failed;
+    const QString failure = MoveIntoPlace(printed, file);
+    if (!failure.isEmpty()) {
+        TDialogs::MessageBox(failure, title, TDialogs::Critical);
+        return TPrintOutcome::NotSaved;
     }
-    return printed ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+    if (s_printMessageHandler)
+        s_printMessageHandler(
+            QStringLiteral("PDF 파일로 저장했습니다: %1").arg(QDir::toNativeSeparators(file)));
+    return TPrintOutcome::Printed;
 }
 
 bool PrintJobTold(const TPrinterChoice &job, const QString &title,

@@ -44,9 +44,11 @@ QString TitleWithPeriod(const QString &title, const QStringList &lines);
 // to): its status bar. Nothing is shown until it does.
 void SetPrintMessageHandler(std::function<void(const QString &)> handler);
 
-enum class TPrintOutcome { Printed, Cancelled, Failed };
+// NotSaved: a PDF file printed but not put in its place, which the user has been told.
+enum class TPrintOutcome { Printed, Cancelled, Failed, NotSaved };
 // Runs print on a printer made for the job. The PDF file printer first needs its file: the one the job
-// names, or else asked for ("PDF 파일로 저장", suggested from the title); the status bar says where it
+// names, or else asked for ("PDF 파일로 저장", suggested from the title); it is printed in a folder of
+// the user's own and moved to that name as an export is (TPartialFile), and the status bar says where it
 // went. print answers false when the printer could not start.
 TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
                        const std::function<bool(QPrinter &)> &print);
