@@ -6,6 +6,7 @@
 #include "base/PartialFile.h"
 #include "base/Progress.h"
 #include "print/GridColumns.h"
+#include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
 
@@ -524,7 +525,8 @@ void ExportGridToExcel(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName = TDialogs::SaveFileName(SaveCaption, QString(), QString::fromUtf8(ExcelFileFilter));
+    QString fileName =
+        TDialogs::SaveFileName(SaveCaption, DocumentsFolder(), QString::fromUtf8(ExcelFileFilter));
     if (fileName.isEmpty())
         return;
     fileName = WithSuffix(fileName, QStringLiteral("xlsx"));
@@ -543,7 +545,8 @@ void ExportGridToText(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName = TDialogs::SaveFileName(SaveCaption, QString(), QStringLiteral("텍스트 문서 (*.txt)"));
+    QString fileName =
+        TDialogs::SaveFileName(SaveCaption, DocumentsFolder(), QStringLiteral("텍스트 문서 (*.txt)"));
     if (fileName.isEmpty())
         return;
     QCoreApplication::processEvents();

@@ -100,12 +100,17 @@ QString SuggestedPdfFile(const QString &documentName)
     }
     if (name.isEmpty())
         name = QStringLiteral("인쇄");
+    return QDir(DocumentsFolder()).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString DocumentsFolder()
+{
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    // The file is written where it is offered, even on a desktop that has not made the folder yet.
+    // A file is written where it is offered, even on a desktop that has not made the folder yet.
     QDir().mkpath(folder);
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    return folder;
 }
 
 QString TitleWithPeriod(const QString &title, const QStringList &lines)

@@ -36,6 +36,8 @@ std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCoun
 // The file the PDF file printer offers for a document: its name (blanks at the ends dropped, "/", "\\" and
 // ":" made "_") with ".pdf", in the user's Documents folder, which is made when missing.
 QString SuggestedPdfFile(const QString &documentName);
+// Where the files the program saves are offered: the user's Documents folder, made when missing.
+QString DocumentsFolder();
 // A report's name for its file: the title and the period, the dates of the first of the header lines
 // that holds any ("현금출납장 2026-12-01~2026-12-31"); the title alone when none does.
 QString TitleWithPeriod(const QString &title, const QStringList &lines);

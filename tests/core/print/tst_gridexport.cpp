@@ -9,8 +9,10 @@
 #include "services/Options.h"
 #include "windows/ProgressDlgA.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMap>
 #include <QPainter>
@@ -18,8 +20,10 @@
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -662,6 +666,77 @@ private slots:
             QCOMPARE(responder.Asked.first().icon, TDialogs::Critical);
             QVERIFY(responder.Asked.first().text.contains(QStringLiteral("저장하지 않았습니다")));
         }
+    }
+
+    void saveDialogKoreanInDocuments_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("text") << 0;
+        QTest::newRow("workbook") << 1;
+        QTest::newRow("PDF file") << 2;
+    }
+
+    // Every save dialog is one: Qt's own in Korean, its kinds and dates too, offered in Documents.
+    void saveDialogKoreanInDocuments()
+    {
+        QFETCH(int, kind);
+        TDialogs::InstallQtTranslations();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(QDir(documents).filePath(QStringLiteral("자료"))));
+        const QDateTime modified = QFileInfo(QDir(documents).filePath(QStringLiteral("자료"))).lastModified();
+        QString folder;
+        QString title;
+        QString accept;
+        QString folderKind;
+        QString folderDate;
+        int polls = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            const QAbstractItemModel *model = view ? view->model() : nullptr;
+            for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, view->rootIndex());
+                if (name.data().toString() == QStringLiteral("자료")) {
+                    folderKind = name.siblingAtColumn(2).data().toString();
+                    folderDate = name.siblingAtColumn(3).data().toString();
+                }
+            }
+            // The list is read in the background; given up after a while all the same.
+            if (folderKind.isEmpty() && ++polls < 250)
+                return;
+            poll.stop();
+            folder = dialog->directory().absolutePath();
+            title = dialog->windowTitle();
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                accept = buttons->button(QDialogButtonBox::Save)
+                             ? buttons->button(QDialogButtonBox::Save)->text()
+                             : QString();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                            Qt::Key_Escape);
+        });
+        poll.start();
+        TExportGrid grid;
+        if (kind == 0) {
+            ExportGridToText(&grid.View);
+        } else if (kind == 1) {
+            ExportGridToExcel(&grid.View);
+        } else {
+            TPrinterChoice job = ReportPrinterChoice();
+            job.PrinterName = PdfPrinterName;
+            job.OutputFile.clear();
+            QCOMPARE(int(PrintJob(job, QStringLiteral("거래처 목록"), [](QPrinter &) { return true; })),
+                     int(TPrintOutcome::Cancelled));
+        }
+        QCOMPARE(folder, QDir(documents).absolutePath());
+        QCOMPARE(title, kind == 2 ? QStringLiteral("PDF 파일로 저장") : QStringLiteral("파일로 저장"));
+        QCOMPARE(accept, QStringLiteral("저장(&S)"));
+        QCOMPARE(folderKind, QStringLiteral("폴더"));
+        QCOMPARE(folderDate,
+                 QLocale(QLocale::Korean, QLocale::SouthKorea).toString(modified, QLocale::ShortFormat));
     }
 
     // "중지" stays enabled while the workbook is packed, and pressing it then keeps the file that was
