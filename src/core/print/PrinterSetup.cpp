@@ -55,28 +55,24 @@ bool ChoosePdfFile(QPrinter &printer, const QString &title)
     return true;
 }
 
-// Copies a file of the user's own folder into a new file beside the target, through the descriptor that
+// Copies a file of the user's own folder into the new file beside the target, through the descriptor that
 // made it, and puts that in the target's place; what the user is told when it fails.
-QString MoveIntoPlace(const QString &source, const QString &target)
+QString MoveIntoPlace(const QString &source, TPartialFile &partial)
 {
+    const QString target = QDir::toNativeSeparators(partial.Target());
     QFile from(source);
-    if (!from.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
-            .arg(QDir::toNativeSeparators(target), from.errorString());
-    TPartialFile partial(target);
     QFile to;
-    if (!partial.IsOpen() ||
-        !to.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(target));
+    if (!from.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, from.errorString());
+    if (!to.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
     while (!from.atEnd()) {
         const QByteArray block = from.read(1 << 20);
         if (block.isEmpty() || to.write(block) != block.size())
-            return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
-                .arg(QDir::toNativeSeparators(target), to.errorString());
+            return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
     }
     if (!to.flush())
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
-            .arg(QDir::toNativeSeparators(target), to.errorString());
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
     to.close();
     return partial.FailureMessage(partial.PutInPlace());
 }
@@ -281,14 +277,16 @@ TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
     // The printer opens its file by name, and follows a link found there: it writes in a folder of the
     // user's alone, and the file is moved to the one chosen as an export is (TPartialFile).
     const QString file = printer->outputFileName();
+    // Made first: a file that cannot be made is known before anything is printed.
+    TPartialFile partial(file);
     const QTemporaryDir privateFolder;
-    if (!privateFolder.isValid())
+    if (!partial.IsOpen() || !privateFolder.isValid())
         return TPrintOutcome::Failed;
     const QString printed = privateFolder.filePath(QStringLiteral("print.pdf"));
     SetOutputFile(*printer, printed);
     if (!print(*printer))
         return TPrintOutcome::Failed;
-    const QString failure = MoveIntoPlace(printed, file);
+    const QString failure = MoveIntoPlace(printed, partial);
     if (!failure.isEmpty()) {
         TDialogs::MessageBox(failure, title, TDialogs::Critical);
         return TPrintOutcome::NotSaved;
