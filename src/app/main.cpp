@@ -22,8 +22,6 @@
 #include "windows/Option.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace {
 
@@ -75,10 +73,7 @@ int main(int argc, char *argv[])
     RemoveLeftoverPartialFiles();
 
     QApplication::setFont(MakeFont(QStringLiteral("굴림"), 9));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    TDialogs::InstallQtTranslations();
 
     RegisterOpeners();
     TfrmMain mainWindow;

@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QDialogButtonBox;
+class QFileDialog;
 
 namespace TDialogs {
 
@@ -81,5 +83,10 @@ QDialogButtonBox *MakeOkCancelButtons(QDialog *dialog);
 // they are defined with the windows (windows/DialogBoxes.cpp).
 Button PresentMessage(const TDialogRequest &request);
 QString PresentFileDialog(const TDialogRequest &request);
+// The file dialog every open, save and folder request shows: Qt's own, in Korean throughout (its
+// column of kinds and its dates too), opened at the request's folder or file.
+std::unique_ptr<QFileDialog> MakeFileDialog(const TDialogRequest &request);
+// Qt's own texts in Korean (the standard dialogs' buttons and captions).
+void InstallQtTranslations();
 
 } // namespace TDialogs

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -58,13 +59,25 @@ bool IdentityOf(int fd, TIdentity &identity)
     return true;
 }
 
-// The inode a path names now, without following a link.
+std::function<void(const QString &)> &MadeHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+quint64 DeviceOf(const struct stat &info)
+{
+    return (quint64(major(info.st_dev)) << 32) | minor(info.st_dev);
+}
+
+// The file a path names now, without following a link: the same device and inode.
 bool SameFileAt(const QString &path, const TIdentity &identity)
 {
     struct stat info = {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
-    return quint64(info.st_ino) == identity.Inode && S_ISREG(info.st_mode);
+    return S_ISREG(info.st_mode) && DeviceOf(info) == identity.Device &&
+           quint64(info.st_ino) == identity.Inode;
 }
 
 QString CandidateName(const QString &target, int n)
@@ -164,6 +177,18 @@ TPartialFile::TPartialFile(const QString &target)
             WriteRecord(record, name, m_identity))
             m_record = record;
     }
+    if (m_fd >= 0 && MadeHook())
+        MadeHook()(m_fileName);
+}
+
+void TPartialFile::SetMadeHook(std::function<void(const QString &)> hook)
+{
+    MadeHook() = std::move(hook);
+}
+
+QString TPartialFile::DescriptorPath() const
+{
+    return m_fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1").arg(m_fd);
 }
 
 TPartialFile::~TPartialFile()
@@ -171,17 +196,63 @@ TPartialFile::~TPartialFile()
     Discard();
 }
 
-bool TPartialFile::PutInPlace()
+// The name still leads to the file behind the descriptor (not to a link or a file put in its place).
+bool TPartialFile::StillOurs() const
+{
+    struct stat made = {};
+    struct stat named = {};
+    if (::fstat(m_fd, &made) != 0 || ::lstat(QFile::encodeName(m_fileName).constData(), &named) != 0)
+        return false;
+    return S_ISREG(named.st_mode) && named.st_dev == made.st_dev && named.st_ino == made.st_ino;
+}
+
+TPartialFile::TPlaced TPartialFile::PutInPlace()
 {
     if (m_fd < 0)
-        return false;
+        return TPlaced::Failed;
+    if (!StillOurs()) {
+        // What is there now is not ours to move or remove.
+        Forget();
+        return TPlaced::Replaced;
+    }
     if (std::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(m_target).constData()) !=
         0) {
         Discard();
-        return false;
+        return TPlaced::Failed;
     }
+    // Whoever may write the folder may also swap the name in the moment between the look and the rename
+    // (as they could replace the target itself at any time); the target is then not what was written.
+    struct stat made = {};
+    struct stat placed = {};
+    const bool ours = ::fstat(m_fd, &made) == 0 &&
+                      ::lstat(QFile::encodeName(m_target).constData(), &placed) == 0 &&
+                      S_ISREG(placed.st_mode) && placed.st_dev == made.st_dev && placed.st_ino == made.st_ino;
     Forget();
-    return true;
+    return ours ? TPlaced::Done : TPlaced::Displaced;
+}
+
+QString TPartialFile::FailureMessage(TPlaced placed) const
+{
+    const QString target = QDir::toNativeSeparators(m_target);
+    switch (placed) {
+    case TPlaced::Done:
+        return QString();
+    case TPlaced::Replaced:
+        return QStringLiteral(
+                   "%1 파일을 저장하지 않았습니다.\n\n저장하는 동안 임시 파일 %2 자리에 다른 파일이나 "
+                   "링크가 놓였습니다(이 폴더에 쓸 수 있는 다른 사용자가 바꾸었을 수 있습니다). "
+                   "그 파일에는 아무것도 쓰지 않았고, 원래 있던 %1 파일은 그대로 있습니다.")
+            .arg(target, QDir::toNativeSeparators(m_fileName));
+    case TPlaced::Displaced:
+        return QStringLiteral(
+                   "%1 파일을 저장하는 동안 그 자리에 다른 파일이나 링크가 놓였습니다(이 폴더에 쓸 "
+                   "수 있는 다른 사용자가 바꾸었을 수 있습니다). 그 파일에는 아무것도 쓰지 "
+                   "않았습니다. %1 파일을 확인하십시오.")
+            .arg(target);
+    case TPlaced::Failed:
+        break;
+    }
+    return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(target);
 }
 
 void TPartialFile::Discard()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A file written beside its target and put in the target's place only when whole (an export). It is
 // made new, never taken over from a file that was there, and kept locked while it is written; the
 // settings folder records it until it is gone, so that what a killed run left is known to be this
@@ -33,15 +35,31 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     QString FileName() const { return m_fileName; }
     QString Target() const { return m_target; }
+    // The file is written only through this descriptor: in a folder others may write, the name may lead
+    // to another file (a link put in its place) by the time it is opened again.
+    int Descriptor() const { return m_fd; }
+    // A name of the file this program made, whatever its own name leads to now, for a writer that
+    // opens a file by name (the workbook's packer); empty when none was made.
+    QString DescriptorPath() const;
 
+    enum class TPlaced { Done, Failed, Replaced, Displaced };
     // Puts the whole file in the target's place in one step (a file that was there is replaced, never
-    // first removed); false, with the partial file removed and the target as it was, when that fails.
-    bool PutInPlace();
+    // first removed), when its name still leads to the very file this program made. Otherwise nothing
+    // changes: Replaced when another file took the name meanwhile, Failed when the rename failed; the
+    // partial file is then removed (never another file in its place) and the target is as it was.
+    // Displaced: put in place, but the target's name no longer leads to it (swapped at that moment).
+    TPlaced PutInPlace();
+    // What the user is told when PutInPlace did not put the file in place.
+    QString FailureMessage(TPlaced placed) const;
     // Removes the file now.
     void Discard();
 
+    // Called with the file's name once it is made, before anything is written (tests).
+    static void SetMadeHook(std::function<void(const QString &fileName)> hook);
+
 private:
     void Forget();
+    bool StillOurs() const;
 
     QString m_target;
     QString m_fileName;

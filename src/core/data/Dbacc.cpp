@@ -28,6 +28,7 @@ int s_transactionDepth = 0;
 bool s_transactionFailed = false;
 int s_readTransactionDepth = 0;
 bool s_readOnly = false;
+bool s_openWritesDeferred = false;
 
 constexpr int BusyTimeoutMs = 5000;
 const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
@@ -356,6 +357,7 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
         throw EDatabaseError(UnsharedReadOnlyMessage.arg(QDir::toNativeSeparators(databaseFile)),
                              SQLITE_READONLY);
     s_readOnly = mode != TDatabaseOpenMode::ReadWrite;
+    s_openWritesDeferred = false;
     QString failure;
     try {
         failure = TryOpen(databaseFile, mode, check);
@@ -380,11 +382,27 @@ void CloseDbConnection()
     if (QSqlDatabase::contains(QLatin1String(DbConnectionName)))
         QSqlDatabase::removeDatabase(QLatin1String(DbConnectionName));
     s_readOnly = false;
+    s_openWritesDeferred = false;
 }
 
 bool DbReadOnly()
 {
     return s_readOnly;
+}
+
+int BusyTimeoutSeconds()
+{
+    return BusyTimeoutMs / 1000;
+}
+
+void DeferOpenWrites()
+{
+    s_openWritesDeferred = true;
+}
+
+bool OpenWritesDeferred()
+{
+    return s_openWritesDeferred;
 }
 
 // --- TSQLStatement ---

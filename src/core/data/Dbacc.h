@@ -108,6 +108,12 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
 void CloseDbConnection();
 // True while the shared connection was opened read-only.
 bool DbReadOnly();
+// How long a save waits for another connection's save before it gives up, in seconds.
+int BusyTimeoutSeconds();
+// Set once a write the open of the books makes (the rows they lack) found another copy's save outlasting
+// the wait: the rest of that open neither waits nor asks again. Cleared when a connection opens or closes.
+void DeferOpenWrites();
+bool OpenWritesDeferred();
 // Sets the connection options every company database is used with; also for private connections.
 void ConfigureConnection(QSqlDatabase &db);
 

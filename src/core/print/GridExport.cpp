@@ -6,6 +6,7 @@
 #include "base/PartialFile.h"
 #include "base/Progress.h"
 #include "print/GridColumns.h"
+#include "print/PrinterSetup.h"
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
 
@@ -108,9 +109,10 @@ bool Reported(TProgressSink &progress, int row, int rows)
 class TWorkbookWriter
 {
 public:
-    explicit TWorkbookWriter(const QString &fileName)
+    // The library's temporary files (made new and unnamed) go to tmpdir.
+    TWorkbookWriter(const QString &fileName, const QString &tmpdir)
         : m_fileName(QFile::encodeName(fileName))
-        , m_tmpdir(QFile::encodeName(QFileInfo(fileName).absolutePath()))
+        , m_tmpdir(QFile::encodeName(tmpdir))
     {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
@@ -408,6 +410,14 @@ private:
     QElapsedTimer m_shown;
 };
 
+TGridExportResult Placed(TPartialFile &partial)
+{
+    const TPartialFile::TPlaced placed = partial.PutInPlace();
+    if (placed == TPartialFile::TPlaced::Done)
+        return {TGridExportResult::Written, QString()};
+    return {TGridExportResult::Failed, partial.FailureMessage(placed)};
+}
+
 using TGridWrite = std::function<TGridExportResult(QTableView *, const QString &, TGridExportProgress &)>;
 
 // Runs an export under its progress window; tells the user how it went.
@@ -442,7 +452,8 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
         return {TGridExportResult::Failed, CannotMake(fileName)};
     lxw_error error = LXW_NO_ERROR;
     {
-        TWorkbookWriter writer(partial.FileName());
+        // The packer opens its file by name: the descriptor's name, which leads to no other file.
+        TWorkbookWriter writer(partial.DescriptorPath(), QFileInfo(partial.FileName()).absolutePath());
         if (!writer.IsOpen())
             return {TGridExportResult::Failed, ExcelError(LXW_ERROR_MEMORY_MALLOC_FAILED)};
         for (int c = 0; c < columns.size() && !error; ++c)
@@ -474,9 +485,7 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
     // The last moment a stop keeps the file that was there.
     if (progress.StopRequested())
         return {TGridExportResult::Stopped, QString()};
-    if (!partial.PutInPlace())
-        return {TGridExportResult::Failed, CannotMake(fileName)};
-    return {TGridExportResult::Written, QString()};
+    return Placed(partial);
 }
 
 TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress)
@@ -486,8 +495,9 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
     const QList<TGridColumn> columns = VisibleGridColumns(grid);
     const int rows = model->rowCount();
     TPartialFile partial(fileName); // removed on every way out unless put in place
-    QFile file(partial.FileName());
-    bool written = partial.IsOpen() && file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QFile file;
+    bool written = partial.IsOpen() &&
+                   file.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
     progress.SetProgress(0, rows);
     QString line;
     for (int row = 0; written && row < rows; ++row) {
@@ -508,16 +518,15 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
                                                .arg(QDir::toNativeSeparators(fileName), fileError)};
     if (progress.StopRequested())
         return {TGridExportResult::Stopped, QString()};
-    if (!partial.PutInPlace())
-        return {TGridExportResult::Failed, CannotMake(fileName)};
-    return {TGridExportResult::Written, QString()};
+    return Placed(partial);
 }
 
 void ExportGridToExcel(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName = TDialogs::SaveFileName(SaveCaption, QString(), QString::fromUtf8(ExcelFileFilter));
+    QString fileName =
+        TDialogs::SaveFileName(SaveCaption, DocumentsFolder(), QString::fromUtf8(ExcelFileFilter));
     if (fileName.isEmpty())
         return;
     fileName = WithSuffix(fileName, QStringLiteral("xlsx"));
@@ -536,7 +545,8 @@ void ExportGridToText(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName = TDialogs::SaveFileName(SaveCaption, QString(), QStringLiteral("텍스트 문서 (*.txt)"));
+    QString fileName =
+        TDialogs::SaveFileName(SaveCaption, DocumentsFolder(), QStringLiteral("텍스트 문서 (*.txt)"));
     if (fileName.isEmpty())
         return;
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "print/PrinterSetup.h"
 
 #include "base/Dialogs.h"
+#include "base/PartialFile.h"
 #include "base/Preference.h"
 #include "print/CustomPrinterSetup.h"
 #include "print/PrinterChoice.h"
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -53,6 +55,28 @@ bool ChoosePdfFile(QPrinter &printer, const QString &title)
     return true;
 }
 
+// Copies a file of the user's own folder into the new file beside the target, through the descriptor that
+// made it, and puts that in the target's place; what the user is told when it fails.
+QString MoveIntoPlace(const QString &source, TPartialFile &partial)
+{
+    const QString target = QDir::toNativeSeparators(partial.Target());
+    QFile from(source);
+    QFile to;
+    if (!from.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, from.errorString());
+    if (!to.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
+    while (!from.atEnd()) {
+        const QByteArray block = from.read(1 << 20);
+        if (block.isEmpty() || to.write(block) != block.size())
+            return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
+    }
+    if (!to.flush())
+        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
+    to.close();
+    return partial.FailureMessage(partial.PutInPlace());
+}
+
 void KeepOrientation(TPreference &pref, int orientation)
 {
     PaperOrientationValue = orientation;
@@ -72,12 +96,17 @@ QString SuggestedPdfFile(const QString &documentName)
     }
     if (name.isEmpty())
         name = QStringLiteral("인쇄");
+    return QDir(DocumentsFolder()).filePath(name + QStringLiteral(".pdf"));
+}
+
+QString DocumentsFolder()
+{
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    // The file is written where it is offered, even on a desktop that has not made the folder yet.
+    // A file is written where it is offered, even on a desktop that has not made the folder yet.
     QDir().mkpath(folder);
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    return folder;
 }
 
 QString TitleWithPeriod(const QString &title, const QStringList &lines)
@@ -242,14 +271,30 @@ TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
     const std::unique_ptr<QPrinter> printer = MakePrinter(job);
     if (!ChoosePdfFile(*printer, title))
         return TPrintOutcome::Cancelled;
-    const bool printed = print(*printer);
-    if (printed && printer->outputFormat() == QPrinter::PdfFormat && s_printMessageHandler) {
-        const QString file = printer->outputFileName();
-        if (QFileInfo::exists(file))
-            s_printMessageHandler(
-                QStringLiteral("PDF 파일로 저장했습니다: %1").arg(QDir::toNativeSeparators(file)));
+    if (printer->outputFormat() != QPrinter::PdfFormat)
+        return print(*printer) ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+
+    // The printer opens its file by name, and follows a link found there: it writes in a folder of the
+    // user's alone, and the file is moved to the one chosen as an export is (TPartialFile).
+    const QString file = printer->outputFileName();
+    // Made first: a file that cannot be made is known before anything is printed.
+    TPartialFile partial(file);
+    const QTemporaryDir privateFolder;
+    if (!partial.IsOpen() || !privateFolder.isValid())
+        return TPrintOutcome::Failed;
+    const QString printed = privateFolder.filePath(QStringLiteral("print.pdf"));
+    SetOutputFile(*printer, printed);
+    if (!print(*printer))
+        return TPrintOutcome::Failed;
+    const QString failure = MoveIntoPlace(printed, partial);
+    if (!failure.isEmpty()) {
+        TDialogs::MessageBox(failure, title, TDialogs::Critical);
+        return TPrintOutcome::NotSaved;
     }
-    return printed ? TPrintOutcome::Printed : TPrintOutcome::Failed;
+    if (s_printMessageHandler)
+        s_printMessageHandler(
+            QStringLiteral("PDF 파일로 저장했습니다: %1").arg(QDir::toNativeSeparators(file)));
+    return TPrintOutcome::Printed;
 }
 
 bool PrintJobTold(const TPrinterChoice &job, const QString &title,

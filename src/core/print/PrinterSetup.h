@@ -36,6 +36,8 @@ std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCoun
 // The file the PDF file printer offers for a document: its name (blanks at the ends dropped, "/", "\\" and
 // ":" made "_") with ".pdf", in the user's Documents folder, which is made when missing.
 QString SuggestedPdfFile(const QString &documentName);
+// Where the files the program saves are offered: the user's Documents folder, made when missing.
+QString DocumentsFolder();
 // A report's name for its file: the title and the period, the dates of the first of the header lines
 // that holds any ("현금출납장 2026-12-01~2026-12-31"); the title alone when none does.
 QString TitleWithPeriod(const QString &title, const QStringList &lines);
@@ -44,9 +46,11 @@ QString TitleWithPeriod(const QString &title, const QStringList &lines);
 // to): its status bar. Nothing is shown until it does.
 void SetPrintMessageHandler(std::function<void(const QString &)> handler);
 
-enum class TPrintOutcome { Printed, Cancelled, Failed };
+// NotSaved: a PDF file printed but not put in its place, which the user has been told.
+enum class TPrintOutcome { Printed, Cancelled, Failed, NotSaved };
 // Runs print on a printer made for the job. The PDF file printer first needs its file: the one the job
-// names, or else asked for ("PDF 파일로 저장", suggested from the title); the status bar says where it
+// names, or else asked for ("PDF 파일로 저장", suggested from the title); it is printed in a folder of
+// the user's own and moved to that name as an export is (TPartialFile), and the status bar says where it
 // went. print answers false when the printer could not start.
 TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
                        const std::function<bool(QPrinter &)> &print);

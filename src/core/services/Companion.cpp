@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Preference.h"
+#include "services/Options.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -21,6 +22,11 @@ TCompanionLauncher &Launcher()
     return launcher;
 }
 
+QString CompanionPath(const QString &fileName)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
 // A setting may point the web links elsewhere; the defaults are the product's own sites.
 QString WebSetting(const char *name, const QString &fallback)
 {
@@ -38,7 +44,7 @@ void SetCompanionLauncher(TCompanionLauncher launcher)
 
 bool StartCompanion(const QString &fileName, const QStringList &arguments)
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    const QString path = CompanionPath(fileName);
     if (!QFileInfo(path).isFile()) {
         TDialogs::MessageBox(
             QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(fileName, path),
@@ -46,6 +52,32 @@ bool StartCompanion(const QString &fileName, const QStringList &arguments)
         return false;
     }
     return Launcher()(path, arguments);
+}
+
+void BackupAtExit()
+{
+    const QString program = QLatin1String(BackupProgram);
+    TPreference option(QStringLiteral("Software\\Quillbrook\\Option"));
+    const QString told = QStringLiteral("BackupOnExitMissingTold");
+    const QString path = CompanionPath(program);
+    if (QFileInfo(path).isFile()) {
+        option.DeleteValue(told);
+        Launcher()(path, {QStringLiteral("backup")});
+        return;
+    }
+    if (option.ReadInteger(told) == 1)
+        return;
+    option.WriteInteger(told, 1);
+    const TDialogs::Button answer = TDialogs::MessageBox(
+        QStringLiteral("프로그램 폴더에 %1 프로그램이 없어 종료할 때 자료를 백업할 수 없습니다.\n\n%2\n\n"
+                       "\"프로그램 종료시 자동으로 백업하기\"를 끄시겠습니까? 끄지 않아도 이 안내는 다시 "
+                       "하지 않습니다.")
+            .arg(program, path),
+        QStringLiteral("Quillbrook"), TDialogs::Question, TDialogs::Yes | TDialogs::No, TDialogs::Yes);
+    if (answer == TDialogs::Yes) {
+        BackupOnExit = 0;
+        option.WriteInteger(QStringLiteral("BackupOnExit"), 0);
+    }
 }
 
 bool OpenInBrowser(const QString &address)

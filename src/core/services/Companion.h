@@ -16,6 +16,10 @@ void SetCompanionLauncher(TCompanionLauncher launcher);
 
 // Starts the companion; a missing program is said so clearly and false returned.
 bool StartCompanion(const QString &fileName, const QStringList &arguments = {});
+// The backup at exit (BackupOnExit): the backup program started with "backup". Where it is not
+// installed the user is told once, and asked whether to turn the backup at exit off; later exits say
+// nothing until it is installed and gone again.
+void BackupAtExit();
 
 // Opens an http or https address in the user's browser; other schemes are refused.
 bool OpenInBrowser(const QString &address);

@@ -138,7 +138,8 @@ void LoadDatabaseOptions()
     // Books opened read-only keep their defaults in memory only.
     if (missing.empty() || DbReadOnly())
         return;
-    RunWriteTransaction([&] {
+    // Not written while another copy's save holds the books: the defaults hold in memory meanwhile.
+    RunOpenWrite(QStringLiteral("환경설정의 기본값을"), [&] {
         for (const OptionRow *option : missing) {
             const OptionRow &row = *option;
             const QString name = QString::fromLatin1(row.name);

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "services/WriteTransaction.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -256,7 +257,10 @@ void ReadSecureMode()
         SecureMode = query->value(0).toInt();
     } else {
         if (!DbReadOnly())
-            ExecQuery(QStringLiteral("insert into [option] ([name], [valuei]) values ('UseSecureMode', 0)"));
+            RunOpenWrite(QStringLiteral("보안 설정을"), [] {
+                ExecQuery(
+                    QStringLiteral("insert into [option] ([name], [valuei]) values ('UseSecureMode', 0)"));
+            });
         SecureMode = 0;
     }
     AdminUserId.clear();

@@ -7,6 +7,7 @@
 #include "services/Common.h"
 #include "services/KeptTables.h"
 #include "services/ModallessDlg.h"
+#include "services/WriteTransaction.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -171,7 +172,8 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(QStringLiteral("CREATE INDEX ix_receivepay_busipartid   ON receivepay (busipartid, "
                                 "transactdate)")),
              Sql(QStringLiteral("drop index if exists ix_transactlog_busipartid")),
-             Sql(QStringLiteral("CREATE INDEX ix_transactlog_busipartid   ON transactlog (busipartid, entered)")),
+             Sql(QStringLiteral(
+                 "CREATE INDEX ix_transactlog_busipartid   ON transactlog (busipartid, entered)")),
              Sql(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_transactlog_partnertype  ON transactlog "
                                 "(busipartid, transacttype, entered)")),
          }},
@@ -322,11 +324,11 @@ void ReportFailedStep(const QString &version, const QString &error)
                          UpgradeCaption, TDialogs::Critical);
 }
 
-void StoreDatabaseKey(const QString &key)
+// False when another copy's save outlasted the wait (the user has been told).
+bool StoreDatabaseKey(const QString &key)
 {
-    TTransaction transaction;
-    WriteVerValue(QStringLiteral("dbkey"), key);
-    transaction.Commit();
+    return RunOpenWrite(QStringLiteral("데이터베이스 키를"),
+                        [&key] { WriteVerValue(QStringLiteral("dbkey"), key); });
 }
 
 void WriteKeyToShortcuts(const QString &folder, const QString &key)
@@ -378,7 +380,8 @@ QString SyncDatabaseKey(const QString &folder)
     if (key.isEmpty()) {
         key = NewDatabaseKey();
         try {
-            StoreDatabaseKey(key);
+            if (!StoreDatabaseKey(key))
+                return {};
         } catch (const EDatabaseError &e) {
             // A key the database does not hold must not reach the shortcuts.
             TDialogs::MessageBox(

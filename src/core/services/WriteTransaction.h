@@ -16,3 +16,10 @@
 // transaction begins as `wait` says (TTransaction).
 void RunWriteTransaction(const std::function<void()> &work,
                          TTransaction::TWait wait = TTransaction::BusyTimeout);
+
+// A write the open of the books makes where they lack rows (the database key, the options' defaults),
+// `what` naming it with its object particle ("데이터베이스 키를"). It waits for another copy's save as a
+// save does; when that save outlasts the wait, the user is told once for the whole open what it waited
+// for, and the open goes on without it (a later open writes it): false then, and false without waiting
+// for every later one of the same open. Every other failure throws as a TTransaction does.
+bool RunOpenWrite(const QString &what, const std::function<void()> &work);

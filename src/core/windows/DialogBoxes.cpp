@@ -4,8 +4,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace {
 
@@ -21,9 +25,88 @@ QString ShownCaption(const QString &caption)
     return caption.isEmpty() ? QStringLiteral(" ") : caption;
 }
 
+// Qt's Korean translation leaves the file list's kinds ("Folder") in English, and its dates follow the
+// system's locale ("14 Dec"), not the program's language.
+class TKoreanFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case KindColumn:
+            return Kind(files->fileInfo(source));
+        case ModifiedColumn:
+            return QLocale(QLocale::Korean, QLocale::SouthKorea)
+                .toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    static constexpr int KindColumn = 2;
+    static constexpr int ModifiedColumn = 3;
+
+    static QString Kind(const QFileInfo &info)
+    {
+        if (info.isRoot())
+            return QStringLiteral("드라이브");
+        if (info.isDir())
+            return QStringLiteral("폴더");
+        if (info.isSymLink())
+            return QStringLiteral("바로 가기");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("파일") : QStringLiteral("%1 파일").arg(suffix);
+    }
+};
+
 } // namespace
 
 namespace TDialogs {
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const TDialogRequest &request)
+{
+    auto dialog = std::make_unique<QFileDialog>(DialogParent(), request.caption, QString(), request.filter);
+    // Qt's own dialog on every desktop, so that it reads in Korean alike.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new TKoreanFileColumns(dialog.get()));
+    const QFileInfo start(request.text);
+    if (request.text.isEmpty() || start.isDir() || request.kind == TDialogRequest::Folder) {
+        dialog->setDirectory(request.text.isEmpty() ? QDir::currentPath() : request.text);
+    } else {
+        dialog->setDirectory(start.absolutePath());
+        dialog->selectFile(start.fileName());
+    }
+    switch (request.kind) {
+    case TDialogRequest::OpenFile:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case TDialogRequest::SaveFile:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    default:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    return dialog;
+}
+
+void InstallQtTranslations()
+{
+    static QTranslator translator;
+    if (translator.isEmpty() &&
+        translator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
 
 Button PresentMessage(const TDialogRequest &request)
 {
@@ -36,14 +119,10 @@ Button PresentMessage(const TDialogRequest &request)
 
 QString PresentFileDialog(const TDialogRequest &request)
 {
-    switch (request.kind) {
-    case TDialogRequest::OpenFile:
-        return QFileDialog::getOpenFileName(DialogParent(), request.caption, request.text, request.filter);
-    case TDialogRequest::SaveFile:
-        return QFileDialog::getSaveFileName(DialogParent(), request.caption, request.text, request.filter);
-    default:
-        return QFileDialog::getExistingDirectory(DialogParent(), request.caption, request.text);
-    }
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request);
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
 }
 
 TDialogAnswer RunInput(const TDialogRequest &request, QDialog &dialog, const std::function<QString()> &value)

@@ -253,7 +253,7 @@ void TfrmMain::FormClose()
     TransactLogData->removeRows(0, TransactLogData->rowCount());
     CloseDbConnection();
     if (!ClosingForCompanion && BackupOnExit == 1)
-        StartCompanion(QLatin1String(BackupProgram), {QStringLiteral("backup")});
+        BackupAtExit();
 }
 
 // --- panes ---

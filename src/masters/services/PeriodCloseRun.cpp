@@ -7,6 +7,7 @@
 #include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/PeriodCloseMoves.h"
+#include "services/SchemaUpgrade.h"
 
 #include <QDate>
 #include <QDir>
@@ -111,6 +112,17 @@ QString LaterCondition(const QString &table, const QString &closeDate)
         return QStringLiteral("transactid in %1 or (invtype = '조정' and transactdate > %2)")
             .arg(laterVouchers, date);
     return QStringLiteral("transactid in %1").arg(laterVouchers);
+}
+
+// The new books are books of their own, with a key of their own from the start: their first open then
+// writes nothing to get one.
+void SetNewBooksKey(TCompanyDataFile &db)
+{
+    TSQLStatement update;
+    update.AddLine(QStringLiteral("update main.[ver] set dbkey = :key:"));
+    update.SetString(QStringLiteral(":key:"), NewDatabaseKey());
+    if (db.ExecCount(update.GetText()) != 1)
+        throw EDatabaseError(QStringLiteral("데이터베이스 키를 저장할 [ver] 자료가 없습니다."));
 }
 
 // New rows continue the old books' numbering, so that no carried row takes a key a kept row brings.
@@ -495,6 +507,7 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
                 CopyMasterTable(context, QString::fromUtf8(table.Caption), QString::fromLatin1(table.Table));
             }
             ContinueKeyCounters(db);
+            SetNewBooksKey(db);
             std::vector<TCarriedCheck> checks;
             plan.Next();
             if (stockKept)

@@ -5,17 +5,25 @@
 #include "data/Dbacc.h"
 #include "print/GridColumns.h"
 #include "print/GridExport.h"
+#include "print/PrinterSetup.h"
+#include "services/Options.h"
 #include "windows/ProgressDlgA.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -258,6 +266,57 @@ int OpenFiles()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
+// Another account of a shared group folder (no sticky bit) swapping a link to a file of the user's in at
+// the partial file's name: a link made beside it and renamed over it, once the export has made the file
+// and before it writes anything, or while it writes the rows.
+class TLinkSwap
+{
+public:
+    explicit TLinkSwap(const QString &victim)
+        : m_victim(victim)
+    {}
+    ~TLinkSwap() { TPartialFile::SetMadeHook({}); }
+
+    void AtMaking()
+    {
+        TPartialFile::SetMadeHook([this](const QString &fileName) { Swap(fileName); });
+    }
+    void Swap(const QString &fileName)
+    {
+        const QString link = QFileInfo(fileName).absolutePath() + QStringLiteral("/planted");
+        Swapped =
+            ::symlink(QFile::encodeName(m_victim).constData(), QFile::encodeName(link).constData()) == 0 &&
+            ::rename(QFile::encodeName(link).constData(), QFile::encodeName(fileName).constData()) == 0;
+        PartialName = fileName;
+    }
+
+    bool Swapped = false;
+    QString PartialName;
+
+private:
+    QString m_victim;
+};
+
+// Swaps the link in when the export tells of its first rows.
+class TSwappingProgress : public TRecordingProgress
+{
+public:
+    TSwappingProgress(TLinkSwap &swap, const QString &partialName)
+        : m_swap(swap)
+        , m_partialName(partialName)
+    {}
+    void SetProgress(int position, int maximum) override
+    {
+        TRecordingProgress::SetProgress(position, maximum);
+        if (position > 0 && !m_swap.Swapped)
+            m_swap.Swap(m_partialName);
+    }
+
+private:
+    TLinkSwap &m_swap;
+    QString m_partialName;
+};
+
 } // namespace
 
 class TestGridExport : public QObject
@@ -496,6 +555,188 @@ private slots:
         QCOMPARE(FilesIn(dir.path()),
                  (QStringList{QStringLiteral("목록.xlsx"), QStringLiteral("목록.xlsx.part")}));
         QCOMPARE(ReadSheet(target).value(QStringLiteral("A1")).Value, QStringLiteral("코드"));
+    }
+
+    void linkSwappedAtPartialFile_data()
+    {
+        QTest::addColumn<bool>("workbook");
+        QTest::addColumn<bool>("atMaking");
+        QTest::newRow("text, swapped once made") << false << true;
+        QTest::newRow("text, swapped while writing") << false << false;
+        QTest::newRow("workbook, swapped once made") << true << true;
+        QTest::newRow("workbook, swapped while writing") << true << false;
+    }
+
+    // A link put at the partial file's name by another account is never written through: the export
+    // fails with a message saying so, the link's target and the file that was there stay as they were.
+    void linkSwappedAtPartialFile()
+    {
+        QFETCH(bool, workbook);
+        QFETCH(bool, atMaking);
+        QTemporaryDir shared;
+        QTemporaryDir home;
+        const QString victim = home.filePath(QStringLiteral(".bashrc"));
+        WriteFile(victim, "private");
+        QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QDateTime victimModified = QFileInfo(victim).lastModified();
+        const QFileDevice::Permissions victimPermissions = QFileInfo(victim).permissions();
+        const QString target =
+            shared.filePath(workbook ? QStringLiteral("거래처.xlsx") : QStringLiteral("거래처.txt"));
+        WriteFile(target, "before");
+        TLinkSwap swap(victim);
+        if (atMaking)
+            swap.AtMaking();
+        TLongGrid grid(3000);
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, target);
+        if (atMaking) {
+            if (workbook)
+                ExportGridToExcel(&grid.View);
+            else
+                ExportGridToText(&grid.View);
+            QCOMPARE(responder.Asked.size(), 2);
+            QCOMPARE(responder.Asked.at(1).icon, TDialogs::Critical);
+            QVERIFY2(responder.Asked.at(1).text.contains(QStringLiteral("저장하지 않았습니다")),
+                     qPrintable(responder.Asked.at(1).text));
+            QVERIFY(responder.Asked.at(1).text.contains(QStringLiteral("원래 있던")));
+        } else {
+            TSwappingProgress progress(swap, target + QStringLiteral(".part"));
+            const TGridExportResult result = workbook ? WriteGridWorkbook(&grid.View, target, progress)
+                                                      : WriteGridText(&grid.View, target, progress);
+            QCOMPARE(int(result.Outcome), int(TGridExportResult::Failed));
+            QVERIFY(result.Error.contains(QStringLiteral("저장하지 않았습니다")));
+        }
+        QVERIFY(swap.Swapped);
+        QCOMPARE(ReadFile(victim), QByteArray("private"));
+        QCOMPARE(QFileInfo(victim).permissions(), victimPermissions);
+        QCOMPARE(QFileInfo(victim).lastModified(), victimModified);
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(ReadFile(target), QByteArray("before"));
+        // The link is the other account's: left where it was put.
+        QVERIFY(QFileInfo(target + QStringLiteral(".part")).isSymLink());
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+    }
+
+    void pdfNeverFollowsALink_data()
+    {
+        QTest::addColumn<bool>("atTarget");
+        QTest::newRow("link at the file chosen") << true;
+        QTest::newRow("link swapped at the partial file") << false;
+    }
+
+    // The PDF file printer writes its file by name: a link another account put at the chosen file, or
+    // at the partial file beside it, is never written through.
+    void pdfNeverFollowsALink()
+    {
+        QFETCH(bool, atTarget);
+        QTemporaryDir shared;
+        QTemporaryDir home;
+        const QString victim = home.filePath(QStringLiteral(".bashrc"));
+        WriteFile(victim, "private");
+        const QString target = shared.filePath(QStringLiteral("현금출납장.pdf"));
+        TLinkSwap swap(victim);
+        if (atTarget) {
+            QVERIFY(QFile::link(victim, target));
+        } else {
+            WriteFile(target, "before");
+            swap.AtMaking();
+        }
+        TPrinterChoice job = ReportPrinterChoice();
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile = target;
+        TScriptedResponder responder;
+        const TPrintOutcome outcome = PrintJob(job, QStringLiteral("현금출납장"), [](QPrinter &printer) {
+            QPainter painter;
+            if (!painter.begin(&printer))
+                return false;
+            painter.drawText(100, 100, QStringLiteral("현금출납장"));
+            return painter.end();
+        });
+        QCOMPARE(ReadFile(victim), QByteArray("private"));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        if (atTarget) {
+            QCOMPARE(int(outcome), int(TPrintOutcome::Printed));
+            QVERIFY(ReadFile(target).startsWith("%PDF"));
+            QVERIFY(responder.Asked.isEmpty());
+        } else {
+            QVERIFY(swap.Swapped);
+            QCOMPARE(int(outcome), int(TPrintOutcome::NotSaved));
+            QCOMPARE(ReadFile(target), QByteArray("before"));
+            QCOMPARE(responder.Asked.size(), 1);
+            QCOMPARE(responder.Asked.first().icon, TDialogs::Critical);
+            QVERIFY(responder.Asked.first().text.contains(QStringLiteral("저장하지 않았습니다")));
+        }
+    }
+
+    void saveDialogKoreanInDocuments_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("text") << 0;
+        QTest::newRow("workbook") << 1;
+        QTest::newRow("PDF file") << 2;
+    }
+
+    // Every save dialog is one: Qt's own in Korean, its kinds and dates too, offered in Documents.
+    void saveDialogKoreanInDocuments()
+    {
+        QFETCH(int, kind);
+        TDialogs::InstallQtTranslations();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(QDir(documents).filePath(QStringLiteral("자료"))));
+        const QDateTime modified = QFileInfo(QDir(documents).filePath(QStringLiteral("자료"))).lastModified();
+        QString folder;
+        QString title;
+        QString accept;
+        QString folderKind;
+        QString folderDate;
+        int polls = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            const QAbstractItemModel *model = view ? view->model() : nullptr;
+            for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, view->rootIndex());
+                if (name.data().toString() == QStringLiteral("자료")) {
+                    folderKind = name.siblingAtColumn(2).data().toString();
+                    folderDate = name.siblingAtColumn(3).data().toString();
+                }
+            }
+            // The list is read in the background; given up after a while all the same.
+            if (folderKind.isEmpty() && ++polls < 250)
+                return;
+            poll.stop();
+            folder = dialog->directory().absolutePath();
+            title = dialog->windowTitle();
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                accept = buttons->button(QDialogButtonBox::Save)
+                             ? buttons->button(QDialogButtonBox::Save)->text()
+                             : QString();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                            Qt::Key_Escape);
+        });
+        poll.start();
+        TExportGrid grid;
+        if (kind == 0) {
+            ExportGridToText(&grid.View);
+        } else if (kind == 1) {
+            ExportGridToExcel(&grid.View);
+        } else {
+            TPrinterChoice job = ReportPrinterChoice();
+            job.PrinterName = PdfPrinterName;
+            job.OutputFile.clear();
+            QCOMPARE(int(PrintJob(job, QStringLiteral("거래처 목록"), [](QPrinter &) { return true; })),
+                     int(TPrintOutcome::Cancelled));
+        }
+        QCOMPARE(folder, QDir(documents).absolutePath());
+        QCOMPARE(title, kind == 2 ? QStringLiteral("PDF 파일로 저장") : QStringLiteral("파일로 저장"));
+        QCOMPARE(accept, QStringLiteral("저장(&S)"));
+        QCOMPARE(folderKind, QStringLiteral("폴더"));
+        QCOMPARE(folderDate,
+                 QLocale(QLocale::Korean, QLocale::SouthKorea).toString(modified, QLocale::ShortFormat));
     }
 
     // "중지" stays enabled while the workbook is packed, and pressing it then keeps the file that was

@@ -1,3 +1,4 @@
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/DAL.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QTreeView>
@@ -76,6 +78,24 @@ private:
 
     TTestCompany m_company;
 };
+
+// Takes the key out of a company's books and the named options' rows, as older books come.
+QString MakeKeyless(const QString &folder, const QStringList &options)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("default.mdb"));
+    OpenDbConnection(file);
+    ExecQuery(QStringLiteral("update [ver] set dbkey = null"));
+    for (const QString &option : options)
+        ExecQuery(QStringLiteral("delete from [option] where name = '%1'").arg(option));
+    CloseDbConnection();
+    return file;
+}
+
+bool IsKey(const QString &key)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    return hex.match(key).hasMatch();
+}
 
 // Answers the login window as soon as it is up: with a user and password, or with Esc in the password box.
 class TLoginAnswer
@@ -309,6 +329,60 @@ private slots:
         QVERIFY(!DbConnection().isOpen());
         QVERIFY(DataFolder.isEmpty());
         QCOMPARE(DefaultDatabase(), remembered);
+    }
+
+    // The first open of books without a key while another copy saves waits as a save does, and stores
+    // the key once that save has ended.
+    void firstOpenOfKeylessBooksBesideASave()
+    {
+        TCompany alpha(QStringLiteral("Alpha"));
+        const QString file = MakeKeyless(alpha.Folder(), {});
+        TScriptedResponder responder;
+        {
+            TLockHolder other(file, 1500);
+            QVERIFY(other.Held);
+            Connect(alpha.Folder());
+        }
+        QCOMPARE(responder.Asked.size(), 0);
+        QVERIFY2(IsKey(QueryString(QStringLiteral("select dbkey from [ver]"))),
+                 qPrintable(QueryString(QStringLiteral("select dbkey from [ver]"))));
+    }
+
+    // A save elsewhere that outlasts the wait: the open says once what it waited for, in words that fit
+    // an open, and goes on without the key and the options' rows, which the next open writes.
+    void firstOpenOfKeylessBooksPastTheWait()
+    {
+        TCompany alpha(QStringLiteral("Alpha"), {}, {}, 2);
+        const QString file = MakeKeyless(
+            alpha.Folder(), {QStringLiteral("UseSecureMode"), QStringLiteral("ConfirmPaymentCashOnSaving")});
+        TScriptedResponder responder;
+        {
+            TLockHolder other(file, 60000);
+            QVERIFY(other.Held);
+            Connect(alpha.Folder());
+            ReadSecureMode();
+            LoadOptions();
+            other.Release();
+        }
+        QVERIFY(DbConnection().isOpen());
+        QCOMPARE(AmountFPDigit, 2);
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        QVERIFY2(told.contains(QStringLiteral("데이터베이스 키를")) &&
+                     told.contains(QStringLiteral("기다렸지만")) &&
+                     told.contains(QStringLiteral("사업장을 열")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("입력한 내용")), qPrintable(told));
+        QCOMPARE(QueryString(QStringLiteral("select coalesce(dbkey, '') from [ver]")), QString());
+
+        Connect(alpha.Folder());
+        ReadSecureMode();
+        LoadOptions();
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(IsKey(QueryString(QStringLiteral("select dbkey from [ver]"))));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name in "
+                                             "('UseSecureMode', 'ConfirmPaymentCashOnSaving')")),
+                 2);
     }
 
     void openAsksUntilTheFolderIsValidThenRemembersIt()

@@ -562,6 +562,53 @@ private slots:
         BackupOnExit = 0;
     }
 
+    // The backup at exit where the backup program is not installed: said once, with the offer to turn it
+    // off; a "no" keeps it on and later exits quiet; where the program is present it is started.
+    void backupAtExitWithoutCompanion()
+    {
+        const QString program =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(BackupProgram));
+        QVERIFY(!QFileInfo::exists(program));
+        TPreference option(QStringLiteral("Software\\Quillbrook\\Option"));
+        option.DeleteValue(QStringLiteral("BackupOnExitMissingTold"));
+        FakeLauncher launcher;
+        BackupOnExit = 1;
+        TScriptedResponder responder;
+        const auto exitOnce = [] {
+            TfrmMain main;
+            main.show();
+            QVERIFY(main.close());
+        };
+        responder.Queue(TDialogs::No);
+        exitOnce();
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(responder.Asked.first().text.contains(QLatin1String(BackupProgram)));
+        QCOMPARE(responder.Asked.first().buttons, TDialogs::Yes | TDialogs::No);
+        QCOMPARE(BackupOnExit, 1);
+        exitOnce();
+        exitOnce();
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY(launcher.started.isEmpty());
+
+        // Installed: started at every exit, without a word.
+        launcher.Provide(BackupProgram);
+        exitOnce();
+        QCOMPARE(launcher.started, QStringList{QStringLiteral("qbbackup backup")});
+        QCOMPARE(responder.Asked.size(), 1);
+
+        // Gone again: said once more; a "yes" turns the backup at exit off, here and in the settings.
+        QVERIFY(QFile::remove(program));
+        launcher.files.clear();
+        responder.Queue(TDialogs::Yes);
+        exitOnce();
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(BackupOnExit, 0);
+        QCOMPARE(option.ReadInteger(QStringLiteral("BackupOnExit")), 0);
+        exitOnce();
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(launcher.started.size(), 1);
+    }
+
     void panesByTabPosition_data()
     {
         QTest::addColumn<int>("x");

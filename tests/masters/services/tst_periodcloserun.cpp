@@ -1,5 +1,6 @@
 #include "../StoppedRun.h"
 #include "Fixtures.h"
+#include "LockHolder.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -15,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -223,6 +225,7 @@ private slots:
     void otherProgramHoldsTheBooks();
     void newBooksAreTheUsersAlone_data();
     void newBooksAreTheUsersAlone();
+    void newBooksHaveAKeyOfTheirOwn();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -694,6 +697,37 @@ void TestPeriodCloseRun::newBooksAreTheUsersAlone()
     ExecQuery(QStringLiteral("update userinfo set legalname = legalname"));
     QCOMPARE(FileMode(books + QStringLiteral("-wal")), after);
     QCOMPARE(FileMode(books + QStringLiteral("-shm")), after);
+}
+
+// The closing's new books carry a key of their own from the start: their first open, while another copy
+// saves, writes nothing and says nothing.
+void TestPeriodCloseRun::newBooksHaveAKeyOfTheirOwn()
+{
+    TTestCompany company;
+    FillBooks();
+    const QString oldKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    ExecQuery(QStringLiteral("update [ver] set dbkey = '%1'").arg(oldKey));
+    CloseDbConnection();
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+
+    OpenDbConnection(QDir(result.ArchiveFolder).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(QueryString(QStringLiteral("select dbkey from [ver]")), oldKey);
+    // Opened as another copy of the program has them open, in their journal mode.
+    OpenDbConnection(company.DatabaseFile());
+    CloseDbConnection();
+
+    TScriptedResponder responder;
+    TLockHolder other(company.DatabaseFile(), 60000);
+    QVERIFY(other.Held);
+    Connect(company.Folder());
+    other.Release();
+    QCOMPARE(responder.Asked.size(), 0);
+    const QString key = QueryString(QStringLiteral("select dbkey from [ver]"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(key).hasMatch(), qPrintable(key));
+    QVERIFY(key != oldKey);
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)

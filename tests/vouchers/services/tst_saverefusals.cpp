@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "ItemVoucherFixtures.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "TestValues.h"
 #include "data/Dbacc.h"
@@ -26,10 +27,8 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <future>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <tuple>
 
 using namespace Fixture;
@@ -217,37 +216,6 @@ TPath PathNamed(const QString &name)
         return SaveInOut;
     return SaveQuoteOf;
 }
-
-// Another copy of the program, on its own connection, holding the write lock of the books for a while.
-class TLockHolder
-{
-public:
-    TLockHolder(const QString &file, int milliseconds)
-    {
-        std::promise<bool> taken;
-        std::future<bool> answer = taken.get_future();
-        m_thread = std::thread([name = file.toUtf8(), milliseconds, taken = std::move(taken)]() mutable {
-            sqlite3 *db = nullptr;
-            const bool held = sqlite3_open(name.constData(), &db) == SQLITE_OK &&
-                              sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
-            taken.set_value(held);
-            if (held) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-                sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-            }
-            sqlite3_close(db);
-        });
-        Held = answer.get();
-    }
-    ~TLockHolder() { m_thread.join(); }
-    TLockHolder(const TLockHolder &) = delete;
-    TLockHolder &operator=(const TLockHolder &) = delete;
-
-    bool Held = false;
-
-private:
-    std::thread m_thread;
-};
 
 // The largest file this process may write, for the length of a scope; writes past it fail as on a full disk.
 class TFileSizeLimit

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+// Another copy of the program, on its own connection, holding the write lock of the books for a while:
+// until so many milliseconds have passed or Release is called, whichever comes first.
+class TLockHolder
+{
+public:
+    TLockHolder(const QString &file, int milliseconds)
+    {
+        std::promise<bool> taken;
+        std::future<bool> answer = taken.get_future();
+        m_thread = std::thread([name = file.toUtf8(), milliseconds, taken = std::move(taken),
+                                released = m_released.get_future()]() mutable {
+            sqlite3 *db = nullptr;
+            const bool held = sqlite3_open(name.constData(), &db) == SQLITE_OK &&
+                              sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+            taken.set_value(held);
+            if (held) {
+                released.wait_for(std::chrono::milliseconds(milliseconds));
+                sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+        });
+        Held = answer.get();
+    }
+    ~TLockHolder()
+    {
+        Release();
+        m_thread.join();
+    }
+    TLockHolder(const TLockHolder &) = delete;
+    TLockHolder &operator=(const TLockHolder &) = delete;
+
+    void Release()
+    {
+        if (!m_releasedSet) {
+            m_releasedSet = true;
+            m_released.set_value();
+        }
+    }
+
+    bool Held = false;
+
+private:
+    std::promise<void> m_released;
+    bool m_releasedSet = false;
+    std::thread m_thread;
+};
