@@ -50,14 +50,14 @@ QString CompanyNameForPrint()
 
 void DrawRightAligned(QPainter &canvas, int left, int right, int y, int height, const QString &text)
 {
-    canvas.drawText(QRect(left, y, right - left, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                    text + QLatin1Char(' '));
+    DrawTextLine(canvas, QRect(left, y, right - left, height),
+                 Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text + QLatin1Char(' '));
 }
 
 void DrawLeftAligned(QPainter &canvas, int left, int right, int y, int height, const QString &text)
 {
-    canvas.drawText(QRect(left, y, std::max(right - left, 1), height),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    DrawTextLine(canvas, QRect(left, y, std::max(right - left, 1), height),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 const char *const SubtotalMarkers[] = {"(일계", "(월계", "(누계", "(집계", "(그룹",
@@ -115,9 +115,9 @@ void TSimpleReport::DrawPageNumberAbove(QPainter &canvas, int pageNumber) const
 {
     // Its foot a millimetre above the rule, so that the descenders keep off it.
     const int step = RoundInt(1.2 * PageFontHeight(ReportFontSize));
-    canvas.drawText(QRect(m_leftMargin, m_currentY - 100 - step, m_rightEdge - m_leftMargin, step),
-                    Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
-                    PageNumberText(pageNumber) + QLatin1Char(' '));
+    DrawTextLine(canvas, QRect(m_leftMargin, m_currentY - 100 - step, m_rightEdge - m_leftMargin, step),
+                 Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+                 PageNumberText(pageNumber) + QLatin1Char(' '));
 }
 
 double TSimpleReport::TablePoints() const
@@ -298,9 +298,8 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
         const int width = widths.at(i);
         const Qt::Alignment align = alignments.at(i);
         // A right-aligned text keeps a blank from the next column.
-        const QString text = texts.at(i).isEmpty() || !(align & Qt::AlignRight)
-                                 ? texts.at(i)
-                                 : texts.at(i) + QLatin1Char(' ');
+        const QString text =
+            texts.at(i).isEmpty() || !(align & Qt::AlignRight) ? texts.at(i) : texts.at(i) + QLatin1Char(' ');
         if (!text.isEmpty()) {
             const double advance = metrics.horizontalAdvance(text);
             const double left = align & Qt::AlignRight     ? x + width - advance
@@ -310,7 +309,7 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
             canvas.setClipRect(QRect(x, m_currentY, width, m_lineHeight));
             // The blank is room, not a letter: drawn, it would join the figure to the next one in the
             // PDF's text.
-            canvas.drawText(QPointF(left, baseline), texts.at(i));
+            DrawTextLine(canvas, QPointF(left, baseline), texts.at(i));
             canvas.restore();
         }
         x += width + gap;
@@ -389,8 +388,8 @@ void TSimpleReport::DrawFirstPageHead(TPrintPreview &page)
     canvas.setBrush(Qt::white);
 
     canvas.setFont(ReportFont(8, true));
-    canvas.drawText(QRect(L + 700, T, 10000 - 700, 600),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    DrawTextLine(canvas, QRect(L + 700, T, 10000 - 700, 600),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
     canvas.setBrush(Qt::NoBrush);
     canvas.setFont(ReportFont());
 
@@ -401,8 +400,8 @@ void TSimpleReport::DrawFirstPageHead(TPrintPreview &page)
     for (int k = 0; k <= 5; ++k)
         canvas.drawLine(R - 6250 + k * 1250, T - 500, R - 6250 + k * 1250, T + 800);
     for (int k = 0; k < 5; ++k)
-        canvas.drawText(QRect(R - 6250 + k * 1250, T - 500, 1250, 500), Qt::AlignCenter | Qt::TextSingleLine,
-                        approvals[k]);
+        DrawTextLine(canvas, QRect(R - 6250 + k * 1250, T - 500, 1250, 500),
+                     Qt::AlignCenter | Qt::TextSingleLine, approvals[k]);
 
     canvas.setPen(QPen(Qt::black, 50)); // 0.5 mm
     canvas.drawLine(L, T + 920, R, T + 920);
@@ -578,8 +577,8 @@ void TSimpleReport2::Draw(TPrintPreview &page, const TProgressProc &progress)
     canvas.setPen(QPen(Qt::black, 0));
     canvas.setBrush(Qt::NoBrush);
     canvas.setFont(ReportFont(2, true));
-    canvas.drawText(QRect(m_leftMargin, m_topMargin, m_rightEdge - m_leftMargin, 600),
-                    Qt::AlignCenter | Qt::TextSingleLine, Title());
+    DrawTextLine(canvas, QRect(m_leftMargin, m_topMargin, m_rightEdge - m_leftMargin, 600),
+                 Qt::AlignCenter | Qt::TextSingleLine, Title());
     m_currentY += 1100;
     canvas.setFont(ReportFont());
 
