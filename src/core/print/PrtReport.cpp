@@ -177,9 +177,22 @@ QList<int> RowTitleColumnsOfRows(const QList<TGridColumn> &columns, int markerCo
     QList<int> titles;
     for (int i = 0; i < RowTitleColumns(columns); ++i)
         titles.append(i);
+    const auto isText = [&columns](int column) { return !(columns.at(column).Alignment & Qt::AlignRight); };
+    // A grid that begins with a date (or another key of its own) says whose row it is in its first text
+    // column after it: rows of one day read alike without it.
+    if (titles.size() == 1 && !IsCodeColumn(columns.first()) && !IsNameColumn(columns.first())) {
+        for (int column = 1; column < columns.size(); ++column) {
+            if (isText(column)) {
+                titles.append(column);
+                if (IsCodeColumn(columns.at(column)) && column + 1 < columns.size() &&
+                    IsNameColumn(columns.at(column + 1)))
+                    titles.append(column + 1);
+                break;
+            }
+        }
+    }
     if (markerColumn >= 0 && markerColumn < columns.size() && !titles.contains(markerColumn))
         titles.append(markerColumn);
-    const auto isText = [&columns](int column) { return !(columns.at(column).Alignment & Qt::AlignRight); };
     for (int row = 0; row < rows; ++row) {
         const bool titled = std::any_of(titles.cbegin(), titles.cend(),
                                         [&](int column) { return !text(row, column).isEmpty(); });
