@@ -179,15 +179,24 @@ QList<int> RowTitleColumnsOfRows(const QList<TGridColumn> &columns, int markerCo
         titles.append(i);
     const auto isText = [&columns](int column) { return !(columns.at(column).Alignment & Qt::AlignRight); };
     // A grid that begins with a date (or another key of its own) says whose row it is in its first text
-    // column after it: rows of one day read alike without it.
+    // column after it, and what the row is in the first column named "...명" after that (the item of a
+    // line): rows of one day, or lines of one voucher, read alike without them.
     if (titles.size() == 1 && !IsCodeColumn(columns.first()) && !IsNameColumn(columns.first())) {
-        for (int column = 1; column < columns.size(); ++column) {
-            if (isText(column)) {
-                titles.append(column);
-                if (IsCodeColumn(columns.at(column)) && column + 1 < columns.size() &&
-                    IsNameColumn(columns.at(column + 1)))
-                    titles.append(column + 1);
-                break;
+        int column = 1;
+        while (column < columns.size() && !isText(column))
+            ++column;
+        if (column < columns.size()) {
+            titles.append(column);
+            if (IsCodeColumn(columns.at(column)) && column + 1 < columns.size() &&
+                IsNameColumn(columns.at(column + 1)))
+                titles.append(++column);
+            for (int named = column + 1; named < columns.size(); ++named) {
+                if (isText(named) && columns.at(named).Title.endsWith(QStringLiteral("명"))) {
+                    if (IsCodeColumn(columns.at(named - 1)) && !titles.contains(named - 1))
+                        titles.append(named - 1);
+                    titles.append(named);
+                    break;
+                }
             }
         }
     }

@@ -248,7 +248,7 @@ private slots:
         QTest::newRow("매출처원장(B)") << int(CustomerLedgerB) << QStringLiteral("2026-03-\\d\\d") << 2
                                        << QStringList{"날짜", "거래내용", "품목명"};
         QTest::newRow("매출명세서") << int(SaleDetail) << QStringLiteral("2026-03-\\d\\d") << 2
-                                    << QStringList{"매출일자", "매출처(고객)명", "규격"};
+                                    << QStringList{"매출일자", "매출처(고객)명", "품목명", "규격"};
         QTest::newRow("출고명세서") << int(StockIssues) << QStringLiteral("2026-03-\\d\\d") << 2
                                     << QStringList{"출고일자", "품목명"};
     }
