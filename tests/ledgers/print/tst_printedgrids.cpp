@@ -118,7 +118,15 @@ QStringList PhrasesDownThePage(const TPdf &pdf, QStringList phrases, int page)
     return texts;
 }
 
-enum TGridKind { PartnerList, BpLedgerDetail, CustomerLedgerB, SaleDetail, StockIssues, Synthetic };
+enum TGridKind {
+    PartnerList,
+    BpLedgerDetail,
+    CustomerLedgerB,
+    SaleDetail,
+    PurchaseDetail,
+    StockIssues,
+    Synthetic
+};
 
 // A word that is a figure: digits with their separators, a sign.
 bool IsFigure(const QString &text)
@@ -156,8 +164,9 @@ struct TBooks
     int Partner = 0;
 };
 
-// Forty partners with every field filled; forty sales of three lines to the first of them over four days.
-TBooks MakeBooks()
+// Forty partners with every field filled; forty sales of three lines to the first of them over four days,
+// and as many purchases from each partner where asked.
+TBooks MakeBooks(bool purchases = false)
 {
     TBooks books;
     QList<int> items;
@@ -190,6 +199,12 @@ TBooks MakeBooks()
                       .arg(date)
                       .arg(books.Partner)
                       .arg(3 * 123456789));
+        if (purchases) {
+            const int purchase = AddVoucher(20, date, partner, Currency(3 * 123456789));
+            for (int line = 0; line < 3; ++line)
+                AddLine(purchase, date, line + 1, items.at(line), QStringLiteral("매입"),
+                        QStringLiteral("매입"), Currency(3), Currency(41152263));
+        }
     }
     return books;
 }
@@ -249,6 +264,8 @@ private slots:
                                        << QStringList{"날짜", "거래내용", "품목명"};
         QTest::newRow("매출명세서") << int(SaleDetail) << QStringLiteral("2026-03-\\d\\d") << 2
                                     << QStringList{"매출일자", "매출처(고객)명", "품목명", "규격"};
+        QTest::newRow("매입명세서") << int(PurchaseDetail) << QStringLiteral("2026-03-\\d\\d") << 2
+                                    << QStringList{"매입일자", "매입처명", "품목명", "규격"};
         QTest::newRow("출고명세서") << int(StockIssues) << QStringLiteral("2026-03-\\d\\d") << 2
                                     << QStringList{"출고일자", "품목명"};
     }
@@ -259,7 +276,7 @@ private slots:
         QFETCH(QString, rowTitles);
         QFETCH(int, bands);
         QFETCH(QStringList, titleColumns);
-        const TBooks books = MakeBooks();
+        const TBooks books = MakeBooks(kind == PurchaseDetail);
         QTableView *grid = nullptr;
         QString title;
         QString marker;
@@ -301,11 +318,15 @@ private slots:
             break;
         }
         case SaleDetail:
+        case PurchaseDetail:
         case StockIssues: {
             TfrmReport *form = nullptr;
             if (kind == SaleDetail) {
                 QVERIFY(OpenFunction(SaleDetailCode));
                 form = ShownWindow<TfrmSaleDetail>();
+            } else if (kind == PurchaseDetail) {
+                QVERIFY(OpenFunction(PurchaseDetailCode));
+                form = ShownWindow<TfrmPurchaseDetail>();
             } else {
                 QVERIFY(OpenFunction(InventoryTrackOutCode));
                 form = ShownWindow<TfrmInventoryTrackOut>();
