@@ -42,6 +42,12 @@ QFont FittedFont(QFont font, const QString &text, int room)
 
 namespace {
 
+// Most texts of a page (figures, codes, names) are one word, drawn as they are.
+bool HasBlank(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 QTextLine LayOutLine(QTextLayout &layout, int flags)
 {
     QTextOption option;
@@ -77,6 +83,10 @@ void DrawWords(QPainter &painter, const QPointF &topLeft, const QTextLine &line,
 
 void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &text)
 {
+    if (!HasBlank(text)) {
+        painter.drawText(baseline, text);
+        return;
+    }
     QTextLayout layout(text, painter.font(), painter.device());
     const QTextLine line = LayOutLine(layout, Qt::TextIncludeTrailingSpaces);
     if (line.isValid())
@@ -85,6 +95,10 @@ void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &tex
 
 void DrawTextLine(QPainter &painter, const QRectF &box, int flags, const QString &text)
 {
+    if (!HasBlank(text)) {
+        painter.drawText(box, flags, text);
+        return;
+    }
     QTextLayout layout(text, painter.font(), painter.device());
     const QTextLine line = LayOutLine(layout, flags);
     if (!line.isValid())
