@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+
 // A word of a PDF page, in points from the page's top left.
 struct TPdfWord
 {
@@ -24,12 +26,34 @@ struct TPdf
     QList<QSizeF> Pages;
     QList<TPdfWord> Words;
 
+    // A word, or words one after the other on a line as a text with single blanks ("1 페이지"): the
+    // blanks a reader copies. A phrase is found as one word of its words' box.
     QList<TPdfWord> Find(const QString &text, int page = 0) const
     {
+        const QStringList parts = text.split(QLatin1Char(' '));
         QList<TPdfWord> found;
-        for (const TPdfWord &word : Words) {
-            if (word.Text == text && (page == 0 || word.Page == page))
-                found << word;
+        for (const TPdfWord &first : Words) {
+            if (first.Text != parts.first() || (page != 0 && first.Page != page))
+                continue;
+            TPdfWord phrase = first;
+            bool whole = true;
+            for (qsizetype k = 1; whole && k < parts.size(); ++k) {
+                // The next word is the nearest to the right on the same line.
+                const TPdfWord *next = nullptr;
+                for (const TPdfWord &word : Words) {
+                    if (word.Page == first.Page && word.Box.left() > phrase.Box.right() - 0.5 &&
+                        std::abs(word.Box.center().y() - first.Box.center().y()) < first.Box.height() / 2 &&
+                        (!next || word.Box.left() < next->Box.left()))
+                        next = &word;
+                }
+                whole = next && next->Text == parts.at(k);
+                if (whole)
+                    phrase.Box = phrase.Box.united(next->Box);
+            }
+            if (whole) {
+                phrase.Text = text;
+                found << phrase;
+            }
         }
         return found;
     }
@@ -79,12 +103,31 @@ inline TPdf ReadPdf(const QString &file)
         word.Text = m.captured(7)
                         .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
                         .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-                        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-                        // The blank after a right-aligned figure comes out as a control character.
-                        .remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")));
+                        .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
         pdf.Words << word;
     }
     return pdf;
+}
+
+// The text of a PDF file as a reader copies it, words one blank apart, pages separated by form feeds.
+inline QString ReadPdfText(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first control character of a PDF's text other than the line and page breaks, as "U+0001", or an
+// empty text.
+inline QString ControlCharacterIn(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\f'))
+            return QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+    }
+    return QString();
 }
 
 // Page units (0.01 mm) in points.

@@ -157,7 +157,7 @@ void TfrmCustomPreview2::btnPrintClick()
     if (PrintPreview->Building() || PrintPreview->Printing())
         return;
     const std::optional<TPrinterChoice> job =
-        AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), ReportPrinterChoice(), PdfName());
+        AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), ReportPrinterToPrint(), PdfName());
     if (!job)
         return;
     PrintJobTold(*job, PdfName(), [this, &job](QPrinter &printer) {

@@ -249,22 +249,7 @@ void TDocumentCanvas::DrawOneText(QPainter &painter, const QRect &box, const QSt
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::TransparentMode);
     if (format.Mode == TTextMode::SingleLine) {
-        QString line = NormalLineBreaks(text);
-        QRectF room(box);
-        // The blank after a right-aligned figure is left as room rather than drawn: drawn, it joins the
-        // figure to its neighbour in the PDF's text, which then reads as one number.
-        if (format.HAlign == THAlign::Right) {
-            qsizetype end = line.size();
-            while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
-                --end;
-            if (end < line.size()) {
-                const QFontMetricsF metrics(font);
-                room.setRight(room.right() -
-                              (metrics.horizontalAdvance(line) - metrics.horizontalAdvance(line.left(end))));
-                line.truncate(end);
-            }
-        }
-        painter.drawText(room, TextFlags(format), line);
+        DrawTextLine(painter, QRectF(box), TextFlags(format), NormalLineBreaks(text));
         return;
     }
     // Laid out here rather than by drawText: the Korean faces draw their letters above the ascent they
@@ -293,7 +278,7 @@ void TDocumentCanvas::DrawOneText(QPainter &painter, const QRect &box, const QSt
         else if (format.HAlign == THAlign::Right)
             x += box.width() - metrics.horizontalAdvance(line);
         if (!line.isEmpty())
-            painter.drawText(QPointF(x, top + double(i) * lineHeight + ascent), line);
+            DrawTextLine(painter, QPointF(x, top + double(i) * lineHeight + ascent), line);
     }
     painter.restore();
 }

@@ -121,7 +121,7 @@ bool TfrmDocumentPreview::PrintRange(const TPrinterChoice &job)
 
 bool TfrmDocumentPreview::PrintAll()
 {
-    return PrintRange(ReportPrinterChoice());
+    return PrintRange(ReportPrinterToPrint());
 }
 
 void TfrmDocumentPreview::btnPageSetupClick()
@@ -135,7 +135,7 @@ void TfrmDocumentPreview::btnPrintClick()
     if (m_printing || PrintPreview->Building())
         return;
     const std::optional<TPrinterChoice> job =
-        AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), ReportPrinterChoice(), PdfName());
+        AskPrintRange(QStringLiteral("인쇄"), PrintPreview->TotalPages(), ReportPrinterToPrint(), PdfName());
     if (job)
         PrintRange(*job);
 }

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -37,6 +38,78 @@ QFont FittedFont(QFont font, const QString &text, int room)
     while (pixels > least && QFontMetrics(font).horizontalAdvance(text) > room)
         font.setPixelSize(--pixels);
     return font;
+}
+
+namespace {
+
+// Most texts of a page (figures, codes, names) are one word, drawn as they are.
+bool HasBlank(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+QTextLine LayOutLine(QTextLayout &layout, int flags)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    if (flags & Qt::TextIncludeTrailingSpaces)
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
+}
+
+// The words of the line, each where the whole line would put it.
+void DrawWords(QPainter &painter, const QPointF &topLeft, const QTextLine &line, const QString &text)
+{
+    const double baseline = topLeft.y() + line.ascent();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text.at(start).isSpace())
+            ++start;
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        if (end > start)
+            painter.drawText(QPointF(topLeft.x() + line.cursorToX(int(start)), baseline),
+                             text.mid(start, end - start));
+        start = end;
+    }
+}
+
+} // namespace
+
+void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &text)
+{
+    if (!HasBlank(text)) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    QTextLayout layout(text, painter.font(), painter.device());
+    const QTextLine line = LayOutLine(layout, Qt::TextIncludeTrailingSpaces);
+    if (line.isValid())
+        DrawWords(painter, QPointF(baseline.x(), baseline.y() - line.ascent()), line, text);
+}
+
+void DrawTextLine(QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    if (!HasBlank(text)) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    QTextLayout layout(text, painter.font(), painter.device());
+    const QTextLine line = LayOutLine(layout, flags);
+    if (!line.isValid())
+        return;
+    const QRectF placed = painter.boundingRect(box, flags, text);
+    const bool clip = !(flags & Qt::TextDontClip) && !box.contains(placed);
+    painter.save();
+    if (clip)
+        painter.setClipRect(box, Qt::IntersectClip);
+    DrawWords(painter, placed.topLeft(), line, text);
+    painter.restore();
 }
 
 namespace {

@@ -22,6 +22,15 @@ QFont PageFont(const QString &name, double points, bool bold = false);
 // The room and the font's size are in the same units (pixels of a widget, page units of a page).
 QFont FittedFont(QFont font, const QString &text, int room);
 
+// Text on a page, placed as QPainter::drawText places it, with every blank left as room between the words
+// rather than drawn. A PDF gives each glyph of its font the text of the lowest character the face maps to
+// it, and the Nanum faces (and Qt, for a face without a tab) map control characters to the blank's glyph:
+// a drawn blank reads back from the PDF as U+0001 and joins the words. Readers put the blank back from the
+// room, as they do for any typeset PDF.
+void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &text);
+// One line in a box, aligned and clipped as drawText(box, flags, text) does.
+void DrawTextLine(QPainter &painter, const QRectF &box, int flags, const QString &text);
+
 // The pages of one printout, each recorded as a picture in page units so that the preview, the printer
 // and a PDF replay the same drawing at their own resolution.
 class TPreviewPages

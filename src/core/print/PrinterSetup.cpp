@@ -146,14 +146,31 @@ bool PrinterSetup()
         dialog.SelectPrinter(answer.value);
     const TPrinterChoice chosen = dialog.Choice();
     SelectedPrinterName = chosen.PrinterName;
-    ReportPaperSize = chosen.PaperSize;
     TPreference pref(PrinterKey());
     pref.WriteString(QStringLiteral("PrinterName"), SelectedPrinterName);
+    WriteReportPaper(chosen.PaperSize);
     pref.DeleteValue(QStringLiteral("DefaultPrinter"));
     // Confirming the printer alone leaves the orientation free, so that a wide table may still turn.
     if (chosen.Orientation != PaperOrientationValue || PaperOrientationChosen)
         KeepOrientation(pref, chosen.Orientation);
     return true;
+}
+
+TPrinterChoice ReportPrinterToPrint()
+{
+    const TPrinterChoice choice = ReportPrinterChoice();
+    // Said once a session for each printer missed, not at every page printed.
+    static QStringList s_missedPrinters;
+    if (!SelectedPrinterName.isEmpty() && choice.PrinterName != SelectedPrinterName &&
+        !s_missedPrinters.contains(SelectedPrinterName)) {
+        s_missedPrinters.append(SelectedPrinterName);
+        TDialogs::MessageBox(
+            QStringLiteral(
+                "인쇄설정에서 고른 프린터 \"%1\"을(를) 찾을 수 없습니다.\n대신 \"%2\"(으)로 인쇄합니다.")
+                .arg(SelectedPrinterName, choice.PrinterName),
+            QStringLiteral("인쇄"), TDialogs::Information);
+    }
+    return choice;
 }
 
 bool PageSetup()

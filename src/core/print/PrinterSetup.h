@@ -20,6 +20,9 @@ class QPrinter;
 bool PrinterSetup();
 // Font, margins and orientation (TfrmCustomPrinterSetup).
 bool PageSetup();
+// The report printer's choice for a print. A kept printer that is no longer installed leaves the one
+// that prints instead (ReportPrinterChoice), which the user is told once a session, naming both.
+TPrinterChoice ReportPrinterToPrint();
 
 // A printer of its own for a print job, set up as the choice says.
 std::unique_ptr<QPrinter> MakePrinter(const TPrinterChoice &choice);

@@ -50,14 +50,14 @@ QString CompanyNameForPrint()
 
 void DrawRightAligned(QPainter &canvas, int left, int right, int y, int height, const QString &text)
 {
-    canvas.drawText(QRect(left, y, right - left, height), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                    text + QLatin1Char(' '));
+    DrawTextLine(canvas, QRect(left, y, right - left, height),
+                 Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text + QLatin1Char(' '));
 }
 
 void DrawLeftAligned(QPainter &canvas, int left, int right, int y, int height, const QString &text)
 {
-    canvas.drawText(QRect(left, y, std::max(right - left, 1), height),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    DrawTextLine(canvas, QRect(left, y, std::max(right - left, 1), height),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 const char *const SubtotalMarkers[] = {"(일계", "(월계", "(누계", "(집계", "(그룹",
@@ -115,9 +115,9 @@ void TSimpleReport::DrawPageNumberAbove(QPainter &canvas, int pageNumber) const
 {
     // Its foot a millimetre above the rule, so that the descenders keep off it.
     const int step = RoundInt(1.2 * PageFontHeight(ReportFontSize));
-    canvas.drawText(QRect(m_leftMargin, m_currentY - 100 - step, m_rightEdge - m_leftMargin, step),
-                    Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
-                    PageNumberText(pageNumber) + QLatin1Char(' '));
+    DrawTextLine(canvas, QRect(m_leftMargin, m_currentY - 100 - step, m_rightEdge - m_leftMargin, step),
+                 Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+                 PageNumberText(pageNumber) + QLatin1Char(' '));
 }
 
 double TSimpleReport::TablePoints() const
@@ -177,9 +177,31 @@ QList<int> RowTitleColumnsOfRows(const QList<TGridColumn> &columns, int markerCo
     QList<int> titles;
     for (int i = 0; i < RowTitleColumns(columns); ++i)
         titles.append(i);
+    const auto isText = [&columns](int column) { return !(columns.at(column).Alignment & Qt::AlignRight); };
+    // A grid that begins with a date (or another key of its own) says whose row it is in its first text
+    // column after it, and what the row is in the first column named "...명" after that (the item of a
+    // line): rows of one day, or lines of one voucher, read alike without them.
+    if (titles.size() == 1 && !IsCodeColumn(columns.first()) && !IsNameColumn(columns.first())) {
+        int column = 1;
+        while (column < columns.size() && !isText(column))
+            ++column;
+        if (column < columns.size()) {
+            titles.append(column);
+            if (IsCodeColumn(columns.at(column)) && column + 1 < columns.size() &&
+                IsNameColumn(columns.at(column + 1)))
+                titles.append(++column);
+            for (int named = column + 1; named < columns.size(); ++named) {
+                if (isText(named) && columns.at(named).Title.endsWith(QStringLiteral("명"))) {
+                    if (IsCodeColumn(columns.at(named - 1)) && !titles.contains(named - 1))
+                        titles.append(named - 1);
+                    titles.append(named);
+                    break;
+                }
+            }
+        }
+    }
     if (markerColumn >= 0 && markerColumn < columns.size() && !titles.contains(markerColumn))
         titles.append(markerColumn);
-    const auto isText = [&columns](int column) { return !(columns.at(column).Alignment & Qt::AlignRight); };
     for (int row = 0; row < rows; ++row) {
         const bool titled = std::any_of(titles.cbegin(), titles.cend(),
                                         [&](int column) { return !text(row, column).isEmpty(); });
@@ -298,9 +320,8 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
         const int width = widths.at(i);
         const Qt::Alignment align = alignments.at(i);
         // A right-aligned text keeps a blank from the next column.
-        const QString text = texts.at(i).isEmpty() || !(align & Qt::AlignRight)
-                                 ? texts.at(i)
-                                 : texts.at(i) + QLatin1Char(' ');
+        const QString text =
+            texts.at(i).isEmpty() || !(align & Qt::AlignRight) ? texts.at(i) : texts.at(i) + QLatin1Char(' ');
         if (!text.isEmpty()) {
             const double advance = metrics.horizontalAdvance(text);
             const double left = align & Qt::AlignRight     ? x + width - advance
@@ -310,7 +331,7 @@ void TSimpleReport::DrawCells(QPainter &canvas, const QStringList &texts, const 
             canvas.setClipRect(QRect(x, m_currentY, width, m_lineHeight));
             // The blank is room, not a letter: drawn, it would join the figure to the next one in the
             // PDF's text.
-            canvas.drawText(QPointF(left, baseline), texts.at(i));
+            DrawTextLine(canvas, QPointF(left, baseline), texts.at(i));
             canvas.restore();
         }
         x += width + gap;
@@ -389,8 +410,8 @@ void TSimpleReport::DrawFirstPageHead(TPrintPreview &page)
     canvas.setBrush(Qt::white);
 
     canvas.setFont(ReportFont(8, true));
-    canvas.drawText(QRect(L + 700, T, 10000 - 700, 600),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    DrawTextLine(canvas, QRect(L + 700, T, 10000 - 700, 600),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
     canvas.setBrush(Qt::NoBrush);
     canvas.setFont(ReportFont());
 
@@ -401,8 +422,8 @@ void TSimpleReport::DrawFirstPageHead(TPrintPreview &page)
     for (int k = 0; k <= 5; ++k)
         canvas.drawLine(R - 6250 + k * 1250, T - 500, R - 6250 + k * 1250, T + 800);
     for (int k = 0; k < 5; ++k)
-        canvas.drawText(QRect(R - 6250 + k * 1250, T - 500, 1250, 500), Qt::AlignCenter | Qt::TextSingleLine,
-                        approvals[k]);
+        DrawTextLine(canvas, QRect(R - 6250 + k * 1250, T - 500, 1250, 500),
+                     Qt::AlignCenter | Qt::TextSingleLine, approvals[k]);
 
     canvas.setPen(QPen(Qt::black, 50)); // 0.5 mm
     canvas.drawLine(L, T + 920, R, T + 920);
@@ -578,8 +599,8 @@ void TSimpleReport2::Draw(TPrintPreview &page, const TProgressProc &progress)
     canvas.setPen(QPen(Qt::black, 0));
     canvas.setBrush(Qt::NoBrush);
     canvas.setFont(ReportFont(2, true));
-    canvas.drawText(QRect(m_leftMargin, m_topMargin, m_rightEdge - m_leftMargin, 600),
-                    Qt::AlignCenter | Qt::TextSingleLine, Title());
+    DrawTextLine(canvas, QRect(m_leftMargin, m_topMargin, m_rightEdge - m_leftMargin, 600),
+                 Qt::AlignCenter | Qt::TextSingleLine, Title());
     m_currentY += 1100;
     canvas.setFont(ReportFont());
 

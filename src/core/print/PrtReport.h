@@ -173,7 +173,9 @@ inline constexpr double MinTablePoints = 7.0;
 // otherwise its first column.
 int RowTitleColumns(const QList<TGridColumn> &columns);
 // The columns (indexes into columns) repeated on every page of a table wider than the page, so that every
-// figure has its row's words beside it: the leading ones, the column that holds the subtotal rows' labels
+// figure has its row's words beside it: the leading ones (after a leading date, also the first text column,
+// with the name after it where that is a code, and the first column named "...명" after that, with its code),
+// the column that holds the subtotal rows' labels
 // (the marker column; -1 for none), and for each row that has no text in those the first column in which it
 // has one that is not a figure (with the name after it where that is a code). text gives a row's text in a
 // column, trimmed.

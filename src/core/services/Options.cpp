@@ -186,6 +186,7 @@ void LoadPrinterOptions()
     ReportMargins.Top = FloatOr(pref, "TopMargin", 20.0);
     ReportMargins.Bottom = FloatOr(pref, "BottomMargin", 20.0);
     PaperSizeCode = IntegerOr(pref, "PaperSize", 9);
+    ReportPaperSize = ReadReportPaper();
     // A missing value reads as -1: no orientation chosen yet.
     const int orientation = pref.ReadInteger(QStringLiteral("PaperOrientation"));
     PaperOrientationChosen = orientation != -1;
@@ -263,7 +264,54 @@ void LoadOptions()
     HighlightColor = DarkenColor(window, 90);
 }
 
-const QString PdfPrinterName = QStringLiteral("PDF 파일");
+// The name Qt's print dialog gives it, so that both windows call it alike.
+const QString PdfPrinterName = QStringLiteral("파일로 인쇄(PDF)");
+
+namespace {
+
+// What older settings call the PDF file printer.
+const QString FormerPdfPrinterName = QStringLiteral("PDF 파일");
+// The paper code of a paper that has none of its own (Windows' DMPAPER_USER); its size is kept beside.
+constexpr int OwnPaperCode = 256;
+
+} // namespace
+
+QPageSize ReadReportPaper()
+{
+    TPreference pref(OptionKey + QStringLiteral("\\Printer"));
+    if (!pref.ValueExists(QStringLiteral("PaperSize")))
+        return QPageSize();
+    const int code = pref.ReadInteger(QStringLiteral("PaperSize"));
+    if (code == OwnPaperCode) {
+        const QSizeF size(pref.ReadFloat(QStringLiteral("PaperWidth")),
+                          pref.ReadFloat(QStringLiteral("PaperHeight")));
+        return size.width() > 0 && size.height() > 0 ? QPageSize(size, QPageSize::Millimeter) : QPageSize();
+    }
+    const QPageSize::PageSizeId id = code > 0 ? QPageSize::id(code) : QPageSize::Custom;
+    return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
+}
+
+void WriteReportPaper(const QPageSize &paper)
+{
+    TPreference pref(OptionKey + QStringLiteral("\\Printer"));
+    int code = -1;
+    if (paper.isValid()) {
+        code = paper.windowsId();
+        if (code <= 0 || code == OwnPaperCode || QPageSize::id(code) != paper.id()) {
+            code = OwnPaperCode;
+            const QSizeF size = paper.size(QPageSize::Millimeter);
+            pref.WriteFloat(QStringLiteral("PaperWidth"), size.width());
+            pref.WriteFloat(QStringLiteral("PaperHeight"), size.height());
+        }
+    }
+    if (code != OwnPaperCode) {
+        pref.DeleteValue(QStringLiteral("PaperWidth"));
+        pref.DeleteValue(QStringLiteral("PaperHeight"));
+    }
+    pref.WriteInteger(QStringLiteral("PaperSize"), code);
+    PaperSizeCode = code == -1 ? 9 : code;
+    ReportPaperSize = paper;
+}
 
 QStringList ReportPrinterNames()
 {
@@ -285,6 +333,8 @@ QString ReadSelectedPrinterName()
     if (pref.ValueExists(nameKey)) {
         if (pref.ValueExists(indexKey))
             pref.DeleteValue(indexKey);
+        if (pref.ReadString(nameKey) == FormerPdfPrinterName)
+            pref.WriteString(nameKey, PdfPrinterName);
         return pref.ReadString(nameKey);
     }
     if (!pref.ValueExists(indexKey))

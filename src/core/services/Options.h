@@ -52,7 +52,7 @@ struct TReportMargins
 };
 extern TReportMargins ReportMargins; // millimetres
 extern int PaperSizeCode;
-// The paper picked in "인쇄설정" for the rest of the session; invalid: the printer's own.
+// The paper picked in "인쇄설정", kept with the printer (PaperSize); invalid: the printer's own.
 extern QPageSize ReportPaperSize;
 extern int PaperOrientationValue; // 0 portrait, 1 landscape
 // True once the user chose an orientation in a setup; until then a table too wide for portrait may turn.
@@ -107,8 +107,13 @@ struct TPrinterChoice
 TPrinterChoice ReportPrinterChoice();
 
 // The PDF file printer, offered after the installed printer queues; the system default where no queue
-// is installed.
+// is installed. Older settings that name it "PDF 파일" are read as naming it.
 extern const QString PdfPrinterName;
+// The report paper in the settings: PaperSize holds its paper code (as Windows numbers them: 9 A4, 8 A3),
+// or 256 with PaperWidth and PaperHeight in millimetres for a paper without one; missing or -1 for none
+// chosen (the printer's own). Writing also sets ReportPaperSize and PaperSizeCode.
+QPageSize ReadReportPaper();
+void WriteReportPaper(const QPageSize &paper);
 // The printers to choose from: the installed queues, then the PDF file printer.
 QStringList ReportPrinterNames();
 // A stored index that no longer names a printer means the system default (-1).

@@ -56,13 +56,13 @@ void DrawOverallSummarySheet(TPreviewPages &pages, const TOverallSheet &sheet)
         c.setPen(color);
         const QFontMetrics fm(fitted);
         const int w = fm.horizontalAdvance(s);
-        c.drawText(QPoint(right ? U(x) - w : U(x), U(y) + fm.ascent()), s);
+        DrawTextLine(c, QPoint(right ? U(x) - w : U(x), U(y) + fm.ascent()), s);
     };
     auto atRightEdge = [&](int right, double y, const QString &s, const QFont &font, const QColor &color) {
         c.setFont(font);
         c.setPen(color);
         const QFontMetrics fm(font);
-        c.drawText(QPoint(right - fm.horizontalAdvance(s), U(y) + fm.ascent()), s);
+        DrawTextLine(c, QPoint(right - fm.horizontalAdvance(s), U(y) + fm.ascent()), s);
     };
     const QString fontName = ReportFontName.isEmpty() ? QStringLiteral("굴림") : ReportFontName;
     const QColor ink = PrintInColor == 1 ? QColor(Qt::darkBlue) : QColor(Qt::black);

@@ -12,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <cmath>
+
 // Replays a recorded page and keeps what was drawn where (page units), so tests can check texts, lines
 // and boxes by position.
 struct TRecordedText
@@ -56,10 +58,24 @@ public:
             m_transform = state.transform();
     }
 
+    // The words of a line are drawn one by one, the blanks between them left as room: a word that starts
+    // where the one before it ends and a whole number of blanks joins it again, as a reader reads them.
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         const QFontMetricsF metrics(item.font());
-        Texts.append({item.text(), m_transform.map(p), metrics.horizontalAdvance(item.text()), item.font()});
+        const QPointF at = m_transform.map(p);
+        if (!Texts.isEmpty() && Texts.last().Font == item.font() && Texts.last().Baseline.y() == at.y()) {
+            TRecordedText &before = Texts.last();
+            const double blank = metrics.horizontalAdvance(QLatin1Char(' '));
+            const double gap = at.x() - (before.Baseline.x() + before.Width);
+            const int blanks = blank > 0 ? qRound(gap / blank) : 0;
+            if (blanks >= 1 && std::abs(gap - blanks * blank) < blank / 100) {
+                before.Text += QString(blanks, QLatin1Char(' ')) + item.text();
+                before.Width = at.x() + metrics.horizontalAdvance(item.text()) - before.Baseline.x();
+                return;
+            }
+        }
+        Texts.append({item.text(), at, metrics.horizontalAdvance(item.text()), item.font()});
     }
     void drawLines(const QLineF *lines, int count) override
     {

@@ -1,7 +1,10 @@
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
+#include "data/Dbacc.h"
+#include "print/CustomPreview2.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PrintPreview.h"
 #include "print/PrinterChoice.h"
 #include "print/PrinterSetup.h"
 #include "services/Options.h"
@@ -10,13 +13,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 namespace {
 
@@ -382,6 +389,138 @@ private slots:
         cancel.Keys = {QStringLiteral("{Tab}"), QStringLiteral("{Down}"), QStringLiteral("{Esc}")};
         QVERIFY(!PrinterSetup());
         QCOMPARE(ReportPaperSize.id(), QPageSize::A3);
+    }
+
+    // The paper chosen in "인쇄설정" is kept with the printer: after a restart (the settings read again)
+    // the reports print on it and the window opens on it.
+    void paperKeptAcrossARestart()
+    {
+        const TTestCompany company;
+        DataFolder = company.Folder();
+        LoadOptions();
+        QVERIFY(!ReportPaperSize.isValid()); // none chosen yet: the printer's own
+        SelectedPrinterName = PdfPrinterName;
+        TPrinterChoiceResponder responder;
+        // The paper one down the list (A3), confirmed.
+        responder.Keys = {QStringLiteral("{Tab}"), QStringLiteral("{Down}"), QStringLiteral("{Enter}")};
+        QVERIFY(PrinterSetup());
+        QCOMPARE(RawSettings().value(QStringLiteral("Option/Printer/PaperSize")).toInt(), 8); // A3
+        QCOMPARE(RawSettings().value(QStringLiteral("Option/Printer/PrinterName")).toString(),
+                 PdfPrinterName);
+
+        SelectedPrinterName.clear();
+        ReportPaperSize = QPageSize();
+        LoadOptions();
+        QCOMPARE(SelectedPrinterName, PdfPrinterName);
+        QCOMPARE(ReportPaperSize.id(), QPageSize::A3);
+        QCOMPARE(MakePrinter(ReportPrinterChoice())->pageLayout().pageSize().id(), QPageSize::A3);
+        TPrinterChoiceResponder reopened;
+        reopened.Keys = {QStringLiteral("{Esc}")};
+        QVERIFY(!PrinterSetup());
+        QVERIFY2(reopened.Texts.contains(QPageSize(QPageSize::A3).name()),
+                 qPrintable(reopened.Texts.join('/')));
+    }
+
+    // Every paper comes back as it was kept, one without a paper code of its own by its size.
+    void paperKeptInTheSettings_data()
+    {
+        QTest::addColumn<QPageSize>("paper");
+        QTest::newRow("A4") << QPageSize(QPageSize::A4);
+        QTest::newRow("A3") << QPageSize(QPageSize::A3);
+        QTest::newRow("B5") << QPageSize(QPageSize::B5);
+        QTest::newRow("Letter") << QPageSize(QPageSize::Letter);
+        QTest::newRow("a queue's own paper") << QPageSize(QSizeF(100, 150), QPageSize::Millimeter);
+        QTest::newRow("none: the printer's own") << QPageSize();
+    }
+
+    void paperKeptInTheSettings()
+    {
+        QFETCH(QPageSize, paper);
+        const TTestCompany company;
+        DataFolder = company.Folder();
+        WriteReportPaper(QPageSize(QPageSize::A5));
+        WriteReportPaper(paper);
+        ReportPaperSize = QPageSize(QPageSize::Legal);
+        LoadOptions();
+        QCOMPARE(ReportPaperSize.isValid(), paper.isValid());
+        if (paper.isValid()) {
+            QVERIFY2(ReportPaperSize.isEquivalentTo(paper), qPrintable(ReportPaperSize.name()));
+            QCOMPARE(ReportPaperSize.id(), paper.id());
+        }
+    }
+
+    // A kept printer that is no longer installed: a report prints on the one that takes its place, and the
+    // user is told so once, by the names of both; the name stays kept for when the printer comes back.
+    void vanishedPrinterSaidOnce()
+    {
+        const QString gone = QStringLiteral("Office-Laser-2층");
+        QVERIFY(!QPrinterInfo::availablePrinterNames().contains(gone));
+        SelectedPrinterName = gone;
+        const QString used = ReportPrinterChoice().PrinterName;
+        if (!PrintsToPdfFile(used))
+            QSKIP("a printer queue is installed: the report would go to paper");
+        QTemporaryDir dir;
+        TfrmCustomPreview2 preview;
+        preview.SetTitle(QStringLiteral("보고서"));
+        preview.SetDrawProc([](TPrintPreview &page, const TProgressProc &) {
+            page.Canvas().drawText(QPointF(2000, 3000), QStringLiteral("볼트"));
+        });
+        preview.Rebuild();
+        for (int time = 1; time <= 2; ++time) {
+            TScriptedResponder responder;
+            if (time == 1)
+                responder.Queue(TDialogs::Ok); // the message
+            responder.Queue(TDialogs::Ok);     // the print dialog: all pages
+            const QString file = dir.filePath(QStringLiteral("%1.pdf").arg(time));
+            responder.Queue(TDialogs::Ok, file);
+            preview.btnPrint->click();
+            QVERIFY(QFileInfo::exists(file));
+            QCOMPARE(responder.Asked.size(), time == 1 ? 3 : 2);
+            if (time == 1) {
+                const TDialogRequest &said = responder.Asked.first();
+                QCOMPARE(said.kind, TDialogRequest::Message);
+                QCOMPARE(said.icon, TDialogs::Information);
+                QVERIFY2(said.text.contains(QStringLiteral("\"%1\"").arg(gone)) &&
+                             said.text.contains(QStringLiteral("\"%1\"").arg(used)),
+                         qPrintable(said.text));
+            }
+        }
+        QCOMPARE(SelectedPrinterName, gone);
+    }
+
+    // The PDF file printer has one name: the print dialog's (in Korean, as the program shows it) is the
+    // one "프린터 선택" lists, and settings that kept the former name still choose it.
+    void pdfPrinterHasOneName()
+    {
+        QTranslator qtTranslator;
+        QVERIFY(qtTranslator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QApplication::installTranslator(&qtTranslator);
+        QStringList printDialogNames;
+        {
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            QPrintDialog dialog(&printer);
+            // The dialog fills its printers when it is shown.
+            dialog.show();
+            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(printers);
+            for (int i = 0; i < printers->count(); ++i)
+                printDialogNames << printers->itemText(i);
+            dialog.reject();
+        }
+        QApplication::removeTranslator(&qtTranslator);
+        QVERIFY2(printDialogNames.contains(PdfPrinterName), qPrintable(printDialogNames.join('/')));
+        const TfrmPrinterChoice choice(ReportPrinterChoice());
+        QStringList choiceNames;
+        for (int i = 0; i < choice.cbPrinter->count(); ++i)
+            choiceNames << choice.cbPrinter->itemText(i);
+        QCOMPARE(choiceNames.last(), PdfPrinterName);
+
+        RawSettings().setValue(QStringLiteral("Option/Printer/PrinterName"), QStringLiteral("PDF 파일"));
+        QCOMPARE(ReadSelectedPrinterName(), PdfPrinterName);
+        QCOMPARE(RawSettings().value(QStringLiteral("Option/Printer/PrinterName")).toString(),
+                 PdfPrinterName);
     }
 
     void reportPrinterSelection()

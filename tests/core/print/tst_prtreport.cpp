@@ -208,23 +208,23 @@ private slots:
 
         // Company name, date and page number right-aligned at the margin, one line step apart.
         const int head = T + 1100;
-        const QList<TRecordedText> company = page.TextsMatching(CompanyName + QLatin1Char(' '));
+        const QList<TRecordedText> company = page.TextsMatching(CompanyName);
         QCOMPARE(company.size(), 1);
-        QVERIFY(Near(company.first().Baseline.x() + company.first().Width, R, 3));
+        QVERIFY(Near(RightWithBlank(company.first()), R, 3));
         QVERIFY(Between(company.first().Baseline.y(), head, head + Step));
-        const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d $"));
+        const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
         bool dated = false;
         for (const TRecordedText &t : page.Texts()) {
             if (stamp.match(t.Text).hasMatch()) {
                 dated = true;
-                QVERIFY(Near(t.Baseline.x() + t.Width, R, 3));
+                QVERIFY(Near(RightWithBlank(t), R, 3));
                 QVERIFY(Between(t.Baseline.y(), head + Step, head + 2 * Step));
             }
         }
         QVERIFY(dated);
-        const QList<TRecordedText> number = page.TextsMatching(QStringLiteral("1 페이지 "));
+        const QList<TRecordedText> number = page.TextsMatching(QStringLiteral("1 페이지"));
         QCOMPARE(number.size(), 1);
-        QVERIFY(Near(number.first().Baseline.x() + number.first().Width, R, 3));
+        QVERIFY(Near(RightWithBlank(number.first()), R, 3));
         QVERIFY(Between(number.first().Baseline.y(), head + 2 * Step, head + 3 * Step));
 
         // The table: 0.3 mm rule, titles, 0.2 mm rule, twelve rows.
@@ -349,9 +349,9 @@ private slots:
             QVERIFY(!page.HasText(QStringLiteral("%1").arg(firstRow + rows, 5, 10, QLatin1Char('0'))));
             if (p > 1) {
                 // The page number stands just above the top margin line, at the right margin.
-                const QList<TRecordedText> number = page.TextsMatching(QStringLiteral("%1 페이지 ").arg(p));
+                const QList<TRecordedText> number = page.TextsMatching(QStringLiteral("%1 페이지").arg(p));
                 QCOMPARE(number.size(), 1);
-                QVERIFY(Near(number.first().Baseline.x() + number.first().Width, R, 3));
+                QVERIFY(Near(RightWithBlank(number.first()), R, 3));
                 QVERIFY(Between(number.first().Baseline.y(), T - LineHeight, T));
                 QVERIFY(!page.HasText(QStringLiteral("품목 목록")));
             }
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(Near(amount.first().Font.pixelSize(), PageFontHeight(9 * scale), 1));
         QVERIFY(page.HasText(QStringLiteral("품목 1")));
         // The title block keeps the report font.
-        QCOMPARE(page.TextsMatching(QStringLiteral("1 페이지 ")).value(0).Font.pixelSize(), FontHeight);
+        QCOMPARE(page.TextsMatching(QStringLiteral("1 페이지")).value(0).Font.pixelSize(), FontHeight);
     }
 
     void farTooWideTurnsAndGoesOn_data()
@@ -589,7 +589,7 @@ private slots:
             }
         }
         QVERIFY(dated);
-        QVERIFY(Between(page.TextsMatching(QStringLiteral("1 페이지 ")).first().Baseline.y(),
+        QVERIFY(Between(page.TextsMatching(QStringLiteral("1 페이지")).first().Baseline.y(),
                         T + 1100 + 3 * Step, T + 1100 + 4 * Step));
         const int top = T + 1100 + 4 * Step;
         QCOMPARE(page.HorizontalLines(Qt::SolidLine, 30), QList<double>{double(top)});

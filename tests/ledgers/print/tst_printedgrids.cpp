@@ -85,16 +85,48 @@ QStringList CaptionWords(QTableView *grid)
     return words;
 }
 
-// The texts of the row-title column that name the rows, page by page.
-QList<QStringList> RowTitlesByPage(const TPdf &pdf, const QString &pattern)
+// The texts of the row-title column that name the rows, page by page: those under the column titles.
+QList<QStringList> RowTitlesByPage(const TPdf &pdf, const QString &pattern, const QString &firstCaption)
 {
+    const QRegularExpression re(QStringLiteral("^(?:%1)$").arg(pattern));
     QList<QStringList> pages;
-    for (int page = 1; page <= pdf.Pages.size(); ++page)
-        pages << pdf.Matching(pattern, page);
+    for (int page = 1; page <= pdf.Pages.size(); ++page) {
+        const QList<TPdfWord> caption = pdf.Find(firstCaption, page);
+        const double tableTop = caption.isEmpty() ? 0 : caption.first().Box.bottom();
+        QStringList titles;
+        for (const TPdfWord &word : pdf.OnPage(page)) {
+            if (word.Box.top() >= tableTop && re.match(word.Text).hasMatch())
+                titles << word.Text;
+        }
+        pages << titles;
+    }
     return pages;
 }
 
-enum TGridKind { PartnerList, BpLedgerDetail, CustomerLedgerB, SaleDetail, StockIssues, Synthetic };
+// The texts of a page that are one of the phrases, from the top of the page down.
+QStringList PhrasesDownThePage(const TPdf &pdf, QStringList phrases, int page)
+{
+    phrases.removeDuplicates();
+    QList<TPdfWord> found;
+    for (const QString &phrase : std::as_const(phrases))
+        found << pdf.Find(phrase, page);
+    std::sort(found.begin(), found.end(),
+              [](const TPdfWord &a, const TPdfWord &b) { return a.Box.top() < b.Box.top(); });
+    QStringList texts;
+    for (const TPdfWord &word : std::as_const(found))
+        texts << word.Text;
+    return texts;
+}
+
+enum TGridKind {
+    PartnerList,
+    BpLedgerDetail,
+    CustomerLedgerB,
+    SaleDetail,
+    PurchaseDetail,
+    StockIssues,
+    Synthetic
+};
 
 // A word that is a figure: digits with their separators, a sign.
 bool IsFigure(const QString &text)
@@ -132,8 +164,9 @@ struct TBooks
     int Partner = 0;
 };
 
-// Forty partners with every field filled; forty sales of three lines to the first of them over four days.
-TBooks MakeBooks()
+// Forty partners with every field filled; forty sales of three lines to the first of them over four days,
+// and as many purchases from each partner where asked.
+TBooks MakeBooks(bool purchases = false)
 {
     TBooks books;
     QList<int> items;
@@ -142,13 +175,14 @@ TBooks MakeBooks()
     for (int p = 1; p <= 40; ++p) {
         const int partner = AddPartner(QStringLiteral("P%1").arg(p, 3, 10, QLatin1Char('0')),
                                        QStringLiteral("가나다상사%1").arg(p));
-        ExecQuery(QStringLiteral("update busipart set phonenumber = '02-1234-5678', cellphone = '010-1234-5678', "
-                                 "faxnumber = '02-1234-5679', emailaddress = 'order%1@ganada.example.com', "
-                                 "homepageaddress = 'https://www.ganada%1.example.com', zipcode = '04524', "
-                                 "address1 = '서울특별시 중구 을지로 100', address2 = '가나빌딩 3층 301호', "
-                                 "legalname = '(주)가나다상사%1', ownername = '홍길동', orn = '123-45-67890', "
-                                 "businesstype = '도소매', businessitem = '문구 및 사무용품', creditlimit = 10000000 "
-                                 "where pkid = %2")
+        ExecQuery(QStringLiteral(
+                      "update busipart set phonenumber = '02-1234-5678', cellphone = '010-1234-5678', "
+                      "faxnumber = '02-1234-5679', emailaddress = 'order%1@ganada.example.com', "
+                      "homepageaddress = 'https://www.ganada%1.example.com', zipcode = '04524', "
+                      "address1 = '서울특별시 중구 을지로 100', address2 = '가나빌딩 3층 301호', "
+                      "legalname = '(주)가나다상사%1', ownername = '홍길동', orn = '123-45-67890', "
+                      "businesstype = '도소매', businessitem = '문구 및 사무용품', creditlimit = 10000000 "
+                      "where pkid = %2")
                       .arg(p)
                       .arg(partner));
         if (p == 1)
@@ -165,6 +199,12 @@ TBooks MakeBooks()
                       .arg(date)
                       .arg(books.Partner)
                       .arg(3 * 123456789));
+        if (purchases) {
+            const int purchase = AddVoucher(20, date, partner, Currency(3 * 123456789));
+            for (int line = 0; line < 3; ++line)
+                AddLine(purchase, date, line + 1, items.at(line), QStringLiteral("매입"),
+                        QStringLiteral("매입"), Currency(3), Currency(41152263));
+        }
     }
     return books;
 }
@@ -213,8 +253,8 @@ private slots:
     void widestGrids_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("rowTitles"); // the pattern of the texts that title the rows
-        QTest::addColumn<int>("bands");         // pages side by side for one set of rows
+        QTest::addColumn<QString>("rowTitles");        // the pattern of the texts that title the rows
+        QTest::addColumn<int>("bands");                // pages side by side for one set of rows
         QTest::addColumn<QStringList>("titleColumns"); // the captions of the columns on every page
         QTest::newRow("거래처정보, 18 columns")
             << int(PartnerList) << QStringLiteral("P\\d{3}") << 3 << QStringList{"코드", "거래처명"};
@@ -223,9 +263,11 @@ private slots:
         QTest::newRow("매출처원장(B)") << int(CustomerLedgerB) << QStringLiteral("2026-03-\\d\\d") << 2
                                        << QStringList{"날짜", "거래내용", "품목명"};
         QTest::newRow("매출명세서") << int(SaleDetail) << QStringLiteral("2026-03-\\d\\d") << 2
-                                    << QStringList{"매출일자", "규격"};
+                                    << QStringList{"매출일자", "매출처(고객)명", "품목명", "규격"};
+        QTest::newRow("매입명세서") << int(PurchaseDetail) << QStringLiteral("2026-03-\\d\\d") << 2
+                                    << QStringList{"매입일자", "매입처명", "품목명", "규격"};
         QTest::newRow("출고명세서") << int(StockIssues) << QStringLiteral("2026-03-\\d\\d") << 2
-                                    << QStringList{"출고일자"};
+                                    << QStringList{"출고일자", "품목명"};
     }
 
     void widestGrids()
@@ -234,7 +276,7 @@ private slots:
         QFETCH(QString, rowTitles);
         QFETCH(int, bands);
         QFETCH(QStringList, titleColumns);
-        const TBooks books = MakeBooks();
+        const TBooks books = MakeBooks(kind == PurchaseDetail);
         QTableView *grid = nullptr;
         QString title;
         QString marker;
@@ -276,11 +318,15 @@ private slots:
             break;
         }
         case SaleDetail:
+        case PurchaseDetail:
         case StockIssues: {
             TfrmReport *form = nullptr;
             if (kind == SaleDetail) {
                 QVERIFY(OpenFunction(SaleDetailCode));
                 form = ShownWindow<TfrmSaleDetail>();
+            } else if (kind == PurchaseDetail) {
+                QVERIFY(OpenFunction(PurchaseDetailCode));
+                form = ShownWindow<TfrmPurchaseDetail>();
             } else {
                 QVERIFY(OpenFunction(InventoryTrackOutCode));
                 form = ShownWindow<TfrmInventoryTrackOut>();
@@ -315,7 +361,8 @@ private slots:
             QVERIFY(IsA4(paper, paper.width() > paper.height()));
             QVERIFY2(OverlappingWords(pdf, page).isEmpty(), qPrintable(OverlappingWords(pdf, page)));
             for (const TPdfWord &word : pdf.OnPage(page)) {
-                QVERIFY2(word.Box.height() >= nineWordHeight * MinTablePoints / 9 - 0.2, qPrintable(word.Text));
+                QVERIFY2(word.Box.height() >= nineWordHeight * MinTablePoints / 9 - 0.2,
+                         qPrintable(word.Text));
                 // Nothing past the right margin.
                 QVERIFY2(word.Box.right() <= paper.width() - Pt(1500) + 1, qPrintable(word.Text));
                 captions << word.Text;
@@ -331,8 +378,7 @@ private slots:
         QStringList labels;
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
             for (const TGridColumn &column : VisibleGridColumns(grid)) {
-                // A label prints as one word: its blank is narrower than a word's gap.
-                const QString text = GridCellText(grid, row, column.Section).remove(QLatin1Char(' '));
+                const QString text = GridCellText(grid, row, column.Section).simplified();
                 if (QRegularExpression(QStringLiteral("^%1$").arg(totalLabel)).match(text).hasMatch())
                     labels << text;
             }
@@ -345,16 +391,16 @@ private slots:
                          qPrintable(QStringLiteral("%1 on page %2").arg(caption).arg(page)));
             const QString untitled = UntitledFigure(pdf, page, titleColumns.first());
             QVERIFY2(untitled.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(untitled)));
-            const QStringList onPage = pdf.Matching(totalLabel, page);
+            const QStringList onPage = PhrasesDownThePage(pdf, labels, page);
             if ((page - 1) % bands == 0)
                 printedLabels << onPage;
             else
-                QCOMPARE(onPage, pdf.Matching(totalLabel, page - (page - 1) % bands));
+                QCOMPARE(onPage, PhrasesDownThePage(pdf, labels, page - (page - 1) % bands));
         }
         QCOMPARE(printedLabels, labels);
 
         // Pages side by side carry the same rows under their row titles; one after the other, every row.
-        const QList<QStringList> byPage = RowTitlesByPage(pdf, rowTitles);
+        const QList<QStringList> byPage = RowTitlesByPage(pdf, rowTitles, titleColumns.first());
         QCOMPARE(byPage.size() % bands, 0);
         QStringList rows;
         for (int page = 0; page < byPage.size(); page += bands) {
@@ -423,7 +469,7 @@ private slots:
             if (page > 1) {
                 // The page number stands clear of the rule under it: its foot above the column titles'
                 // top by more than the rule's gap.
-                const QList<TPdfWord> number = pdf.Find(QStringLiteral("%1페이지").arg(page), page);
+                const QList<TPdfWord> number = pdf.Find(QStringLiteral("%1 페이지").arg(page), page);
                 QCOMPARE(number.size(), 1);
                 const QList<TPdfWord> date = pdf.Find(QStringLiteral("일자"), page);
                 QVERIFY(date.first().Box.top() - number.first().Box.bottom() > Pt(200));

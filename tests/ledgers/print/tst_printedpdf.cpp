@@ -242,8 +242,7 @@ private slots:
                          qPrintable(QString::number(n)));
                 QVERIFY(std::abs(box.left() - Pt(X0 + 800 + 100)) < 3);
             }
-            QCOMPARE(pdf.Matching(QStringLiteral("페이지 ?\\d+"), page),
-                     QStringList{QStringLiteral("페이지%1").arg(page)});
+            QCOMPARE(pdf.Find(QStringLiteral("페이지 %1").arg(page), page).size(), 1);
         }
         // The amount and the conditions only on the first page.
         QCOMPARE(pdf.Matching(QStringLiteral("₩440,000.*"), 1).size(), 1);
@@ -313,7 +312,8 @@ private slots:
             QCOMPARE(firstLine.size(), copies);
             if (copies == 2)
                 QVERIFY(std::abs(firstLine.at(1).Box.top() - firstLine.at(0).Box.top() - Pt(14830)) < 1);
-            QCOMPARE(pdf.Find(QStringLiteral("페이지%1/%2").arg(page).arg(pageCount), page).size(), copies);
+            QCOMPARE(pdf.Find(QStringLiteral("페이지 %1 / %2").arg(page).arg(pageCount), page).size(),
+                     copies);
             // The totals (supply 1,000 and tax 100 a line) on the last page only.
             const QString supply = QLocale(QLocale::English).toString(lines * 1000);
             QCOMPARE(pdf.Find(supply, page).size(), page == pageCount ? copies : 0);
@@ -536,7 +536,7 @@ private slots:
         QCOMPARE(brief.Pages.size(), 1);
         QCOMPARE(brief.Find(QStringLiteral("가나상사"), 1).size(), 1);
         QCOMPARE(brief.Find(QStringLiteral("메모입니다"), 1).size(), 1);
-        QCOMPARE(brief.Matching(QStringLiteral("작성2024-03-12.*"), 1).size(), 1);
+        QCOMPARE(brief.Find(QStringLiteral("작성 2024-03-12 18:30:00"), 1).size(), 1);
 
         const TPdf detail =
             PrintDocument(dir, QStringLiteral("일계표상세"), [](TPreviewPages &pages, TDocumentTarget) {
@@ -550,7 +550,74 @@ private slots:
         QVERIFY(next.top() >= Pt(DailySummarySheet::PageTop) &&
                 next.top() < Pt(DailySummarySheet::PageTop + 420));
         for (int page = 1; page <= detail.Pages.size(); ++page) // "- n -"
-            QCOMPARE(detail.Find(QStringLiteral("-%1-").arg(page), page).size(), 1);
+            QCOMPARE(detail.Find(QStringLiteral("- %1 -").arg(page), page).size(), 1);
+    }
+
+    // What a reader copies from a printout, or searches it for, is what was printed: an item's name with
+    // its blank, no control character anywhere in the text.
+    void textReadsAsPrinted_data()
+    {
+        QTest::addColumn<int>("document"); // -1: a report
+        QTest::newRow("statement") << int(StatementHalf);
+        QTest::newRow("tax invoice") << int(TaxInvoice);
+        QTest::newRow("quote") << int(QuoteOfOneLine);
+        QTest::newRow("report") << -1;
+    }
+
+    void textReadsAsPrinted()
+    {
+        QFETCH(int, document);
+        const QString name = QStringLiteral("볼트 040호");
+        SelectedPrinterName = PdfPrinterName;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok);       // the print dialog: all pages
+        responder.Queue(TDialogs::Ok, file); // the file
+        if (document < 0) {
+            TReportGrid grid(3, {80, 120, 120, 90});
+            grid.Model.item(1, 2)->setText(name);
+            TSimpleReport report;
+            report.SetTitle(QStringLiteral("매출 명세"));
+            report.SetGrid(&grid.View);
+            report.HeaderLines() = {QStringLiteral("기간: 2024-03-01 ~ 2024-03-31")};
+            TfrmCustomPreview2 preview;
+            preview.SetTitle(QStringLiteral("매출 명세"));
+            preview.SetDrawProc([&report](TPrintPreview &page, const TProgressProc &progress) {
+                report.Draw(page, progress);
+            });
+            preview.Rebuild();
+            preview.btnPrint->click();
+        } else {
+            TfrmDocumentPreview preview(QStringLiteral("미리보기"));
+            preview.SetPrintJobTitle(QStringLiteral("문서"));
+            preview.SetDrawProc([document, name](TPreviewPages &pages, TDocumentTarget target) {
+                if (document == StatementHalf) {
+                    TStatementDocument statement = Statement(1);
+                    statement.Lines[0].ItemName = name;
+                    DrawStatementSheet(pages, statement, TStatementSettings{},
+                                       TStatementRendering::For(target));
+                } else if (document == TaxInvoice) {
+                    TTaxBill bill = TaxBill();
+                    bill.Lines[0].Name = name;
+                    DrawTaxBillSheet(pages, bill, Supplier(), TTaxBillForm::TaxInvoice,
+                                     TTaxBillPrintSettings{}, TTaxBillRendering::For(target));
+                } else {
+                    TQuoteDocument quote = Quote(1);
+                    quote.Quote.Lines[0].ItemName = name;
+                    DrawQuoteSheet(pages, quote);
+                }
+            });
+            preview.Rebuild();
+            preview.btnPrint->click();
+        }
+        QCOMPARE(responder.Asked.size(), 2);
+        const QString text = ReadPdfText(file);
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(ControlCharacterIn(text).isEmpty(), qPrintable(ControlCharacterIn(text)));
+        QVERIFY2(text.contains(name), qPrintable(text));
+        // The two words stand apart, one after the other on their line (on each copy of the form).
+        QVERIFY(!ReadPdf(file).Find(name, 1).isEmpty());
     }
 
     void documentsOfANewCompany_data()
@@ -576,17 +643,20 @@ private slots:
         QTest::newRow("statement, full form")
             << int(StatementFull) << QStringList{"거래명세표", "합계", "세액", "일련번호"}
             << times(f, 4) + times(tax, 2) + times(total, 1) + times(twice, 1);
-        QTest::newRow("tax invoice") << int(TaxInvoice) << QStringList{"세금계산서", "공급가액", "세액"}
+        QTest::newRow("tax invoice") << int(TaxInvoice)
+                                     << QStringList{"세 금 계 산 서", "공 급 가 액", "세 액"}
                                      << times(f, 4) + times(tax, 2) +
                                             times(QStringLiteral("10,864,197,531"), 2);
-        QTest::newRow("quote") << int(QuoteOfOneLine) << QStringList{"견적서", "품목명", "금액"}
+        QTest::newRow("quote") << int(QuoteOfOneLine) << QStringList{"견 적 서", "품목명", "금액"}
                                << times(f, 2);
-        QTest::newRow("daily summary") << int(DailyBrief) << QStringList{"일계표", "자산현황"} << times(f, 7);
+        QTest::newRow("daily summary")
+            << int(DailyBrief) << QStringList{"일 계 표", "자산현황"} << times(f, 7);
         QTest::newRow("daily summary, detailed")
-            << int(DailyDetail) << QStringList{"일계표(상세)", "자산현황"}
+            << int(DailyDetail) << QStringList{"일 계 표(상세)", "자산현황"}
             << times(f, 6) + times(QStringLiteral("37,037,036,703"), 2);
+        // The overall summary: four figures and the two rises printed after their "▲".
         QTest::newRow("overall summary")
-            << int(Overall) << QStringList{"종합업무현황"} << times(f, 4) + times(twice, 3);
+            << int(Overall) << QStringList{"종합업무현황"} << times(f, 6) + times(twice, 3);
     }
 
     // Each document with a new company's options (pre-printed stationery for the statement and the tax
