@@ -31,6 +31,19 @@ TfrmOverallSummary *OpenWindow()
     return nullptr;
 }
 
+// Builds the window through its filter dialog for 2024-03-10 .. 2024-03-12.
+void BuildForMarch10To12(TfrmOverallSummary *form)
+{
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->DateFrom = QDate(2024, 3, 10);
+        dialog->DateTo = QDate(2024, 3, 12);
+        dialog->accept();
+    });
+    form->ConditionExecute();
+}
+
 QStringList Items(const QListWidget *list)
 {
     QStringList items;
@@ -119,14 +132,7 @@ private slots:
         ShowOverallSummary();
         TfrmOverallSummary *form = OpenWindow();
         QVERIFY(form);
-        QTimer::singleShot(0, [] {
-            auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->DateFrom = QDate(2024, 3, 10);
-            dialog->DateTo = QDate(2024, 3, 12);
-            dialog->accept();
-        });
-        form->ConditionExecute();
+        BuildForMarch10To12(form);
         QCOMPARE(form->Label(QStringLiteral("dEffectiveValue"))->text(), QStringLiteral("▲ 99,999,999,999"));
         int checked = 0;
         for (const QLabel *label : form->findChildren<QLabel *>()) {
@@ -161,14 +167,7 @@ private slots:
         ShowOverallSummary();
         TfrmOverallSummary *form = OpenWindow();
         QVERIFY(form);
-        QTimer::singleShot(0, [] {
-            auto *dialog = qobject_cast<TfrmCashTrackCondition *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->DateFrom = QDate(2024, 3, 10);
-            dialog->DateTo = QDate(2024, 3, 12);
-            dialog->accept();
-        });
-        form->ConditionExecute();
+        BuildForMarch10To12(form);
         QCOMPARE(form->Label(QStringLiteral("SalesRevenue"))->text(), QStringLiteral("98,765,432,109"));
         QCOMPARE(form->Label(QStringLiteral("dCash"))->text(), QStringLiteral("▲ 88,888,888,888"));
 
