@@ -26,7 +26,7 @@ QString ShownCaption(const QString &caption)
 }
 
 // Qt's Korean translation leaves the file list's kinds ("Folder") in English, and its dates follow the
-// system's locale ("14 Dec"), not the program's language.
+// system's locale ("14 Dec").
 class TKoreanFileColumns : public QIdentityProxyModel
 {
 public:
@@ -42,8 +42,9 @@ public:
         case KindColumn:
             return Kind(files->fileInfo(source));
         case ModifiedColumn:
-            return QLocale(QLocale::Korean, QLocale::SouthKorea)
-                .toString(files->lastModified(source), QLocale::ShortFormat);
+            // The program's own date form; the Korean short form ("26. 12. 14. 오후 1:02") is cut in the
+            // column.
+            return files->lastModified(source).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         default:
             return QIdentityProxyModel::data(index, role);
         }

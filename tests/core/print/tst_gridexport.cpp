@@ -735,8 +735,7 @@ private slots:
         QCOMPARE(title, kind == 2 ? QStringLiteral("PDF 파일로 저장") : QStringLiteral("파일로 저장"));
         QCOMPARE(accept, QStringLiteral("저장(&S)"));
         QCOMPARE(folderKind, QStringLiteral("폴더"));
-        QCOMPARE(folderDate,
-                 QLocale(QLocale::Korean, QLocale::SouthKorea).toString(modified, QLocale::ShortFormat));
+        QCOMPARE(folderDate, modified.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     }
 
     // "중지" stays enabled while the workbook is packed, and pressing it then keeps the file that was
