@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "DialogDriver.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
@@ -188,6 +189,29 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->findChild<QTableView *>(gridName)->columnWidth(7), 70);
         CloseQuietly(window);
+    }
+
+    // The date box of every voucher window takes a whole date typed at once: as the window opens, and
+    // reached by Shift+Tab and by a click on its day (it is the first box: no Tab or Enter leads to it).
+    void dateTypedEachWay_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("sale") << 10;
+        QTest::newRow("purchase") << 20;
+        QTest::newRow("receipt") << 30;
+        QTest::newRow("payment") << 40;
+        QTest::newRow("expense") << 50;
+    }
+
+    void dateTypedEachWay()
+    {
+        QFETCH(int, type);
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QStringList ways = {"(opened)", "{ShiftTab}", "{Click}"};
+        QCOMPARE(DateTypedEachWay(window->eDate, ways), DatesTakenEachWay(ways));
     }
 
     // Sales and purchases: the partner picked, a line through the line dialog (the item picked, quantity,
