@@ -95,6 +95,7 @@ void TfrmItemVoucherEditor::BuildHeaderBoxes(QWidget *body, const QString &partn
     vat->addWidget(new QLabel(QStringLiteral("%"), eTaxType->parentWidget()));
     eTaxRate->installEventFilter(this);
     CloseOnEscape(eTaxRate);
+    connect(eTaxRate, &QLineEdit::textEdited, this, [this] { Modified = true; });
 
     connect(eInCharge, &TPickBox::PickRequested, this, &TfrmItemVoucherEditor::actSelectInChargeExecute);
     connect(eTaxType, &TPickBox::PickRequested, this, &TfrmItemVoucherEditor::actSelectTaxTypeExecute);

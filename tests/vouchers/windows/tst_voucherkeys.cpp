@@ -8,6 +8,7 @@
 #include "VoucherWindowDriver.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "services/Common.h"
 #include "services/KeptTables.h"
 #include "services/Options.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 
 // Every voucher window filled by keys alone, as a user does it: a date typed over the one shown, Tab on to
 // the partner, the header fields in their Enter order, the pick dialogs, the line and payment dialogs
@@ -212,6 +215,81 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         const QStringList ways = {"(opened)", "{ShiftTab}", "{Click}"};
         QCOMPARE(DateTypedEachWay(window->eDate, ways), DatesTakenEachWay(ways));
+    }
+
+    // A stored sale opened, its statement printed to a PDF file (Ctrl+I) and the window closed by Esc, and a
+    // stored purchase opened and closed by Esc: nothing was changed, nothing is asked. With a date typed over
+    // in the window, Esc asks.
+    void storedVoucherAsksOnlyWhenChanged_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("print");
+        QTest::newRow("sale") << 10 << true;
+        QTest::newRow("purchase") << 20 << false;
+    }
+
+    void storedVoucherAsksOnlyWhenChanged()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, print);
+        const bool sale = type == 10;
+        const int id =
+            AddVoucher(type, QStringLiteral("2024-05-02"), sale ? m_customer : m_supplier, C(1000));
+        ExecQuery(QStringLiteral("insert into %1 (transactid, taxtype, taxrate) values (%2, 1, 10)")
+                      .arg(sale ? QStringLiteral("sale") : QStringLiteral("purchase"))
+                      .arg(id));
+        AddLine(id, QStringLiteral("2024-05-02"), 1, m_pen,
+                sale ? QStringLiteral("매출") : QStringLiteral("매입"),
+                sale ? QStringLiteral("최종단가") : QStringLiteral("매입단가"), C(2), C(500));
+        const auto open = [this, type, id]() -> TfrmVoucherEditor * {
+            VoucherOpener(type)->OpenVoucher(id);
+            TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>();
+            if (window) {
+                window->activateWindow();
+                if (!QTest::qWaitForWindowActive(window))
+                    return nullptr;
+            }
+            return window;
+        };
+        TScriptedResponder responder;
+        QPointer<TfrmVoucherEditor> window = open();
+        QVERIFY(window);
+        if (print) {
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+            bool printed = false;
+            QTimer::singleShot(0, this, [&printed, &pdf] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *preview = qobject_cast<TfrmDocumentPreview *>(widget);
+                    if (!preview || !preview->isVisible())
+                        continue;
+                    TPrinterChoice job;
+                    job.PrinterName = PdfPrinterName;
+                    job.OutputFile = pdf;
+                    printed = preview->PrintRange(job);
+                    preview->close();
+                }
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+            QVERIFY(printed);
+            QVERIFY(QFile::exists(pdf));
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        PressKeys({"{Esc}"});
+        QApplication::processEvents();
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(responder.AskedTexts(), QString());
+
+        window = open();
+        QVERIFY(window);
+        responder.Queue(TDialogs::No);
+        PressKeys({"20240503", "{Esc}"});
+        QApplication::processEvents();
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(Value(QStringLiteral("select entered from transactlog where pkid=%1").arg(id)).toString(),
+                 QStringLiteral("2024-05-02"));
     }
 
     // Sales and purchases: the partner picked, a line through the line dialog (the item picked, quantity,
