@@ -15,6 +15,7 @@
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
 #include "vouchers/windows/QuoteEditor.h"
+#include "vouchers/windows/RemarkDialogs.h"
 #include "vouchers/windows/VoucherEditor.h"
 #include "windows/DatePicker.h"
 
@@ -82,6 +83,21 @@ class TestVoucherKeys : public QObject
         QApplication::processEvents();
         // The last Enter was on "저장후닫기": saved and closed.
         QVERIFY(!closing || !closing->isVisible());
+    }
+
+    // A sale or a purchase of one line stored as it was dated 2024-05-02.
+    int StoredVoucher(int type)
+    {
+        const bool sale = type == 10;
+        const int id =
+            AddVoucher(type, QStringLiteral("2024-05-02"), sale ? m_customer : m_supplier, C(1000));
+        ExecQuery(QStringLiteral("insert into %1 (transactid, taxtype, taxrate) values (%2, 1, 10)")
+                      .arg(sale ? QStringLiteral("sale") : QStringLiteral("purchase"))
+                      .arg(id));
+        AddLine(id, QStringLiteral("2024-05-02"), 1, m_pen,
+                sale ? QStringLiteral("매출") : QStringLiteral("매입"),
+                sale ? QStringLiteral("최종단가") : QStringLiteral("매입단가"), C(2), C(500));
+        return id;
     }
 
     // The row of the data: filled by its steps and dialogs, its checks read back.
@@ -232,15 +248,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(bool, print);
-        const bool sale = type == 10;
-        const int id =
-            AddVoucher(type, QStringLiteral("2024-05-02"), sale ? m_customer : m_supplier, C(1000));
-        ExecQuery(QStringLiteral("insert into %1 (transactid, taxtype, taxrate) values (%2, 1, 10)")
-                      .arg(sale ? QStringLiteral("sale") : QStringLiteral("purchase"))
-                      .arg(id));
-        AddLine(id, QStringLiteral("2024-05-02"), 1, m_pen,
-                sale ? QStringLiteral("매출") : QStringLiteral("매입"),
-                sale ? QStringLiteral("최종단가") : QStringLiteral("매입단가"), C(2), C(500));
+        const int id = StoredVoucher(type);
         const auto open = [this, type, id]() -> TfrmVoucherEditor * {
             VoucherOpener(type)->OpenVoucher(id);
             TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>();
@@ -270,7 +278,7 @@ private slots:
                     preview->close();
                 }
             });
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+            PressKeys({"{CtrlI}"});
             QVERIFY(printed);
             QVERIFY(QFile::exists(pdf));
             window->activateWindow();
@@ -290,6 +298,59 @@ private slots:
         QVERIFY(!window || !window->isVisible());
         QCOMPARE(Value(QStringLiteral("select entered from transactlog where pkid=%1").arg(id)).toString(),
                  QStringLiteral("2024-05-02"));
+    }
+
+    // The memo dialog of a stored sale and of a stored purchase (Ctrl+M) takes a memo typed at once, Tab and
+    // Enter on "확인"; saved with Ctrl+S, the voucher holds it.
+    void memoTypedAtOnce_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("sale") << 10;
+        QTest::newRow("purchase") << 20;
+    }
+
+    void memoTypedAtOnce()
+    {
+        QFETCH(int, type);
+        TScriptedResponder responder;
+        const int cashQuestion = ConfirmPaymentCashOnSaving;
+        ConfirmPaymentCashOnSaving = 0;
+        const int id = StoredVoucher(type);
+        VoucherOpener(type)->OpenVoucher(id);
+        QPointer<TfrmVoucherEditor> window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeysThroughDialogs(this, {"!{CtrlM}", "{CtrlS}"},
+                                DialogScripts({{"MEMO-1", "{Tab}", "{Enter}"}}));
+        QApplication::processEvents();
+        ConfirmPaymentCashOnSaving = cashQuestion;
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(Value(QStringLiteral("select remark from transactlog where pkid=%1").arg(id)).toString(),
+                 QStringLiteral("MEMO-1"));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    }
+
+    // Every memo dialog opens with the cursor in its memo: what is typed first is kept.
+    void memoDialogsTakeTheFirstKeys()
+    {
+        QString remark = QStringLiteral("옛 메모");
+        WhenShown(this, [](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({"{CtrlA}", "MEMO-2", "{Tab}", "{Enter}"});
+        });
+        QVERIFY(EditRemark(remark));
+        QCOMPARE(remark, QStringLiteral("MEMO-2"));
+
+        QString memo;
+        QString statement;
+        WhenShown(this, [](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({"SALE-MEMO-1", "{CtrlTab}", "LINE-1", "{Tab}", "{Enter}"});
+        });
+        QVERIFY(EditRemarkSale(memo, statement));
+        QCOMPARE(memo, QStringLiteral("SALE-MEMO-1"));
+        QCOMPARE(statement, QStringLiteral("LINE-1"));
     }
 
     // Sales and purchases: the partner picked, a line through the line dialog (the item picked, quantity,
