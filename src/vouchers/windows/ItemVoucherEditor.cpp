@@ -775,6 +775,11 @@ bool TfrmItemVoucherEditor::eventFilter(QObject *watched, QEvent *event)
                 actSelectTaxTypeExecute();
                 return true;
             }
+            // On as from every header box; leaving the box recomputes the lines.
+            if (IsEnter(key)) {
+                focusNextChild();
+                return true;
+            }
         } else if (event->type() == QEvent::FocusOut && !m_loading) {
             QTimer::singleShot(0, this, [this] {
                 QWidget *focus = QApplication::focusWidget();

@@ -353,6 +353,53 @@ private slots:
         QCOMPARE(statement, QStringLiteral("LINE-1"));
     }
 
+    // A stored sale and purchase: Enter from the date through the header to the VAT rate, a rate typed over
+    // it and Enter goes on to the lines, which take the rate; Ctrl+S stores it.
+    void rateTypedAndEnter_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("sale") << 10 << "sale"
+                              << "SaleItemView";
+        QTest::newRow("purchase") << 20 << "purchase"
+                                  << "PurchaseItemView";
+    }
+
+    void rateTypedAndEnter()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, table);
+        QFETCH(QString, grid);
+        TScriptedResponder responder;
+        const int cashQuestion = ConfirmPaymentCashOnSaving;
+        ConfirmPaymentCashOnSaving = 0;
+        const int id = StoredVoucher(type);
+        VoucherOpener(type)->OpenVoucher(id);
+        QPointer<TfrmVoucherEditor> window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({"{Enter}", "{Enter}", "{Enter}", "{Enter}"});
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("eTaxRate"));
+        PressKeys({"5", "{Enter}"});
+        QCOMPARE(QApplication::focusWidget()->objectName(), grid);
+        QApplication::processEvents();
+        PressKeys({"{CtrlS}"});
+        QApplication::processEvents();
+        ConfirmPaymentCashOnSaving = cashQuestion;
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(
+            Value(
+                QStringLiteral(
+                    "select cast(taxrate as integer)||'|'||cast(tax as integer) from %1 where transactid=%2")
+                    .arg(table)
+                    .arg(id))
+                .toString(),
+            QStringLiteral("5|50"));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    }
+
     // Sales and purchases: the partner picked, a line through the line dialog (the item picked, quantity,
     // price, Enter to "저장후추가" and Enter on it, Esc on the blank next line), the rest paid in cash.
     void itemVouchersByKeysAlone_data()
