@@ -25,10 +25,12 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace Fixture;
 
@@ -465,6 +467,40 @@ private slots:
     {
         CheckWizard<TfrmResetWizard>(
             {{"btnNext", "btnCancel"}, {"eDeleteTrsOnly", "btnPrev", "btnNext", "btnCancel"}}, {{}, {" "}});
+    }
+
+    // The reset wizard's second page, reached by Enter, shows at once where the focus is, and so does every
+    // Tab stop there: each control is drawn otherwise with the focus than without it ("다음", the default
+    // button, too).
+    void resetWizardShowsTheFocus()
+    {
+        auto *created = new TfrmResetWizard;
+        created->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TfrmResetWizard> wizard = created;
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowActive(wizard));
+        QVERIFY(FocusIn(wizard));
+        PressKeys({QStringLiteral("{Enter}")});
+        QCOMPARE(wizard->PageIndex(), 1);
+        QCOMPARE(FocusName(), QStringLiteral("eDeleteTrsOnly"));
+        const QImage focusedChoice = wizard->eDeleteTrsOnly->grab().toImage();
+        PressKeys({QStringLiteral("{Tab}")});
+        QVERIFY(focusedChoice != wizard->eDeleteTrsOnly->grab().toImage());
+        // The choice made, "다음" takes the keys too.
+        PressKeys({QStringLiteral("{ShiftTab}"), QStringLiteral(" ")});
+        for (const QString &name :
+             {QStringLiteral("btnPrev"), QStringLiteral("btnNext"), QStringLiteral("btnCancel")}) {
+            auto *button = Control<QPushButton>(*wizard, name);
+            QCOMPARE(FocusName(), QStringLiteral("eDeleteTrsOnly"));
+            const QImage unfocused = button->grab().toImage();
+            for (int tries = 0; tries < 5 && FocusName() != name; ++tries)
+                PressKeys({QStringLiteral("{Tab}")});
+            QCOMPARE(FocusName(), name);
+            QVERIFY2(button->grab().toImage() != unfocused, qPrintable(name));
+            for (int tries = 0; tries < 5 && FocusName() != QStringLiteral("eDeleteTrsOnly"); ++tries)
+                PressKeys({QStringLiteral("{Tab}")});
+        }
+        wizard->close();
     }
 
     void closeWizardByKeys()
