@@ -1,8 +1,10 @@
 // Every report's filter dialog and every wizard page walked by keys as a user does it: Tab from the first
 // field through every field and button and round to the first again, in the order the dialog shows them
 // (boxes before buttons), and Shift+Tab the same way back; Enter from the first field on through the boxes
-// to "확인"; F12 in every box with a pick opens its pick dialog.
+// to "확인"; F12 in every box with a pick opens its pick dialog; every date box, however it is reached, takes
+// a whole date typed at once.
 
+#include "DateBoxKeys.h"
 #include "DialogDriver.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
@@ -23,10 +25,12 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace Fixture;
 
@@ -91,13 +95,18 @@ void CheckRound(const QStringList &round)
     QCOMPARE(back, round);
 }
 
+bool IsButtonName(const QString &name)
+{
+    return name.startsWith(QStringLiteral("btn")) || name.startsWith(QStringLiteral("Button"));
+}
+
 // From the first field, Enter moves on box by box as Tab does and stops on the first button of the round.
 void CheckEnter(const QStringList &round)
 {
     QStringList boxes;
     for (const QString &name : round) {
         boxes << name;
-        if (name.startsWith(QStringLiteral("btn")) || name.startsWith(QStringLiteral("Button")))
+        if (IsButtonName(name))
             break;
     }
     QCOMPARE(FocusName(), round.first());
@@ -126,6 +135,30 @@ void CheckPicks(QObject *context, const QStringList &picks)
         QVERIFY(FocusIn(dialog));
         QCOMPARE(FocusName(), box);
     }
+}
+
+// Each date box of the round, reached by Tab, Shift+Tab and a click (and, the first of the round, as the
+// window put the focus there; after a box, by Enter), takes a whole date typed at once; the focus is on the
+// first control again afterwards.
+void CheckDates(const QWidget &dialog, const QStringList &round)
+{
+    for (qsizetype i = 0; i < round.size(); ++i) {
+        auto *box = dialog.findChild<TDatePicker *>(round.at(i));
+        if (!box)
+            continue;
+        QStringList ways;
+        if (i == 0)
+            ways << QStringLiteral("(opened)");
+        for (int tries = 0; tries < 30 && FocusName() != round.at(i); ++tries)
+            PressKeys({QStringLiteral("{Tab}")});
+        QCOMPARE(FocusName(), round.at(i));
+        ways << QStringLiteral("{Tab}") << QStringLiteral("{ShiftTab}") << QStringLiteral("{Click}");
+        if (i > 0 && !IsButtonName(round.at(i - 1)))
+            ways << QStringLiteral("{Enter}");
+        QCOMPARE(DateTypedEachWay(box, ways), DatesTakenEachWay(ways));
+    }
+    for (int tries = 0; tries < 30 && FocusName() != round.first(); ++tries)
+        PressKeys({QStringLiteral("{Tab}")});
 }
 
 } // namespace
@@ -323,6 +356,9 @@ private slots:
                 while (FocusName() != round.first() && !QTest::currentTestFailed())
                     PressKeys({QStringLiteral("{Tab}")});
                 CheckPicks(this, picks);
+                for (int tries = 0; tries < 30 && FocusName() != round.first(); ++tries)
+                    PressKeys({QStringLiteral("{Tab}")});
+                CheckDates(dialog, round);
             },
             &shown);
         condition->trigger();
@@ -359,6 +395,38 @@ private slots:
         QCOMPARE(afterPick, QStringLiteral("btnOk"));
         QVERIFY(accepted);
         QCOMPARE(window->ConditionLabel(1)->text(), QStringLiteral("한빛은행, 123-456"));
+        window->close();
+    }
+
+    // The bank statement's period: Tab, Tab, Shift+Tab and Shift+Tab back into the first date, and a whole
+    // date typed there is the start; the end keeps its date.
+    void bankStatementStartTypedAfterShiftTab()
+    {
+        const QList<QWidget *> before = ShownWindows<QWidget>();
+        QVERIFY(OpenFunction(80101));
+        auto *window = qobject_cast<TfrmReport *>(NewWindow(before));
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QDate from;
+        QDate to;
+        QDate toBefore;
+        QString asked;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(FocusIn(&dialog));
+            TScriptedResponder responder;
+            toBefore = Control<TDatePicker>(dialog, QStringLiteral("eDateTo"))->date();
+            PressKeys({"{Tab}", "{Tab}", "{ShiftTab}", "{ShiftTab}", "20261201", "{Tab}"});
+            QApplication::processEvents();
+            from = Control<TDatePicker>(dialog, QStringLiteral("eDateFrom"))->date();
+            to = Control<TDatePicker>(dialog, QStringLiteral("eDateTo"))->date();
+            asked = responder.AskedTexts();
+        });
+        ConditionAction(window)->trigger();
+        QCOMPARE(from, QDate(2026, 12, 1));
+        QCOMPARE(to, toBefore);
+        QCOMPARE(asked, QString());
         window->close();
     }
 
@@ -399,6 +467,40 @@ private slots:
     {
         CheckWizard<TfrmResetWizard>(
             {{"btnNext", "btnCancel"}, {"eDeleteTrsOnly", "btnPrev", "btnNext", "btnCancel"}}, {{}, {" "}});
+    }
+
+    // The reset wizard's second page, reached by Enter, shows at once where the focus is, and so does every
+    // Tab stop there: each control is drawn otherwise with the focus than without it ("다음", the default
+    // button, too).
+    void resetWizardShowsTheFocus()
+    {
+        auto *created = new TfrmResetWizard;
+        created->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TfrmResetWizard> wizard = created;
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowActive(wizard));
+        QVERIFY(FocusIn(wizard));
+        PressKeys({QStringLiteral("{Enter}")});
+        QCOMPARE(wizard->PageIndex(), 1);
+        QCOMPARE(FocusName(), QStringLiteral("eDeleteTrsOnly"));
+        const QImage focusedChoice = wizard->eDeleteTrsOnly->grab().toImage();
+        PressKeys({QStringLiteral("{Tab}")});
+        QVERIFY(focusedChoice != wizard->eDeleteTrsOnly->grab().toImage());
+        // The choice made, "다음" takes the keys too.
+        PressKeys({QStringLiteral("{ShiftTab}"), QStringLiteral(" ")});
+        for (const QString &name :
+             {QStringLiteral("btnPrev"), QStringLiteral("btnNext"), QStringLiteral("btnCancel")}) {
+            auto *button = Control<QPushButton>(*wizard, name);
+            QCOMPARE(FocusName(), QStringLiteral("eDeleteTrsOnly"));
+            const QImage unfocused = button->grab().toImage();
+            for (int tries = 0; tries < 5 && FocusName() != name; ++tries)
+                PressKeys({QStringLiteral("{Tab}")});
+            QCOMPARE(FocusName(), name);
+            QVERIFY2(button->grab().toImage() != unfocused, qPrintable(name));
+            for (int tries = 0; tries < 5 && FocusName() != QStringLiteral("eDeleteTrsOnly"); ++tries)
+                PressKeys({QStringLiteral("{Tab}")});
+        }
+        wizard->close();
     }
 
     void closeWizardByKeys()

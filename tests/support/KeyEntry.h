@@ -29,8 +29,8 @@ inline void TypeText(QWidget *field, const QString &text)
 
 // Steps one after the other, each sent to the focus widget of that moment: "{Tab}", "{ShiftTab}", "{Enter}",
 // "{Down}", "{Up}", "{Right}", "{F12}", "{Esc}", "{Ins}", "{Del}", "{CtrlTab}" (the next tab of a page
-// control), "{CtrlS}", "{CtrlA}" (all of a field's text selected) and "{Ctrl1}" to "{Ctrl4}" are keys; any
-// other step is typed as text. A failure is recorded for the test.
+// control), "{CtrlS}", "{CtrlA}" (all of a field's text selected), "{CtrlI}", "{CtrlM}" and "{Ctrl1}" to
+// "{Ctrl4}" are keys; any other step is typed as text. A failure is recorded for the test.
 inline void PressKeys(const QStringList &steps)
 {
     static const QList<std::pair<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>>> keys = {
@@ -47,6 +47,8 @@ inline void PressKeys(const QStringList &steps)
         {QStringLiteral("{CtrlTab}"), {Qt::Key_Tab, Qt::ControlModifier}},
         {QStringLiteral("{CtrlS}"), {Qt::Key_S, Qt::ControlModifier}},
         {QStringLiteral("{CtrlA}"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("{CtrlI}"), {Qt::Key_I, Qt::ControlModifier}},
+        {QStringLiteral("{CtrlM}"), {Qt::Key_M, Qt::ControlModifier}},
         {QStringLiteral("{Ctrl1}"), {Qt::Key_1, Qt::ControlModifier}},
         {QStringLiteral("{Ctrl2}"), {Qt::Key_2, Qt::ControlModifier}},
         {QStringLiteral("{Ctrl3}"), {Qt::Key_3, Qt::ControlModifier}},
@@ -54,8 +56,8 @@ inline void PressKeys(const QStringList &steps)
     };
     for (const QString &step : steps) {
         // A window comes back to the front (after a dialog closed) through the event loop.
-        const bool focused =
-            QApplication::focusWidget() || QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+        const bool focused = QApplication::focusWidget() ||
+                             QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
         QWidget *focus = QApplication::focusWidget();
         if (!focused || !focus) {
             QTest::qFail(qPrintable(QStringLiteral("no focus for ") + step), __FILE__, __LINE__);
@@ -119,7 +121,8 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
                 if (!QTest::qWaitForWindowExposed(dialog))
                     qWarning("the dialog was not shown");
                 dialog->activateWindow();
-                if (!QTest::qWaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; }, 2000))
+                if (!QTest::qWaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; },
+                                     2000))
                     qWarning("the dialog did not become active");
                 PressKeysThroughDialogs(context, script, dialogs);
                 if (dialog && dialog->isVisible())

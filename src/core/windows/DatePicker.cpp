@@ -163,6 +163,15 @@ void TDatePicker::RefuseTyping()
     SelectPart(m_typingStart);
 }
 
+bool TDatePicker::ShowTypedWhole(const QString &typed)
+{
+    if (m_typingStart == 0 || !ReadTyped(typed, 0, m_typingBase, minimumDate(), maximumDate()).Possible)
+        return false;
+    setDate(m_typingBase);
+    m_typingStart = 0;
+    return ShowTyped(typed);
+}
+
 bool TDatePicker::SettleTyping()
 {
     const bool incomplete =
@@ -194,8 +203,9 @@ void TDatePicker::keyPressEvent(QKeyEvent *event)
                 m_typingBase = date();
                 m_typingStart = CurrentPart();
             }
-            if (ShowTyped(m_typed + event->text()))
-                m_typed += event->text();
+            const QString typed = m_typed + event->text();
+            if (ShowTyped(typed) || ShowTypedWhole(typed))
+                m_typed = typed;
             else
                 RefuseTyping();
             event->accept();
@@ -229,6 +239,13 @@ void TDatePicker::keyPressEvent(QKeyEvent *event)
 void TDatePicker::focusInEvent(QFocusEvent *event)
 {
     ForgetTyping();
+    // Entered backwards the field still begins at the year, as entered forwards: the date is read from its
+    // start, not from the day.
+    if (event->reason() == Qt::BacktabFocusReason) {
+        QFocusEvent forwards(event->type(), Qt::TabFocusReason);
+        QDateEdit::focusInEvent(&forwards);
+        return;
+    }
     QDateEdit::focusInEvent(event);
 }
 

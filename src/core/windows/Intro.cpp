@@ -183,17 +183,22 @@ bool TfrmIntro::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         if (watched == Edit1 || watched == Edit2)
-            return EditKeyDown(static_cast<const QKeyEvent &>(*event));
+            return EditKeyDown(watched, static_cast<const QKeyEvent &>(*event));
     }
     return QDialog::eventFilter(watched, event);
 }
 
-bool TfrmIntro::EditKeyDown(const QKeyEvent &key)
+bool TfrmIntro::EditKeyDown(const QObject *edit, const QKeyEvent &key)
 {
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        focusNextChild();
+        // From the password the next stop is "확인", which shows no focus on the picture: a second Enter
+        // would be needed there with nothing seen to happen after the first. Enter there logs in at once.
+        if (edit == Edit2)
+            btnOk->click();
+        else
+            focusNextChild();
         return true;
     case Qt::Key_Escape:
         btnCancel->click();

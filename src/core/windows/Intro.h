@@ -52,8 +52,9 @@ protected:
 private:
     void FormCreate();
     void ShowLoginControls(bool visible);
-    // The keys of Edit1 and Edit2: Enter moves on, Esc cancels.
-    bool EditKeyDown(const QKeyEvent &key);
+    // The keys of Edit1 and Edit2: Enter moves on from the user ID and logs in from the password, Esc
+    // cancels.
+    bool EditKeyDown(const QObject *edit, const QKeyEvent &key);
 };
 
 // The login window while it is up (it deletes itself when closed).

@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -50,6 +52,29 @@ QPixmap SidePicture(const QSize &size)
     painter.drawText(0, 0, QStringLiteral("Quillbrook"));
     return picture;
 }
+
+// The buttons' look with a dotted frame inside the one that has the keyboard focus: the style draws the
+// default button "다음" framed whether it has the focus or not, so a Tab to it would show nothing.
+class TFocusedButtonStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus) ||
+            !(option->state & State_KeyboardFocusChange))
+            return;
+        painter->save();
+        QPen pen(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(4, 4, -5, -5));
+        painter->restore();
+    }
+};
 
 QFrame *Line(QWidget *parent)
 {
@@ -91,6 +116,10 @@ TWizardFrame::TWizardFrame(const QString &caption, QWidget *parent)
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setAutoDefault(false);
+    auto *buttonStyle = new TFocusedButtonStyle;
+    buttonStyle->setParent(this);
+    for (QPushButton *button : {btnPrev, btnNext, btnCancel})
+        button->setStyle(buttonStyle);
     connect(btnPrev, &QPushButton::clicked, this, &TWizardFrame::btnPrevClick);
     connect(btnNext, &QPushButton::clicked, this, &TWizardFrame::btnNextClick);
     connect(btnCancel, &QPushButton::clicked, this, &TWizardFrame::btnCancelClick);
@@ -212,6 +241,8 @@ void TWizardFrame::GoToPage(int page)
         }
     }
     first->setFocus();
+    // The style draws the focus only after a move by keys: the page's first field shows it at once.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     PageShown(page);
 }
 

@@ -95,6 +95,7 @@ void TfrmItemVoucherEditor::BuildHeaderBoxes(QWidget *body, const QString &partn
     vat->addWidget(new QLabel(QStringLiteral("%"), eTaxType->parentWidget()));
     eTaxRate->installEventFilter(this);
     CloseOnEscape(eTaxRate);
+    connect(eTaxRate, &QLineEdit::textEdited, this, [this] { Modified = true; });
 
     connect(eInCharge, &TPickBox::PickRequested, this, &TfrmItemVoucherEditor::actSelectInChargeExecute);
     connect(eTaxType, &TPickBox::PickRequested, this, &TfrmItemVoucherEditor::actSelectTaxTypeExecute);
@@ -772,6 +773,11 @@ bool TfrmItemVoucherEditor::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_F12) {
                 actSelectTaxTypeExecute();
+                return true;
+            }
+            // On as from every header box; leaving the box recomputes the lines.
+            if (IsEnter(key)) {
+                focusNextChild();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut && !m_loading) {

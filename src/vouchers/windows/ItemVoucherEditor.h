@@ -149,6 +149,8 @@ protected:
     // Enter in the discount or the other-cost box.
     virtual void AmountBoxEntered(QLineEdit *box);
 
+    // Only a change asks on closing: a voucher opened, printed or saved and left as it was closes at once.
+    bool HoldsChanges() const override { return Modified; }
     int PaymentPartnerId() const override;
     int DefaultPaymentType(TPaymentKind kind) const override;
     Currency DefaultPaymentAmount() const override;

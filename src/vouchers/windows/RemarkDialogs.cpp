@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -56,6 +57,7 @@ TfrmRemark::TfrmRemark(QWidget *parent)
     layout->addWidget(eRemark);
     AddButtons(this, layout, btnOk, btnCancel);
     setFixedSize(380, 220);
+    eRemark->setFocus();
 }
 
 TfrmRemarkSale::TfrmRemarkSale(QWidget *parent)
@@ -66,6 +68,8 @@ TfrmRemarkSale::TfrmRemarkSale(QWidget *parent)
     layout->addWidget(new QLabel(Prompt, this));
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // The pages change with Ctrl+Tab or a click; the keys stay with the memos.
+    PageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
     eRemark = MemoBox(PageControl, QStringLiteral("eRemark"), 100);
     PageControl->addTab(eRemark, QStringLiteral("메모사항"));
     auto *statementPage = new QWidget(PageControl);
@@ -79,6 +83,8 @@ TfrmRemarkSale::TfrmRemarkSale(QWidget *parent)
     layout->addWidget(PageControl);
     AddButtons(this, layout, btnOk, btnCancel);
     setFixedSize(400, 250);
+    // The dialog opens with the cursor in the memo: what is typed first is kept.
+    eRemark->setFocus();
 }
 
 bool EditRemark(QString &remark)

@@ -112,7 +112,6 @@ void TfrmSaleEditor::BuildHeaderFields(QWidget *body)
     static_cast<QVBoxLayout *>(body->layout())->addLayout(row);
 
     connect(eCustomer, &TPickBox::PickRequested, this, &TfrmSaleEditor::actSelectCustomerExecute);
-    connect(eTaxRate, &QLineEdit::textEdited, this, [this] { Modified = true; });
 }
 
 void TfrmSaleEditor::BuildLines(QWidget *body)

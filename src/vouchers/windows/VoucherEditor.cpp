@@ -289,6 +289,8 @@ TPickBox *TfrmVoucherEditor::AddPickBox(const QString &name, QWidget *parent)
 {
     auto *box = new TPickBox(name, parent);
     box->Edit->installEventFilter(this);
+    // Typing lets the picked record go: a change even before another is picked.
+    connect(box, &TPickBox::Edited, this, [this] { Modified = true; });
     m_pickBoxes.append(box);
     CloseOnEscape(box->Edit);
     return box;

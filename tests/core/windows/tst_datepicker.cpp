@@ -37,6 +37,11 @@ void TestDatePicker::typedDateIsTakenAsTyped_data()
                                     << "x" << 0;
     QTest::newRow("day by arrows") << QStringList{"{Right}", "{Right}", "9", "{Tab}", "x"}
                                    << QDate(2024, 3, 9) << "x" << 0;
+    // A whole date typed where the day or the month was chosen is read from the year.
+    QTest::newRow("whole date on the day")
+        << QStringList{"{Right}", "{Right}", "20261213", "{Tab}", "x"} << QDate(2026, 12, 13) << "x" << 0;
+    QTest::newRow("whole date on the month")
+        << QStringList{"{Right}", "2026-12-13", "{Tab}", "x"} << QDate(2026, 12, 13) << "x" << 0;
     QTest::newRow("up steps the year") << QStringList{"{Up}", "{Tab}", "x"} << QDate(2025, 3, 31) << "x" << 0;
     // What can make no date is refused with a message; the field keeps the date it held.
     QTest::newRow("month 13") << QStringList{"202613", "{Tab}", "x"} << held << "x" << 1;

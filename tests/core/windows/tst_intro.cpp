@@ -176,6 +176,7 @@ private slots:
             QCOMPARE(form.Edit1->selectedText(), userId);
     }
 
+    // Enter in the user ID moves on to the password; Enter in the password logs in at once.
     void enterMovesOnAndLogsIn()
     {
         SetUpCompany(QStringLiteral("Alpha"), 1);
@@ -188,13 +189,33 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), form.Edit2);
             QTest::keyClicks(form.Edit2, QStringLiteral("pw1"));
             QTest::keyClick(form.Edit2, Qt::Key_Enter);
+            // Not logged in by then, the start must not go on waiting.
+            if (!form.LoggedIn)
+                form.btnCancel->click();
+        });
+        QVERIFY(RunLogin());
+        QVERIFY(responder.Asked.isEmpty());
+        QVERIFY(frmIntro->LoggedIn);
+        QVERIFY(!frmIntro->Cancelled);
+    }
+
+    // Tab on from the password to "확인" and Enter there logs in too.
+    void enterOnOkLogsIn()
+    {
+        SetUpCompany(QStringLiteral("Alpha"), 1);
+        TScriptedResponder responder;
+        TWhenLoginShown typeIn([](TfrmIntro &form) {
+            QVERIFY(ShowActive(form));
+            QTest::keyClicks(form.Edit1, QStringLiteral("kim"));
+            QTest::keyClick(form.Edit1, Qt::Key_Tab);
+            QTest::keyClicks(form.Edit2, QStringLiteral("pw1"));
+            QTest::keyClick(form.Edit2, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), form.btnOk);
             QTest::keyClick(form.btnOk, Qt::Key_Return);
         });
         QVERIFY(RunLogin());
         QVERIFY(responder.Asked.isEmpty());
         QVERIFY(frmIntro->LoggedIn);
-        QVERIFY(!frmIntro->Cancelled);
     }
 
     void escapeOrClosingCancels_data()

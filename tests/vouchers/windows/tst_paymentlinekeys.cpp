@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "DialogDriver.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
@@ -258,6 +259,40 @@ private slots:
         for (QString &check : checks)
             check.replace(QStringLiteral("%1"), note);
         CheckStored(checks);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    }
+
+    // The note's due date, however it is reached, takes a whole date typed at once; the note stores the last
+    // one typed.
+    void noteDueDateTypedEachWay()
+    {
+        TScriptedResponder responder;
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<TfrmVoucherEditor> closing = window;
+        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
+                                DialogScripts({{"{Enter}", "{Enter}"}}));
+        const QStringList ways = {"{Tab}", "{ShiftTab}", "{Click}", "{Enter}"};
+        QStringList held;
+        WhenDialogOpens(this, [&held, &ways](QDialog *dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            PressKeys({"DR0003", "{Tab}", "300000", "{Tab}"});
+            held = DateTypedEachWay(Control<TDatePicker>(*dialog, QStringLiteral("ePayDate")), ways);
+            PressKeys({"{Tab}", "{Enter}"});
+        });
+        PressKeys({"{Ctrl3}"});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
+        QApplication::processEvents();
+        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        const QString customer = QString::number(m_customer);
+        CheckStored(
+            {NoteCheck("DR0003|300000.0000|2026-12-04|1|0|" + customer + "|가나상사|2024-04-12|0||")});
         QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
     }
 

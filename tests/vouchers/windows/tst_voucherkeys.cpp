@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "DialogDriver.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
@@ -7,12 +8,14 @@
 #include "VoucherWindowDriver.h"
 #include "base/IniFile.h"
 #include "data/Dbacc.h"
+#include "print/DocumentPreview.h"
 #include "services/Common.h"
 #include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
 #include "vouchers/windows/QuoteEditor.h"
+#include "vouchers/windows/RemarkDialogs.h"
 #include "vouchers/windows/VoucherEditor.h"
 #include "windows/DatePicker.h"
 
@@ -24,6 +27,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 
 // Every voucher window filled by keys alone, as a user does it: a date typed over the one shown, Tab on to
 // the partner, the header fields in their Enter order, the pick dialogs, the line and payment dialogs
@@ -78,6 +83,21 @@ class TestVoucherKeys : public QObject
         QApplication::processEvents();
         // The last Enter was on "저장후닫기": saved and closed.
         QVERIFY(!closing || !closing->isVisible());
+    }
+
+    // A sale or a purchase of one line stored as it was dated 2024-05-02.
+    int StoredVoucher(int type)
+    {
+        const bool sale = type == 10;
+        const int id =
+            AddVoucher(type, QStringLiteral("2024-05-02"), sale ? m_customer : m_supplier, C(1000));
+        ExecQuery(QStringLiteral("insert into %1 (transactid, taxtype, taxrate) values (%2, 1, 10)")
+                      .arg(sale ? QStringLiteral("sale") : QStringLiteral("purchase"))
+                      .arg(id));
+        AddLine(id, QStringLiteral("2024-05-02"), 1, m_pen,
+                sale ? QStringLiteral("매출") : QStringLiteral("매입"),
+                sale ? QStringLiteral("최종단가") : QStringLiteral("매입단가"), C(2), C(500));
+        return id;
     }
 
     // The row of the data: filled by its steps and dialogs, its checks read back.
@@ -188,6 +208,196 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->findChild<QTableView *>(gridName)->columnWidth(7), 70);
         CloseQuietly(window);
+    }
+
+    // The date box of every voucher window takes a whole date typed at once: as the window opens, and
+    // reached by Shift+Tab and by a click on its day (it is the first box: no Tab or Enter leads to it).
+    void dateTypedEachWay_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("sale") << 10;
+        QTest::newRow("purchase") << 20;
+        QTest::newRow("receipt") << 30;
+        QTest::newRow("payment") << 40;
+        QTest::newRow("expense") << 50;
+    }
+
+    void dateTypedEachWay()
+    {
+        QFETCH(int, type);
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QStringList ways = {"(opened)", "{ShiftTab}", "{Click}"};
+        QCOMPARE(DateTypedEachWay(window->eDate, ways), DatesTakenEachWay(ways));
+    }
+
+    // A stored sale opened, its statement printed to a PDF file (Ctrl+I) and the window closed by Esc, and a
+    // stored purchase opened and closed by Esc: nothing was changed, nothing is asked. With a date typed over
+    // in the window, Esc asks.
+    void storedVoucherAsksOnlyWhenChanged_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("print");
+        QTest::newRow("sale") << 10 << true;
+        QTest::newRow("purchase") << 20 << false;
+    }
+
+    void storedVoucherAsksOnlyWhenChanged()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, print);
+        const int id = StoredVoucher(type);
+        const auto open = [this, type, id]() -> TfrmVoucherEditor * {
+            VoucherOpener(type)->OpenVoucher(id);
+            TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>();
+            if (window) {
+                window->activateWindow();
+                if (!QTest::qWaitForWindowActive(window))
+                    return nullptr;
+            }
+            return window;
+        };
+        TScriptedResponder responder;
+        QPointer<TfrmVoucherEditor> window = open();
+        QVERIFY(window);
+        if (print) {
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+            bool printed = false;
+            QTimer::singleShot(0, this, [&printed, &pdf] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *preview = qobject_cast<TfrmDocumentPreview *>(widget);
+                    if (!preview || !preview->isVisible())
+                        continue;
+                    TPrinterChoice job;
+                    job.PrinterName = PdfPrinterName;
+                    job.OutputFile = pdf;
+                    printed = preview->PrintRange(job);
+                    preview->close();
+                }
+            });
+            PressKeys({"{CtrlI}"});
+            QVERIFY(printed);
+            QVERIFY(QFile::exists(pdf));
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        PressKeys({"{Esc}"});
+        QApplication::processEvents();
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(responder.AskedTexts(), QString());
+
+        window = open();
+        QVERIFY(window);
+        responder.Queue(TDialogs::No);
+        PressKeys({"20240503", "{Esc}"});
+        QApplication::processEvents();
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(Value(QStringLiteral("select entered from transactlog where pkid=%1").arg(id)).toString(),
+                 QStringLiteral("2024-05-02"));
+    }
+
+    // The memo dialog of a stored sale and of a stored purchase (Ctrl+M) takes a memo typed at once, Tab and
+    // Enter on "확인"; saved with Ctrl+S, the voucher holds it.
+    void memoTypedAtOnce_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("sale") << 10;
+        QTest::newRow("purchase") << 20;
+    }
+
+    void memoTypedAtOnce()
+    {
+        QFETCH(int, type);
+        TScriptedResponder responder;
+        const int cashQuestion = ConfirmPaymentCashOnSaving;
+        ConfirmPaymentCashOnSaving = 0;
+        const int id = StoredVoucher(type);
+        VoucherOpener(type)->OpenVoucher(id);
+        QPointer<TfrmVoucherEditor> window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeysThroughDialogs(this, {"!{CtrlM}", "{CtrlS}"},
+                                DialogScripts({{"MEMO-1", "{Tab}", "{Enter}"}}));
+        QApplication::processEvents();
+        ConfirmPaymentCashOnSaving = cashQuestion;
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(Value(QStringLiteral("select remark from transactlog where pkid=%1").arg(id)).toString(),
+                 QStringLiteral("MEMO-1"));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    }
+
+    // Every memo dialog opens with the cursor in its memo: what is typed first is kept.
+    void memoDialogsTakeTheFirstKeys()
+    {
+        QString remark = QStringLiteral("옛 메모");
+        WhenShown(this, [](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({"{CtrlA}", "MEMO-2", "{Tab}", "{Enter}"});
+        });
+        QVERIFY(EditRemark(remark));
+        QCOMPARE(remark, QStringLiteral("MEMO-2"));
+
+        QString memo;
+        QString statement;
+        WhenShown(this, [](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            PressKeys({"SALE-MEMO-1", "{CtrlTab}", "LINE-1", "{Tab}", "{Enter}"});
+        });
+        QVERIFY(EditRemarkSale(memo, statement));
+        QCOMPARE(memo, QStringLiteral("SALE-MEMO-1"));
+        QCOMPARE(statement, QStringLiteral("LINE-1"));
+    }
+
+    // A stored sale and purchase: Enter from the date through the header to the VAT rate, a rate typed over
+    // it and Enter goes on to the lines, which take the rate; Ctrl+S stores it.
+    void rateTypedAndEnter_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("sale") << 10 << "sale"
+                              << "SaleItemView";
+        QTest::newRow("purchase") << 20 << "purchase"
+                                  << "PurchaseItemView";
+    }
+
+    void rateTypedAndEnter()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, table);
+        QFETCH(QString, grid);
+        TScriptedResponder responder;
+        const int cashQuestion = ConfirmPaymentCashOnSaving;
+        ConfirmPaymentCashOnSaving = 0;
+        const int id = StoredVoucher(type);
+        VoucherOpener(type)->OpenVoucher(id);
+        QPointer<TfrmVoucherEditor> window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({"{Enter}", "{Enter}", "{Enter}", "{Enter}"});
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("eTaxRate"));
+        PressKeys({"5", "{Enter}"});
+        QCOMPARE(QApplication::focusWidget()->objectName(), grid);
+        QApplication::processEvents();
+        PressKeys({"{CtrlS}"});
+        QApplication::processEvents();
+        ConfirmPaymentCashOnSaving = cashQuestion;
+        QVERIFY(!window || !window->isVisible());
+        QCOMPARE(
+            Value(
+                QStringLiteral(
+                    "select cast(taxrate as integer)||'|'||cast(tax as integer) from %1 where transactid=%2")
+                    .arg(table)
+                    .arg(id))
+                .toString(),
+            QStringLiteral("5|50"));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
     }
 
     // Sales and purchases: the partner picked, a line through the line dialog (the item picked, quantity,
