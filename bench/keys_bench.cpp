@@ -16,6 +16,7 @@
 #include "services/ReportDescriptor.h"
 #include "services/ReportRows.h"
 #include "services/ReportTable.h"
+#include "services/StockRun.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
@@ -78,7 +79,8 @@ void SaveAfterReset(int movements)
     CloseDbConnection();
     TWizardLogLines log;
     const double resetMs = Milliseconds([&] {
-        const TResetWizardResult result = DeleteCompanyData(resetDir.path(), TResetScope::TransactionsOnly, log);
+        const TResetWizardResult result =
+            DeleteCompanyData(resetDir.path(), TResetScope::TransactionsOnly, log);
         if (!result.Done)
             std::fprintf(stderr, "reset: %s\n", qPrintable(result.Failure));
     });
@@ -92,11 +94,12 @@ void SaveAfterReset(int movements)
     QTemporaryDir leftDir;
     const QString left = Copy(reset, leftDir);
     OpenDbConnection(left);
-    ExecQuery(QStringLiteral("with recursive n (i) as (select 0 union all select i + 1 from n where i < %1) "
-                             "insert or ignore into stockrundirty (itemid, skey) select 1 + i % 1000, "
-                             "printf('%s%010d%010d', date('2020-01-01', '+' || (i * 7919 % 2000) || ' days'), "
-                             "i, 1) from n")
-                  .arg(LeftKeys - 1));
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 0 union all select i + 1 from n where i < ") +
+        QString::number(LeftKeys - 1) +
+        QStringLiteral(") insert or ignore into stockrundirty (itemid, skey) select 1 + i % 1000, "
+                       "printf('%s%010d%010d', date('2020-01-01', '+' || (i * 7919 % 2000) || ' days'), "
+                       "i, 1) from n"));
     const int leftKeys = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
     CloseDbConnection();
 
@@ -107,7 +110,7 @@ void SaveAfterReset(int movements)
     ExecQuery(QStringLiteral("vacuum"));
     CloseDbConnection();
 
-    std::vector<double> onFresh, onLeft;
+    std::vector<double> onFresh, onLeft, onReset;
     int round = 0;
     const auto turn = [&](const QString &file, std::vector<double> &times) {
         OpenDbConnection(file);
@@ -116,16 +119,20 @@ void SaveAfterReset(int movements)
             times.push_back(Milliseconds([&] { SaveSale(round++); }));
         CloseDbConnection();
     };
+    // The reset books as the reset left them, without the keys left: the same file, not vacuumed.
+    QTemporaryDir asResetDir;
+    const QString asReset = Copy(reset, asResetDir);
     for (int r = 0; r < Rounds; ++r) {
         turn(fresh, onFresh);
         turn(left, onLeft);
+        turn(asReset, onReset);
     }
     OpenDbConnection(left);
     const int keysAfterSaves = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
     CloseDbConnection();
-    std::printf("| %d | %.1f s | %d / %d | %d (%d after the saves) | %.2f ms | %.2f ms | x%.2f |\n", movements,
-                resetMs / 1000, keysAfterReset, rowsAfterReset, leftKeys, keysAfterSaves, Median(onLeft),
-                Median(onFresh), Median(onLeft) / Median(onFresh));
+    std::printf("| %d | %.1f s | %d / %d | %d (%d after the saves) | %.2f ms | %.2f ms | %.2f ms | x%.2f |\n",
+                movements, resetMs / 1000, keysAfterReset, rowsAfterReset, leftKeys, keysAfterSaves,
+                Median(onLeft), Median(onReset), Median(onFresh), Median(onLeft) / Median(onFresh));
     std::fflush(stdout);
 }
 
@@ -164,8 +171,17 @@ void ReportWithEarlyKeys(int movements)
     OpenBenchCompany(movements, dir.path());
     InventorySummaryMonth(); // warm-up
     const double clean = ReportMedian();
-    ExecQuery(QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, min(skey) from "
-                             "inventorytrack where itemid is not null group by itemid"));
+    // One item's stock read by itself, as the item facts and the quick search read it, every item in turn.
+    const int items = QueryInteger(QStringLiteral("select max(itemid) from inventorytrack"));
+    TStockRun run;
+    const double oneItem = Milliseconds([&] {
+                               for (int item = 1; item <= items; ++item)
+                                   run.Stock(item);
+                           }) /
+                           items;
+    ExecQuery(
+        QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, min(skey) from "
+                       "inventorytrack where itemid is not null group by itemid"));
     const int keys = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
     const QString file = DbConnection().databaseName();
     CloseDbConnection();
@@ -183,11 +199,12 @@ void ReportWithEarlyKeys(int movements)
     }
     const double caughtUp = ReportMedian();
     CloseDbConnection();
-    std::printf("| %d | %d | %.1f ms (%d left) | %.1f ms | %d ticks, median %.1f ms, longest %.1f ms | %.1f ms | "
-                "%.1f ms |\n",
-                movements, keys, openMs, leftAfterOpen, afterOpen, ticks, Median(tickTimes),
-                tickTimes.empty() ? 0.0 : *std::max_element(tickTimes.begin(), tickTimes.end()), caughtUp,
-                clean);
+    std::printf(
+        "| %d | %d | %.1f ms (%d left) | %.1f ms | %d ticks, median %.1f ms, longest %.1f ms | %.1f ms | "
+        "%.1f ms | %.3f ms |\n",
+        movements, keys, openMs, leftAfterOpen, afterOpen, ticks, Median(tickTimes),
+        tickTimes.empty() ? 0.0 : *std::max_element(tickTimes.begin(), tickTimes.end()), caughtUp, clean,
+        oneItem);
     std::fflush(stdout);
 }
 
@@ -203,14 +220,16 @@ int main(int argc, char *argv[])
     const QList<int> sizes = BenchSizes({1000000});
     if (save) {
         std::printf("| movements | reset | keys / kept rows after it | keys left | 10-line sale, keys left | "
-                    "on fresh books | ratio |\n|---|---|---|---|---|---|---|\n");
+                    "no key left | on fresh books | ratio (keys left / fresh) "
+                    "|\n|---|---|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
             SaveAfterReset(movements);
     }
     if (report) {
-        std::printf("| movements | keys written | the open (keys left) | 전체재고현황, a month, right after the "
-                    "open | background ticks | after them (median of 3) | no key written |\n"
-                    "|---|---|---|---|---|---|---|\n");
+        std::printf(
+            "| movements | keys written | the open (keys left) | 전체재고현황, a month, right after the "
+            "open | background ticks | after them (median of 3) | no key written | one item's stock |\n"
+            "|---|---|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
             ReportWithEarlyKeys(movements);
     }

@@ -19,9 +19,10 @@ inline QStringList KeptStockUnlikeARebuild()
         found << QStringLiteral("%1 keys written").arg(written);
     std::vector<int> items;
     {
-        const auto q = OpenDataSet(QStringLiteral("select itemid from inventorytrack where itemid is not null "
-                                                  "union select itemid from stockrun union select itemid from "
-                                                  "stockblock"));
+        const auto q =
+            OpenDataSet(QStringLiteral("select itemid from inventorytrack where itemid is not null "
+                                       "union select itemid from stockrun union select itemid from "
+                                       "stockblock"));
         while (NextRow(*q))
             items.push_back(q->value(0).toInt());
     }

@@ -355,11 +355,11 @@ void TestResetWizardRun::keptTotalsGoWithTheTransactions()
     const TResetScope scope = everything ? TResetScope::Everything : TResetScope::TransactionsOnly;
     TTestCompany company;
     FillCompany();
-    ExecQuery(QStringLiteral(
-        "with recursive n (i) as (select 1 union all select i + 1 from n where i < 300) "
-        "insert into inventorytrack (transactid, transactdate, itemno, itemid, quantityin, quantityout, skey, "
-        "inouttype, stockvalue) select i, '2024-01-01', 1, 1 + i % 3, 1, 0, "
-        "printf('2024-01-01%010d%010d', i, 1), 1, 100 from n"));
+    ExecQuery(QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 300) "
+                             "insert into inventorytrack (transactid, transactdate, itemno, itemid, "
+                             "quantityin, quantityout, skey, "
+                             "inouttype, stockvalue) select i, '2024-01-01', 1, 1 + i % 3, 1, 0, "
+                             "printf('2024-01-01%010d%010d', i, 1), 1, 100 from n"));
     TStockRun::RebuildAll();
     QVERIFY(Count(QStringLiteral("stockrun")) > 0);
     CloseDbConnection();
