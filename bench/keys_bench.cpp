@@ -18,6 +18,8 @@
 #include "services/ReportTable.h"
 #include "services/StockRun.h"
 #include "vouchers/services/PaymentLines.h"
+#include "vouchers/services/PurchaseVoucher.h"
+#include "vouchers/services/PurchaseVoucherSave.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
@@ -208,6 +210,67 @@ void ReportWithEarlyKeys(int movements)
     std::fflush(stdout);
 }
 
+// A purchase of one line of the item, dated on the day.
+void SavePurchase(int item, const QDate &date)
+{
+    TPurchaseHeader header;
+    header.Date = date;
+    header.SupplierId = 1;
+    TPurchaseLineSet lines;
+    TPurchaseLine line;
+    line.SeqNo = line.ItemNo = 1;
+    line.ItemId = item;
+    line.Quantity = Currency(3);
+    line.UnitPrice = Currency(1000);
+    SetPurchaseLineFigures(line, TPurchaseTypeFactors(), 3, Currency(10));
+    line.State = lsNew;
+    lines.Append(line);
+    TPaymentLines payments{TPaymentWindow::Purchase};
+    RecalcItemTotals(header, lines);
+    SavePurchaseVoucher(header, lines, payments);
+    CalcStockValue().DropJobs(CalcStockValue().QueuedIds());
+}
+
+// An item of 300,000 movements of its own (receipts and issues over the 2,000 days) in the bench company
+// of the size given; a purchase of it saved dated in its first month and yesterday (the books' last day
+// before), in turns.
+void BackDatedSave(int movements)
+{
+    constexpr int History = 300000;
+    QTemporaryDir dir;
+    const TBenchCompany company = OpenBenchCompany(movements, dir.path());
+    ExecQuery(QStringLiteral("insert into item (alias, itemname) values ('H300K', '긴 이력 품목')"));
+    const int item = QueryInteger(QStringLiteral("select max(pkid) from item"));
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 0 union all select i + 1 from n where i < ") +
+        QString::number(History - 1) +
+        QStringLiteral(") insert into inventorytrack (transactid, transactdate, itemno, itemid, invtype, "
+                       "quantityin, quantityout, inouttype, unitprice, stockvalue, stockvaluestate, skey) "
+                       "select 2147483647, d, 1 + i, ") +
+        QString::number(item) +
+        QStringLiteral(", '조정', case when i % 2 = 0 then 2 else 0 end, case when i % 2 = 0 then 0 else 1 "
+                       "end, case when i % 2 = 0 then 4 else 3 end, 1000, case when i % 2 = 0 then 2000 "
+                       "else -1000 end, 0, d || printf('%010d%010d', 2147483647, 1 + i) from (select i, "
+                       "date('2020-01-01', '+' || (i * 2000 / ") +
+        QString::number(History) + QStringLiteral(") || ' days') as d from n)"));
+    TStockRun::RebuildAll();
+    const QDate early(2020, 1, 15);
+    const QDate yesterday(2025, 6, 21);
+    SavePurchase(item, yesterday); // warm-up
+    SavePurchase(item, early);
+    std::vector<double> backDated, recent;
+    for (int round = 0; round < 15; ++round) {
+        backDated.push_back(Milliseconds([&] { SavePurchase(item, early); }));
+        recent.push_back(Milliseconds([&] { SavePurchase(item, yesterday); }));
+    }
+    const int blocks =
+        QueryInteger(QStringLiteral("select count(*) from stockblock where itemid = %1").arg(item));
+    CloseDbConnection();
+    std::printf("| %d | %d | %d | %.2f ms | %.2f ms | %+.2f ms |\n", company.Movements, History, blocks,
+                Median(backDated), Median(recent), Median(backDated) - Median(recent));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -215,8 +278,11 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    const bool save = args.contains(QStringLiteral("--save")) || !args.contains(QStringLiteral("--report"));
-    const bool report = args.contains(QStringLiteral("--report")) || !args.contains(QStringLiteral("--save"));
+    const bool some = args.contains(QStringLiteral("--save")) || args.contains(QStringLiteral("--report")) ||
+                      args.contains(QStringLiteral("--backdated"));
+    const bool save = !some || args.contains(QStringLiteral("--save"));
+    const bool report = !some || args.contains(QStringLiteral("--report"));
+    const bool backDated = !some || args.contains(QStringLiteral("--backdated"));
     const QList<int> sizes = BenchSizes({1000000});
     if (save) {
         std::printf("| movements | reset | keys / kept rows after it | keys left | 10-line sale, keys left | "
@@ -232,6 +298,12 @@ int main(int argc, char *argv[])
             "|---|---|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
             ReportWithEarlyKeys(movements);
+    }
+    if (backDated) {
+        std::printf("| company's movements | the item's | its blocks | purchase dated in its first month | "
+                    "dated yesterday | difference |\n|---|---|---|---|---|---|\n");
+        for (const int movements : sizes)
+            BackDatedSave(movements);
     }
     return 0;
 }
