@@ -315,6 +315,8 @@ private slots:
         w.Work(books);
         if (QTest::currentTestFailed())
             return;
+        // The write kept the stock totals it moved: counted before anything else reads or writes them.
+        QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
 
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY2(responder.Asked.first().text.contains(RepairedText),
@@ -324,8 +326,7 @@ private slots:
         w.Check(books);
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
-        // The write kept the stock totals it moved; the repair gave the damaged pages back to the file.
-        QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
+        // The repair gave the damaged pages back to the file.
         QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
         QVERIFY(Value(QStringLiteral("select keptrepair from [ver]")).toString().isEmpty());
     }

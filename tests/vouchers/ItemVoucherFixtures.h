@@ -129,6 +129,8 @@ struct TFollowedHeader
 
 inline void CheckHeaderFollowed(const TFollowedHeader &f)
 {
+    // The save kept the stock totals it moved: counted before anything else reads or writes them.
+    QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
     const QStringList wrong = RowsOutOfStep(f.Id);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QCOMPARE(Value(QStringLiteral("select entered from transactlog where pkid=%1").arg(f.Id)).toString(),
@@ -144,7 +146,6 @@ inline void CheckHeaderFollowed(const TFollowedHeader &f)
                  f.Keys);
     const QStringList differences = KeptTables::Verify();
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
-    QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
 }
 
 } // namespace Fixture

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <sqlite3.h>
+
 #include <vector>
 
 namespace {
@@ -36,7 +38,7 @@ void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
 void TCalcStockValue::Start()
 {
     m_started = true;
-    if (!m_jobs.empty() && !m_paused)
+    if (!Idle() && !m_paused)
         m_timer.start();
 }
 
@@ -56,7 +58,7 @@ void TCalcStockValue::Pause()
 void TCalcStockValue::Resume()
 {
     m_paused = false;
-    if (m_started && !m_jobs.empty())
+    if (m_started && !Idle())
         m_timer.start();
 }
 
@@ -132,15 +134,61 @@ void TCalcStockValue::ProcessJob()
     // Never inside someone else's all-or-nothing save or read, nor twice at once while a dialog paints, nor
     // on books that cannot be written; and not while another copy of the program saves, which would hold
     // the window up to the busy timeout: the tick does not wait for the lock.
-    if (m_jobs.empty() || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() ||
-        DbReadOnly())
+    if (Idle() || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() || DbReadOnly())
         return;
     m_busy = true;
-    ValueJobs(BudgetMs, {}, TTransaction::NoWait);
+    if (!m_jobs.empty())
+        ValueJobs(BudgetMs, {}, TTransaction::NoWait);
+    else
+        m_catchingUp = CatchUpBatch(BudgetMs);
     // Nothing waits: no need to wake every 100 ms until the next save queues a job.
-    if (m_jobs.empty())
+    if (Idle())
         m_timer.stop();
     m_busy = false;
+}
+
+void TCalcStockValue::CatchUp()
+{
+    if (DbReadOnly())
+        return;
+    m_catchingUp = true;
+    if (!m_busy && !TTransaction::Active() && !TReadTransaction::Active()) {
+        m_busy = true;
+        m_catchingUp = CatchUpBatch(BudgetMs);
+        m_busy = false;
+    }
+    if (m_started && !m_paused && !Idle())
+        m_timer.start();
+}
+
+bool TCalcStockValue::CatchUpBatch(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool left = true;
+    try {
+        RunWriteTransaction(
+            [&] {
+                // Each item refreshed takes all its keys: the next one is the first left.
+                while (true) {
+                    const auto q = OpenDataSet(QStringLiteral("select itemid from stockrundirty limit 1"));
+                    left = NextRow(*q);
+                    if (!left)
+                        break;
+                    const int item = q->value(0).toInt();
+                    q->finish();
+                    m_bll.StockRun().Refresh(item);
+                    if (clock.elapsed() >= budgetMs)
+                        break;
+                }
+            },
+            TTransaction::NoWait);
+    } catch (const EDatabaseError &e) {
+        // Another copy writing: a later tick. Any other failure would come again at every tick: the
+        // readers sum past the keys meanwhile, and the next open tries again.
+        return e.SqliteCode() == SQLITE_BUSY || e.SqliteCode() == SQLITE_LOCKED;
+    }
+    return left;
 }
 
 void TCalcStockValue::DrainJobs()
@@ -174,6 +222,12 @@ void TCalcStockValue::DrainJobs()
     dialog.Close();
     m_timer.stop();
     m_busy = false;
+}
+
+void ResumeStockWork()
+{
+    RequeuePendingStockValues();
+    CalcStockValue().CatchUp();
 }
 
 TCalcStockValue &CalcStockValue()

@@ -57,6 +57,13 @@ public:
     // Forgets the jobs of these movements: the cost recalculation has valued them itself.
     void DropJobs(const std::unordered_set<int> &pkids);
 
+    // Brings the kept stock totals of the items whose keys others left (a copy killed between its writes,
+    // an older file, an outside tool) up to date: a batch now, unless a transaction is open, and the rest a
+    // batch a tick, each in a transaction of its own that does not wait for the lock; the movements' costs
+    // go first. Nothing on books that cannot be written.
+    void CatchUp();
+    bool CatchingUp() const { return m_catchingUp; }
+
     int JobCount() const { return int(m_jobs.size()); }
     bool Queued(int pkid) const;
     std::unordered_set<int> QueuedIds() const;
@@ -68,12 +75,17 @@ private:
     void ValueJobs(int budgetMs, const std::function<void(std::size_t left)> &announce,
                    TTransaction::TWait wait);
 
+    // Refreshes items with keys written for up to the budget; false when none is left.
+    bool CatchUpBatch(int budgetMs);
+    bool Idle() const { return m_jobs.empty() && !m_catchingUp; }
+
     std::deque<TCalcStockValueJob> m_jobs;
     QTimer m_timer;
     TdmBLL m_bll;
     bool m_busy = false;
     bool m_started = false;
     bool m_paused = false;
+    bool m_catchingUp = false;
 };
 
 // The one queue of the program.
@@ -103,3 +115,6 @@ private:
 // Queues every movement of the open company still waiting for its cost (after a crash, a kill or a
 // failed job).
 void RequeuePendingStockValues();
+// At the open of a company: its movements waiting for their cost queued, and the keys others left caught up
+// (TCalcStockValue::CatchUp).
+void ResumeStockWork();

@@ -9,6 +9,7 @@
 #include "services/MonthTotals.h"
 #include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
+#include "services/StockRunStatements.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -125,8 +127,32 @@ private:
     std::optional<TStatementTicks> m_ticks; // last: gone first, before what it calls
 };
 
+// The stock of the movements before the key (a null key: all of them), in 1/10000.
+TStockAtDate SumBefore(const std::vector<TStockMovement> &movements, const QString &key)
+{
+    qint64 quantity = 0;
+    qint64 value = 0;
+    for (const TStockMovement &m : movements) {
+        if (key.isNull() || StockRunSql::CompareKeys(m.SKey, key) < 0) {
+            quantity += m.NetRaw;
+            value += m.ValueRaw;
+        }
+    }
+    return {Currency::fromRaw(quantity), Currency::fromRaw(value)};
+}
+
+QString StockText(const TStockAtDate &stock)
+{
+    return QStringLiteral("%1/%2").arg(stock.Quantity.toString(), stock.Value.toString());
+}
+
+// Read only, so that it changes nothing it checks and works on books that cannot be written: the kept
+// rows of an item with no key written since must be those its movements make, and what the readers give
+// (which sum from an item's first key written) must be the movements' sums, before and through each date
+// of the item's movements, for one item and for every item at once.
 QStringList StockDifferences()
 {
+    const TReadTransaction snapshot;
     QStringList differences;
     std::vector<int> items;
     {
@@ -136,11 +162,48 @@ QStringList StockDifferences()
         while (NextRow(*q))
             items.push_back(q->value(0).toInt());
     }
+    std::set<QDate> allDates;
+    QHash<int, std::vector<TStockMovement>> byItem;
     TStockRun run;
+    const auto compare = [&differences](const QString &what, const TStockAtDate &read,
+                                        const TStockAtDate &summed) {
+        if (read.Quantity != summed.Quantity || read.Value != summed.Value)
+            differences << QStringLiteral("%1: read %2, from the movements %3")
+                               .arg(what, StockText(read), StockText(summed));
+    };
     for (const int item : items) {
-        run.Refresh(item);
-        if (run.Rows(item) != TStockRun::Compute(run.Movements().ReadMovements(item)))
+        const std::vector<TStockMovement> movements = run.Movements().ReadMovements(item);
+        const bool written =
+            QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid = %1").arg(item)) >
+            0;
+        if (!written && run.Rows(item) != TStockRun::Compute(movements))
             differences << QStringLiteral("stockrun: item %1").arg(item);
+        std::set<QDate> dates{QDate()};
+        for (const TStockMovement &m : movements)
+            dates.insert(QDate::fromString(m.SKey.left(10), Qt::ISODate));
+        for (const QDate &date : dates) {
+            const QString what =
+                QStringLiteral("stock of item %1 at %2").arg(item).arg(date.toString(Qt::ISODate));
+            compare(what + QStringLiteral(" before"), run.StockBefore(item, date),
+                    SumBefore(movements, date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("")));
+            compare(what + QStringLiteral(" through"), run.StockThrough(item, date),
+                    SumBefore(movements, date.isValid() ? date.addDays(1).toString(Qt::ISODate) : QString()));
+        }
+        compare(QStringLiteral("stock of item %1").arg(item), run.Stock(item),
+                SumBefore(movements, QString()));
+        allDates.insert(dates.cbegin(), dates.cend());
+        byItem.insert(item, movements);
+    }
+    for (const QDate &date : allDates) {
+        const QHash<int, TStockAtDate> read = run.StockThrough(date);
+        for (const int item : items) {
+            compare(QStringLiteral("stock of every item, item %1 through %2")
+                        .arg(item)
+                        .arg(date.toString(Qt::ISODate)),
+                    read.value(item),
+                    SumBefore(byItem.value(item), date.isValid() ? date.addDays(1).toString(Qt::ISODate)
+                                                                 : QStringLiteral("9999-99-99")));
+        }
     }
     return differences;
 }

@@ -26,8 +26,9 @@ QStringList Tables();
 // within its long statements.
 void Rebuild(const QStringList &unreadable = {}, TProgressSink *progress = nullptr);
 
-// Where a kept total differs from what the rows give, one line each; empty when they all agree. The
-// stock totals are first brought up to date with the movements written since, as every read of them does.
+// Where a kept total differs from what the rows give, one line each; empty when they all agree. Reads
+// only, so it works on books that cannot be written: the keys written since are left as they are, the kept
+// rows of an item without any compared with its movements, and the stock as the readers give it.
 QStringList Verify();
 
 // Runs the work (a save or a report). When it meets a damaged page (EDatabaseDamaged), every table is

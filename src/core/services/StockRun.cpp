@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 using namespace StockRunSql;
 
@@ -18,21 +20,25 @@ const QString KeptSql =
     QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
                    "where itemid = :item and skey >= :start%1 order by skey, pkid");
 
-// Every item's stock before the key (:key) in the books of the schema, read without writing. Each item
-// with kept totals or keys written since has its kept totals before the key, or before its first key
-// written when that comes earlier (b.upto), and then its movements from that key up to the key summed
-// (s); the kept totals before a key hold only the movements before it while no key before it was written.
-// The items are stepped through the blocks' keys, one probe each; the block before b.upto (bl) and its
-// last row before it (r) are one probe each, whatever the columns read.
+// The stock before the key (:key) of every item from :lo through :hi (one item: both its id), in the
+// books of the schema, read without writing. Each item with kept totals or keys written since has its kept
+// totals before the key, or before its first key written when that comes earlier (b.upto), and then its
+// movements from that key up to the key summed (s); the kept totals before a key hold only the movements
+// before it while no key before it was written. The items are stepped through the blocks' keys, one probe
+// each; the block before b.upto (bl) and its last row before it (r) are one probe each, whatever the
+// columns read.
 QString StockAtSql(const QString &schema)
 {
     return QStringLiteral(
-               "with recursive i(id) as (\n"
+               "with recursive k(key, lo, hi) as (select :key, :lo, :hi),\n"
+               "i(id) as (\n"
                "  select min(itemid) from %1.stockblock\n"
-               "  union all select (select min(itemid) from %1.stockblock where itemid > i.id) from i\n"
+               "  where itemid >= (select lo from k) and itemid <= (select hi from k)\n"
+               "  union all select (select min(itemid) from %1.stockblock\n"
+               "    where itemid > i.id and itemid <= (select hi from k)) from i\n"
                "  where i.id is not null),\n"
-               "k(key) as (select :key),\n"
-               "d(id, f) as (select itemid, min(skey) from %1.stockrundirty group by itemid),\n"
+               "d(id, f) as (select itemid, min(skey) from %1.stockrundirty\n"
+               "  where itemid >= (select lo from k) and itemid <= (select hi from k) group by itemid),\n"
                "u(id, f, upto) as (select x.id, d.f, case when d.f < k.key then d.f else k.key end\n"
                "  from (select id from i where id is not null union select id from d) x cross join k\n"
                "  left join d on d.id = x.id),\n"
@@ -52,6 +58,25 @@ QString StockAtSql(const QString &schema)
                "  order by skey desc, pkid desc limit 1)\n"
                "left join s on s.id = b.id")
         .arg(schema, PartsSql(QStringLiteral("t.")));
+}
+
+QHash<int, TStockAtDate> ReadStockAt(QSqlQuery &query)
+{
+    QHash<int, TStockAtDate> stock;
+    while (NextRow(query)) {
+        stock.insert(query.value(0).toInt(),
+                     {Currency::fromRaw(Raw(query.value(1))), Currency::fromRaw(Raw(query.value(2)))});
+    }
+    query.finish();
+    return stock;
+}
+
+// Binds the key and the items of StockAtSql: every item, or the one given.
+void BindStockAt(QSqlQuery &query, const QString &key, std::optional<int> item = std::nullopt)
+{
+    query.bindValue(QStringLiteral(":key"), Key(key));
+    query.bindValue(QStringLiteral(":lo"), item ? qlonglong(*item) : std::numeric_limits<qlonglong>::min());
+    query.bindValue(QStringLiteral(":hi"), item ? qlonglong(*item) : std::numeric_limits<qlonglong>::max());
 }
 
 const char *const Sql[] = {
@@ -608,29 +633,12 @@ Currency TStockRun::LayerCost(int itemId, const QString &key, Currency issuedBef
 
 TStockAtDate TStockRun::StockAt(int itemId, const QString &key)
 {
-    // Read without writing, so that looking at an item never waits for the books or commits: the kept
-    // totals stand before the first key written since they were brought up to date, and the movements
-    // from it on are summed.
-    QSqlQuery &dirty = Prepared(DirtyKeys);
-    dirty.bindValue(QStringLiteral(":item"), itemId);
-    Exec(dirty);
-    const bool stale = NextRow(dirty);
-    const QString first = stale ? dirty.value(0).toString() : QString();
-    dirty.finish();
-    const bool summed = stale && (key.isNull() || CompareKeys(first, key) < 0);
-    const TStockRunTotals kept = KeptBefore(itemId, summed ? first : key.isNull() ? AfterEveryDate : key);
-    TStockAtDate stock{kept.Quantity, kept.Value};
-    if (!summed)
-        return stock;
-    const auto add = [&stock](const TStockAtDate &sums) {
-        stock.Quantity += sums.Quantity;
-        stock.Value += sums.Value;
-    };
-    add(m_movements.Sums(itemId, first, key));
-    // Movements without a key count before every key but the empty one.
-    if (first.isEmpty() && (key.isNull() || !key.isEmpty()))
-        add(m_movements.KeylessSums(itemId));
-    return stock;
+    // Read without writing, so that looking at an item never waits for the books or commits; the same
+    // statement as for every item.
+    QSqlQuery &query = Prepared(AllItemsAt);
+    BindStockAt(query, key.isNull() ? AfterEveryDate : key, itemId);
+    Exec(query);
+    return ReadStockAt(query).value(itemId);
 }
 
 TStockAtDate TStockRun::Stock(int itemId)
@@ -638,25 +646,10 @@ TStockAtDate TStockRun::Stock(int itemId)
     return StockAt(itemId, QString());
 }
 
-namespace {
-
-QHash<int, TStockAtDate> ReadStockAt(QSqlQuery &query)
-{
-    QHash<int, TStockAtDate> stock;
-    while (NextRow(query)) {
-        stock.insert(query.value(0).toInt(),
-                     {Currency::fromRaw(Raw(query.value(1))), Currency::fromRaw(Raw(query.value(2)))});
-    }
-    query.finish();
-    return stock;
-}
-
-} // namespace
-
 QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
 {
     QSqlQuery &query = Prepared(AllItemsAt);
-    query.bindValue(QStringLiteral(":key"), Key(key));
+    BindStockAt(query, key);
     Exec(query);
     return ReadStockAt(query);
 }
@@ -668,7 +661,7 @@ QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const Q
     query.setForwardOnly(true);
     if (!query.prepare(StockAtSql(schema)))
         Fail(query.lastError());
-    query.bindValue(QStringLiteral(":key"), KeyAfter(date));
+    BindStockAt(query, KeyAfter(date));
     Exec(query);
     return ReadStockAt(query);
 }
@@ -754,4 +747,64 @@ void TStockRun::RebuildAll(const std::function<void(int done, int items)> &progr
             progress(i + 1, count);
     }
     transaction.Commit();
+}
+
+namespace {
+
+// Every item's movements in key order with their parts (m), numbered (r), and put in blocks of BlockRows
+// by where their key starts, so that a key stays in one block; an item of MaxBlockRows or fewer is one
+// block (b). The first block of an item starts at the empty key.
+QString RebuildBlocksSql(const QString &schema)
+{
+    return QStringLiteral(
+               "with m(itemid, k, pkid, kind, net, val) as (\n"
+               "  select itemid, coalesce(skey, '') collate nocase, pkid, inouttype, %2\n"
+               "  from %1.inventorytrack where itemid is not null),\n"
+               "r as (select itemid, k, pkid,\n"
+               "  case when kind in (1, 4) then net else 0 end as rcv,\n"
+               "  case when kind in (2, 3) then -net else 0 end as iss, net, val,\n"
+               "  case when kind in (1, 4) and net < 0 then 1 else 0 end as neg,\n"
+               "  row_number() over (partition by itemid order by k collate nocase, pkid) - 1 as rn,\n"
+               "  count(*) over (partition by itemid) as n from m),\n"
+               "f as (select *, min(rn) over (partition by itemid, k collate nocase) as kn from r),\n"
+               "b as (select *, case when n <= %3 then 0 else kn / %4 end as blk from f)\n")
+        .arg(schema, PartsSql(QString()))
+        .arg(TStockRun::MaxBlockRows)
+        .arg(TStockRun::BlockRows);
+}
+
+} // namespace
+
+void TStockRun::RebuildAll(const QSqlDatabase &db, const QString &schema)
+{
+    const auto exec = [&db](const QString &sql) {
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            Fail(query.lastError());
+    };
+    for (const char *table : {"stockrun", "stockblock", "stockrundirty"})
+        exec(QStringLiteral("delete from %1.%2").arg(schema, QLatin1String(table)));
+    const QString running =
+        QStringLiteral("over (partition by itemid, blk order by rn rows between unbounded preceding and "
+                       "current row)");
+    exec(QStringLiteral(
+             "insert into %1.stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n")
+             .arg(schema) +
+         RebuildBlocksSql(schema) +
+         QStringLiteral(
+             "select itemid, k, pkid, rcv, val, sum(rcv) %1, sum(iss) %1, sum(net) %1, sum(val) %1,\n"
+             "  sum(neg) %1 from b")
+             .arg(running));
+    const QString before = QStringLiteral(
+        "over (partition by itemid order by blk rows between unbounded preceding and 1 preceding), 0)");
+    exec(QStringLiteral("insert into %1.stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, piss, "
+                        "pnet, pval, pneg)\n")
+             .arg(schema) +
+         RebuildBlocksSql(schema) +
+         QStringLiteral(
+             "select itemid, case when blk = 0 then '' else min(k) end, count(*), sum(rcv), sum(iss),\n"
+             "  sum(net), sum(val), sum(neg), coalesce(sum(sum(rcv)) %1, coalesce(sum(sum(iss)) %1,\n"
+             "  coalesce(sum(sum(net)) %1, coalesce(sum(sum(val)) %1, coalesce(sum(sum(neg)) %1\n"
+             "from b group by itemid, blk")
+             .arg(before));
 }

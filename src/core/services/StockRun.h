@@ -134,6 +134,9 @@ public:
     // Recomputes every item's totals from the movements (schema upgrade, bulk loads).
     // progress, when given, is told the items done and their number after each item.
     static void RebuildAll(const std::function<void(int done, int items)> &progress = {});
+    // The same in the books of the schema on another connection (a wizard's), in statements alone and in
+    // the caller's transaction: no key written stays.
+    static void RebuildAll(const QSqlDatabase &db, const QString &schema);
 
 private:
     struct TBlock

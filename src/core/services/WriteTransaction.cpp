@@ -6,24 +6,52 @@
 #include "services/StockRun.h"
 
 #include <QCoreApplication>
-#include <QSet>
 
 #include <sqlite3.h>
 
-#include <utility>
+#include <vector>
 
 namespace {
 
-using TWrittenKeys = QSet<std::pair<int, QString>>;
+// The items whose movements this connection wrote, noted by triggers of its own: a write finds them
+// without reading the keys others left, however many those are. Temporary objects live with the
+// connection, so they are made again after every open.
+const char *const WrittenItemsSql[] = {
+    "CREATE TEMP TABLE IF NOT EXISTS stockwritten (itemid INTEGER NOT NULL PRIMARY KEY) WITHOUT ROWID",
+    "CREATE TEMP TRIGGER IF NOT EXISTS tr_stockwritten_insert AFTER INSERT ON main.inventorytrack\n"
+    "BEGIN INSERT OR IGNORE INTO stockwritten (itemid) VALUES (coalesce(new.itemid, 0)); END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS tr_stockwritten_delete AFTER DELETE ON main.inventorytrack\n"
+    "BEGIN INSERT OR IGNORE INTO stockwritten (itemid) VALUES (coalesce(old.itemid, 0)); END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS tr_stockwritten_update\n"
+    "AFTER UPDATE OF quantityin, quantityout, inouttype, stockvalue, pkid, itemid, skey ON "
+    "main.inventorytrack\n"
+    "BEGIN\n"
+    "  INSERT OR IGNORE INTO stockwritten (itemid) VALUES (coalesce(old.itemid, 0));\n"
+    "  INSERT OR IGNORE INTO stockwritten (itemid) VALUES (coalesce(new.itemid, 0));\n"
+    "END",
+};
 
-// The keys of the movements written since their item's kept totals were computed.
-TWrittenKeys WrittenKeys()
+void NoteWrittenItems()
 {
-    TWrittenKeys keys;
-    const auto q = OpenDataSet(QStringLiteral("select itemid, skey from stockrundirty"));
+    for (const char *sql : WrittenItemsSql)
+        ExecQuery(QString::fromUtf8(sql));
+}
+
+// One probe of the table of the keys written: a damaged one is met by a write, which repairs it, rather
+// than by a later read.
+void ProbeWrittenKeys()
+{
+    const auto q = OpenDataSet(QStringLiteral("select itemid from stockrundirty limit 1"));
+    NextRow(*q);
+}
+
+std::vector<int> WrittenItems()
+{
+    std::vector<int> items;
+    const auto q = OpenDataSet(QStringLiteral("select itemid from temp.stockwritten"));
     while (NextRow(*q))
-        keys.insert({q->value(0).toInt(), q->value(1).toString()});
-    return keys;
+        items.push_back(q->value(0).toInt());
+    return items;
 }
 
 } // namespace
@@ -33,20 +61,20 @@ void RunWriteTransaction(const std::function<void()> &work, TTransaction::TWait 
     KeptTables::RunRepairing([&] {
         const bool outermost = !TTransaction::Active();
         TTransaction transaction(wait);
-        // Keys left by others are theirs to keep: an item whose rows cannot be read must not hold up a
-        // write of another.
-        const TWrittenKeys before = outermost ? WrittenKeys() : TWrittenKeys();
+        if (outermost)
+            NoteWrittenItems();
         work();
+        // Keys left by others are theirs to keep (the background catches them up): an item whose rows
+        // cannot be read must not hold up a write of another. Items written outside this routine since
+        // the last write are refreshed here too.
         if (outermost) {
-            QSet<int> items;
-            for (const auto &key : WrittenKeys()) {
-                if (!before.contains(key))
-                    items.insert(key.first);
-            }
-            if (!items.isEmpty()) {
+            ProbeWrittenKeys();
+            const std::vector<int> items = WrittenItems();
+            if (!items.empty()) {
                 TStockRun run;
-                for (const int item : std::as_const(items))
+                for (const int item : items)
                     run.Refresh(item);
+                ExecQuery(QStringLiteral("delete from temp.stockwritten"));
             }
         }
         transaction.Commit();

@@ -156,7 +156,7 @@ void ReturnToCompany(const TCompanyState &previous)
     RestoreCompanyState(previous);
     try {
         LoadOptions();
-        RequeuePendingStockValues();
+        ResumeStockWork();
     } catch (const EDatabaseError &e) {
         ReportOpenError(e.Message());
     }
@@ -256,7 +256,7 @@ void LoadCompanyData()
     if (!dmBLL)
         dmBLL = new TdmBLL(QCoreApplication::instance());
     LoadOptions();
-    RequeuePendingStockValues();
+    ResumeStockWork();
 }
 
 bool SwitchCompany(const QString &folder, bool addToShortcut)

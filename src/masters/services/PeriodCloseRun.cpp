@@ -538,6 +538,8 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
             plan.Next();
             RefreshNoteStates(db);
             RecountPartnerTotals(db);
+            // The movements copied in noted their keys one by one; the new books start with none.
+            TStockRun::RebuildAll(db.Connection(), Main);
             transaction.Commit();
             Reached(request, QStringLiteral("commit"));
 

@@ -69,6 +69,14 @@ void ZeroKeptBalances(TCompanyDataFile &db)
     db.Exec(QStringLiteral("update inoutaccount set amounttransfer = 0"));
 }
 
+// The kept totals are the transactions' alone: they go with them, and no key written by the deletes stays
+// for a later write or read to work through.
+void EmptyKeptTables(TCompanyDataFile &db)
+{
+    for (const QString &table : KeptTables::Tables())
+        db.Exec(QStringLiteral("delete from %1").arg(TCompanyDataFile::Name(QStringLiteral("main"), table)));
+}
+
 void WriteAdministrators(TCompanyDataFile &db)
 {
     const TResetWizardAdministrator admin = ResetWizardAdministrator();
@@ -216,6 +224,7 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
             {
                 TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), log);
                 plan.EmptyAll();
+                EmptyKeptTables(db);
                 if (scope == TResetScope::TransactionsOnly)
                     ZeroKeptBalances(db);
                 plan.Finish();

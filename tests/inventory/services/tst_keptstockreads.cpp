@@ -1,4 +1,5 @@
 #include "../StockReportBooks.h"
+#include "KeptStockChecks.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventorySummary.h"
@@ -11,10 +12,13 @@
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/CompanyDatabase.h"
+#include "services/KeptTables.h"
+#include "services/Options.h"
 #include "services/QuickSearch.h"
 #include "services/StockRun.h"
 #include "vouchers/services/PurchaseVoucherSave.h"
 #include "vouchers/services/SaleVoucherSave.h"
+#include "windows/CompanySwitch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -403,10 +407,84 @@ private slots:
         QCOMPARE(DirtyKeys(), m_dirty);
         QCOMPARE(Figures(), m_rebuilt);
         QCOMPARE(DirtyKeys(), m_dirty);
+        // The check of the kept totals only reads: it finds them right as they stand.
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(DirtyKeys(), m_dirty);
         const TPeriodCloseResult closed = ClosePeriod(m_company->Folder());
         QVERIFY2(closed.Done, qPrintable(closed.Failure));
         QCOMPARE(CarriedStock(m_company->Folder()), m_rebuiltCarried);
         QVERIFY(QFile::setPermissions(QDir(closed.ArchiveFolder).filePath(DatabaseFileName), writable));
+    }
+
+    // The check of the kept totals leaves the written keys as they are, and finds a kept row or block that
+    // is wrong, of an item with keys written and of one without.
+    void verifyFindsWrongKeptTotalsWithoutRefreshing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a row of an item without keys written")
+            << QStringLiteral("update stockrun set cnet = cnet + 10000 where itemid = 3 and skey = (select "
+                              "max(skey) from stockrun where itemid = 3)");
+        QTest::newRow("a block before the first key written")
+            << QStringLiteral("update stockblock set pval = pval + 10000 where itemid = 1 and skey = (select "
+                              "max(skey) from stockblock where itemid = 1 and skey < (select min(skey) from "
+                              "stockrundirty where itemid = 1))");
+    }
+    void verifyFindsWrongKeptTotalsWithoutRefreshing()
+    {
+        QFETCH(QString, damage);
+        QVERIFY2(KeptTables::Verify().isEmpty(), qPrintable(KeptTables::Verify().join(QLatin1Char('\n'))));
+        QCOMPARE(DirtyKeys(), m_dirty);
+        QSqlQuery query(DbConnection());
+        QVERIFY2(query.exec(damage), qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 1);
+        QVERIFY(!KeptTables::Verify().isEmpty());
+        QCOMPARE(DirtyKeys(), m_dirty);
+    }
+
+    // Keys left by another tool are brought up to date when the books are opened to be written, or, while
+    // another copy saves when the open comes to them, by the background ticks after it: a batch at a time,
+    // every reader giving the rebuilt figures meanwhile.
+    void leftKeysCaughtUpByTheOpenAndTheTick_data()
+    {
+        QTest::addColumn<bool>("otherCopySaving");
+        QTest::newRow("at the open") << false;
+        QTest::newRow("by the tick") << true;
+    }
+    void leftKeysCaughtUpByTheOpenAndTheTick()
+    {
+        QFETCH(bool, otherCopySaving);
+        QVERIFY(!m_dirty.isEmpty());
+        CloseDbConnection();
+        OpenDbConnection(m_company->DatabaseFile());
+        TCalcStockValue &queue = CalcStockValue();
+        if (!otherCopySaving) {
+            LoadCompanyData();
+        } else {
+            LoadOptions();
+            QSqlDatabase other = OtherCopy(m_company->DatabaseFile());
+            {
+                QSqlQuery lock(other);
+                QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+                QVERIFY(lock.exec(QStringLiteral("update item set optimalstock = 3 where pkid = 1")));
+                ResumeStockWork();
+                QVERIFY(queue.CatchingUp());
+                queue.ProcessJob();
+                QCOMPARE(DirtyKeys(), m_dirty);
+                QCOMPARE(Figures(), m_rebuilt);
+                QVERIFY(lock.exec(QStringLiteral("commit")));
+            }
+            DropOtherCopy(other);
+            QVERIFY(queue.CatchingUp());
+        }
+        for (int guard = 0; guard < 100 && queue.CatchingUp(); ++guard) {
+            QCOMPARE(Figures(), m_rebuilt);
+            queue.ProcessJob();
+        }
+        QVERIFY(!queue.CatchingUp());
+        const QStringList unlike = KeptStockUnlikeARebuild();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+        QCOMPARE(Figures(), m_rebuilt);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "../StoppedRun.h"
 #include "Fixtures.h"
+#include "KeptStockChecks.h"
 #include "LockHolder.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
@@ -215,6 +216,8 @@ private slots:
     void deletesLaterTransactions();
     void closingTwiceNamesTheArchiveOne();
     void theOpenCompanyCarriesItsKeptStock();
+    void newBooksStartWithoutWrittenKeys_data();
+    void newBooksStartWithoutWrittenKeys();
     void aStoppedClosingIsSetRightAndRunsAgain();
     void aStoppedClosingIsUndoneOrLeftForTheNextTry_data();
     void aStoppedClosingIsUndoneOrLeftForTheNextTry();
@@ -424,6 +427,40 @@ void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
     QVERIFY2(second.Done, qPrintable(second.Failure));
     OpenDbConnection(company.DatabaseFile());
     QCOMPARE(QueryString(carried), expected);
+}
+
+void TestPeriodCloseRun::newBooksStartWithoutWrittenKeys_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("later transactions kept") << true;
+    QTest::newRow("later transactions deleted") << false;
+}
+
+// The rows the closing copies into the new books note their keys one by one; the new books start with the
+// kept stock totals a rebuild makes and no key written, also for an item of several blocks with movements
+// sharing a key.
+void TestPeriodCloseRun::newBooksStartWithoutWrittenKeys()
+{
+    QFETCH(bool, keep);
+    TTestCompany company;
+    FillBooks();
+    for (int n = 0; n < 400; ++n) {
+        const QString date = QStringLiteral("2024-%1-%2")
+                                 .arg(n < 200 ? 3 : 4, 2, 10, QLatin1Char('0'))
+                                 .arg(1 + n / 4 % 25, 2, 10, QLatin1Char('0'));
+        Move(2147483647 - n / 4, date, 1 + n % 2, 1 + n % 2, Currency(n % 3 == 0 ? 0 : 2),
+             Currency(n % 3 == 0 ? 1 : 0), Currency(n % 3 == 0 ? -90 : 210), QStringLiteral("조정"));
+    }
+    CloseDbConnection();
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+
+    OpenDbConnection(company.DatabaseFile());
+    QVERIFY(Count(QStringLiteral("select count(*) from inventorytrack")) > (keep ? 200 : 0));
+    const QStringList unlike = KeptStockUnlikeARebuild();
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
 }
 
 // Stops the closing after each of its steps in turn, as a kill would. The next open (the recovery it

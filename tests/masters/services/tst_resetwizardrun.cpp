@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeptStockChecks.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
@@ -7,6 +8,7 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/ResetWizardRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/KeptTables.h"
 #include "services/Permission.h"
 
 #include <QFile>
@@ -122,6 +124,8 @@ private slots:
     void failureChangesNothing();
     void tableWithoutCounterIsOnlyEmptied();
     void theBarMovesThroughALongDelete();
+    void keptTotalsGoWithTheTransactions_data();
+    void keptTotalsGoWithTheTransactions();
 };
 
 void TestResetWizardRun::init()
@@ -334,6 +338,40 @@ void TestResetWizardRun::theBarMovesThroughALongDelete()
     QVERIFY(log.Progress.Monotonic());
     QVERIFY(log.Progress.ReachedEnd());
     QVERIFY2(log.Inside >= 10, qPrintable(QString::number(log.Inside)));
+}
+
+void TestResetWizardRun::keptTotalsGoWithTheTransactions_data()
+{
+    QTest::addColumn<bool>("everything");
+    QTest::newRow("transactions only") << false;
+    QTest::newRow("everything") << true;
+}
+
+// No key the deletes wrote stays, nor a kept total of the deleted books: the kept tables are those a
+// rebuild makes of empty books, and the next save starts from them.
+void TestResetWizardRun::keptTotalsGoWithTheTransactions()
+{
+    QFETCH(bool, everything);
+    const TResetScope scope = everything ? TResetScope::Everything : TResetScope::TransactionsOnly;
+    TTestCompany company;
+    FillCompany();
+    ExecQuery(QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 300) "
+                             "insert into inventorytrack (transactid, transactdate, itemno, itemid, "
+                             "quantityin, quantityout, skey, "
+                             "inouttype, stockvalue) select i, '2024-01-01', 1, 1 + i % 3, 1, 0, "
+                             "printf('2024-01-01%010d%010d', i, 1), 1, 100 from n"));
+    TStockRun::RebuildAll();
+    QVERIFY(Count(QStringLiteral("stockrun")) > 0);
+    CloseDbConnection();
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(company.Folder(), scope, log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+
+    OpenDbConnection(company.DatabaseFile());
+    for (const QString &table : KeptTables::Tables())
+        QVERIFY2(Count(table) == 0, qPrintable(table));
+    const QStringList unlike = KeptStockUnlikeARebuild();
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
 }
 
 QB_TEST_MAIN(TestResetWizardRun)
