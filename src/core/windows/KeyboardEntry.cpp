@@ -159,6 +159,53 @@ void CollectReadingOrder(QLayout *layout, QList<QWidget *> &controls)
         CollectItem(cell.Item, controls);
 }
 
+// Tab past the last control goes back to the first, and Shift+Tab the other way. Qt's own wrap follows the
+// focus chain, where compound boxes outside the order (a pick box hands its focus on to its text) stand
+// after the last control and would take the focus first.
+class TReadingOrderWrap : public QObject
+{
+public:
+    using QObject::QObject;
+
+    void Watch(QWidget *first, QWidget *last)
+    {
+        for (QWidget *control : {m_first.data(), m_last.data()})
+            if (control)
+                control->removeEventFilter(this);
+        m_first = first;
+        m_last = last;
+        m_first->installEventFilter(this);
+        m_last->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const bool backwards = key->key() == Qt::Key_Backtab ||
+                               (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            return false;
+        QWidget *target = nullptr;
+        if (!backwards && watched == m_last)
+            target = m_first;
+        else if (backwards && watched == m_first)
+            target = m_last;
+        if (!target || !target->isVisible() || !target->isEnabled())
+            return false;
+        target->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_first;
+    QPointer<QWidget> m_last;
+};
+
 } // namespace
 
 void InstallButtonEnterKey()
@@ -184,4 +231,15 @@ void SetReadingTabOrder(QWidget *window)
     const QList<QWidget *> controls = ReadingOrder(window);
     for (qsizetype i = 1; i < controls.size(); ++i)
         QWidget::setTabOrder(controls.at(i - 1), controls.at(i));
+    if (controls.size() < 2)
+        return;
+    // Called again when a window lays itself out anew: one wrap a window.
+    const QString name = QStringLiteral("ReadingOrderWrap");
+    auto *wrap =
+        dynamic_cast<TReadingOrderWrap *>(window->findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
+    if (!wrap) {
+        wrap = new TReadingOrderWrap(window);
+        wrap->setObjectName(name);
+    }
+    wrap->Watch(controls.first(), controls.last());
 }

@@ -210,8 +210,8 @@ private slots:
         CloseQuietly(window);
     }
 
-    // The date box of every voucher window takes a whole date typed at once: as the window opens, and
-    // reached by Shift+Tab and by a click on its day (it is the first box: no Tab or Enter leads to it).
+    // The date box of every voucher window takes a whole date typed at once: as the window opens, reached
+    // by Tab from the last button (round to the first box), by Shift+Tab and by a click on its day.
     void dateTypedEachWay_data()
     {
         QTest::addColumn<int>("type");
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        const QStringList ways = {"(opened)", "{ShiftTab}", "{Click}"};
+        const QStringList ways = {"(opened)", "{Tab}", "{ShiftTab}", "{Click}"};
         QCOMPARE(DateTypedEachWay(window->eDate, ways), DatesTakenEachWay(ways));
     }
 
