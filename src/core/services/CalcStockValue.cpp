@@ -26,6 +26,8 @@ TCalcStockValue::TCalcStockValue(QObject *parent)
 {
     m_timer.setInterval(IntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &TCalcStockValue::ProcessJob);
+    m_lookTimer.setInterval(LookIntervalMs);
+    connect(&m_lookTimer, &QTimer::timeout, this, &TCalcStockValue::LookForLeftKeys);
 }
 
 void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
@@ -38,6 +40,7 @@ void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
 void TCalcStockValue::Start()
 {
     m_started = true;
+    m_lookTimer.start();
     if (!Idle() && !m_paused)
         m_timer.start();
 }
@@ -46,6 +49,7 @@ void TCalcStockValue::Stop()
 {
     m_started = false;
     m_timer.stop();
+    m_lookTimer.stop();
     DrainJobs();
 }
 
@@ -159,6 +163,23 @@ void TCalcStockValue::CatchUp()
     }
     if (m_started && !m_paused && !Idle())
         m_timer.start();
+}
+
+void TCalcStockValue::LookForLeftKeys()
+{
+    if (m_catchingUp || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() ||
+        DbReadOnly())
+        return;
+    bool left = false;
+    try {
+        const auto q = OpenDataSet(QStringLiteral("select 1 from stockrundirty limit 1"));
+        left = NextRow(*q);
+    } catch (const EDatabaseError &) {
+        // A damaged or locked table: the next write heals it, the next look tries again.
+        return;
+    }
+    if (left)
+        CatchUp();
 }
 
 bool TCalcStockValue::CatchUpBatch(int budgetMs)

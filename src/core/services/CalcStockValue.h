@@ -34,6 +34,7 @@ class TCalcStockValue : public QObject
 public:
     static constexpr int IntervalMs = 100;
     static constexpr int BudgetMs = 20;
+    static constexpr int LookIntervalMs = 30000;
 
     explicit TCalcStockValue(QObject *parent = nullptr);
 
@@ -63,6 +64,9 @@ public:
     // go first. Nothing on books that cannot be written.
     void CatchUp();
     bool CatchingUp() const { return m_catchingUp; }
+    // Every LookIntervalMs while the pacing runs: keys another program left since the open (an outside tool,
+    // an older copy) are looked for by a read and caught up as at the open.
+    void LookForLeftKeys();
 
     int JobCount() const { return int(m_jobs.size()); }
     bool Queued(int pkid) const;
@@ -81,6 +85,7 @@ private:
 
     std::deque<TCalcStockValueJob> m_jobs;
     QTimer m_timer;
+    QTimer m_lookTimer;
     TdmBLL m_bll;
     bool m_busy = false;
     bool m_started = false;

@@ -451,6 +451,40 @@ private slots:
         QTest::newRow("at the open") << false;
         QTest::newRow("by the tick") << true;
     }
+    // Keys another program leaves while the books are open are found by the queue's look and caught up
+    // the same way; the reads stay right meanwhile.
+    void leftKeysWhileOpenCaughtUpByTheLook()
+    {
+        LoadCompanyData();
+        TCalcStockValue &queue = CalcStockValue();
+        for (int guard = 0; guard < 100 && queue.CatchingUp(); ++guard)
+            queue.ProcessJob();
+        QVERIFY(DirtyKeys().isEmpty());
+        queue.LookForLeftKeys();
+        QVERIFY(!queue.CatchingUp());
+
+        QSqlDatabase other = OtherCopy(m_company->DatabaseFile());
+        {
+            QSqlQuery write(other);
+            QVERIFY(write.exec(
+                QStringLiteral("update inventorytrack set stockvalue = stockvalue "
+                               "where pkid in (select min(pkid) from inventorytrack group by itemid)")));
+        }
+        DropOtherCopy(other);
+        QVERIFY(!DirtyKeys().isEmpty());
+        QCOMPARE(Figures(), m_rebuilt);
+
+        // The look catches up a batch at once and the rest a batch a tick.
+        queue.LookForLeftKeys();
+        for (int guard = 0; guard < 100 && queue.CatchingUp(); ++guard) {
+            QCOMPARE(Figures(), m_rebuilt);
+            queue.ProcessJob();
+        }
+        QVERIFY(DirtyKeys().isEmpty());
+        const QStringList unlike = KeptStockUnlikeARebuild();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+        QCOMPARE(Figures(), m_rebuilt);
+    }
     void leftKeysCaughtUpByTheOpenAndTheTick()
     {
         QFETCH(bool, otherCopySaving);
