@@ -3,6 +3,9 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 #include "services/BLL.h"
+#include "services/ReportDescriptor.h"
+#include "services/ReportRows.h"
+#include "services/ReportTable.h"
 #include "services/StockRun.h"
 
 #include <QCoreApplication>
@@ -384,4 +387,27 @@ bool BenchLeaveCompany(const QString &what, const std::function<void()> &finish)
     CloseDbConnection();
     std::printf("%d movements%s in %s\n", movements, qPrintable(what), qPrintable(folder));
     return true;
+}
+
+void BuildReport(const TReportDescriptor &report, const TReportConditions &conditions)
+{
+    TReportContext context;
+    context.Conditions = conditions;
+    for (const TViewSwitch &view : report.Switches)
+        context.Switches.insert(view.Key, view.Default);
+    for (const TSubtotalLevel &level : report.Subtotals.Levels) {
+        if (!level.Key.isEmpty())
+            context.Switches.insert(level.Key, true);
+    }
+    TReportTable table;
+    if (report.Fill)
+        report.Fill(table, context);
+    else if (report.Statement)
+        table.Load(report.Statement(context));
+    if (report.FixUpRows)
+        report.FixUpRows(table);
+    TReportRows rows;
+    rows.Build(table, report.Subtotals, {});
+    if (report.Cleanup)
+        report.Cleanup();
 }

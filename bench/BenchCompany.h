@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 
+struct TReportConditions;
+struct TReportDescriptor;
+
 // The synthetic company the benchmarks share: 1,000 items (plus three with 100, 1,000 and 10,000
 // movements of their own), 2,000 partners of whom the first has two vouchers in five, 20 employees,
 // three bank accounts, and the movements in sales and purchases of nine lines each over 2,000 days from
@@ -31,6 +34,9 @@ TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days = 
 // What the benchmarks share: the milliseconds a run took, the median of times, and the sizes (numbers of
 // movements) among the program's arguments, the defaults when none is given.
 double Milliseconds(const std::function<void()> &run);
+// What the report frame does for a build, without the window: the rows, their fix-ups and the subtotal
+// rows with every switch at its default.
+void BuildReport(const TReportDescriptor &report, const TReportConditions &conditions);
 double Median(std::vector<double> values);
 QList<int> BenchSizes(const QList<int> &defaults);
 // The folder of the argument "--make=<folder>" (a company left there to use in the program); empty without.

@@ -142,21 +142,10 @@ void SaveAfterReset(int movements)
 void InventorySummaryMonth()
 {
     const TReportDescriptor report = InventorySummaryReport(std::make_shared<TInventorySummaryState>());
-    TReportContext context;
-    context.Conditions = TodayConditions();
-    context.Conditions.DateFrom = QDate(2025, 6, 1);
-    context.Conditions.DateTo = QDate(2025, 6, 30);
-    for (const TViewSwitch &view : report.Switches)
-        context.Switches.insert(view.Key, view.Default);
-    TReportTable table;
-    if (report.Fill)
-        report.Fill(table, context);
-    else if (report.Statement)
-        table.Load(report.Statement(context));
-    if (report.FixUpRows)
-        report.FixUpRows(table);
-    TReportRows rows;
-    rows.Build(table, report.Subtotals, {});
+    TReportConditions conditions = TodayConditions();
+    conditions.DateFrom = QDate(2025, 6, 1);
+    conditions.DateTo = QDate(2025, 6, 30);
+    BuildReport(report, conditions);
 }
 
 double ReportMedian()

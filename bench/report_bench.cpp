@@ -62,31 +62,6 @@ struct TCase
     std::function<void(const QDate &from, const QDate &to)> Run;
 };
 
-// What the report frame does for a build, without the window: the rows, their fix-ups and the subtotal
-// rows with every switch at its default.
-void Build(const TReportDescriptor &report, const TReportConditions &conditions)
-{
-    TReportContext context;
-    context.Conditions = conditions;
-    for (const TViewSwitch &view : report.Switches)
-        context.Switches.insert(view.Key, view.Default);
-    for (const TSubtotalLevel &level : report.Subtotals.Levels) {
-        if (!level.Key.isEmpty())
-            context.Switches.insert(level.Key, true);
-    }
-    TReportTable table;
-    if (report.Fill)
-        report.Fill(table, context);
-    else if (report.Statement)
-        table.Load(report.Statement(context));
-    if (report.FixUpRows)
-        report.FixUpRows(table);
-    TReportRows rows;
-    rows.Build(table, report.Subtotals, {});
-    if (report.Cleanup)
-        report.Cleanup();
-}
-
 TReportConditions Period(const QDate &from, const QDate &to, int partner = 0)
 {
     TReportConditions conditions = TodayConditions();
@@ -105,7 +80,7 @@ std::vector<TCase> Cases(int busiest)
 {
     const auto report = [](TReportDescriptor descriptor, int partner = 0) {
         return [descriptor, partner](const QDate &from, const QDate &to) {
-            Build(descriptor, Period(from, to, partner));
+            BuildReport(descriptor, Period(from, to, partner));
         };
     };
     const auto inventorySummary = std::make_shared<TInventorySummaryState>();
