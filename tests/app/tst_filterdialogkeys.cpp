@@ -161,6 +161,19 @@ void CheckDates(const QWidget &dialog, const QStringList &round)
         PressKeys({QStringLiteral("{Tab}")});
 }
 
+// 계좌입출금명세서 opened from its menu code and active, its filter dialog not yet asked for.
+TfrmReport *OpenBankStatement()
+{
+    const QList<QWidget *> before = ShownWindows<QWidget>();
+    if (!OpenFunction(80101))
+        return nullptr;
+    auto *window = qobject_cast<TfrmReport *>(NewWindow(before));
+    if (!window)
+        return nullptr;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
 } // namespace
 
 class TestFilterDialogKeys : public QObject
@@ -371,12 +384,8 @@ private slots:
     // picks the account there, Enter goes on to "확인" and Enter on it builds the statement of it.
     void bankStatementAccountByKeys()
     {
-        const QList<QWidget *> before = ShownWindows<QWidget>();
-        QVERIFY(OpenFunction(80101));
-        auto *window = qobject_cast<TfrmReport *>(NewWindow(before));
+        TfrmReport *window = OpenBankStatement();
         QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         QString afterDates;
         QString afterPick;
         bool accepted = false;
@@ -402,12 +411,8 @@ private slots:
     // date typed there is the start; the end keeps its date.
     void bankStatementStartTypedAfterShiftTab()
     {
-        const QList<QWidget *> before = ShownWindows<QWidget>();
-        QVERIFY(OpenFunction(80101));
-        auto *window = qobject_cast<TfrmReport *>(NewWindow(before));
+        TfrmReport *window = OpenBankStatement();
         QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         QDate from;
         QDate to;
         QDate toBefore;
