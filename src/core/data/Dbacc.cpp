@@ -4,10 +4,12 @@
 #include "data/RawStatement.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -169,7 +171,25 @@ void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode)
 {
     QSqlQuery query(db);
     if (mode == TJournalMode::Wal) {
-        Execute(query, QStringLiteral("pragma journal_mode=WAL"));
+        // Books kept with a rollback journal (an older file, or one last opened on a network folder) take
+        // WAL only while no one else writes them, and SQLite does not wait for that itself: the open waits
+        // as a save does.
+        QElapsedTimer waited;
+        waited.start();
+        while (!query.exec(QStringLiteral("pragma journal_mode=WAL"))) {
+            const int code = SqliteCode(query.lastError());
+            if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
+                throw EDatabaseError(SqlErrorText(query.lastError()), code);
+            if (waited.elapsed() >= BusyTimeoutMs)
+                throw EDatabaseError(
+                    QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 %1초 동안 "
+                                   "기다렸지만 끝나지 않아 사업장을 열지 못했습니다. 아무것도 저장하지 "
+                                   "않았습니다. 잠시 후 다시 여십시오.\n\n자세한 내용: %2")
+                        .arg(BusyTimeoutMs / 1000)
+                        .arg(query.lastError().databaseText()),
+                    code);
+            QThread::msleep(50);
+        }
         return;
     }
     Execute(query, QStringLiteral("pragma locking_mode=NORMAL"));

@@ -385,6 +385,47 @@ private slots:
                  2);
     }
 
+    // Books kept with a rollback journal take WAL at the open only while nobody else writes them: beside
+    // another copy's save the open waits as a save does and then opens in WAL; past the wait it says, in
+    // words that fit an open, what it waited for, and opens nothing.
+    void rollbackJournalBooksOpenedBesideASave()
+    {
+        TCompany alpha(QStringLiteral("Alpha"));
+        const QString file = QDir(alpha.Folder()).filePath(QStringLiteral("default.mdb"));
+        const auto journalToDelete = [&file] {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+        journalToDelete();
+        TScriptedResponder responder;
+        {
+            TLockHolder other(file, 1500);
+            QVERIFY(other.Held);
+            Connect(alpha.Folder());
+        }
+        QCOMPARE(responder.Asked.size(), 0);
+        QVERIFY(DbConnection().isOpen());
+        QCOMPARE(QueryString(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
+        CloseDbConnection();
+
+        journalToDelete();
+        {
+            TLockHolder other(file, 60000);
+            QVERIFY(other.Held);
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(alpha.Folder()));
+            other.Release();
+        }
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        QVERIFY2(told.contains(QStringLiteral("기다렸지만")) &&
+                     told.contains(QStringLiteral("사업장을 열지")),
+                 qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("입력한 내용")), qPrintable(told));
+    }
+
     void openAsksUntilTheFolderIsValidThenRemembersIt()
     {
         TCompany alpha(QStringLiteral("Alpha"));
