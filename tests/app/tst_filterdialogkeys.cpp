@@ -363,6 +363,10 @@ private slots:
             [&](QDialog &dialog) {
                 QVERIFY(QTest::qWaitForWindowActive(&dialog));
                 QVERIFY(FocusIn(&dialog));
+                // As it opens, Shift+Tab goes back round to the last control, and Tab from there to the
+                // first.
+                QCOMPARE(Walk(QStringLiteral("{ShiftTab}"), 1), round.mid(round.size() - 1));
+                QCOMPARE(Walk(QStringLiteral("{Tab}"), 1), round.mid(0, 1));
                 CheckRound(round);
                 CheckEnter(round);
                 // Back to the first field, round by Tab.

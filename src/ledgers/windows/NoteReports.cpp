@@ -227,6 +227,11 @@ TfrmNoteDetailCondition::TfrmNoteDetailCondition(QWidget *parent)
     setTabOrder(eDateTo, eBpFrom);
     setTabOrder(eBpFrom, eBpTo);
     setTabOrder(eBpTo, eNotSelfPublished);
+    // The kinds were made after the buttons: both before them, so that Shift+Tab from the first date
+    // reaches "취소" and Tab from "취소" the first date.
+    setTabOrder(eNotSelfPublished, eSelfPublished);
+    setTabOrder(eSelfPublished, btnOk);
+    setTabOrder(btnOk, btnCancel);
 
     FollowConditionDates(eDateFrom, eDateTo, DateFrom, DateTo);
     connect(eSelfPublished, &QRadioButton::toggled, this, [this](bool on) { SelfPublished = on; });
