@@ -16,6 +16,13 @@ using namespace StockRunSql;
 
 namespace {
 
+// The rows of a block after the last key written in it, whose own parts stay: their totals move by the
+// difference the keys written made.
+const QString ShiftRowsSql =
+    QStringLiteral("update stockrun set crcv = crcv + :rcv, ciss = ciss + :iss, cnet = cnet + :net,\n"
+                   "  cval = cval + :val, cneg = cneg + :neg\n"
+                   "where itemid = :item and skey > :last%1");
+
 const QString KeptSql =
     QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
                    "where itemid = :item and skey >= :start%1 order by skey, pkid");
@@ -111,7 +118,10 @@ const char *const Sql[] = {
     "order by skey, pkid",
     // KeptCount
     "select sum(cnt) from stockblock where itemid = :item",
-    // AllItemsAt, KeptBounded, KeptOpen: built below
+    // AllItemsAt, KeptBounded, KeptOpen, KeptThrough, ShiftRowsBounded, ShiftRowsOpen: built below
+    nullptr,
+    nullptr,
+    nullptr,
     nullptr,
     nullptr,
     nullptr,
@@ -263,10 +273,10 @@ TStockSums TStockSums::operator-(const TStockSums &other) const
 
 int TStockRun::BlockRowsFor(qint64 itemMovements)
 {
-    // The greatest power of two up to the square root of half the movements: a back-dated movement then
-    // costs about as much in the rows of its block it rewrites as in the blocks after it it moves.
+    // The greatest power of two up to the square root of twice the movements: a back-dated movement then
+    // costs about as much in the rows of its block it moves as in the blocks after it.
     int rows = BlockRows;
-    while (rows < MaxRowsOfABlock && 8 * qint64(rows) * rows <= itemMovements)
+    while (rows < MaxRowsOfABlock && 2 * qint64(rows) * rows <= itemMovements)
         rows *= 2;
     return rows;
 }
@@ -285,6 +295,12 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         return Prepare(query, KeptSql.arg(QStringLiteral(" and skey < :end")));
     case KeptOpen:
         return Prepare(query, KeptSql.arg(QString()));
+    case KeptThrough:
+        return Prepare(query, KeptSql.arg(QStringLiteral(" and skey <= :last")));
+    case ShiftRowsBounded:
+        return Prepare(query, ShiftRowsSql.arg(QStringLiteral(" and skey < :end")));
+    case ShiftRowsOpen:
+        return Prepare(query, ShiftRowsSql.arg(QString()));
     case AllItemsAt:
         return Prepare(query, StockAtSql(QStringLiteral("main")));
     default:
@@ -485,8 +501,22 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         last.finish();
     }
     // The rows after it whose key was not written keep their own parts (their totals' differences): only
-    // the movements of the keys written are read.
-    const std::vector<TStockRunRow> kept = KeptRange(itemId, from, end);
+    // the movements of the keys written are read. Those after the last key written only move, in one
+    // statement.
+    const QString &last = keys.back();
+    std::vector<TStockRunRow> kept;
+    {
+        QSqlQuery &query = Prepared(KeptThrough);
+        query.bindValue(QStringLiteral(":item"), itemId);
+        query.bindValue(QStringLiteral(":start"), Key(from));
+        query.bindValue(QStringLiteral(":last"), Key(last));
+        Exec(query);
+        while (NextRow(query))
+            kept.push_back({query.value(0).toString(), query.value(1).toInt(), Raw(query.value(2)),
+                            Raw(query.value(3)), ReadSums(query, 4)});
+        query.finish();
+    }
+    const TStockSums keptThrough = kept.empty() ? through : kept.back().Total;
     std::vector<TStockMovement> movements;
     for (const QString &key : keys)
         m_movements.ReadAt(itemId, key, movements);
@@ -528,7 +558,19 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         rows.push_back({*part.SKey, part.PKId, part.Own.Received, part.Own.Value, total});
     }
     WriteRows(itemId, kept, rows);
-    const TBlock now{block.SKey, count, total, block.Before};
+    const TStockSums moved = total - keptThrough;
+    if (moved != TStockSums()) {
+        QSqlQuery &shift = Prepared(end.isNull() ? ShiftRowsOpen : ShiftRowsBounded);
+        shift.bindValue(QStringLiteral(":item"), itemId);
+        shift.bindValue(QStringLiteral(":last"), Key(last));
+        if (!end.isNull())
+            shift.bindValue(QStringLiteral(":end"), Key(end));
+        BindSums(shift, BlockOwnNames, moved);
+        Exec(shift);
+    }
+    TStockSums own = block.Own;
+    own += moved;
+    const TBlock now{block.SKey, count, own, block.Before};
     if (!(now == block))
         WriteBlockRow(itemId, now);
     return now.Own;
@@ -818,7 +860,7 @@ QString BlockRowsSql()
 {
     QString sql = QStringLiteral("case");
     for (int rows = MaxRowsOfABlock; rows > TStockRun::BlockRows; rows /= 2)
-        sql += QStringLiteral(" when n >= %1 then %2").arg(2 * qint64(rows) * rows).arg(rows);
+        sql += QStringLiteral(" when n >= %1 then %2").arg(qint64(rows) * rows / 2).arg(rows);
     return sql + QStringLiteral(" else %1 end").arg(TStockRun::BlockRows);
 }
 

@@ -69,12 +69,12 @@ struct TStockValues
 // its own part and the sums through it from the start of its block. The totals before any key are then
 // one block and one row: two index probes. The triggers on inventorytrack only note the keys written
 // (stockrundirty); before the costing reads an item's totals, each block holding such a key is computed
-// again from its movements and the blocks after it get the difference, so a back-dated movement costs a
-// block and the block sums after it, not the item's whole later history. Blocks hold a few dozen
-// movements, more for an item of a long history: about the square root of its movements, so that both the
-// rows of a block and the blocks after it stay in the hundreds. A block that grows past twice its size is
-// split. Readers never write: they take the kept totals before an item's first key written
-// and sum its movements from there.
+// again from its first key written to its last, its rows after that and the blocks after it get the
+// difference, so a back-dated movement costs a block and the block sums after it, not the item's whole
+// later history. Blocks hold a few dozen movements, more for an item of a long history: about the square
+// root of twice its movements, so that both the rows of a block and the blocks after it stay in the
+// hundreds. A block that grows past twice its size is split. Readers never write: they take the kept
+// totals before an item's first key written and sum its movements from there.
 //
 // The movements are read through Movements(). Statements are prepared on the shared connection at first
 // use, and again when the company changed since.
@@ -192,6 +192,9 @@ private:
         AllItemsAt,
         KeptBounded,
         KeptOpen,
+        KeptThrough,
+        ShiftRowsBounded,
+        ShiftRowsOpen,
         InsertRow,
         DeleteRow,
         InsertBlock,

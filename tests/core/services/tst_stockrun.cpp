@@ -662,7 +662,7 @@ private slots:
         VerifyBlocks(item);
     }
 
-    // An item of a long history has blocks of about the square root of half its movements, built alike by
+    // An item of a long history has blocks of about the square root of twice its movements, built alike by
     // the rebuild of the program and by the one in statements (the period closing's); a movement written
     // before most of that history then rewrites a block's rows and the sums of the blocks after it, a few
     // hundred rows, and a block grown past twice its size is split to it again.
@@ -672,8 +672,8 @@ private slots:
         QTest::addColumn<int>("blocks");
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("backDated");
-        QTest::newRow("9,000 movements") << 9000 << 141 << 64 << true;
-        QTest::newRow("33,000 movements") << 33000 << 258 << 128 << false;
+        QTest::newRow("9,000 movements") << 9000 << 71 << 128 << true;
+        QTest::newRow("33,000 movements") << 33000 << 129 << 256 << false;
     }
 
     void longHistoriesHaveLargerBlocks()
