@@ -107,19 +107,18 @@ const char *const Sql[] = {
     "where itemid = :item and skey >= :start and skey < :key order by skey desc, pkid desc limit 1",
     // FirstLayerBlock: before the key the received totals rise with it, so the last block starting at or
     // below the quantity issued is also the one of the highest received total and key among those
-    "select b.skey, b.prcv, b.rcv,\n"
-    "  (select min(n.skey) from stockblock n where n.itemid = b.itemid and n.skey > b.skey)\n"
-    "from stockblock b where b.itemid = :item and b.prcv <= :issued and b.skey < :key\n"
-    "order by b.prcv desc, b.skey desc limit 1",
-    // Layers: the rows of the first block whose received total stays at or below the quantity issued
-    // are passed over here, the walk would pass over them (:end and :end2 are the next block's key)
+    "select skey, prcv, rcv, cnt from stockblock where itemid = :item and prcv <= :issued and skey < :key\n"
+    "order by prcv desc, skey desc limit 1",
+    // Layers
+    "select rcv, val from stockrun where itemid = :item and skey >= :start and rcv <> 0 order by skey, pkid",
+    // LayersPassing: the same from a large block, whose rows of a received total at or below the quantity
+    // issued are passed over here, as the walk would pass over them (:end and :end2: the next block's key)
     "select rcv, val, crcv, coalesce(skey < :end, 1) from stockrun\n"
     "where itemid = :item and skey >= :start and rcv <> 0 and (coalesce(skey >= :end2, 0) or crcv > :skip)\n"
     "order by skey, pkid",
     // KeptCount
     "select sum(cnt) from stockblock where itemid = :item",
-    // AllItemsAt, KeptBounded, KeptOpen, KeptThrough, ShiftRowsBounded, ShiftRowsOpen: built below
-    nullptr,
+    // AllItemsAt, KeptBounded, KeptOpen, ShiftRowsBounded, ShiftRowsOpen: built below
     nullptr,
     nullptr,
     nullptr,
@@ -295,8 +294,6 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         return Prepare(query, KeptSql.arg(QStringLiteral(" and skey < :end")));
     case KeptOpen:
         return Prepare(query, KeptSql.arg(QString()));
-    case KeptThrough:
-        return Prepare(query, KeptSql.arg(QStringLiteral(" and skey <= :last")));
     case ShiftRowsBounded:
         return Prepare(query, ShiftRowsSql.arg(QStringLiteral(" and skey < :end")));
     case ShiftRowsOpen:
@@ -505,15 +502,23 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
     // statement.
     const QString &last = keys.back();
     std::vector<TStockRunRow> kept;
+    bool rowsAfter = false;
     {
-        QSqlQuery &query = Prepared(KeptThrough);
+        QSqlQuery &query = Prepared(end.isNull() ? KeptOpen : KeptBounded);
         query.bindValue(QStringLiteral(":item"), itemId);
         query.bindValue(QStringLiteral(":start"), Key(from));
-        query.bindValue(QStringLiteral(":last"), Key(last));
+        if (!end.isNull())
+            query.bindValue(QStringLiteral(":end"), Key(end));
         Exec(query);
-        while (NextRow(query))
-            kept.push_back({query.value(0).toString(), query.value(1).toInt(), Raw(query.value(2)),
-                            Raw(query.value(3)), ReadSums(query, 4)});
+        while (NextRow(query)) {
+            const QString skey = query.value(0).toString();
+            if (CompareKeys(skey, last) > 0) {
+                rowsAfter = true;
+                break;
+            }
+            kept.push_back(
+                {skey, query.value(1).toInt(), Raw(query.value(2)), Raw(query.value(3)), ReadSums(query, 4)});
+        }
         query.finish();
     }
     const TStockSums keptThrough = kept.empty() ? through : kept.back().Total;
@@ -559,7 +564,7 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
     }
     WriteRows(itemId, kept, rows);
     const TStockSums moved = total - keptThrough;
-    if (moved != TStockSums()) {
+    if (rowsAfter && moved != TStockSums()) {
         QSqlQuery &shift = Prepared(end.isNull() ? ShiftRowsOpen : ShiftRowsBounded);
         shift.bindValue(QStringLiteral(":item"), itemId);
         shift.bindValue(QStringLiteral(":last"), Key(last));
@@ -684,42 +689,42 @@ Currency TStockRun::LayerCost(int itemId, const QString &key, Currency issuedBef
     // None when less than nothing was issued (returns of goods sold): the walk starts at the first block.
     QString start = QStringLiteral("");
     qint64 before = 0;
-    qint64 received = 0;
-    QString end;
+    TBlock first;
     if (NextRow(block)) {
         start = block.value(0).toString();
         before = Raw(block.value(1));
-        received = Raw(block.value(2));
-        end = block.value(3).toString();
+        first.Own.Received = Raw(block.value(2));
+        first.Rows = block.value(3).toInt();
         block.finish();
     } else {
         block.finish();
-        TBlock first;
-        if (BlockAt(itemId, start, first))
-            received = first.Own.Received;
-        end = NextBlockKey(itemId, start);
+        BlockAt(itemId, start, first);
     }
-
-    QSqlQuery &layers = Prepared(Layers);
+    // A block of a few dozen is walked whole; the rows a large one passes over are left in the statement.
+    const bool large = first.Rows > MaxBlockRows;
+    QSqlQuery &layers = Prepared(large ? LayersPassing : Layers);
     layers.bindValue(QStringLiteral(":item"), itemId);
     layers.bindValue(QStringLiteral(":start"), Key(start));
-    layers.bindValue(QStringLiteral(":end"), end.isNull() ? QVariant() : Key(end));
-    layers.bindValue(QStringLiteral(":end2"), end.isNull() ? QVariant() : Key(end));
-    layers.bindValue(QStringLiteral(":skip"), qlonglong(issuedBefore.raw() - before));
+    if (large) {
+        const QString end = NextBlockKey(itemId, start);
+        layers.bindValue(QStringLiteral(":end"), end.isNull() ? QVariant() : Key(end));
+        layers.bindValue(QStringLiteral(":end2"), end.isNull() ? QVariant() : Key(end));
+        layers.bindValue(QStringLiteral(":skip"), qlonglong(issuedBefore.raw() - before));
+    }
     Exec(layers);
-    // The received total through a row of the first block is its block's and its own; past that block the
-    // walk adds the rows up from the block's end.
-    Currency through;
-    bool past = false;
+    // The received total through a row of a large first block is its block's and its own; past that block
+    // the walk adds the rows up from the block's end.
+    Currency through = Currency::fromRaw(before);
+    bool past = !large;
     Currency taken;
     Currency cost;
     while (taken < quantity && NextRow(layers)) {
         const Currency qty = Currency::fromRaw(Raw(layers.value(0)));
-        if (layers.value(3).toInt() != 0) {
+        if (large && layers.value(3).toInt() != 0) {
             through = Currency::fromRaw(before + Raw(layers.value(2)));
         } else {
             if (!past)
-                through = Currency::fromRaw(before + received);
+                through = Currency::fromRaw(before + first.Own.Received);
             past = true;
             through += qty;
         }
