@@ -16,6 +16,13 @@ using namespace StockRunSql;
 
 namespace {
 
+// The rows of a block after the last key written in it, whose own parts stay: their totals move by the
+// difference the keys written made.
+const QString ShiftRowsSql =
+    QStringLiteral("update stockrun set crcv = crcv + :rcv, ciss = ciss + :iss, cnet = cnet + :net,\n"
+                   "  cval = cval + :val, cneg = cneg + :neg\n"
+                   "where itemid = :item and skey > :last%1");
+
 const QString KeptSql =
     QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
                    "where itemid = :item and skey >= :start%1 order by skey, pkid");
@@ -100,11 +107,20 @@ const char *const Sql[] = {
     "where itemid = :item and skey >= :start and skey < :key order by skey desc, pkid desc limit 1",
     // FirstLayerBlock: before the key the received totals rise with it, so the last block starting at or
     // below the quantity issued is also the one of the highest received total and key among those
-    "select skey, prcv from stockblock where itemid = :item and prcv <= :issued and skey < :key\n"
+    "select skey, prcv, rcv, cnt from stockblock where itemid = :item and prcv <= :issued and skey < :key\n"
     "order by prcv desc, skey desc limit 1",
     // Layers
     "select rcv, val from stockrun where itemid = :item and skey >= :start and rcv <> 0 order by skey, pkid",
-    // AllItemsAt, KeptBounded, KeptOpen: built below
+    // LayersPassing: the same from a large block, whose rows of a received total at or below the quantity
+    // issued are passed over here, as the walk would pass over them (:end and :end2: the next block's key)
+    "select rcv, val, crcv, coalesce(skey < :end, 1) from stockrun\n"
+    "where itemid = :item and skey >= :start and rcv <> 0 and (coalesce(skey >= :end2, 0) or crcv > :skip)\n"
+    "order by skey, pkid",
+    // KeptCount
+    "select sum(cnt) from stockblock where itemid = :item",
+    // AllItemsAt, KeptBounded, KeptOpen, ShiftRowsBounded, ShiftRowsOpen: built below
+    nullptr,
+    nullptr,
     nullptr,
     nullptr,
     nullptr,
@@ -159,14 +175,16 @@ void AppendRows(std::vector<TStockRunRow> &rows, const std::vector<TStockMovemen
     }
 }
 
-// Where the movements of a block split into blocks of about BlockRows: the first movement of each block
-// after the first. Movements of one key stay in one block, since blocks are told apart by key.
-std::vector<std::size_t> SplitPoints(const std::vector<TStockMovement> &movements)
+// Where the movements of a block of an item of the movements given split into blocks of the item's size:
+// the first movement of each block after the first. Movements of one key stay in one block, since blocks
+// are told apart by key.
+std::vector<std::size_t> SplitPoints(const std::vector<TStockMovement> &movements, qint64 itemMovements)
 {
     std::vector<std::size_t> points;
-    if (movements.size() <= std::size_t(TStockRun::MaxBlockRows))
+    const std::size_t size = std::size_t(TStockRun::BlockRowsFor(itemMovements));
+    if (movements.size() <= std::max(std::size_t(TStockRun::MaxBlockRows), 2 * size))
         return points;
-    for (std::size_t i = TStockRun::BlockRows; i < movements.size(); i += TStockRun::BlockRows) {
+    for (std::size_t i = size; i < movements.size(); i += size) {
         while (i < movements.size() && CompareKeys(movements[i].SKey, movements[i - 1].SKey) == 0)
             ++i;
         if (i >= movements.size())
@@ -212,6 +230,9 @@ TStockRunTotals TotalsOf(const TStockSums &s)
     return totals;
 }
 
+// Beyond any item's history.
+constexpr int MaxRowsOfABlock = 1 << 16;
+
 // Every key of a movement on or before any date sorts below this one.
 const QString AfterEveryDate = QStringLiteral("9999-99-99");
 
@@ -249,6 +270,16 @@ TStockSums TStockSums::operator-(const TStockSums &other) const
     return d;
 }
 
+int TStockRun::BlockRowsFor(qint64 itemMovements)
+{
+    // The greatest power of two up to the square root of twice the movements: a back-dated movement then
+    // costs about as much in the rows of its block it moves as in the blocks after it.
+    int rows = BlockRows;
+    while (rows < MaxRowsOfABlock && 2 * qint64(rows) * rows <= itemMovements)
+        rows *= 2;
+    return rows;
+}
+
 TStockRun::TStockRun() = default;
 TStockRun::~TStockRun() = default;
 
@@ -263,6 +294,10 @@ QSqlQuery &TStockRun::Prepared(TStatement statement)
         return Prepare(query, KeptSql.arg(QStringLiteral(" and skey < :end")));
     case KeptOpen:
         return Prepare(query, KeptSql.arg(QString()));
+    case ShiftRowsBounded:
+        return Prepare(query, ShiftRowsSql.arg(QStringLiteral(" and skey < :end")));
+    case ShiftRowsOpen:
+        return Prepare(query, ShiftRowsSql.arg(QString()));
     case AllItemsAt:
         return Prepare(query, StockAtSql(QStringLiteral("main")));
     default:
@@ -361,6 +396,16 @@ void TStockRun::WriteRows(int itemId, const std::vector<TStockRunRow> &kept,
         removeRow(*row);
 }
 
+qint64 TStockRun::KeptMovements(int itemId)
+{
+    QSqlQuery &query = Prepared(KeptCount);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    Exec(query);
+    const qint64 count = NextRow(query) ? Raw(query.value(0)) : 0;
+    query.finish();
+    return count;
+}
+
 void TStockRun::WriteBlockRow(int itemId, const TBlock &block)
 {
     QSqlQuery &query = Prepared(InsertBlock);
@@ -399,9 +444,10 @@ void TStockRun::Clean(int itemId)
 }
 
 TStockSums TStockRun::WriteBlock(int itemId, const TBlock &kept, const QString &end, const TStockSums &before,
-                                 const std::vector<TStockMovement> &movements, bool first)
+                                 const std::vector<TStockMovement> &movements, bool first,
+                                 qint64 itemMovements)
 {
-    std::vector<std::size_t> bounds = SplitPoints(movements);
+    std::vector<std::size_t> bounds = SplitPoints(movements, itemMovements);
     bounds.insert(bounds.begin(), 0);
     bounds.push_back(movements.size());
     std::vector<TStockRunRow> rows;
@@ -432,8 +478,9 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
 {
     const QString &from = keys.front();
     const auto whole = [&] {
-        return WriteBlock(itemId, block, end, block.Before, m_movements.ReadRange(itemId, block.SKey, end),
-                          block.SKey.isEmpty());
+        const std::vector<TStockMovement> movements = m_movements.ReadRange(itemId, block.SKey, end);
+        return WriteBlock(itemId, block, end, block.Before, movements, block.SKey.isEmpty(),
+                          KeptMovements(itemId) - block.Rows + qint64(movements.size()));
     };
     // Movements without a key go by their ids, which the keys cannot tell.
     if (from.isEmpty())
@@ -451,8 +498,30 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         last.finish();
     }
     // The rows after it whose key was not written keep their own parts (their totals' differences): only
-    // the movements of the keys written are read.
-    const std::vector<TStockRunRow> kept = KeptRange(itemId, from, end);
+    // the movements of the keys written are read. Those after the last key written only move, in one
+    // statement.
+    const QString &last = keys.back();
+    std::vector<TStockRunRow> kept;
+    bool rowsAfter = false;
+    {
+        QSqlQuery &query = Prepared(end.isNull() ? KeptOpen : KeptBounded);
+        query.bindValue(QStringLiteral(":item"), itemId);
+        query.bindValue(QStringLiteral(":start"), Key(from));
+        if (!end.isNull())
+            query.bindValue(QStringLiteral(":end"), Key(end));
+        Exec(query);
+        while (NextRow(query)) {
+            const QString skey = query.value(0).toString();
+            if (CompareKeys(skey, last) > 0) {
+                rowsAfter = true;
+                break;
+            }
+            kept.push_back(
+                {skey, query.value(1).toInt(), Raw(query.value(2)), Raw(query.value(3)), ReadSums(query, 4)});
+        }
+        query.finish();
+    }
+    const TStockSums keptThrough = kept.empty() ? through : kept.back().Total;
     std::vector<TStockMovement> movements;
     for (const QString &key : keys)
         m_movements.ReadAt(itemId, key, movements);
@@ -478,7 +547,8 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         parts.push_back({&m.SKey, m.PKId, SumsOf(m)});
     const int count = block.Rows - int(kept.size()) + int(parts.size());
     // A block grown past its size is split, and an emptied one goes: both take the whole block.
-    if (count > MaxBlockRows || count == 0)
+    if (count == 0 ||
+        (count > MaxBlockRows && count > MaxBlockRowsFor(KeptMovements(itemId) - block.Rows + count)))
         return whole();
     std::sort(parts.begin(), parts.end(), [](const TPart &a, const TPart &b) {
         const int order = CompareKeys(*a.SKey, *b.SKey);
@@ -493,7 +563,19 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         rows.push_back({*part.SKey, part.PKId, part.Own.Received, part.Own.Value, total});
     }
     WriteRows(itemId, kept, rows);
-    const TBlock now{block.SKey, count, total, block.Before};
+    const TStockSums moved = total - keptThrough;
+    if (rowsAfter && moved != TStockSums()) {
+        QSqlQuery &shift = Prepared(end.isNull() ? ShiftRowsOpen : ShiftRowsBounded);
+        shift.bindValue(QStringLiteral(":item"), itemId);
+        shift.bindValue(QStringLiteral(":last"), Key(last));
+        if (!end.isNull())
+            shift.bindValue(QStringLiteral(":end"), Key(end));
+        BindSums(shift, BlockOwnNames, moved);
+        Exec(shift);
+    }
+    TStockSums own = block.Own;
+    own += moved;
+    const TBlock now{block.SKey, count, own, block.Before};
     if (!(now == block))
         WriteBlockRow(itemId, now);
     return now.Own;
@@ -551,7 +633,8 @@ void TStockRun::Rebuild(int itemId, const std::vector<TStockMovement> &movements
                                        : std::find_if(m, movements.cend(), [&end](const TStockMovement &x) {
                                              return CompareKeys(x.SKey, end) >= 0;
                                          });
-        before += WriteBlock(itemId, blocks[i], end, before, std::vector<TStockMovement>(m, last), i == 0);
+        before += WriteBlock(itemId, blocks[i], end, before, std::vector<TStockMovement>(m, last), i == 0,
+                             qint64(movements.size()));
         m = last;
     }
     Clean(itemId);
@@ -605,22 +688,46 @@ Currency TStockRun::LayerCost(int itemId, const QString &key, Currency issuedBef
     Exec(block);
     // None when less than nothing was issued (returns of goods sold): the walk starts at the first block.
     QString start = QStringLiteral("");
-    Currency through;
+    qint64 before = 0;
+    TBlock first;
     if (NextRow(block)) {
         start = block.value(0).toString();
-        through = Currency::fromRaw(Raw(block.value(1)));
+        before = Raw(block.value(1));
+        first.Own.Received = Raw(block.value(2));
+        first.Rows = block.value(3).toInt();
+        block.finish();
+    } else {
+        block.finish();
+        BlockAt(itemId, start, first);
     }
-    block.finish();
-
-    QSqlQuery &layers = Prepared(Layers);
+    // A block of a few dozen is walked whole; the rows a large one passes over are left in the statement.
+    const bool large = first.Rows > MaxBlockRows;
+    QSqlQuery &layers = Prepared(large ? LayersPassing : Layers);
     layers.bindValue(QStringLiteral(":item"), itemId);
     layers.bindValue(QStringLiteral(":start"), Key(start));
+    if (large) {
+        const QString end = NextBlockKey(itemId, start);
+        layers.bindValue(QStringLiteral(":end"), end.isNull() ? QVariant() : Key(end));
+        layers.bindValue(QStringLiteral(":end2"), end.isNull() ? QVariant() : Key(end));
+        layers.bindValue(QStringLiteral(":skip"), qlonglong(issuedBefore.raw() - before));
+    }
     Exec(layers);
+    // The received total through a row of a large first block is its block's and its own; past that block
+    // the walk adds the rows up from the block's end.
+    Currency through = Currency::fromRaw(before);
+    bool past = !large;
     Currency taken;
     Currency cost;
     while (taken < quantity && NextRow(layers)) {
         const Currency qty = Currency::fromRaw(Raw(layers.value(0)));
-        through += qty;
+        if (large && layers.value(3).toInt() != 0) {
+            through = Currency::fromRaw(before + Raw(layers.value(2)));
+        } else {
+            if (!past)
+                through = Currency::fromRaw(before + first.Own.Received);
+            past = true;
+            through += qty;
+        }
         if (qty <= Currency() || through <= issuedBefore)
             continue;
         const Currency part = std::min({qty, through - issuedBefore, quantity - taken});
@@ -741,8 +848,10 @@ void TStockRun::RebuildAll(const std::function<void(int done, int items)> &progr
     TStockRun run;
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
-        run.WriteBlock(items[i], TBlock{QStringLiteral(""), 0, {}, {}}, QString(), {},
-                       run.m_movements.ReadRange(items[i], QString(), QString()), true);
+        const std::vector<TStockMovement> movements =
+            run.m_movements.ReadRange(items[i], QString(), QString());
+        run.WriteBlock(items[i], TBlock{QStringLiteral(""), 0, {}, {}}, QString(), {}, movements, true,
+                       qint64(movements.size()));
         if (progress)
             progress(i + 1, count);
     }
@@ -751,9 +860,18 @@ void TStockRun::RebuildAll(const std::function<void(int done, int items)> &progr
 
 namespace {
 
-// Every item's movements in key order with their parts (m), numbered (r), and put in blocks of BlockRows
-// by where their key starts, so that a key stays in one block; an item of MaxBlockRows or fewer is one
-// block (b). The first block of an item starts at the empty key.
+// TStockRun::BlockRowsFor an item of n movements, in SQL.
+QString BlockRowsSql()
+{
+    QString sql = QStringLiteral("case");
+    for (int rows = MaxRowsOfABlock; rows > TStockRun::BlockRows; rows /= 2)
+        sql += QStringLiteral(" when n >= %1 then %2").arg(qint64(rows) * rows / 2).arg(rows);
+    return sql + QStringLiteral(" else %1 end").arg(TStockRun::BlockRows);
+}
+
+// Every item's movements in key order with their parts (m), numbered (r), and put in blocks of the item's
+// size by where their key starts, so that a key stays in one block; an item of MaxBlockRows or fewer is
+// one block (b). The first block of an item starts at the empty key.
 QString RebuildBlocksSql(const QString &schema)
 {
     return QStringLiteral(
@@ -767,10 +885,10 @@ QString RebuildBlocksSql(const QString &schema)
                "  row_number() over (partition by itemid order by k collate nocase, pkid) - 1 as rn,\n"
                "  count(*) over (partition by itemid) as n from m),\n"
                "f as (select *, min(rn) over (partition by itemid, k collate nocase) as kn from r),\n"
-               "b as (select *, case when n <= %3 then 0 else kn / %4 end as blk from f)\n")
+               "b as (select *, case when n <= %3 then 0 else kn / (%4) end as blk from f)\n")
         .arg(schema, PartsSql(QString()))
         .arg(TStockRun::MaxBlockRows)
-        .arg(TStockRun::BlockRows);
+        .arg(BlockRowsSql());
 }
 
 } // namespace

@@ -64,24 +64,29 @@ struct TStockValues
 // The running totals kept per item of its movements in key order: brought up to date by the writers, read
 // without writing by everyone else.
 //
-// An item's movements, in key order, fall into blocks of a few dozen (table stockblock: the block's first
+// An item's movements, in key order, fall into blocks (table stockblock: the block's first
 // key, its own sums and the sums of the item's blocks before it); each movement's row in stockrun holds
 // its own part and the sums through it from the start of its block. The totals before any key are then
 // one block and one row: two index probes. The triggers on inventorytrack only note the keys written
 // (stockrundirty); before the costing reads an item's totals, each block holding such a key is computed
-// again from its movements and the blocks after it get the difference, so a back-dated movement costs a
-// block and the block sums after it, not the item's whole later history. A block that grows past
-// MaxBlockRows is split. Readers never write: they take the kept totals before an item's first key written
-// and sum its movements from there.
+// again from its first key written to its last, its rows after that and the blocks after it get the
+// difference, so a back-dated movement costs a block and the block sums after it, not the item's whole
+// later history. Blocks hold a few dozen movements, more for an item of a long history: about the square
+// root of twice its movements, so that both the rows of a block and the blocks after it stay in the
+// hundreds. A block that grows past twice its size is split. Readers never write: they take the kept
+// totals before an item's first key written and sum its movements from there.
 //
 // The movements are read through Movements(). Statements are prepared on the shared connection at first
 // use, and again when the company changed since.
 class TStockRun
 {
 public:
-    // A rebuilt block holds about BlockRows movements; one that grows past MaxBlockRows is split.
+    // A rebuilt block holds about BlockRows movements, or BlockRowsFor its item's; one that grows past
+    // twice that is split. An item of MaxBlockRows movements or fewer is one block.
     static constexpr int BlockRows = 32;
-    static constexpr int MaxBlockRows = 64;
+    static constexpr int MaxBlockRows = 2 * BlockRows;
+    static int BlockRowsFor(qint64 itemMovements);
+    static int MaxBlockRowsFor(qint64 itemMovements) { return 2 * BlockRowsFor(itemMovements); }
 
     TStockRun();
     ~TStockRun();
@@ -161,7 +166,9 @@ private:
     QString NextBlockKey(int itemId, const QString &start);
     std::vector<TStockRunRow> KeptRange(int itemId, const QString &start, const QString &end);
     TStockSums WriteBlock(int itemId, const TBlock &kept, const QString &end, const TStockSums &before,
-                          const std::vector<TStockMovement> &movements, bool first);
+                          const std::vector<TStockMovement> &movements, bool first, qint64 itemMovements);
+    // The item's movements the kept blocks count.
+    qint64 KeptMovements(int itemId);
     // Computes the block again from the first of the keys written in it (in key order) on, keeping its
     // rows before; the block's own sums as they are now.
     TStockSums WriteBlockFrom(int itemId, const TBlock &block, const QStringList &keys, const QString &end);
@@ -181,9 +188,13 @@ private:
         RowBefore,
         FirstLayerBlock,
         Layers,
+        LayersPassing,
+        KeptCount,
         AllItemsAt,
         KeptBounded,
         KeptOpen,
+        ShiftRowsBounded,
+        ShiftRowsOpen,
         InsertRow,
         DeleteRow,
         InsertBlock,

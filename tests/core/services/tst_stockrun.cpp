@@ -109,7 +109,8 @@ void VerifyBlocks(int itemId)
             through = rows[row].through;
         }
         QCOMPARE(b->value(1).toInt(), count);
-        QVERIFY2(count <= TStockRun::MaxBlockRows, qPrintable(QString::number(count)));
+        QVERIFY2(count <= TStockRun::MaxBlockRowsFor(qint64(rows.size())),
+                 qPrintable(QString::number(count)));
         QCOMPARE(Describe(sums(2)), Describe(through));
         QCOMPARE(through.Received, received);
         QCOMPARE(through.Value, value);
@@ -659,6 +660,101 @@ private slots:
         TStockRun::RebuildAll();
         QCOMPARE(Describe(run.Rows(item)), kept);
         VerifyBlocks(item);
+    }
+
+    // An item of a long history has blocks of about the square root of twice its movements, built alike by
+    // the rebuild of the program and by the one in statements (the period closing's); a movement written
+    // before most of that history then rewrites a block's rows and the sums of the blocks after it, a few
+    // hundred rows, and a block grown past twice its size is split to it again.
+    void longHistoriesHaveLargerBlocks_data()
+    {
+        QTest::addColumn<int>("movements");
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("backDated");
+        QTest::newRow("9,000 movements") << 9000 << 71 << 128 << true;
+        QTest::newRow("33,000 movements") << 33000 << 129 << 256 << false;
+    }
+
+    void longHistoriesHaveLargerBlocks()
+    {
+        QFETCH(int, movements);
+        QFETCH(int, blocks);
+        QFETCH(int, rows);
+        QFETCH(bool, backDated);
+        TTestCompany company;
+        const int item = AddItem(QStringLiteral("I"), QStringLiteral("사과"));
+        // Three a day from 2020 on, receipts of 2 and issues of 1 in turn, each of a key of its own.
+        ExecQuery(
+            QStringLiteral(
+                "with recursive n (i) as (select 0 union all select i + 1 from n where i < %1)\n"
+                "insert into inventorytrack (transactid, transactdate, itemno, itemid, invtype, quantityin,\n"
+                "  quantityout, inouttype, stockvalue, stockvaluestate, skey)\n"
+                "select 100000 + i, d, 1, %2, '기타', case when i % 2 = 0 then 2 else 0 end,\n"
+                "  case when i % 2 = 0 then 0 else 1 end, case when i % 2 = 0 then 1 else 2 end,\n"
+                "  case when i % 2 = 0 then 2000 else -1000 end, 0, d || substr('000000000' || (100000 + i), "
+                "-10)\n"
+                "  || '0000000001'\n"
+                "from (select i, date('2020-01-01', '+' || (i / 3) || ' days') as d from n)")
+                .arg(movements - 1)
+                .arg(item));
+        TStockRun run;
+        const QStringList truth = Describe(TStockRun::Compute(run.Movements().ReadMovements(item)));
+        const auto blockCount = [item] {
+            return QueryInteger(QStringLiteral("select count(*) from stockblock where itemid=%1").arg(item));
+        };
+        const auto biggest = [item] {
+            return QueryInteger(QStringLiteral("select max(cnt) from stockblock where itemid=%1").arg(item));
+        };
+        TStockRun::RebuildAll();
+        QCOMPARE(blockCount(), blocks);
+        QCOMPARE(biggest(), rows);
+        QCOMPARE(Describe(run.Rows(item)), truth);
+        VerifyBlocks(item);
+        {
+            TTransaction transaction;
+            TStockRun::RebuildAll(DbConnection(), QStringLiteral("main"));
+            transaction.Commit();
+        }
+        QCOMPARE(blockCount(), blocks);
+        QCOMPARE(biggest(), rows);
+        QCOMPARE(Describe(run.Rows(item)), truth);
+        VerifyBlocks(item);
+        if (!backDated)
+            return;
+
+        // Back-dated receipts and issues, most of them into one early block until it splits.
+        QRandomGenerator random(23);
+        int most = 0;
+        for (int n = 1; n <= 2 * rows + 10; ++n) {
+            const QDate date =
+                QDate(2020, 1, 1).addDays(n % 5 == 0 ? int(random.bounded(movements / 3)) : 20);
+            const bool in = n % 3 != 0;
+            Movement(n, date, item, in ? Currency(2) : Currency(), in ? Currency() : Currency(1),
+                     Currency(in ? 2000 + n : -1000 - n));
+            const int changes = QueryInteger(QStringLiteral("select total_changes()"));
+            run.Before(item, QStringLiteral("2099"));
+            most = std::max(most, QueryInteger(QStringLiteral("select total_changes()")) - changes);
+            if (n % 40 != 0)
+                continue;
+            VerifyKeptTotals(run, item);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        VerifyKeptTotals(run, item);
+        QVERIFY2(blockCount() > blocks, qPrintable(QString::number(blockCount())));
+        // A write ends in a block split at most: its rows twice, the blocks after it and the noted key.
+        QVERIFY2(most <= 4 * rows + 2 * blockCount() + 4, qPrintable(QString::number(most)));
+        QVERIFY2(biggest() <= 2 * rows, qPrintable(QString::number(biggest())));
+        // The first-in first-out walk starts inside the large blocks and goes on past their ends.
+        TdmBLL bll;
+        for (int probe = 0; probe < 12; ++probe) {
+            const QDate date = QDate(2020, 1, 1).addDays(2 + int(random.bounded(movements / 3 - 2)));
+            const QString key = TdmBLL::MakeSKey(90000 + probe, 1, date);
+            const Currency quantity(1 + int(random.bounded(probe < 6 ? 3 : 2 * rows)));
+            QCOMPARE(bll.IssueCost(item, 90000 + probe, date, 1, quantity, key),
+                     ExpectedIssueCost(run, item, key, quantity));
+        }
     }
 
     void rebuildWritesOnlyWhatDiffers()
