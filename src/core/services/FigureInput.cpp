@@ -248,6 +248,11 @@ Currency SafeTruncProduct(Currency a, Currency b)
     return InMoneyRange(RoundRatio(micro, 100, WholeUnits));
 }
 
+Currency WholePartOfProduct(Currency a, Currency b)
+{
+    return InMoneyRange(RoundRatio(Wide(a.raw()) * b.raw(), Currency::Scale, WholeUnits));
+}
+
 TFigure ParseFigure(const QString &typed, const TFigureRule &rule)
 {
     QString text = typed.trimmed();

@@ -82,6 +82,8 @@ Currency RoundedQuotient(Currency a, Currency b, const TFigureRounding &rounding
 // toward zero to whole units; 0.01 × 1,299.999 is 12, never 13.0000 first. A result beyond the money type
 // throws std::overflow_error.
 Currency SafeTruncProduct(Currency a, Currency b);
+// The whole part of a × b, cut toward zero from the exact product (0.01 × 1,299.999 is 12, not 13).
+Currency WholePartOfProduct(Currency a, Currency b);
 
 // quantity × price rounded by the options, refused when beyond MaxFigure.
 TFigure LineAmount(Currency quantity, Currency price);

@@ -263,7 +263,7 @@ void RecomputeTypedLines(TTaxBillLines &bill, int column, int taxType)
             const TFigure product = LineAmount(quantity, price);
             if (!product.Ok)
                 continue;
-            const Currency amount = WholePart(quantity * price);
+            const Currency amount = WholePartOfProduct(quantity, price);
             if (taxType == 0) {
                 supply = amount;
                 tax = HalfUp(supply / Currency(10));

@@ -178,6 +178,11 @@ private slots:
             << int(ColUnitPrice) << 1 << QStringList{"3", "1", "", ""} << QStringList{"1234.5", "11", "", ""}
             << none << none << QStringList{"3366", "10", "", ""} << QStringList{"337", "1", "", ""} << 3376.0
             << 338.0;
+        // The whole part of the exact product, not of one first rounded to four decimals (12.99999 is 12).
+        QTest::newRow("수량, 정확한 곱의 정수부")
+            << int(ColQuantity) << 0 << QStringList{"0.01", "0.0001", "-0.01", ""}
+            << QStringList{"1,299.999", "29,999.9999", "1,299.999", ""} << none << none
+            << QStringList{"12", "2", "-12", ""} << QStringList{"1", "0", "0", ""} << 2.0 << 1.0;
         QTest::newRow("수량, 영세율")
             << int(ColQuantity) << 2 << QStringList{"2.5", "", "", ""} << QStringList{"3", "", "", ""} << none
             << none << QStringList{"7", "", "", ""} << QStringList{"0", "", "", ""} << 7.0 << 0.0;
