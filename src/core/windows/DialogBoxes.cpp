@@ -67,6 +67,30 @@ private:
     }
 };
 
+// The kinds Qt's file dialogs name that its Korean translation leaves in English, Qt's print dialog's own
+// file browser among them.
+class TFileKindTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char * /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Folder") == 0)
+            return QStringLiteral("폴더");
+        if (qstrcmp(sourceText, "Drive") == 0)
+            return QStringLiteral("드라이브");
+        if (qstrcmp(sourceText, "Unknown") == 0)
+            return QStringLiteral("알 수 없음");
+        return {};
+    }
+};
+
 } // namespace
 
 namespace TDialogs {
@@ -107,6 +131,10 @@ void InstallQtTranslations()
         translator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);
+    static TFileKindTranslator fileKinds;
+    // Installed once; a translator installed again would move to the front, harmless but needless.
+    static const bool installed = QCoreApplication::installTranslator(&fileKinds);
+    Q_UNUSED(installed);
 }
 
 Button PresentMessage(const TDialogRequest &request)

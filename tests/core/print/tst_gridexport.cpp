@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QMap>
 #include <QPainter>
@@ -674,6 +675,14 @@ private slots:
         QTest::newRow("text") << 0;
         QTest::newRow("workbook") << 1;
         QTest::newRow("PDF file") << 2;
+    }
+
+    // The file dialogs Qt makes itself (the print dialog's file browser) name a folder in Korean too.
+    void qtsOwnDialogsNameFoldersInKorean()
+    {
+        TDialogs::InstallQtTranslations();
+        TDialogs::InstallQtTranslations();
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("폴더"));
     }
 
     // Every save dialog is one: Qt's own in Korean, its kinds and dates too, offered in Documents.
