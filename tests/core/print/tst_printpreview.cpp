@@ -381,6 +381,65 @@ private slots:
         QCOMPARE(file.readAll().count("/Type /Page\n"), 2);
     }
 
+    void textLineDrawsAsDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("width");
+        const int line = Qt::AlignVCenter | Qt::TextSingleLine;
+        QTest::newRow("left") << QStringLiteral("볼트 040호") << int(Qt::AlignLeft | line) << 300;
+        QTest::newRow("right, a blank after")
+            << QStringLiteral("1,234 ") << int(Qt::AlignRight | line | Qt::TextIncludeTrailingSpaces) << 300;
+        QTest::newRow("centred") << QStringLiteral("세 금 계 산 서") << int(Qt::AlignHCenter | line) << 300;
+        QTest::newRow("clipped") << QStringLiteral("아주 긴 품목 이름 입니다") << int(Qt::AlignRight | line)
+                                 << 60;
+        QTest::newRow("line break in one line")
+            << QStringLiteral("가나\n다라 마바") << int(Qt::AlignLeft | line) << 300;
+    }
+
+    // Drawn word by word, a line looks as drawText draws it: the same place, the same clipping.
+    void textLineDrawsAsDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(int, width);
+        const auto draw = [&](bool byWords) {
+            QImage image(400, 60, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(PageFont(QStringLiteral("굴림"), 14));
+            const QRectF box(20, 10, width, 40);
+            if (byWords)
+                DrawTextLine(painter, box, flags, text);
+            else
+                painter.drawText(box, flags, text);
+            return image;
+        };
+        const auto ink = [](const QImage &image) {
+            QRect found;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        found |= QRect(x, y, 1, 1);
+            return found;
+        };
+        const QRect words = ink(draw(true));
+        const QRect whole = ink(draw(false));
+        QVERIFY(!whole.isEmpty());
+        QVERIFY2(std::abs(words.left() - whole.left()) <= 1 && std::abs(words.right() - whole.right()) <= 1 &&
+                     std::abs(words.top() - whole.top()) <= 1 &&
+                     std::abs(words.bottom() - whole.bottom()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 for %5,%6 %7x%8")
+                                .arg(words.left())
+                                .arg(words.top())
+                                .arg(words.width())
+                                .arg(words.height())
+                                .arg(whole.left())
+                                .arg(whole.top())
+                                .arg(whole.width())
+                                .arg(whole.height())));
+    }
+
     void viewShowsPagesInBlackWhateverTheWidget()
     {
         // A page that never sets a pen must not take the widget's text colour (white on the dark
