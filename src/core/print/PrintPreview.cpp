@@ -93,12 +93,16 @@ void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &tex
         DrawWords(painter, QPointF(baseline.x(), baseline.y() - line.ascent()), line, text);
 }
 
-void DrawTextLine(QPainter &painter, const QRectF &box, int flags, const QString &text)
+void DrawTextLine(QPainter &painter, const QRectF &box, int flags, const QString &given)
 {
-    if (!HasBlank(text)) {
-        painter.drawText(box, flags, text);
+    if (!HasBlank(given)) {
+        painter.drawText(box, flags, given);
         return;
     }
+    // drawText makes a line break of a single line a blank; laid out as it stands, it takes no room.
+    QString text = given;
+    if (flags & Qt::TextSingleLine)
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QTextLayout layout(text, painter.font(), painter.device());
     const QTextLine line = LayOutLine(layout, flags);
     if (!line.isValid())

@@ -395,6 +395,8 @@ private slots:
                                  << 60;
         QTest::newRow("line break in one line")
             << QStringLiteral("가나\n다라 마바") << int(Qt::AlignLeft | line) << 300;
+        QTest::newRow("line break in one line, right")
+            << QStringLiteral("가나\n다라 마바") << int(Qt::AlignRight | line) << 300;
     }
 
     // Drawn word by word, a line looks as drawText draws it: the same place, the same clipping.
@@ -407,7 +409,9 @@ private slots:
             QImage image(400, 60, QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
-            painter.setFont(PageFont(QStringLiteral("굴림"), 14));
+            QFont font = PageFont(QStringLiteral("굴림"), 10);
+            font.setPixelSize(18); // a page font's face at a size the image holds
+            painter.setFont(font);
             const QRectF box(20, 10, width, 40);
             if (byWords)
                 DrawTextLine(painter, box, flags, text);
