@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -148,8 +149,15 @@ Button PresentMessage(const TDialogRequest &request)
 
 QString PresentFileDialog(const TDialogRequest &request)
 {
-    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request);
-    if (dialog->exec() != QDialog::Accepted)
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request);
+    // The window it belongs to may close while it is open, and takes the dialog with it.
+    const QPointer<QFileDialog> alive(dialog.get());
+    const int result = dialog->exec();
+    if (!alive) {
+        static_cast<void>(dialog.release());
+        return QString();
+    }
+    if (result != QDialog::Accepted)
         return QString();
     return dialog->selectedFiles().value(0);
 }

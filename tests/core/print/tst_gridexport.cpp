@@ -677,6 +677,25 @@ private slots:
         QTest::newRow("PDF file") << 2;
     }
 
+    // The window a save dialog belongs to closes while the dialog is open: the dialog goes with it, once,
+    // and nothing is chosen.
+    void ownerClosedWhileTheSaveDialogIsOpen()
+    {
+        auto *owner = new QWidget;
+        owner->show();
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(owner));
+        bool closed = false;
+        QTimer::singleShot(100, owner, [&closed, owner] {
+            QVERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+            closed = true;
+            owner->deleteLater();
+        });
+        QCOMPARE(TDialogs::SaveFileName(QStringLiteral("파일로 저장"), QDir::tempPath(), QString()),
+                 QString());
+        QVERIFY(closed);
+    }
+
     // The file dialogs Qt makes itself (the print dialog's file browser) name a folder in Korean too.
     void qtsOwnDialogsNameFoldersInKorean()
     {
