@@ -153,9 +153,10 @@ void TCalcStockValue::ProcessJob()
 
 void TCalcStockValue::CatchUp()
 {
-    if (DbReadOnly())
+    // What is left of books open before is no longer there to catch up.
+    m_catchingUp = !DbReadOnly();
+    if (!m_catchingUp)
         return;
-    m_catchingUp = true;
     if (!m_busy && !TTransaction::Active() && !TReadTransaction::Active()) {
         m_busy = true;
         m_catchingUp = CatchUpBatch(BudgetMs);

@@ -477,10 +477,17 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
                                      const QString &end)
 {
     const QString &from = keys.front();
+    // The item's movements in its other blocks: a sum over every block, read once.
+    std::optional<qint64> others;
+    const auto othersCount = [&] {
+        if (!others)
+            others = KeptMovements(itemId) - block.Rows;
+        return *others;
+    };
     const auto whole = [&] {
         const std::vector<TStockMovement> movements = m_movements.ReadRange(itemId, block.SKey, end);
         return WriteBlock(itemId, block, end, block.Before, movements, block.SKey.isEmpty(),
-                          KeptMovements(itemId) - block.Rows + qint64(movements.size()));
+                          othersCount() + qint64(movements.size()));
     };
     // Movements without a key go by their ids, which the keys cannot tell.
     if (from.isEmpty())
@@ -547,8 +554,7 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         parts.push_back({&m.SKey, m.PKId, SumsOf(m)});
     const int count = block.Rows - int(kept.size()) + int(parts.size());
     // A block grown past its size is split, and an emptied one goes: both take the whole block.
-    if (count == 0 ||
-        (count > MaxBlockRows && count > MaxBlockRowsFor(KeptMovements(itemId) - block.Rows + count)))
+    if (count == 0 || (count > MaxBlockRows && count > MaxBlockRowsFor(othersCount() + count)))
         return whole();
     std::sort(parts.begin(), parts.end(), [](const TPart &a, const TPart &b) {
         const int order = CompareKeys(*a.SKey, *b.SKey);

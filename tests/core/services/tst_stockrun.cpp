@@ -129,6 +129,14 @@ void VerifyKeptTotals(TStockRun &run, int itemId)
     VerifyBlocks(itemId);
 }
 
+// The rows bringing the item's kept totals up to date for a read before the key wrote.
+int RowsWrittenToRead(TStockRun &run, int itemId, const QString &key)
+{
+    const int changes = QueryInteger(QStringLiteral("select total_changes()"));
+    run.Before(itemId, key);
+    return QueryInteger(QStringLiteral("select total_changes()")) - changes;
+}
+
 // Random books: movements of a few items written, rewritten and deleted the ways the program does.
 class TRandomBooks
 {
@@ -641,9 +649,7 @@ private slots:
                 if (n % 5 == 0)
                     TInventoryController::Delete(pkid - 2);
             }
-            const int changes = QueryInteger(QStringLiteral("select total_changes()"));
-            run.Before(item, QStringLiteral("2027"));
-            most = std::max(most, QueryInteger(QStringLiteral("select total_changes()")) - changes);
+            most = std::max(most, RowsWrittenToRead(run, item, QStringLiteral("2027")));
             if (n % 50 != 0)
                 continue;
             VerifyKeptTotals(run, item);
@@ -732,9 +738,7 @@ private slots:
             const bool in = n % 3 != 0;
             Movement(n, date, item, in ? Currency(2) : Currency(), in ? Currency() : Currency(1),
                      Currency(in ? 2000 + n : -1000 - n));
-            const int changes = QueryInteger(QStringLiteral("select total_changes()"));
-            run.Before(item, QStringLiteral("2099"));
-            most = std::max(most, QueryInteger(QStringLiteral("select total_changes()")) - changes);
+            most = std::max(most, RowsWrittenToRead(run, item, QStringLiteral("2099")));
             if (n % 40 != 0)
                 continue;
             VerifyKeptTotals(run, item);

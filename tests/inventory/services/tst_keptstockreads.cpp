@@ -395,15 +395,29 @@ private slots:
     }
 
     // The books left with written keys, then opened where they can only be read: every reader gives the
-    // rebuilt figures and writes nothing (a write would fail), and the closing carries the rebuilt stock.
+    // rebuilt figures and writes nothing (a write would fail), the queue does not go on catching up what
+    // it could not catch up on the books open before, and the closing carries the rebuilt stock.
     void readOnlyBooksWithWrittenKeys()
     {
+        {
+            QSqlDatabase other = OtherCopy(m_company->DatabaseFile());
+            {
+                QSqlQuery lock(other);
+                QVERIFY(lock.exec(QStringLiteral("begin immediate")));
+                ResumeStockWork();
+                QVERIFY(CalcStockValue().CatchingUp());
+                QVERIFY(lock.exec(QStringLiteral("rollback")));
+            }
+            DropOtherCopy(other);
+        }
         CloseDbConnection();
         const QString file = m_company->DatabaseFile();
         const QFile::Permissions writable = QFile::permissions(file);
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
         OpenDbConnection(file);
         QVERIFY(DbReadOnly());
+        ResumeStockWork();
+        QVERIFY(!CalcStockValue().CatchingUp());
         QCOMPARE(DirtyKeys(), m_dirty);
         QCOMPARE(Figures(), m_rebuilt);
         QCOMPARE(DirtyKeys(), m_dirty);

@@ -161,6 +161,18 @@ TPeriodCloseRequest Request(const QString &folder, bool keep, const QString &tem
     return request;
 }
 
+// Closes the period of the company's books with the program's connection closed, as the wizard does,
+// and opens the new books.
+void CloseAndReopen(const TTestCompany &company, bool keep)
+{
+    CloseDbConnection();
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    OpenDbConnection(company.DatabaseFile());
+}
+
 // The run's lines, and every position of its bar.
 class TRecordingLog : public TWizardLogLines
 {
@@ -451,13 +463,9 @@ void TestPeriodCloseRun::newBooksStartWithoutWrittenKeys()
         Move(2147483647 - n / 4, date, 1 + n % 2, 1 + n % 2, Currency(n % 3 == 0 ? 0 : 2),
              Currency(n % 3 == 0 ? 1 : 0), Currency(n % 3 == 0 ? -90 : 210), QStringLiteral("조정"));
     }
-    CloseDbConnection();
-    TWizardLogLines log;
-    const TPeriodCloseResult result =
-        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
-    QVERIFY2(result.Done, qPrintable(result.Failure));
-
-    OpenDbConnection(company.DatabaseFile());
+    CloseAndReopen(company, keep);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(Count(QStringLiteral("select count(*) from inventorytrack")) > (keep ? 200 : 0));
     const QStringList unlike = KeptStockUnlikeARebuild();
     QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
@@ -611,13 +619,9 @@ void TestPeriodCloseRun::carriedNotesFollowTheNewBooks()
                        "'받을어음 만기상환', 1)")
             .arg(settled)
             .arg(note));
-    CloseDbConnection();
-
-    TWizardLogLines log;
-    const TPeriodCloseResult result =
-        RunPeriodClose(Request(company.Folder(), keep, QStringLiteral(QB_TEMPLATE_FILE)), log);
-    QVERIFY2(result.Done, qPrintable(result.Failure));
-    OpenDbConnection(company.DatabaseFile());
+    CloseAndReopen(company, keep);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QueryString(QStringLiteral("select owned || '/' || expired || '/' || cleared from [note] "
                                         "where pkid = %1")
                              .arg(note)),
