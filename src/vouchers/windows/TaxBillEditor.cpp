@@ -983,9 +983,7 @@ void TfrmTaxBillEditor::btnSaveNewClick()
 
 void TfrmTaxBillEditor::btnCancelClick()
 {
-    m_skipCloseQuestion = true;
-    reject();
-    m_skipCloseQuestion = false;
+    QDialog::reject();
 }
 
 QStringList TfrmTaxBillEditor::FormState() const
@@ -1030,7 +1028,7 @@ bool TfrmTaxBillEditor::HoldsChanges() const
 void TfrmTaxBillEditor::reject()
 {
     CommitOpenCell();
-    if (!m_skipCloseQuestion && HoldsChanges()) {
+    if (HoldsChanges()) {
         const TDialogs::Button answer = TDialogs::MessageBox(
             QStringLiteral("변경된 내용을 저장하시겠습니까?"), Caption, TDialogs::Warning,
             TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);

@@ -158,7 +158,6 @@ private:
     QPair<int, int> m_uncheckedCell{-1, -1};
     QStringList m_shownState;
     bool m_ticksChanged = false;
-    bool m_skipCloseQuestion = false;
 };
 
 // "세금계산서 발행": a new bill / the stored bill, modal. True when the user saved.
