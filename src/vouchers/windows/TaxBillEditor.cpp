@@ -420,7 +420,7 @@ QWidget *TfrmTaxBillEditor::BuildContentsPage()
             eItem->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     eItem->installEventFilter(this);
     connect(eItem, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_showingLines && item->column() >= ColQuantity)
+        if (item->column() >= ColQuantity)
             m_uncheckedCell = {item->row(), item->column()};
     });
     layout->addWidget(eItem);
@@ -884,11 +884,11 @@ void TfrmTaxBillEditor::ReadLines()
 
 void TfrmTaxBillEditor::ShowLines()
 {
-    m_showingLines = true;
+    // Lines shown are no typing to check.
+    const QSignalBlocker quiet(eItem);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < TaxBillColumnCount; ++column)
             eItem->item(row, column)->setText(*Cell(m_bill.Lines[row], column));
-    m_showingLines = false;
 }
 
 void TfrmTaxBillEditor::ShowTotals(bool plainFormat)

@@ -154,7 +154,6 @@ private:
     QButtonGroup *m_pubType = nullptr;
     QButtonGroup *m_paymentType = nullptr;
     TTaxBillCellDelegate *m_cellDelegate = nullptr;
-    bool m_showingLines = false;
     // A figure cell typed into whose Enter has not run yet.
     QPair<int, int> m_uncheckedCell{-1, -1};
     // The bill and the partner's name as last loaded or saved, for the close question.
