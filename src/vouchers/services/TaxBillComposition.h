@@ -51,6 +51,8 @@ struct TTaxBillLines
     Currency Supply;
     Currency Tax;
     Currency Total;
+
+    bool operator==(const TTaxBillLines &) const = default;
 };
 
 enum TTaxBillItemType {
@@ -123,6 +125,8 @@ struct TTaxBillEntry
     QString RBusinessItem;
     QString Remark;
     TTaxBillLines Bill;
+
+    bool operator==(const TTaxBillEntry &) const = default;
 };
 
 TTaxBill TaxBillFromEntry(const TTaxBillEntry &form);

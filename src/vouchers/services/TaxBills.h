@@ -19,6 +19,8 @@ struct TTaxBillLine
     QString UnitPrice;
     QString Price;
     QString Tax;
+
+    bool operator==(const TTaxBillLine &) const = default;
 };
 
 // How the bill was made.

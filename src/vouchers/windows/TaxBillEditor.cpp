@@ -420,7 +420,7 @@ QWidget *TfrmTaxBillEditor::BuildContentsPage()
             eItem->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     eItem->installEventFilter(this);
     connect(eItem, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_showingLines && item->column() >= ColQuantity)
+        if (item->column() >= ColQuantity)
             m_uncheckedCell = {item->row(), item->column()};
     });
     layout->addWidget(eItem);
@@ -884,11 +884,11 @@ void TfrmTaxBillEditor::ReadLines()
 
 void TfrmTaxBillEditor::ShowLines()
 {
-    m_showingLines = true;
+    // Lines shown are no typing to check.
+    const QSignalBlocker quiet(eItem);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < TaxBillColumnCount; ++column)
             eItem->item(row, column)->setText(*Cell(m_bill.Lines[row], column));
-    m_showingLines = false;
 }
 
 void TfrmTaxBillEditor::ShowTotals(bool plainFormat)
@@ -911,9 +911,8 @@ QList<int> TfrmTaxBillEditor::TickedSales() const
     return ids;
 }
 
-bool TfrmTaxBillEditor::SaveTaxBill()
+TTaxBillEntry TfrmTaxBillEditor::Entry() const
 {
-    ReadLines();
     TTaxBillEntry form;
     form.PKId = m_taxBillId;
     form.NumberPrefix = eTaxBillNo0->text();
@@ -937,6 +936,16 @@ bool TfrmTaxBillEditor::SaveTaxBill()
     form.RBusinessItem = eRBusinessItem->text();
     form.Remark = eRemark->toPlainText();
     form.Bill = m_bill;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < TaxBillColumnCount; ++column)
+            *Cell(form.Bill.Lines[row], column) = eItem->item(row, column)->text();
+    return form;
+}
+
+bool TfrmTaxBillEditor::SaveTaxBill()
+{
+    ReadLines();
+    const TTaxBillEntry form = Entry();
     TTaxBill bill = TaxBillFromEntry(form);
     try {
         QList<int> sales;
@@ -983,54 +992,26 @@ void TfrmTaxBillEditor::btnSaveNewClick()
 
 void TfrmTaxBillEditor::btnCancelClick()
 {
-    m_skipCloseQuestion = true;
-    reject();
-    m_skipCloseQuestion = false;
-}
-
-QStringList TfrmTaxBillEditor::FormState() const
-{
-    QStringList state = {ePublished->date().toString(Qt::ISODate),
-                         eTaxBillNo0->text(),
-                         eTaxBillNo1->text(),
-                         QString::number(PubType()),
-                         QString::number(PaymentType()),
-                         QString::number(eTaxType->currentIndex()),
-                         QString::number(eItemType->currentIndex()),
-                         eSaleDate1->date().toString(Qt::ISODate),
-                         eSaleDate2->date().toString(Qt::ISODate),
-                         QString::number(eTaxType1->currentIndex()),
-                         QString::number(eTaxType2->currentIndex()),
-                         QString::number(m_customerId),
-                         m_bill.Supply.toString(),
-                         m_bill.Tax.toString(),
-                         m_bill.Total.toString(),
-                         eRemark->toPlainText()};
-    for (const QLineEdit *edit :
-         {eCustomer, eRORN, eRName, eROwner, eRAddress1, eRAddress2, eRBusinessType, eRBusinessItem})
-        state << edit->text();
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < TaxBillColumnCount; ++column)
-            state << eItem->item(row, column)->text();
-    return state;
+    QDialog::reject();
 }
 
 void TfrmTaxBillEditor::MarkUnchanged()
 {
-    m_shownState = FormState();
+    m_shownEntry = Entry();
+    m_shownCustomer = eCustomer->text();
     m_ticksChanged = false;
     m_uncheckedCell = {-1, -1};
 }
 
 bool TfrmTaxBillEditor::HoldsChanges() const
 {
-    return m_ticksChanged || FormState() != m_shownState;
+    return m_ticksChanged || eCustomer->text() != m_shownCustomer || Entry() != m_shownEntry;
 }
 
 void TfrmTaxBillEditor::reject()
 {
     CommitOpenCell();
-    if (!m_skipCloseQuestion && HoldsChanges()) {
+    if (HoldsChanges()) {
         const TDialogs::Button answer = TDialogs::MessageBox(
             QStringLiteral("변경된 내용을 저장하시겠습니까?"), Caption, TDialogs::Warning,
             TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);

@@ -138,7 +138,8 @@ private:
     bool CellEditorKey(QWidget *editor, QKeyEvent *key);
     // To the next (+1) or previous (-1) page that is shown, the open cell taken first.
     void MovePage(int step);
-    QStringList FormState() const;
+    // The bill as the form holds it, the lines as the grid shows them.
+    TTaxBillEntry Entry() const;
     void MarkUnchanged();
     bool HoldsChanges() const;
 
@@ -153,12 +154,12 @@ private:
     QButtonGroup *m_pubType = nullptr;
     QButtonGroup *m_paymentType = nullptr;
     TTaxBillCellDelegate *m_cellDelegate = nullptr;
-    bool m_showingLines = false;
     // A figure cell typed into whose Enter has not run yet.
     QPair<int, int> m_uncheckedCell{-1, -1};
-    QStringList m_shownState;
+    // The bill and the partner's name as last loaded or saved, for the close question.
+    TTaxBillEntry m_shownEntry;
+    QString m_shownCustomer;
     bool m_ticksChanged = false;
-    bool m_skipCloseQuestion = false;
 };
 
 // "세금계산서 발행": a new bill / the stored bill, modal. True when the user saved.

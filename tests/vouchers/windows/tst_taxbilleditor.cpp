@@ -678,6 +678,52 @@ private slots:
         }
     }
 
+    // A figure of sixteen digits typed into any figure cell of a bill written by hand is refused however the
+    // cell is left (Tab, Shift+Tab, Ctrl+S, the close question's Yes), the cell stays open with it, and
+    // nothing is saved.
+    void figureBeyondTheLimitRefused_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("leave");
+        for (const int column : {int(ColQuantity), int(ColUnitPrice), int(ColPrice), int(ColTax)}) {
+            for (const char *leave : {"{Tab}", "{ShiftTab}", "{CtrlS}", "{Esc}"})
+                QTest::addRow("column %d, %s", column, leave) << column << QString::fromLatin1(leave);
+        }
+    }
+
+    void figureBeyondTheLimitRefused()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, leave);
+        const int before = BillCount();
+        TScriptedResponder responder;
+        if (leave == QLatin1String("{Esc}"))
+            responder.Queue(TDialogs::Yes);
+        TfrmTaxBillEditor editor;
+        editor.InitNewTaxBill();
+        editor.PageControl1->setCurrentIndex(0);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.ePublished->setFocus();
+        PressKeys({"{Tab}", "{Tab}", " ", "{CtrlTab}", "{CtrlTab}", "{Tab}"});
+        for (int i = 0; i < column; ++i)
+            PressKeys({"{Enter}"});
+        const QString typed = QStringLiteral("1234567890123456");
+        PressKeys({typed, leave});
+        QVERIFY(responder.Asked.size() >= 1);
+        QVERIFY2(responder.AskedTexts().contains(QStringLiteral("한도")), qPrintable(responder.AskedTexts()));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.eItem->currentIndex().column(), column);
+        QVERIFY(editor.eItem->isAncestorOf(QApplication::focusWidget()));
+        auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cellEditor);
+        QCOMPARE(cellEditor->text(), typed);
+        QCOMPARE(BillCount(), before);
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(BillCount(), before);
+    }
+
     void remarkTakesNinetyBytes()
     {
         TfrmTaxBillEditor editor;

@@ -55,6 +55,14 @@ QString Last(int type)
     return QStringLiteral("(select max(pkid) from transactlog where transacttype=%1)").arg(type);
 }
 
+// The rows "sale" and "purchase" of a test run for both item voucher windows.
+void SaleAndPurchase()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("sale") << 10;
+    QTest::newRow("purchase") << 20;
+}
+
 } // namespace
 
 class TestVoucherKeys : public QObject
@@ -156,12 +164,7 @@ private slots:
     void cleanup() { CloseVoucherWindows(); }
 
     // Opened at its default size, a window shows every column of its lines and totals of 13 digits.
-    void defaultSizeShowsEverything_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::newRow("sale") << 10;
-        QTest::newRow("purchase") << 20;
-    }
+    void defaultSizeShowsEverything_data() { SaleAndPurchase(); }
 
     void defaultSizeShowsEverything()
     {
@@ -302,12 +305,7 @@ private slots:
 
     // The memo dialog of a stored sale and of a stored purchase (Ctrl+M) takes a memo typed at once, Tab and
     // Enter on "확인"; saved with Ctrl+S, the voucher holds it.
-    void memoTypedAtOnce_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::newRow("sale") << 10;
-        QTest::newRow("purchase") << 20;
-    }
+    void memoTypedAtOnce_data() { SaleAndPurchase(); }
 
     void memoTypedAtOnce()
     {
