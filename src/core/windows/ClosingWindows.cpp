@@ -68,6 +68,8 @@ bool CloseOtherWindows(const QWidget *except, QWidget **kept)
             continue;
         return KeptOpen(window, kept);
     }
+    // The windows closed are deleted now, while the books they show are still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
 

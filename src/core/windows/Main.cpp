@@ -257,8 +257,6 @@ void TfrmMain::FormClose()
     CalcStockValue().Stop();
     WriteLayout();
     TransactLogData->removeRows(0, TransactLogData->rowCount());
-    // The windows closed above are deleted now, while their books are still open.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseDbConnection();
     if (!ClosingForCompanion && BackupOnExit == 1)
         BackupAtExit();
