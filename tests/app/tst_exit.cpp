@@ -15,6 +15,7 @@
 #include "data/Dbacc.h"
 #include "masters/services/MastersOpeners.h"
 #include "masters/windows/MasterList.h"
+#include "services/Companion.h"
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -63,7 +65,7 @@ QAction *ActionByText(const QList<QAction *> &actions, const QString &text)
     return nullptr;
 }
 
-// Records, for every window watched, whether the books were open when it was hidden and when it was deleted.
+// Records, for every window watched, the books open when it was hidden and when it was deleted.
 class TGoneWatch : public QObject
 {
 public:
@@ -139,6 +141,30 @@ class TestExit : public QObject
         return sale->Lines().VisibleCount() == 1 ? sale : nullptr;
     }
 
+    // The sale entered by keys and the partner list, open beside the main window and watched.
+    struct TDesk
+    {
+        QPointer<TfrmSaleEditor> Sale;
+        QPointer<TfrmMasterList> Partners;
+        TGoneWatch Watch;
+    };
+    bool OpenDesk(TfrmMain &main, TDesk &desk)
+    {
+        desk.Sale = EnterSale(main);
+        desk.Partners = OpenPartnerList(main);
+        if (!desk.Sale || !desk.Partners)
+            return false;
+        desk.Watch.Watch(desk.Sale, QStringLiteral("sale"));
+        desk.Watch.Watch(desk.Partners, QStringLiteral("partners"));
+        return true;
+    }
+    // Both windows hidden and deleted while the books were open.
+    static QStringList GoneWith(const QString &books)
+    {
+        return {QStringLiteral("partners deleted ") + books, QStringLiteral("partners hidden ") + books,
+                QStringLiteral("sale deleted ") + books, QStringLiteral("sale hidden ") + books};
+    }
+
     // The partner list by a click on its tool button.
     TfrmMasterList *OpenPartnerList(TfrmMain &main)
     {
@@ -203,16 +229,9 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        UseWholeWonCompany(QStringLiteral("테스트상사"));
-        DefaultTaxType = 1;
-        ConfirmPaymentCashOnSaving = 0;
-        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
-        ExecQuery(QStringLiteral("update busipart set creditlimit=100000000 where pkid=%1").arg(m_customer));
-        m_pen = AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
-        AddItem(QStringLiteral("I002"), QStringLiteral("나사"));
-        const int stock = AddVoucher(20, QStringLiteral("2024-01-02"), 0, C(0));
-        AddLine(stock, QStringLiteral("2024-01-02"), 1, m_pen, QStringLiteral("매입"),
-                QStringLiteral("매입단가"), C(100), C(500));
+        const TSaleBasics basics = AddSaleBasics();
+        m_customer = basics.Customer;
+        m_pen = basics.Pen;
         RegisterMastersOpeners();
         RegisterVouchersOpeners();
         CloseDbConnection();
@@ -257,13 +276,10 @@ private slots:
         const QString books = DbConnection().databaseName();
         TfrmMain main;
         main.show();
-        QPointer<TfrmSaleEditor> sale = EnterSale(main);
-        QVERIFY(sale);
-        QPointer<TfrmMasterList> partners = OpenPartnerList(main);
-        QVERIFY(partners);
-        TGoneWatch watch;
-        watch.Watch(sale, QStringLiteral("sale"));
-        watch.Watch(partners, QStringLiteral("partners"));
+        TDesk desk;
+        QVERIFY(OpenDesk(main, desk));
+        const QPointer<TfrmSaleEditor> &sale = desk.Sale;
+        const QPointer<TfrmMasterList> &partners = desk.Partners;
 
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok);
@@ -282,7 +298,7 @@ private slots:
             QVERIFY(sale->HoldsChanges());
             QVERIFY(DbConnection().isOpen());
             QCOMPARE(SaleCount(), before);
-            QCOMPARE(watch.Gone(), QStringList());
+            QCOMPARE(desk.Watch.Gone(), QStringList());
             return;
         }
         QCOMPARE(ended, 0);
@@ -290,10 +306,7 @@ private slots:
         QVERIFY(!sale);
         QVERIFY(!partners);
         // Each window went, hidden and deleted, while its books were open; then the books closed.
-        QCOMPARE(watch.Gone(), (QStringList{QStringLiteral("partners deleted ") + books,
-                                            QStringLiteral("partners hidden ") + books,
-                                            QStringLiteral("sale deleted ") + books,
-                                            QStringLiteral("sale hidden ") + books}));
+        QCOMPARE(desk.Watch.Gone(), GoneWith(books));
         QVERIFY(!DbConnection().isOpen());
         OpenDbConnection(books);
         if (answer == TDialogs::No) {
@@ -332,10 +345,10 @@ private slots:
         const int before = SaleCount();
         TfrmMain main;
         main.show();
-        QPointer<TfrmSaleEditor> sale = EnterSale(main);
-        QVERIFY(sale);
-        QPointer<TfrmMasterList> partners = OpenPartnerList(main);
-        QVERIFY(partners);
+        TDesk desk;
+        QVERIFY(OpenDesk(main, desk));
+        const QPointer<TfrmSaleEditor> &sale = desk.Sale;
+        const QPointer<TfrmMasterList> &partners = desk.Partners;
         ExecQuery(QStringLiteral("create trigger refuse_sale before insert on transactlog begin "
                                  "select raise(abort, 'disk full'); end"));
         TScriptedResponder responder;
@@ -374,13 +387,10 @@ private slots:
         const QString books = DbConnection().databaseName();
         TfrmMain main;
         main.show();
-        QPointer<TfrmSaleEditor> sale = EnterSale(main);
-        QVERIFY(sale);
-        QPointer<TfrmMasterList> partners = OpenPartnerList(main);
-        QVERIFY(partners);
-        TGoneWatch watch;
-        watch.Watch(sale, QStringLiteral("sale"));
-        watch.Watch(partners, QStringLiteral("partners"));
+        TDesk desk;
+        QVERIFY(OpenDesk(main, desk));
+        const QPointer<TfrmSaleEditor> &sale = desk.Sale;
+        const QPointer<TfrmMasterList> &partners = desk.Partners;
 
         TScriptedResponder responder;
         responder.Queue(TDialogs::Cancel);
@@ -401,12 +411,61 @@ private slots:
         QCOMPARE(responder.Asked.at(2).text, CloseQuestion);
         QVERIFY(!sale);
         QVERIFY(!partners);
-        QCOMPARE(watch.Gone(), (QStringList{QStringLiteral("partners deleted ") + books,
-                                            QStringLiteral("partners hidden ") + books,
-                                            QStringLiteral("sale deleted ") + books,
-                                            QStringLiteral("sale hidden ") + books}));
+        QCOMPARE(desk.Watch.Gone(), GoneWith(books));
         QVERIFY(main.isVisible());
         QCOMPARE(DbConnection().databaseName(), QDir(other.path()).filePath(QStringLiteral("default.mdb")));
+        ConfirmToQuit = 0;
+        main.close();
+    }
+
+    // The companion tools that work on the books with the windows closed (restore from the menu, the tool
+    // button that ends the program for the backup tool) ask the windows first: a window kept open stops
+    // the tool, and the program goes on as it was.
+    void companionToolsWaitForTheWindows()
+    {
+        QStringList started;
+        SetCompanionLauncher([&started](const QString &path, const QStringList &arguments) {
+            started << (QFileInfo(path).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')))
+                           .trimmed();
+            return true;
+        });
+        const QString program =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(BackupProgram));
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        TfrmMain main;
+        main.show();
+        QPointer<TfrmSaleEditor> sale = EnterSale(main);
+        QVERIFY(sale);
+        QAction *restore = ActionByText(main.findChildren<QAction *>(), QStringLiteral("바로 복원하기"));
+        QAction *toolButton = ActionByText(main.ToolBar3->actions(), QStringLiteral("자료백업 및 복원"));
+        QVERIFY(restore && toolButton);
+
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok);
+        responder.Queue(TDialogs::Cancel);
+        restore->trigger();
+        responder.Queue(TDialogs::Yes);
+        responder.Queue(TDialogs::Cancel);
+        toolButton->trigger();
+        QCOMPARE(responder.Asked.size(), 4);
+        QCOMPARE(responder.Asked.at(1).text, CloseQuestion);
+        QCOMPARE(responder.Asked.at(3).text, CloseQuestion);
+        QCOMPARE(started, QStringList());
+        QVERIFY(main.isVisible());
+        QVERIFY(!main.ClosingForCompanion);
+        QVERIFY(sale && sale->isVisible());
+        QCOMPARE(sale->Lines().VisibleCount(), 1);
+
+        responder.Queue(TDialogs::Ok);
+        responder.Queue(TDialogs::No);
+        restore->trigger();
+        QCOMPARE(started, QStringList{QStringLiteral("qbbackup restore")});
+        QVERIFY(!sale);
+        QVERIFY(main.isVisible());
+        QFile::remove(program);
+        SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
         ConfirmToQuit = 0;
         main.close();
     }

@@ -73,6 +73,13 @@ bool CloseOtherWindows(const QWidget *except, QWidget **kept)
     return true;
 }
 
+TDialogs::Button AskToSaveChanges(QWidget *window, const QString &caption)
+{
+    BringWindowForward(window);
+    return TDialogs::MessageBox(QStringLiteral("변경된 내용을 저장하시겠습니까?"), caption, TDialogs::Warning,
+                                TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+}
+
 void BringWindowForward(QWidget *window)
 {
     if (window->isMinimized())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Dialogs.h"
+
 class QWidget;
 
 // A window that may hold what the user entered and has not saved. The core closes such windows without
@@ -24,9 +26,14 @@ private:
 };
 
 // Closes every open window but the one given (the main window). First each window holding changes asks
-// its own question, in front; only when none of them was kept open does any window close. False when a
-// window stays open: it is in front (and in kept, when given), and no window was closed for this call.
+// its own question, in front; only when none of them was kept open (취소, or a save that failed) does any
+// window close, and the windows closed are deleted before this returns. False when a window stays open: it
+// is in front, and in kept when given.
 bool CloseOtherWindows(const QWidget *except, QWidget **kept = nullptr);
 
 // Restores the window when it is minimised and brings it to the front, as its question is about it.
 void BringWindowForward(QWidget *window);
+
+// The close question of a window holding changes, asked with the window in front, captioned with its
+// title: "변경된 내용을 저장하시겠습니까?" with 예 (the default), 아니오 and 취소.
+TDialogs::Button AskToSaveChanges(QWidget *window, const QString &caption);

@@ -379,10 +379,7 @@ bool TfrmQuoteEditor::ConfirmClose()
 {
     if (!HoldsChanges())
         return true;
-    BringWindowForward(this);
-    const TDialogs::Button answer =
-        TDialogs::MessageBox(QStringLiteral("변경된 내용을 저장하시겠습니까?"), Caption, TDialogs::Warning,
-                             TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+    const TDialogs::Button answer = AskToSaveChanges(this, Caption);
     if (answer == TDialogs::Cancel)
         return false;
     return answer == TDialogs::No || StoreQuote();

@@ -407,10 +407,7 @@ bool TfrmVoucherEditor::ConfirmClose()
 {
     if (SkipCloseQuestion || !HoldsChanges())
         return true;
-    BringWindowForward(this);
-    const TDialogs::Button answer =
-        TDialogs::MessageBox(QStringLiteral("변경된 내용을 저장하시겠습니까?"), m_title, TDialogs::Warning,
-                             TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+    const TDialogs::Button answer = AskToSaveChanges(this, m_title);
     if (answer == TDialogs::Yes && IsBlankNewVoucher()) {
         TDialogs::MessageBox(QStringLiteral("거래처와 품목이 없는 전표는 저장하지 않습니다."), m_title,
                              TDialogs::Information);
@@ -448,10 +445,7 @@ bool TfrmVoucherEditor::BringForward(int transactId)
         auto *editor = qobject_cast<TfrmVoucherEditor *>(widget);
         if (!editor || !editor->isVisible() || editor->CurrentTransactId() != transactId)
             continue;
-        if (editor->isMinimized())
-            editor->showNormal();
-        editor->raise();
-        editor->activateWindow();
+        BringWindowForward(editor);
         return true;
     }
     return false;

@@ -267,20 +267,13 @@ private slots:
     void initTestCase()
     {
         m_company = new TTestCompany;
-        UseWholeWonCompany(QStringLiteral("테스트상사"));
-        DefaultTaxType = 1;
-        ConfirmPaymentCashOnSaving = 0;
-        m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        const TSaleBasics basics = AddSaleBasics();
+        m_customer = basics.Customer;
+        m_pen = basics.Pen;
         AddPartner(QStringLiteral("S001"), QStringLiteral("가나물산"), QStringLiteral("매입처"));
         const int salesman = AddEmployee(QStringLiteral("E01"), QStringLiteral("김영업"));
-        ExecQuery(QStringLiteral("update busipart set inchargeid=%1, creditlimit=100000000 where pkid=%2")
-                      .arg(salesman)
-                      .arg(m_customer));
-        m_pen = AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
-        AddItem(QStringLiteral("I002"), QStringLiteral("나사"));
-        const int stock = AddVoucher(20, QStringLiteral("2024-01-02"), 0, C(0));
-        AddLine(stock, QStringLiteral("2024-01-02"), 1, m_pen, QStringLiteral("매입"),
-                QStringLiteral("매입단가"), C(100), C(500));
+        ExecQuery(
+            QStringLiteral("update busipart set inchargeid=%1 where pkid=%2").arg(salesman).arg(m_customer));
         ExecInsert(
             QStringLiteral("insert into inoutaccount (alias, groupname, name, inouttype, acct, reftype) "
                            "values ('A01', '판매관리비', '사무용품비', 1, 5, 0)"));
@@ -343,6 +336,45 @@ private slots:
         QCOMPARE(responder.AskedTexts(), asks ? Question : QString());
         QVERIFY(!window || !window->isVisible());
         QCOMPARE(StoredRows(kind), before);
+    }
+
+    // The sale's statement and tax invoice links ask to save first when the voucher holds changes (a date
+    // typed over); 취소 prints and stores nothing, and the changes stay for the close question.
+    void printLinksAskAfterAChange_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("거래명세표, Ctrl+I")
+            << int(Qt::Key_I)
+            << QStringLiteral(
+                   "거래명세표를 인쇄하기 전에 변경된 내용을 저장해야 합니다. 지금 저장하시겠습니까?");
+        QTest::newRow("세금계산서, Ctrl+T")
+            << int(Qt::Key_T)
+            << QStringLiteral(
+                   "세금계산서를 인쇄하기 전에 변경된 내용을 저장해야 합니다. 지금 저장하시겠습니까?");
+    }
+
+    void printLinksAskAfterAChange()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, question);
+        const QString before = StoredRows(QStringLiteral("sale"));
+        const int bills = BillCount();
+        TScriptedResponder responder;
+        QPointer<QWidget> window = OpenStored(QStringLiteral("sale"));
+        QVERIFY(window);
+        Change(QStringLiteral("sale"), QStringLiteral("date"), window);
+        responder.Queue(TDialogs::Cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(responder.AskedTexts(), question);
+        QCOMPARE(responder.Asked.front().caption, QStringLiteral("매출전표"));
+        QCOMPARE(StoredRows(QStringLiteral("sale")), before);
+        QCOMPARE(BillCount(), bills);
+        QVERIFY(window && window->isVisible());
+        responder.Queue(TDialogs::No);
+        PressKeys({"{Esc}"});
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked.back().text, Question);
     }
 };
 
