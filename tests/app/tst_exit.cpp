@@ -141,7 +141,7 @@ class TestExit : public QObject
         return sale->Lines().VisibleCount() == 1 ? sale : nullptr;
     }
 
-    // The sale entered by keys and the partner list, open beside the main window and watched.
+    // The main window shown, the sale entered by keys and the partner list beside it, both watched.
     struct TDesk
     {
         QPointer<TfrmSaleEditor> Sale;
@@ -150,6 +150,7 @@ class TestExit : public QObject
     };
     bool OpenDesk(TfrmMain &main, TDesk &desk)
     {
+        main.show();
         desk.Sale = EnterSale(main);
         desk.Partners = OpenPartnerList(main);
         if (!desk.Sale || !desk.Partners)
@@ -275,11 +276,8 @@ private slots:
         const int before = SaleCount();
         const QString books = DbConnection().databaseName();
         TfrmMain main;
-        main.show();
         TDesk desk;
         QVERIFY(OpenDesk(main, desk));
-        const QPointer<TfrmSaleEditor> &sale = desk.Sale;
-        const QPointer<TfrmMasterList> &partners = desk.Partners;
 
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok);
@@ -291,11 +289,11 @@ private slots:
         if (stays) {
             QCOMPARE(ended, StillRunning);
             QVERIFY(main.isVisible());
-            QVERIFY(sale && sale->isVisible());
-            QVERIFY(partners && partners->isVisible());
-            QCOMPARE(sale->Lines().VisibleCount(), 1);
-            QCOMPARE(sale->Lines().Lines[0].Quantity, C(3));
-            QVERIFY(sale->HoldsChanges());
+            QVERIFY(desk.Sale && desk.Sale->isVisible());
+            QVERIFY(desk.Partners && desk.Partners->isVisible());
+            QCOMPARE(desk.Sale->Lines().VisibleCount(), 1);
+            QCOMPARE(desk.Sale->Lines().Lines[0].Quantity, C(3));
+            QVERIFY(desk.Sale->HoldsChanges());
             QVERIFY(DbConnection().isOpen());
             QCOMPARE(SaleCount(), before);
             QCOMPARE(desk.Watch.Gone(), QStringList());
@@ -303,8 +301,8 @@ private slots:
         }
         QCOMPARE(ended, 0);
         QCOMPARE(OpenWindowTitles(), QStringList());
-        QVERIFY(!sale);
-        QVERIFY(!partners);
+        QVERIFY(!desk.Sale);
+        QVERIFY(!desk.Partners);
         // Each window went, hidden and deleted, while its books were open; then the books closed.
         QCOMPARE(desk.Watch.Gone(), GoneWith(books));
         QVERIFY(!DbConnection().isOpen());
@@ -344,11 +342,8 @@ private slots:
     {
         const int before = SaleCount();
         TfrmMain main;
-        main.show();
         TDesk desk;
         QVERIFY(OpenDesk(main, desk));
-        const QPointer<TfrmSaleEditor> &sale = desk.Sale;
-        const QPointer<TfrmMasterList> &partners = desk.Partners;
         ExecQuery(QStringLiteral("create trigger refuse_sale before insert on transactlog begin "
                                  "select raise(abort, 'disk full'); end"));
         TScriptedResponder responder;
@@ -362,10 +357,10 @@ private slots:
             QStringLiteral("자료를 저장하는 중 오류가 발생하였습니다.")));
         QVERIFY(responder.Asked.at(2).text.contains(QStringLiteral("disk full")));
         QVERIFY(main.isVisible());
-        QVERIFY(sale && sale->isVisible());
-        QVERIFY(partners && partners->isVisible());
-        QCOMPARE(sale->Lines().VisibleCount(), 1);
-        QCOMPARE(sale->eCustomer->Id(), m_customer);
+        QVERIFY(desk.Sale && desk.Sale->isVisible());
+        QVERIFY(desk.Partners && desk.Partners->isVisible());
+        QCOMPARE(desk.Sale->Lines().VisibleCount(), 1);
+        QCOMPARE(desk.Sale->eCustomer->Id(), m_customer);
         QCOMPARE(SaleCount(), before);
         QVERIFY(DbConnection().isOpen());
 
@@ -386,31 +381,28 @@ private slots:
                               QFile::ReadOwner | QFile::WriteOwner);
         const QString books = DbConnection().databaseName();
         TfrmMain main;
-        main.show();
         TDesk desk;
         QVERIFY(OpenDesk(main, desk));
-        const QPointer<TfrmSaleEditor> &sale = desk.Sale;
-        const QPointer<TfrmMasterList> &partners = desk.Partners;
 
         TScriptedResponder responder;
         responder.Queue(TDialogs::Cancel);
         QVERIFY(!SwitchCompany(other.path(), false));
         QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(responder.Asked.at(0).text, CloseQuestion);
-        QCOMPARE(
-            responder.Asked.at(1).text,
-            QStringLiteral("'%1' 창이 닫히지 않아 사업장을 전환하지 않았습니다.").arg(sale->windowTitle()));
-        QVERIFY(sale->isVisible());
-        QVERIFY(partners && partners->isVisible());
-        QCOMPARE(sale->Lines().VisibleCount(), 1);
+        QCOMPARE(responder.Asked.at(1).text,
+                 QStringLiteral("'%1' 창이 닫히지 않아 사업장을 전환하지 않았습니다.")
+                     .arg(desk.Sale->windowTitle()));
+        QVERIFY(desk.Sale->isVisible());
+        QVERIFY(desk.Partners && desk.Partners->isVisible());
+        QCOMPARE(desk.Sale->Lines().VisibleCount(), 1);
         QCOMPARE(DbConnection().databaseName(), books);
 
         responder.Queue(TDialogs::No);
         QVERIFY(SwitchCompany(other.path(), false));
         QCOMPARE(responder.Asked.size(), 3);
         QCOMPARE(responder.Asked.at(2).text, CloseQuestion);
-        QVERIFY(!sale);
-        QVERIFY(!partners);
+        QVERIFY(!desk.Sale);
+        QVERIFY(!desk.Partners);
         QCOMPARE(desk.Watch.Gone(), GoneWith(books));
         QVERIFY(main.isVisible());
         QCOMPARE(DbConnection().databaseName(), QDir(other.path()).filePath(QStringLiteral("default.mdb")));
