@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -415,8 +416,13 @@ private slots:
     // the tool, and the program goes on as it was.
     void companionToolsWaitForTheWindows()
     {
-        // The program folder is shared with other test programs running at the same time: nothing is put
-        // there, so the tool is either missing (and said so) or found by the launcher, which only records it.
+        // The backup tool lies in a folder of this test's own; the launcher only records it.
+        QTemporaryDir programs;
+        QVERIFY(programs.isValid());
+        QFile tool(programs.filePath(QLatin1String(BackupProgram)));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.close();
+        SetCompanionFolder(programs.path());
         QStringList started;
         SetCompanionLauncher([&started](const QString &path, const QStringList &arguments) {
             started << (QFileInfo(path).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')))
@@ -453,11 +459,10 @@ private slots:
         restore->trigger();
         QVERIFY(!sale);
         QVERIFY(main.isVisible());
-        QVERIFY2(started == QStringList{QStringLiteral("qbbackup restore")} ||
-                     (started.isEmpty() && responder.Asked.size() == 7 &&
-                      responder.Asked.back().text.contains(QLatin1String(BackupProgram))),
-                 qPrintable(responder.AskedTexts()));
+        QCOMPARE(started, QStringList{QStringLiteral("qbbackup restore")});
+        QCOMPARE(responder.Asked.size(), 6);
         SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
+        SetCompanionFolder(QString());
         ConfirmToQuit = 0;
         main.close();
     }
