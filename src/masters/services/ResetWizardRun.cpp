@@ -5,7 +5,6 @@
 
 #include "base/Preference.h"
 #include "base/Progress.h"
-#include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Permission.h"
@@ -69,12 +68,34 @@ void ZeroKeptBalances(TCompanyDataFile &db)
     db.Exec(QStringLiteral("update inoutaccount set amounttransfer = 0"));
 }
 
-// The kept totals are the transactions' alone: they go with them, and no key written by the deletes stays
-// for a later write or read to work through.
-void EmptyKeptTables(TCompanyDataFile &db)
+// The kept totals are the transactions' alone, and their triggers would pay for every deleted row what the
+// emptied kept tables then throw away; while a table has a delete trigger SQLite deletes its rows one by
+// one instead of emptying it at once. So the triggers and the kept tables go first and are made again,
+// empty, from their script before the transaction ends: the books are left as a rebuild of empty books
+// leaves them, with no key written, and every later write is kept as before.
+void SetAsideKeptTotals(TCompanyDataFile &db)
 {
+    const QString main = QStringLiteral("main");
+    // The triggers first: they write into the tables.
+    for (const QString &trigger : KeptTables::Triggers())
+        db.Exec(QStringLiteral("drop trigger if exists %1").arg(TCompanyDataFile::Name(main, trigger)));
     for (const QString &table : KeptTables::Tables())
-        db.Exec(QStringLiteral("delete from %1").arg(TCompanyDataFile::Name(QStringLiteral("main"), table)));
+        db.Exec(QStringLiteral("drop table if exists %1").arg(TCompanyDataFile::Name(main, table)));
+}
+
+void MakeKeptTotalsAgain(TCompanyDataFile &db)
+{
+    for (const QString &sql : KeptTables::Statements())
+        db.Exec(sql);
+}
+
+// About the rows a table holds: the span of its row numbers, two probes however long the table is.
+qint64 EstimatedRows(TCompanyDataFile &db, const QString &table)
+{
+    const QString name = TCompanyDataFile::Name(QStringLiteral("main"), table);
+    const QString span =
+        QStringLiteral("select coalesce((select max(rowid) from %1) - (select min(rowid) from %1) + 1, 0)");
+    return db.Value(span.arg(name)).toLongLong();
 }
 
 void WriteAdministrators(TCompanyDataFile &db)
@@ -132,64 +153,58 @@ void EmptyTable(TCompanyDataFile &db, const QString &table)
     ResetAutoNumber(db, table);
 }
 
-// Tables emptied on one bar, each weighing the statements' steps its delete takes: a table without a
-// delete trigger is emptied at once, one whose triggers keep kept totals costs them row by row (a
-// million movements take minutes). A long delete moves the bar by its steps.
+// The tables emptied on one bar, each weighing about the rows it holds, read before anything goes. A table
+// without a delete trigger is emptied by one statement however long it is, so the bar moves table by
+// table. With the kept totals set aside, their tables weigh what the movements do (a stock run each).
 class TEmptyingPlan
 {
 public:
-    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, TWizardLog &log)
+    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, bool keptTotals, TWizardLog &log)
         : m_db(db)
         , m_tables(tables)
-        , m_steps(Steps(db, tables))
-        , m_job(log, Total(m_steps))
-        , m_ticks(db.Connection(), [this] { m_job.SetPartSteps(++m_stepTicks, m_expectedTicks); })
+        , m_weights(Weights(db, tables))
+        , m_keptWeight(keptTotals ? 1 + EstimatedRows(db, QStringLiteral("inventorytrack")) : 0)
+        , m_job(log, Total(m_weights) + (keptTotals ? m_keptWeight + 1 : 0))
     {}
 
     void EmptyAll()
     {
+        if (m_keptWeight > 0) {
+            m_job.BeginPart(m_keptWeight);
+            SetAsideKeptTotals(m_db);
+        }
         for (qsizetype i = 0; i < m_tables.size(); ++i) {
-            m_job.BeginPart(m_steps.at(i));
-            m_stepTicks = 0;
-            m_expectedTicks = m_steps.at(i) / TStatementTicks::Steps;
+            m_job.BeginPart(m_weights.at(i));
             EmptyTable(m_db, m_tables.at(i));
+        }
+        if (m_keptWeight > 0) {
+            m_job.BeginPart(1); // empty
+            MakeKeptTotalsAgain(m_db);
         }
     }
     void Finish() { m_job.Finish(); }
 
 private:
-    static constexpr qint64 StepsPerRow = 15;
-    static constexpr qint64 StepsPerTrigger = 150; // about what a kept total's trigger takes for a row
-
-    static QList<qint64> Steps(TCompanyDataFile &db, const QStringList &tables)
+    static QList<qint64> Weights(TCompanyDataFile &db, const QStringList &tables)
     {
-        QList<qint64> steps;
-        for (const QString &table : tables) {
-            TSQLStatement triggers;
-            triggers.AddLine(QStringLiteral("select count(*) from main.sqlite_master where type = 'trigger' "
-                                            "and tbl_name = :table: and sql like '% delete on %'"));
-            triggers.SetString(QStringLiteral(":table:"), table);
-            const qint64 kept = db.Value(triggers.GetText()).toLongLong();
-            const qint64 rows = kept > 0 ? db.RowCount(QStringLiteral("main"), table) : 0;
-            steps << 1 + rows * (StepsPerRow + kept * StepsPerTrigger);
-        }
-        return steps;
+        QList<qint64> weights;
+        for (const QString &table : tables)
+            weights << 1 + EstimatedRows(db, table);
+        return weights;
     }
-    static qint64 Total(const QList<qint64> &steps)
+    static qint64 Total(const QList<qint64> &weights)
     {
         qint64 total = 0;
-        for (const qint64 s : steps)
-            total += s;
+        for (const qint64 w : weights)
+            total += w;
         return total;
     }
 
     TCompanyDataFile &m_db;
     QStringList m_tables;
-    QList<qint64> m_steps;
+    QList<qint64> m_weights;
+    qint64 m_keptWeight;
     TJobProgress m_job;
-    qint64 m_stepTicks = 0;
-    qint64 m_expectedTicks = 0;
-    TStatementTicks m_ticks;
 };
 
 QStringList TableNames(const auto &tables)
@@ -211,7 +226,7 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
     ReleaseOpenCompany();
     const QString file = QDir(folder).filePath(DatabaseFileName);
     try {
-        // Its deletes go through the triggers of the kept totals: a damaged kept table is rebuilt first.
+        // Setting the kept totals aside reads their pages: a damaged kept table is rebuilt first.
         KeptTables::RunRepairingFile(file, [&] {
             log.Add(QStringLiteral("데이터베이스 연결 중 ..."));
             TCompanyDataFile db(file);
@@ -222,9 +237,8 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
             const QString transactions = QStringLiteral("거래자료 삭제...");
             log.Add(transactions);
             {
-                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), log);
+                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), true, log);
                 plan.EmptyAll();
-                EmptyKeptTables(db);
                 if (scope == TResetScope::TransactionsOnly)
                     ZeroKeptBalances(db);
                 plan.Finish();
@@ -234,7 +248,7 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
             if (scope == TResetScope::Everything) {
                 const QString masters = QStringLiteral("기초자료 삭제...");
                 log.Add(masters);
-                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), log);
+                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), false, log);
                 plan.EmptyAll();
                 WriteAdministrators(db);
                 plan.Finish();
