@@ -1,6 +1,11 @@
 #include "data/Controllers.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
+
+#include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -54,26 +59,69 @@ void AddLines(TSQLStatement &st, std::initializer_list<const char *> lines)
         st.AddLine(QString::fromUtf8(line));
 }
 
-// The latest voucher line (opening and adjustment lines have no transactlog row) of an item, a partner
-// and a price type.
-std::unique_ptr<QSqlQuery> OpenLatestLine(int itemId, int busiPartId, const QString &priceType)
+// A text as SQLite keeps it; none for a null.
+std::optional<QByteArray> TextOf(const TRawStatement &row, int column)
 {
-    TSQLStatement st;
-    AddLines(st,
-             {"select unitprice, transactid, itemno, skey from inventorytrack", "where", "  skey =", "    (",
-              "      select max(skey) from inventorytrack inv inner join transactlog trs on "
-              "trs.pkid=inv.transactid",
-              "      where inv.itemid=:itemid: and trs.busipartid=:busipartid: and inv.pricetype=:pricetype:",
-              "    )"});
-    st.SetInt64(QStringLiteral(":itemid:"), itemId);
-    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
-    st.SetString(QStringLiteral(":pricetype:"), priceType);
-    return OpenDataSet(st.GetText());
+    if (row.Type(column) == TRawStatement::NullType)
+        return std::nullopt;
+    int bytes = 0;
+    const char *text = row.Utf8(column, bytes);
+    return QByteArray(text, bytes);
 }
 
+// The greatest ordering key (letters compared without regard to case, as the column orders them) of the
+// voucher lines (opening and adjustment lines have no transactlog row) of an item, a partner and a price
+// type; none when they have no key. Two walks take turns, a row each, and the first to end answers, so
+// that neither the item's history nor the partner's is read further than the other's: the item's lines
+// newest first, which ends at the first line of the partner and price type (at once when that is among
+// the item's newest, as the line a save has just written mostly is), and the partner's vouchers, each
+// with its latest line of the item and price type, which ends after the partner's last voucher.
+std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QString &priceType)
+{
+    const auto statement = [&](std::initializer_list<const char *> lines) {
+        TSQLStatement st;
+        AddLines(st, lines);
+        st.SetInt64(QStringLiteral(":itemid:"), itemId);
+        st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+        st.SetString(QStringLiteral(":pricetype:"), priceType);
+        return st.GetText();
+    };
+    TRawStatement itemLines(
+        statement({"select inv.skey, inv.pricetype=:pricetype: and trs.busipartid=:busipartid:",
+                   "from inventorytrack inv left join transactlog trs on trs.pkid=inv.transactid",
+                   "where inv.itemid=:itemid:", "order by inv.skey desc"}));
+    // The item's id kept from the index choice: the voucher's own lines are the few to read.
+    TRawStatement partnerVouchers(statement(
+        {"select", "  (", "    select max(inv.skey) from inventorytrack inv",
+         "    where inv.transactid=trs.pkid and +inv.itemid=:itemid: and inv.pricetype=:pricetype:", "  )",
+         "from transactlog trs", "where trs.busipartid=:busipartid:"}));
+    std::optional<QByteArray> latest;
+    for (;;) {
+        if (!itemLines.Next())
+            return std::nullopt;
+        // Null keys sort last: a line of the partner whose key is null has only such lines after it.
+        if (itemLines.Type(1) != TRawStatement::NullType && itemLines.Integer(1) != 0)
+            return TextOf(itemLines, 0);
+        if (!partnerVouchers.Next())
+            return latest;
+        const std::optional<QByteArray> key = TextOf(partnerVouchers, 0);
+        if (key && (!latest || sqlite3_stricmp(key->constData(), latest->constData()) > 0))
+            latest = key;
+    }
+}
+
+// Records the latest voucher line of an item, a partner and a price type as its price; nothing when there
+// is none. Of several lines with that key the first the key's index gives is taken.
 void InsertLatestLine(int itemId, int busiPartId, const QString &priceType)
 {
-    const auto latest = OpenLatestLine(itemId, busiPartId, priceType);
+    const std::optional<QByteArray> key = LatestLineKey(itemId, busiPartId, priceType);
+    if (!key)
+        return;
+    TSQLStatement st;
+    AddLines(st,
+             {"select unitprice, transactid, itemno, skey from inventorytrack", "where", "  skey = :skey:"});
+    st.SetString(QStringLiteral(":skey:"), QString::fromUtf8(*key));
+    const auto latest = OpenDataSet(st.GetText());
     if (!NextRow(*latest))
         return;
     TPrcTableController::Insert(itemId, busiPartId, priceType, Currency::fromVariant(latest->value(0)),
