@@ -40,7 +40,7 @@ int SaleWithPrice(int partner, int item, const QString &date, Currency price)
     return voucher;
 }
 
-// A price row as "price|voucher|line|key", or empty.
+// A price row as Fixture::PriceRows gives it.
 QString PriceRow(const QVariant &price, const QVariant &transactId, const QVariant &itemNo,
                  const QVariant &skey)
 {
@@ -52,17 +52,8 @@ QString PriceRow(const QVariant &price, const QVariant &transactId, const QVaria
 // The row the controller keeps for the key; "several" when there is more than one.
 QString StoredRow(int itemId, int busiPartId, const QString &priceType)
 {
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select price, transactid, itemno, skey from prctable where itemid=:i: and "
-                              "busipartid=:b: and pricetype=:p:"));
-    st.SetInt64(QStringLiteral(":i:"), itemId);
-    st.SetInt64(QStringLiteral(":b:"), busiPartId);
-    st.SetString(QStringLiteral(":p:"), priceType);
-    const auto q = OpenDataSet(st.GetText());
-    if (!q->next())
-        return {};
-    const QString row = PriceRow(q->value(0), q->value(1), q->value(2), q->value(3));
-    return q->next() ? QStringLiteral("several") : row;
+    const QStringList rows = PriceRows(itemId, busiPartId, priceType);
+    return rows.size() > 1 ? QStringLiteral("several") : rows.value(0);
 }
 
 // The latest line of the key as one statement over every line of the item gives it: the line whose key
