@@ -69,52 +69,74 @@ std::optional<QByteArray> TextOf(const TRawStatement &row, int column)
     return QByteArray(text, bytes);
 }
 
+// Binds the item, the partner, the price type and the voucher of a statement about the latest line.
+QString LatestLineStatement(std::initializer_list<const char *> lines, int itemId, int busiPartId,
+                            const QString &priceType, int transactId = 0)
+{
+    TSQLStatement st;
+    AddLines(st, lines);
+    st.SetInt64(QStringLiteral(":itemid:"), itemId);
+    st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
+    st.SetString(QStringLiteral(":pricetype:"), priceType);
+    st.SetInt64(QStringLiteral(":transactid:"), transactId);
+    return st.GetText();
+}
+
 // The greatest ordering key (letters compared without regard to case, as the column orders them) of the
 // voucher lines (opening and adjustment lines have no transactlog row) of an item, a partner and a price
-// type; none when they have no key. Two walks take turns, a row each, and the first to end answers, so
-// that neither the item's history nor the partner's is read further than the other's: the item's lines
-// newest first, which ends at the first line of the partner and price type (at once when that is among
-// the item's newest, as the line a save has just written mostly is), and the partner's vouchers, each
-// with its latest line of the item and price type, which ends after the partner's last voucher.
+// type; none when they have no key. Two walks take turns, the one that has run fewer steps going next, and
+// the first to end answers, so that neither the item's history nor the partner's is read much further
+// than the other's: the item's lines newest first, which ends at the first line of the partner and price
+// type (at once when that is among the item's newest), and the partner's vouchers, each with its latest
+// line of the item and price type, which ends after the partner's last voucher.
 std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QString &priceType)
 {
-    const auto statement = [&](std::initializer_list<const char *> lines) {
-        TSQLStatement st;
-        AddLines(st, lines);
-        st.SetInt64(QStringLiteral(":itemid:"), itemId);
-        st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
-        st.SetString(QStringLiteral(":pricetype:"), priceType);
-        return st.GetText();
-    };
     TRawStatement itemLines(
-        statement({"select inv.skey, inv.pricetype=:pricetype: and trs.busipartid=:busipartid:",
-                   "from inventorytrack inv left join transactlog trs on trs.pkid=inv.transactid",
-                   "where inv.itemid=:itemid:", "order by inv.skey desc"}));
-    // The item's id kept from the index choice: the voucher's own lines are the few to read.
-    TRawStatement partnerVouchers(statement(
+        LatestLineStatement({"select inv.skey, inv.pricetype=:pricetype: and trs.busipartid=:busipartid:",
+                             "from inventorytrack inv left join transactlog trs on trs.pkid=inv.transactid",
+                             "where inv.itemid=:itemid:", "order by inv.skey desc"},
+                            itemId, busiPartId, priceType));
+    // The item's id kept from the choice of index: the voucher's own lines are the few to read.
+    TRawStatement partnerVouchers(LatestLineStatement(
         {"select", "  (", "    select max(inv.skey) from inventorytrack inv",
          "    where inv.transactid=trs.pkid and +inv.itemid=:itemid: and inv.pricetype=:pricetype:", "  )",
-         "from transactlog trs", "where trs.busipartid=:busipartid:"}));
+         "from transactlog trs", "where trs.busipartid=:busipartid:"},
+        itemId, busiPartId, priceType));
     std::optional<QByteArray> latest;
     for (;;) {
-        if (!itemLines.Next())
-            return std::nullopt;
-        // Null keys sort last: a line of the partner whose key is null has only such lines after it.
-        if (itemLines.Type(1) != TRawStatement::NullType && itemLines.Integer(1) != 0)
-            return TextOf(itemLines, 0);
-        if (!partnerVouchers.Next())
-            return latest;
-        const std::optional<QByteArray> key = TextOf(partnerVouchers, 0);
-        if (key && (!latest || sqlite3_stricmp(key->constData(), latest->constData()) > 0))
-            latest = key;
+        if (itemLines.Steps() <= partnerVouchers.Steps()) {
+            if (!itemLines.Next())
+                return std::nullopt;
+            // Null keys sort last: a line of the partner whose key is null has only such lines after it.
+            if (itemLines.Type(1) != TRawStatement::NullType && itemLines.Integer(1) != 0)
+                return TextOf(itemLines, 0);
+        } else {
+            if (!partnerVouchers.Next())
+                return latest;
+            const std::optional<QByteArray> key = TextOf(partnerVouchers, 0);
+            if (key && (!latest || sqlite3_stricmp(key->constData(), latest->constData()) > 0))
+                latest = key;
+        }
     }
 }
 
-// Records the latest voucher line of an item, a partner and a price type as its price; nothing when there
-// is none. Of several lines with that key the first the key's index gives is taken.
-void InsertLatestLine(int itemId, int busiPartId, const QString &priceType)
+// The same among the lines of one voucher.
+std::optional<QByteArray> LatestVoucherLineKey(int itemId, int busiPartId, const QString &priceType,
+                                               int transactId)
 {
-    const std::optional<QByteArray> key = LatestLineKey(itemId, busiPartId, priceType);
+    TRawStatement latest(LatestLineStatement(
+        {"select max(inv.skey) from inventorytrack inv inner join transactlog trs on trs.pkid=inv.transactid",
+         "where inv.transactid=:transactid: and +inv.itemid=:itemid: and trs.busipartid=:busipartid: and",
+         "  inv.pricetype=:pricetype:"},
+        itemId, busiPartId, priceType, transactId));
+    return latest.Next() ? TextOf(latest, 0) : std::nullopt;
+}
+
+// Records the line of the key as the latest price of an item, a partner and a price type; nothing without
+// a key. Of several lines with that key the first the key's index gives is taken.
+void InsertLineOfKey(int itemId, int busiPartId, const QString &priceType,
+                     const std::optional<QByteArray> &key)
+{
     if (!key)
         return;
     TSQLStatement st;
@@ -315,13 +337,12 @@ void TPrcTableController::RemoveLine(int transactId, int itemNo)
     remove.SetInt64(QStringLiteral(":itemno:"), itemNo);
     ExecQuery(remove.GetText());
     if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
-        InsertLatestLine(itemId, busiPartId, priceType);
+        InsertLineOfKey(itemId, busiPartId, priceType, LatestLineKey(itemId, busiPartId, priceType));
 }
 
 void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &priceType, Currency price,
                                  int transactId, int itemNo, const QString &skey)
 {
-    RemoveLine(transactId, itemNo);
     const auto ofThePrice = [&](TSQLStatement &st) {
         st.SetInt64(QStringLiteral(":itemid:"), itemId);
         st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
@@ -329,6 +350,15 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
         st.SetInt64(QStringLiteral(":transactid:"), transactId);
         return st.GetText();
     };
+    TSQLStatement count;
+    AddLines(count, {"select count(*) from prctable", "where",
+                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});
+    // Every voucher line the program writes leaves its price here, so a partner without one of the item
+    // and price type has no line of them but in this voucher: the latest is among its few lines, whatever
+    // the histories of the item and the partner. (A line written past the program, without a price, counts
+    // once the price it would have replaced goes: RemoveLine looks at every line.)
+    const bool firstOfThePartner = QueryIntegerDef(ofThePrice(count), 0) == 0;
+    RemoveLine(transactId, itemNo);
     // A row of this voucher for the same price may name a line since renumbered or changed: its lines are
     // being written now, so the newest of them is taken afresh below.
     TSQLStatement stale;
@@ -336,9 +366,6 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
                      "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype: and",
                      "  transactid=:transactid:"});
     ExecQuery(ofThePrice(stale));
-    TSQLStatement count;
-    AddLines(count, {"select count(*) from prctable", "where",
-                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});
     if (QueryIntegerDef(ofThePrice(count), 0) != 0) {
         TSQLStatement update;
         AddLines(update, {"update prctable", "set",
@@ -351,6 +378,9 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
         ExecQuery(ofThePrice(update));
         return;
     }
-    if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
-        InsertLatestLine(itemId, busiPartId, priceType);
+    if (itemId <= 0 || busiPartId <= 0 || priceType.isEmpty())
+        return;
+    InsertLineOfKey(itemId, busiPartId, priceType,
+                    firstOfThePartner ? LatestVoucherLineKey(itemId, busiPartId, priceType, transactId)
+                                      : LatestLineKey(itemId, busiPartId, priceType));
 }

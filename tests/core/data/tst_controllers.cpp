@@ -306,6 +306,7 @@ private slots:
                 const Currency price(int(100 + random.bounded(50)));
                 AddLine(voucher, date, n, item, QStringLiteral("매출"), type, Currency(1), price);
                 TPrcTableController::Upsert(item, partner, type, price, voucher, n, SKey(date, voucher, n));
+                QCOMPARE(StoredRow(item, partner, type), LatestOfEveryLine(item, partner, type));
             }
         }
         // Opening and adjustment lines are no partner's, late as they are.
@@ -348,7 +349,7 @@ private slots:
     // A partner's first line of an item of a long history, the first of a price type by the partner of
     // that history, and the removal of a partner's only line find the latest line without reading the
     // item's history: a few thousand virtual machine steps, where a read of the item's 20,000 lines runs
-    // about a hundred thousand.
+    // about two hundred thousand.
     void latestLineWithoutTheItemsHistory()
     {
         constexpr int Few = 10;
@@ -393,11 +394,16 @@ private slots:
         QVERIFY2(backDated.second < Few, qPrintable(QString::number(backDated.second)));
         QCOMPARE(StoredRow(item, other, type), LatestOfEveryLine(item, other, type));
 
-        // The busy partner's first line of another price type: the newest line of the item.
+        // The busy partner's first line of another price type, dated today and back-dated: neither the
+        // item's lines nor the partner's vouchers are few.
         const QString wholesale = QStringLiteral("도매가");
         const auto newType = save(busy, QStringLiteral("2025-06-02"), wholesale, Currency(120));
         QVERIFY2(newType.second < Few, qPrintable(QString::number(newType.second)));
         QCOMPARE(StoredRow(item, busy, wholesale), LatestOfEveryLine(item, busy, wholesale));
+        const QString special = QStringLiteral("특가");
+        const auto busyBackDated = save(busy, QStringLiteral("2020-01-20"), special, Currency(80));
+        QVERIFY2(busyBackDated.second < Few, qPrintable(QString::number(busyBackDated.second)));
+        QCOMPARE(StoredRow(item, busy, special), LatestOfEveryLine(item, busy, special));
 
         // The quiet partner's only line deleted: its row goes, nothing comes back.
         ExecQuery(QStringLiteral("delete from inventorytrack where transactid=%1").arg(today.first));
