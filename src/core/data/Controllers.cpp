@@ -3,6 +3,8 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 
 #include <sqlite3.h>
@@ -84,11 +86,11 @@ QString LatestLineStatement(std::initializer_list<const char *> lines, int itemI
 
 // The greatest ordering key (letters compared without regard to case, as the column orders them) of the
 // voucher lines (opening and adjustment lines have no transactlog row) of an item, a partner and a price
-// type; none when they have no key. Two walks take turns, the one that has run fewer steps going next, and
-// the first to end answers, so that neither the item's history nor the partner's is read much further
-// than the other's: the item's lines newest first, which ends at the first line of the partner and price
-// type (at once when that is among the item's newest), and the partner's vouchers, each with its latest
-// line of the item and price type, which ends after the partner's last voucher.
+// type; none when they have no key. Two walks take turns, the one that has taken less time going next, and
+// the first to end answers, so that the search takes about twice the shorter at most: the item's lines
+// newest first, which ends at the first line of the partner and price type (at once when that is among the
+// item's newest), and the partner's vouchers, each with its latest line of the item and price type, which
+// ends after the partner's last voucher.
 std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QString &priceType)
 {
     TRawStatement itemLines(
@@ -102,16 +104,26 @@ std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QStrin
          "    where inv.transactid=trs.pkid and +inv.itemid=:itemid: and inv.pricetype=:pricetype:", "  )",
          "from transactlog trs", "where trs.busipartid=:busipartid:"},
         itemId, busiPartId, priceType));
+    // Each walk's time so far, in nanoseconds.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 itemTime = 0;
+    qint64 partnerTime = 0;
     std::optional<QByteArray> latest;
     for (;;) {
-        if (itemLines.Steps() <= partnerVouchers.Steps()) {
-            if (!itemLines.Next())
+        const qint64 start = clock.nsecsElapsed();
+        if (itemTime <= partnerTime) {
+            const bool more = itemLines.Next();
+            itemTime += clock.nsecsElapsed() - start;
+            if (!more)
                 return std::nullopt;
             // Null keys sort last: a line of the partner whose key is null has only such lines after it.
             if (itemLines.Type(1) != TRawStatement::NullType && itemLines.Integer(1) != 0)
                 return TextOf(itemLines, 0);
         } else {
-            if (!partnerVouchers.Next())
+            const bool more = partnerVouchers.Next();
+            partnerTime += clock.nsecsElapsed() - start;
+            if (!more)
                 return latest;
             const std::optional<QByteArray> key = TextOf(partnerVouchers, 0);
             if (key && (!latest || sqlite3_stricmp(key->constData(), latest->constData()) > 0))

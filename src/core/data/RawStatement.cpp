@@ -98,11 +98,6 @@ bool TRawStatement::Next()
                     .arg(DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db)))));
 }
 
-int TRawStatement::Steps() const
-{
-    return m_statement ? sqlite3_stmt_status(m_statement, SQLITE_STMTSTATUS_VM_STEP, 0) : 0;
-}
-
 TRawStatement::TType TRawStatement::Type(int column) const
 {
     return TType(sqlite3_column_type(m_statement, column));

@@ -42,8 +42,6 @@ public:
 
     // The next row; false after the last.
     bool Next();
-    // The virtual machine steps run so far: about the work the rows have cost.
-    int Steps() const;
     TType Type(int column) const;
     std::int64_t Integer(int column) const;
     double Float(int column) const;
