@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 
 #include <optional>
@@ -84,20 +85,98 @@ QString LatestLineStatement(std::initializer_list<const char *> lines, int itemI
     return st.GetText();
 }
 
+// The first key of a statement about keys; none when there is no row or it is null.
+std::optional<QByteArray> KeyOf(const QString &sql)
+{
+    TRawStatement row(sql);
+    return row.Next() ? TextOf(row, 0) : std::nullopt;
+}
+
+// The item's lines newest first, a month of their keys (which begin with the date) at a time: each step
+// one statement that stops at the month's latest line of the partner and price type, and one probe for
+// the month of the next line, so that months without lines cost nothing.
+class TItemMonths
+{
+public:
+    TItemMonths(int itemId, int busiPartId, const QString &priceType)
+        : m_itemId(itemId)
+        , m_busiPartId(busiPartId)
+        , m_priceType(priceType)
+    {
+        const std::optional<QByteArray> newest =
+            KeyOf(Statement("select max(skey) from inventorytrack where itemid=:itemid:"));
+        m_done = !newest;
+        if (newest)
+            m_from = MonthOf(*newest);
+    }
+
+    bool Done() const { return m_done; }
+    const std::optional<QByteArray> &Latest() const { return m_latest; }
+
+    void Step()
+    {
+        const QString upTo = m_to ? QStringLiteral(" and inv.skey<%1")
+                                        .arg(TSQLStatement::QuotedString(QString::fromUtf8(*m_to)))
+                                  : QString();
+        m_latest = KeyOf(Statement(
+            "select max(inv.skey) from inventorytrack inv inner join transactlog trs on "
+            "trs.pkid=inv.transactid"
+            " where inv.itemid=:itemid: and trs.busipartid=:busipartid: and inv.pricetype=:pricetype:"
+            " and inv.skey>=:from:",
+            upTo));
+        if (m_latest) {
+            m_done = true;
+            return;
+        }
+        const std::optional<QByteArray> next =
+            KeyOf(Statement("select max(skey) from inventorytrack where itemid=:itemid: and skey<:from:"));
+        m_done = !next;
+        if (next) {
+            m_to = m_from;
+            m_from = MonthOf(*next);
+        }
+    }
+
+private:
+    // The month a key begins with; empty (every key from there down) when it begins with no date.
+    static QByteArray MonthOf(const QByteArray &key)
+    {
+        const QByteArray month = key.left(7);
+        return QDate::fromString(QString::fromLatin1(month) + QStringLiteral("-01"), Qt::ISODate).isValid()
+                   ? month
+                   : QByteArray("");
+    }
+
+    QString Statement(const char *sql, const QString &more = QString()) const
+    {
+        TSQLStatement st;
+        st.AddLine(QString::fromUtf8(sql) + more);
+        st.SetInt64(QStringLiteral(":itemid:"), m_itemId);
+        st.SetInt64(QStringLiteral(":busipartid:"), m_busiPartId);
+        st.SetString(QStringLiteral(":pricetype:"), m_priceType);
+        st.SetString(QStringLiteral(":from:"), QString::fromUtf8(m_from));
+        return st.GetText();
+    }
+
+    int m_itemId;
+    int m_busiPartId;
+    QString m_priceType;
+    bool m_done = false;
+    QByteArray m_from;              // the month's first key, or a lower one
+    std::optional<QByteArray> m_to; // the later months' first key; none at first
+    std::optional<QByteArray> m_latest;
+};
+
 // The greatest ordering key (letters compared without regard to case, as the column orders them) of the
 // voucher lines (opening and adjustment lines have no transactlog row) of an item, a partner and a price
-// type; none when they have no key. Two walks take turns, the one that has taken less time going next, and
-// the first to end answers, so that the search takes about twice the shorter at most: the item's lines
-// newest first, which ends at the first line of the partner and price type (at once when that is among the
-// item's newest), and the partner's vouchers, each with its latest line of the item and price type, which
-// ends after the partner's last voucher.
+// type; none when they have no key. Two walks take turns by the time they have taken, and the first to end
+// answers, so that the search takes a few times the shorter at most: the partner's vouchers, each with its
+// latest line of the item and price type, which ends after the partner's last voucher, and the item's
+// lines newest first, a month at a time, which ends at the first line of the partner and price type (at
+// once when that is among the item's newest).
 std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QString &priceType)
 {
-    TRawStatement itemLines(
-        LatestLineStatement({"select inv.skey, inv.pricetype=:pricetype: and trs.busipartid=:busipartid:",
-                             "from inventorytrack inv left join transactlog trs on trs.pkid=inv.transactid",
-                             "where inv.itemid=:itemid:", "order by inv.skey desc"},
-                            itemId, busiPartId, priceType));
+    TItemMonths itemMonths(itemId, busiPartId, priceType);
     // The item's id kept from the choice of index: the voucher's own lines are the few to read.
     TRawStatement partnerVouchers(LatestLineStatement(
         {"select", "  (", "    select max(inv.skey) from inventorytrack inv",
@@ -109,18 +188,27 @@ std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QStrin
     clock.start();
     qint64 itemTime = 0;
     qint64 partnerTime = 0;
+    // The partner's first vouchers go first: most partners have few, and those answer at once. Then a walk
+    // keeps its turn for a while, so that the pages it reads stay at hand, and the item's months get four
+    // fifths of the time: the latest line is mostly among the item's newest, and a voucher costs more than
+    // a line.
+    constexpr int FirstVouchers = 16;
+    constexpr qint64 Turn = 200000;
+    int vouchers = 0;
+    bool items = false;
     std::optional<QByteArray> latest;
     for (;;) {
+        if (itemMonths.Done())
+            return itemMonths.Latest();
+        if (vouchers >= FirstVouchers &&
+            (items ? itemTime > 4 * partnerTime + Turn : 4 * partnerTime > itemTime + Turn))
+            items = !items;
         const qint64 start = clock.nsecsElapsed();
-        if (itemTime <= partnerTime) {
-            const bool more = itemLines.Next();
+        if (items) {
+            itemMonths.Step();
             itemTime += clock.nsecsElapsed() - start;
-            if (!more)
-                return std::nullopt;
-            // Null keys sort last: a line of the partner whose key is null has only such lines after it.
-            if (itemLines.Type(1) != TRawStatement::NullType && itemLines.Integer(1) != 0)
-                return TextOf(itemLines, 0);
         } else {
+            ++vouchers;
             const bool more = partnerVouchers.Next();
             partnerTime += clock.nsecsElapsed() - start;
             if (!more)

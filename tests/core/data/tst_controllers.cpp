@@ -277,10 +277,11 @@ private slots:
     }
 
     // Lines of several partners, price types (two that differ only in the case of their letters), dates
-    // shared by several vouchers, back-dated lines written after later ones, vouchers with several lines of
-    // one item, lines without a voucher row or without a key, a line of another item with the same key,
-    // and a voucher moved to another partner: for every item, partner and price type the controller finds
-    // the latest line afresh, as one statement over every line of the item gives it.
+    // over three months shared by several vouchers, back-dated lines written after later ones, vouchers
+    // with several lines of one item, lines without a voucher row or without a key or with one of no date,
+    // a line of another item with the same key, and a voucher moved to another partner: the price kept at
+    // every save is the latest line's, and for every item, partner and price type the controller finds the
+    // latest line afresh, as one statement over every line of the item gives it.
     void latestLineOfEveryKey()
     {
         TTestCompany company;
@@ -295,7 +296,7 @@ private slots:
         QList<int> vouchers;
         for (int v = 0; v < 60; ++v) {
             // Written in no order of their dates: later vouchers are often back-dated.
-            const QString date = QDate(2026, 3, 1).addDays(int(random.bounded(6))).toString(Qt::ISODate);
+            const QString date = QDate(2026, 1, 1).addDays(int(random.bounded(90))).toString(Qt::ISODate);
             const int partner = partners.at(int(random.bounded(3)));
             const int voucher = AddVoucher(10, date, partner, Currency(1));
             vouchers << voucher;
@@ -314,10 +315,15 @@ private slots:
                 Currency(1));
         AddLine(2147483647, QStringLiteral("2026-12-01"), 1, items[0], QStringLiteral("조정"), types[0],
                 Currency(5), Currency(2));
-        // A line without a key, and a later one of another item that shares the key of the latest line of
-        // a partner (the first of that key is the latest line's).
+        // A line without a key, lines whose keys begin with no date (written past the program), and a later
+        // one of another item that shares the key of the latest line of a partner (the first of that key is
+        // the latest line's).
         ExecQuery(QStringLiteral("update inventorytrack set skey=null where pkid=(select min(pkid) from "
                                  "inventorytrack)"));
+        ExecQuery(QStringLiteral("update inventorytrack set skey='' where pkid=(select min(pkid) + 1 from "
+                                 "inventorytrack)"));
+        ExecQuery(QStringLiteral("update inventorytrack set skey='2026-0' where pkid=(select min(pkid) + 2 "
+                                 "from inventorytrack)"));
         ExecQuery(
             QStringLiteral(
                 "insert into inventorytrack (transactdate, transactid, itemno, itemid, pricetype, unitprice, "
