@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <functional>
+#include <optional>
+
 const std::array<const char *, 16> ResetWizardTransactionTables = {
     "assemblyitem", "inout",    "invadjust", "inventorytrack", "note",     "payment",
     "prctable",     "purchase", "quote",     "quoteitem",      "quoteref", "receivepay",
@@ -89,6 +92,24 @@ void MakeKeptTotalsAgain(TCompanyDataFile &db)
         db.Exec(sql);
 }
 
+// SQLite as Debian builds it zeroes every page it frees (secure_delete), which would write the emptied
+// books twice over, into the journal and then into the file. The reset frees them as they are and then
+// vacuums the file, which leaves no page of the deleted books in it and gives their room back.
+void FreePagesAsTheyAre(TCompanyDataFile &db)
+{
+    db.Exec(QStringLiteral("pragma secure_delete = fast"));
+}
+
+// After the commit: when it fails (no room for its copy), the books are emptied all the same, and their
+// pages are kept for the rows to come, as they were.
+void Vacuum(TCompanyDataFile &db)
+{
+    try {
+        db.Exec(QStringLiteral("vacuum"));
+    } catch (const EDatabaseError &) {
+    }
+}
+
 // About the rows a table holds: the span of its row numbers, two probes however long the table is.
 qint64 EstimatedRows(TCompanyDataFile &db, const QString &table)
 {
@@ -98,9 +119,8 @@ qint64 EstimatedRows(TCompanyDataFile &db, const QString &table)
     return db.Value(span.arg(name)).toLongLong();
 }
 
-void WriteAdministrators(TCompanyDataFile &db)
+void WriteAdministrators(TCompanyDataFile &db, const TResetWizardAdministrator &admin)
 {
-    const TResetWizardAdministrator admin = ResetWizardAdministrator();
     TSQLStatement builtIn;
     builtIn.AddLine(QStringLiteral(
         "insert into chmod (empid, userid, passwd, admin) values (-1, :userid:, :passwd:, 'Y')"));
@@ -155,17 +175,24 @@ void EmptyTable(TCompanyDataFile &db, const QString &table)
 
 // The tables emptied on one bar, each weighing about the rows it holds, read before anything goes. A table
 // without a delete trigger is emptied by one statement however long it is, so the bar moves table by
-// table. With the kept totals set aside, their tables weigh what the movements do (a stock run each).
+// table. With the kept totals set aside, their tables weigh what the movements do (a stock run each). The
+// plan that commits ends with the commit and the vacuum (FreePagesAsTheyAre).
 class TEmptyingPlan
 {
 public:
-    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, bool keptTotals, TWizardLog &log)
+    // committedBefore: the rows emptied by the plans before this one, when this one commits.
+    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, bool keptTotals,
+                  std::optional<qint64> committedBefore, TWizardLog &log)
         : m_db(db)
         , m_tables(tables)
         , m_weights(Weights(db, tables))
         , m_keptWeight(keptTotals ? 1 + EstimatedRows(db, QStringLiteral("inventorytrack")) : 0)
-        , m_job(log, Total(m_weights) + (keptTotals ? m_keptWeight + 1 : 0))
+        , m_commitWeight(committedBefore ? CommitWeight(*committedBefore + Rows()) : 0)
+        , m_job(log, Rows() + (keptTotals ? 1 : 0) + m_commitWeight)
     {}
+
+    // The rows it empties, the kept totals' among them.
+    qint64 Rows() const { return Total(m_weights) + m_keptWeight; }
 
     void EmptyAll()
     {
@@ -181,6 +208,11 @@ public:
             m_job.BeginPart(1); // empty
             MakeKeptTotalsAgain(m_db);
         }
+    }
+    void Commit(const std::function<void()> &commit)
+    {
+        m_job.BeginPart(m_commitWeight);
+        commit();
     }
     void Finish() { m_job.Finish(); }
 
@@ -199,11 +231,15 @@ private:
             total += w;
         return total;
     }
+    // The vacuum copies what is left of the books: about a quarter of what emptying them took (measured
+    // at 100,000 and 1,000,000 movements).
+    static qint64 CommitWeight(qint64 rows) { return 1 + rows / 4; }
 
     TCompanyDataFile &m_db;
     QStringList m_tables;
     QList<qint64> m_weights;
     qint64 m_keptWeight;
+    qint64 m_commitWeight;
     TJobProgress m_job;
 };
 
@@ -223,6 +259,9 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
                              .arg(QDir::toNativeSeparators(folder));
         return result;
     }
+    // Its password hashed before the books are taken: hashing takes its while on purpose.
+    const TResetWizardAdministrator administrator =
+        scope == TResetScope::Everything ? ResetWizardAdministrator() : TResetWizardAdministrator();
     ReleaseOpenCompany();
     const QString file = QDir(folder).filePath(DatabaseFileName);
     try {
@@ -231,30 +270,45 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
             log.Add(QStringLiteral("데이터베이스 연결 중 ..."));
             TCompanyDataFile db(file);
             db.TakeExclusive();
+            FreePagesAsTheyAre(db);
             TCompanyDataTransaction transaction(db);
             log.ReplaceLast(Done(QStringLiteral("새 데이터베이스 연결 ...")));
 
+            const bool everything = scope == TResetScope::Everything;
+            // The last bar ends with the commit, the vacuum and the close, which folds the journal into the
+            // file.
+            const auto commit = [&] {
+                transaction.Commit();
+                Vacuum(db);
+                db.Close();
+            };
+
             const QString transactions = QStringLiteral("거래자료 삭제...");
             log.Add(transactions);
+            qint64 emptied = 0;
             {
-                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), true, log);
+                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), true,
+                                   everything ? std::nullopt : std::optional<qint64>(0), log);
                 plan.EmptyAll();
-                if (scope == TResetScope::TransactionsOnly)
+                emptied = plan.Rows();
+                if (!everything) {
                     ZeroKeptBalances(db);
+                    plan.Commit(commit);
+                }
                 plan.Finish();
             }
             log.ReplaceLast(Done(transactions));
 
-            if (scope == TResetScope::Everything) {
+            if (everything) {
                 const QString masters = QStringLiteral("기초자료 삭제...");
                 log.Add(masters);
-                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), false, log);
+                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), false, emptied, log);
                 plan.EmptyAll();
-                WriteAdministrators(db);
+                WriteAdministrators(db, administrator);
+                plan.Commit(commit);
                 plan.Finish();
                 log.ReplaceLast(Done(masters));
             }
-            transaction.Commit();
         });
     } catch (const ECompanyDataBusy &e) {
         result.Failure = e.Message();

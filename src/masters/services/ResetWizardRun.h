@@ -38,7 +38,8 @@ struct TResetWizardResult
 // (partner totals, stock on hand, bank and account opening amounts) read zero. Either way the kept totals
 // are those of empty books, with no key written. Every emptied table's key counter restarts at 1. The
 // open company is given up first (ReleaseOpenCompany); the file is taken exclusively and all the work is
-// one transaction: another program holding the file, or any failure, leaves the data as it was.
+// one transaction: another program holding the file, or any failure, leaves the data as it was. The file
+// is then vacuumed: no page of the deleted books stays in it.
 TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, TWizardLog &log);
 
 // Deletes every row of the table and restarts its key counter.

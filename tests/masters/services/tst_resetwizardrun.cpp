@@ -12,6 +12,7 @@
 #include "services/Permission.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -192,6 +193,7 @@ private slots:
     void failureChangesNothing();
     void tableWithoutCounterIsOnlyEmptied();
     void theMovementsGoAtOnce();
+    void nothingOfTheDeletedBooksStaysInTheFile();
     void keptTotalsGoWithTheTransactions_data();
     void keptTotalsGoWithTheTransactions();
     void aKilledResetDeletesAllOrNothing();
@@ -415,6 +417,39 @@ void TestResetWizardRun::theMovementsGoAtOnce()
     // The movements weigh most of the bar: it stands well within it before they go.
     QVERIFY(std::any_of(log.Progress.Shares.cbegin(), log.Progress.Shares.cend(),
                         [](double share) { return share > 0.2 && share < 0.8; }));
+}
+
+// The pages of the deleted rows leave the file (which shrinks to what is kept), so that no text of the
+// deleted books can be read from it; the kept master records are there.
+void TestResetWizardRun::nothingOfTheDeletedBooksStaysInTheFile()
+{
+    TTestCompany company;
+    FillCompany();
+    const QString deleted = QStringLiteral("지워질 전표 메모 QX7");
+    const int partner = Fixture::AddPartner(QStringLiteral("P9"), QStringLiteral("남을 거래처 KZ3"));
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 2000) "
+                       "insert into transactlog (entered, transacttype, busipartid, remark) select "
+                       "'2024-02-01', 10, %1, '%2' from n")
+            .arg(partner)
+            .arg(deleted));
+    CloseDbConnection();
+    const auto contains = [&company](const QString &text) {
+        QFile file(company.DatabaseFile());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8());
+    };
+    QVERIFY(contains(deleted));
+    const qint64 before = QFileInfo(company.DatabaseFile()).size();
+    TWizardLogLines log;
+    QVERIFY(DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log).Done);
+    QVERIFY(JournalFiles(company.DatabaseFile()).isEmpty());
+    QVERIFY(!contains(deleted));
+    QVERIFY(contains(QStringLiteral("남을 거래처 KZ3")));
+    QVERIFY2(
+        QFileInfo(company.DatabaseFile()).size() < before,
+        qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(QFileInfo(company.DatabaseFile()).size())));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
 }
 
 void TestResetWizardRun::keptTotalsGoWithTheTransactions_data()
