@@ -22,8 +22,8 @@ int SaveBenchVoucher(THeader &header, TLineSet &lines, TPaymentWindow window, co
     return header.Id;
 }
 
-// A purchase of 3 of the item at 1,000, VAT on top.
-inline int SaveBenchPurchase(int supplier, int item, const QDate &date)
+// A purchase of 3 of the item at 1,000, VAT on top; of the window's price type unless another is given.
+inline int SaveBenchPurchase(int supplier, int item, const QDate &date, const QString &priceType = {})
 {
     TPurchaseHeader header;
     header.Date = date;
@@ -34,14 +34,16 @@ inline int SaveBenchPurchase(int supplier, int item, const QDate &date)
     line.ItemId = item;
     line.Quantity = Currency(3);
     line.UnitPrice = Currency(1000);
+    if (!priceType.isEmpty())
+        line.PriceType = priceType;
     SetPurchaseLineFigures(line, TPurchaseTypeFactors(), 3, Currency(10));
     line.State = lsNew;
     lines.Append(line);
     return SaveBenchVoucher(header, lines, TPaymentWindow::Purchase, SavePurchaseVoucher);
 }
 
-// A sale of 2 of the item at 1,500, VAT on top.
-inline int SaveBenchSale(int customer, int item, const QDate &date)
+// A sale of 2 of the item at 1,500, VAT on top; of the window's price type unless another is given.
+inline int SaveBenchSale(int customer, int item, const QDate &date, const QString &priceType = {})
 {
     TSaleHeader header;
     header.Date = date;
@@ -54,6 +56,8 @@ inline int SaveBenchSale(int customer, int item, const QDate &date)
     line.Quantity = Currency(2);
     line.QuantityOut = -line.Quantity * Currency(line.StockFactor);
     line.UnitPrice = Currency(1500);
+    if (!priceType.isEmpty())
+        line.PriceType = priceType;
     LineAmounts(line.Quantity, line.UnitPrice, 3, Currency(10), line.SupplyPrice, line.Tax);
     line.State = lsNew;
     lines.Append(line);
