@@ -98,15 +98,13 @@ void Measure(int movements)
     const int fresh = AddPartner(0);
     Plan(QStringLiteral("before: every line of the item"),
          QString::fromLatin1(EveryLine).arg(item).arg(fresh).arg(PurchaseType));
-    Plan(QStringLiteral("the item's lines of a month"),
-         QStringLiteral("select max(inv.skey) from inventorytrack inv inner join transactlog trs on "
-                        "trs.pkid=inv.transactid where inv.itemid=%1 and trs.busipartid=%2 and "
-                        "inv.pricetype='%3' and inv.skey>='2024-05' and inv.skey<'2024-06'")
+    Plan(QStringLiteral("the item's lines newest first"),
+         QStringLiteral("select inv.skey, trs.busipartid=%2 and inv.pricetype='%3' from inventorytrack inv "
+                        "inner join transactlog trs on trs.pkid=inv.transactid where inv.itemid=%1 order by "
+                        "inv.skey desc")
              .arg(item)
              .arg(fresh)
              .arg(PurchaseType));
-    Plan(QStringLiteral("the month of the next line"),
-         QStringLiteral("select max(skey) from inventorytrack where itemid=%1 and skey<'2024-05'").arg(item));
     Plan(QStringLiteral("the partner's vouchers"),
          QStringLiteral(
              "select (select max(inv.skey) from inventorytrack inv where inv.transactid=trs.pkid and "

@@ -3,9 +3,6 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 
-#include <QDate>
-#include <QElapsedTimer>
-
 #include <optional>
 
 #include <sqlite3.h>
@@ -85,140 +82,52 @@ QString LatestLineStatement(std::initializer_list<const char *> lines, int itemI
     return st.GetText();
 }
 
-// The first key of a statement about keys; none when there is no row or it is null.
-std::optional<QByteArray> KeyOf(const QString &sql)
+} // namespace
+
+TLatestLineKey LatestLineKey(int itemId, int busiPartId, const QString &priceType, TLatestLineWalk walk)
 {
-    TRawStatement row(sql);
-    return row.Next() ? TextOf(row, 0) : std::nullopt;
-}
-
-// The item's lines newest first, a month of their keys (which begin with the date) at a time: each step
-// one statement that stops at the month's latest line of the partner and price type, and one probe for
-// the month of the next line, so that months without lines cost nothing.
-class TItemMonths
-{
-public:
-    TItemMonths(int itemId, int busiPartId, const QString &priceType)
-        : m_itemId(itemId)
-        , m_busiPartId(busiPartId)
-        , m_priceType(priceType)
-    {
-        const std::optional<QByteArray> newest =
-            KeyOf(Statement("select max(skey) from inventorytrack where itemid=:itemid:"));
-        m_done = !newest;
-        if (newest)
-            m_from = MonthOf(*newest);
-    }
-
-    bool Done() const { return m_done; }
-    const std::optional<QByteArray> &Latest() const { return m_latest; }
-
-    void Step()
-    {
-        const QString upTo = m_to ? QStringLiteral(" and inv.skey<%1")
-                                        .arg(TSQLStatement::QuotedString(QString::fromUtf8(*m_to)))
-                                  : QString();
-        m_latest = KeyOf(Statement(
-            "select max(inv.skey) from inventorytrack inv inner join transactlog trs on "
-            "trs.pkid=inv.transactid"
-            " where inv.itemid=:itemid: and trs.busipartid=:busipartid: and inv.pricetype=:pricetype:"
-            " and inv.skey>=:from:",
-            upTo));
-        if (m_latest) {
-            m_done = true;
-            return;
-        }
-        const std::optional<QByteArray> next =
-            KeyOf(Statement("select max(skey) from inventorytrack where itemid=:itemid: and skey<:from:"));
-        m_done = !next;
-        if (next) {
-            m_to = m_from;
-            m_from = MonthOf(*next);
-        }
-    }
-
-private:
-    // The month a key begins with; empty (every key from there down) when it begins with no date.
-    static QByteArray MonthOf(const QByteArray &key)
-    {
-        const QByteArray month = key.left(7);
-        return QDate::fromString(QString::fromLatin1(month) + QStringLiteral("-01"), Qt::ISODate).isValid()
-                   ? month
-                   : QByteArray("");
-    }
-
-    QString Statement(const char *sql, const QString &more = QString()) const
-    {
-        TSQLStatement st;
-        st.AddLine(QString::fromUtf8(sql) + more);
-        st.SetInt64(QStringLiteral(":itemid:"), m_itemId);
-        st.SetInt64(QStringLiteral(":busipartid:"), m_busiPartId);
-        st.SetString(QStringLiteral(":pricetype:"), m_priceType);
-        st.SetString(QStringLiteral(":from:"), QString::fromUtf8(m_from));
-        return st.GetText();
-    }
-
-    int m_itemId;
-    int m_busiPartId;
-    QString m_priceType;
-    bool m_done = false;
-    QByteArray m_from;              // the month's first key, or a lower one
-    std::optional<QByteArray> m_to; // the later months' first key; none at first
-    std::optional<QByteArray> m_latest;
-};
-
-// The greatest ordering key (letters compared without regard to case, as the column orders them) of the
-// voucher lines (opening and adjustment lines have no transactlog row) of an item, a partner and a price
-// type; none when they have no key. Two walks take turns by the time they have taken, and the first to end
-// answers, so that the search takes a few times the shorter at most: the partner's vouchers, each with its
-// latest line of the item and price type, which ends after the partner's last voucher, and the item's
-// lines newest first, a month at a time, which ends at the first line of the partner and price type (at
-// once when that is among the item's newest).
-std::optional<QByteArray> LatestLineKey(int itemId, int busiPartId, const QString &priceType)
-{
-    TItemMonths itemMonths(itemId, busiPartId, priceType);
+    // Whether a line is the partner's and of the price type is asked of SQL, so that it compares them as
+    // their columns do.
+    TRawStatement itemLines(
+        LatestLineStatement({"select inv.skey, trs.busipartid=:busipartid: and inv.pricetype=:pricetype:",
+                             "from inventorytrack inv inner join transactlog trs on trs.pkid=inv.transactid",
+                             "where inv.itemid=:itemid:", "order by inv.skey desc"},
+                            itemId, busiPartId, priceType));
     // The item's id kept from the choice of index: the voucher's own lines are the few to read.
     TRawStatement partnerVouchers(LatestLineStatement(
         {"select", "  (", "    select max(inv.skey) from inventorytrack inv",
          "    where inv.transactid=trs.pkid and +inv.itemid=:itemid: and inv.pricetype=:pricetype:", "  )",
          "from transactlog trs", "where trs.busipartid=:busipartid:"},
         itemId, busiPartId, priceType));
-    // Each walk's time so far, in nanoseconds.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 itemTime = 0;
-    qint64 partnerTime = 0;
-    // The partner's first vouchers go first: most partners have few, and those answer at once. Then a walk
-    // keeps its turn for a while, so that the pages it reads stay at hand, and the item's months get four
-    // fifths of the time: the latest line is mostly among the item's newest, and a voucher costs more than
-    // a line.
-    constexpr int FirstVouchers = 16;
-    constexpr qint64 Turn = 200000;
-    int vouchers = 0;
-    bool items = false;
-    std::optional<QByteArray> latest;
+    // The turn goes to the walk that has read less, a voucher (its lines looked through) counting as four
+    // of the item's lines; the partner's walk first, as most partners have few vouchers.
+    constexpr qint64 VoucherRows = 4;
+    qint64 itemRows = 0;
+    qint64 partnerRows = 0;
+    std::optional<QByteArray> partnersLatest;
     for (;;) {
-        if (itemMonths.Done())
-            return itemMonths.Latest();
-        if (vouchers >= FirstVouchers &&
-            (items ? itemTime > 4 * partnerTime + Turn : 4 * partnerTime > itemTime + Turn))
-            items = !items;
-        const qint64 start = clock.nsecsElapsed();
-        if (items) {
-            itemMonths.Step();
-            itemTime += clock.nsecsElapsed() - start;
-        } else {
-            ++vouchers;
-            const bool more = partnerVouchers.Next();
-            partnerTime += clock.nsecsElapsed() - start;
-            if (!more)
-                return latest;
+        const bool partnersTurn =
+            walk == TLatestLineWalk::Partner || (walk == TLatestLineWalk::Both && partnerRows <= itemRows);
+        if (partnersTurn) {
+            partnerRows += VoucherRows;
+            if (!partnerVouchers.Next())
+                return {partnersLatest, TLatestLineWalk::Partner};
             const std::optional<QByteArray> key = TextOf(partnerVouchers, 0);
-            if (key && (!latest || sqlite3_stricmp(key->constData(), latest->constData()) > 0))
-                latest = key;
+            if (key &&
+                (!partnersLatest || sqlite3_stricmp(key->constData(), partnersLatest->constData()) > 0))
+                partnersLatest = key;
+        } else {
+            ++itemRows;
+            if (!itemLines.Next())
+                return {std::nullopt, TLatestLineWalk::Item};
+            // Lines without a key come last: the first line of the partner has the greatest key, or none.
+            if (itemLines.Integer(1) != 0)
+                return {TextOf(itemLines, 0), TLatestLineWalk::Item};
         }
     }
 }
+
+namespace {
 
 // The same among the lines of one voucher.
 std::optional<QByteArray> LatestVoucherLineKey(int itemId, int busiPartId, const QString &priceType,
@@ -437,7 +346,7 @@ void TPrcTableController::RemoveLine(int transactId, int itemNo)
     remove.SetInt64(QStringLiteral(":itemno:"), itemNo);
     ExecQuery(remove.GetText());
     if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
-        InsertLineOfKey(itemId, busiPartId, priceType, LatestLineKey(itemId, busiPartId, priceType));
+        InsertLineOfKey(itemId, busiPartId, priceType, LatestLineKey(itemId, busiPartId, priceType).Key);
 }
 
 void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &priceType, Currency price,
@@ -482,5 +391,5 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
         return;
     InsertLineOfKey(itemId, busiPartId, priceType,
                     firstOfThePartner ? LatestVoucherLineKey(itemId, busiPartId, priceType, transactId)
-                                      : LatestLineKey(itemId, busiPartId, priceType));
+                                      : LatestLineKey(itemId, busiPartId, priceType).Key);
 }

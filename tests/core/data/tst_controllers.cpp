@@ -72,6 +72,17 @@ QString LatestOfEveryLine(int itemId, int busiPartId, const QString &priceType)
     return q->next() ? PriceRow(q->value(0), q->value(1), q->value(2), q->value(3)) : QString();
 }
 
+// A key found as a price row shows it; "none" without.
+QString KeyText(const TLatestLineKey &found)
+{
+    return found.Key ? QString::fromUtf8(*found.Key).toLower() : QStringLiteral("none");
+}
+
+QString KeyOfRow(const QString &row)
+{
+    return row.isEmpty() ? QStringLiteral("none") : row.section(QLatin1Char('|'), 3).toLower();
+}
+
 // Makes the controller find the latest line of the key afresh: a row of the key naming a line that is
 // gone, taken out as a deleted line's is.
 void FindLatestAfresh(int itemId, int busiPartId, const QString &priceType)
@@ -344,6 +355,9 @@ private slots:
                     FindLatestAfresh(item, partner, type);
                     const QString expected = LatestOfEveryLine(item, partner, type);
                     QCOMPARE(StoredRow(item, partner, type), expected);
+                    for (const TLatestLineWalk walk :
+                         {TLatestLineWalk::Both, TLatestLineWalk::Item, TLatestLineWalk::Partner})
+                        QCOMPARE(KeyText(LatestLineKey(item, partner, type, walk)), KeyOfRow(expected));
                     found += expected.isEmpty() ? 0 : 1;
                 }
             }
@@ -415,6 +429,63 @@ private slots:
         ExecQuery(QStringLiteral("delete from inventorytrack where transactid=%1").arg(today.first));
         QVERIFY(ThousandSteps([&] { TPrcTableController::RemoveLine(today.first, 1); }) < Few);
         QCOMPARE(StoredRow(item, quiet, type), QString());
+    }
+
+    // The walk that ends first answers: the partner's after its last voucher, once the item's walk has
+    // read four lines for each voucher; the item's at its first line of the partner, or after its last
+    // line, before that. (The partner's line is two vouchers of his.) Either way the line is the latest, as
+    // each walk alone and one statement over every line of the item find it.
+    void eachWalkAnswers_data()
+    {
+        QTest::addColumn<int>("newerLines");    // the item's lines of another partner, later than any of his
+        QTest::addColumn<int>("otherVouchers"); // the partner's vouchers without a line of the item
+        QTest::addColumn<bool>("hasLine");      // the partner's line of the item, back-dated
+        QTest::addColumn<int>("answeredBy");    // TLatestLineWalk
+        QTest::newRow("few vouchers, many newer lines") << 50 << 0 << true << int(TLatestLineWalk::Partner);
+        QTest::newRow("few vouchers, no line") << 50 << 2 << false << int(TLatestLineWalk::Partner);
+        QTest::newRow("many vouchers, his line the newest") << 0 << 50 << true << int(TLatestLineWalk::Item);
+        QTest::newRow("many vouchers, his line back") << 10 << 50 << true << int(TLatestLineWalk::Item);
+        QTest::newRow("many vouchers, no line") << 10 << 50 << false << int(TLatestLineWalk::Item);
+        // Three vouchers of the partner (his two lines of the item, one other): his walk ends when the item's
+        // has read twelve lines, the twelfth his newest in the first case, past it in the second.
+        QTest::newRow("the item's walk ends on the turn") << 11 << 1 << true << int(TLatestLineWalk::Item);
+        QTest::newRow("the partner's walk ends on the turn")
+            << 12 << 1 << true << int(TLatestLineWalk::Partner);
+    }
+
+    void eachWalkAnswers()
+    {
+        QFETCH(int, newerLines);
+        QFETCH(int, otherVouchers);
+        QFETCH(bool, hasLine);
+        QFETCH(int, answeredBy);
+        TTestCompany company;
+        const int partner = AddPartner(QStringLiteral("A"), QStringLiteral("가게"));
+        const int other = AddPartner(QStringLiteral("B"), QStringLiteral("나게"));
+        const int item = AddItem(QStringLiteral("I1"), QStringLiteral("사과"));
+        const int otherItem = AddItem(QStringLiteral("I2"), QStringLiteral("배"));
+        const QString type = QStringLiteral("소매가");
+        for (int n = 0; n < newerLines; ++n)
+            SaleWithPrice(other, item, QDate(2026, 3, 1).addDays(n).toString(Qt::ISODate), Currency(200 + n));
+        for (int n = 0; n < otherVouchers; ++n)
+            SaleWithPrice(partner, otherItem, QDate(2026, 1, 1).addDays(n).toString(Qt::ISODate),
+                          Currency(9));
+        if (hasLine) {
+            // Two lines of his, the later one written first.
+            SaleWithPrice(partner, item, QStringLiteral("2025-12-20"), Currency(120));
+            SaleWithPrice(partner, item, QStringLiteral("2025-12-10"), Currency(110));
+        }
+
+        const QString expected = LatestOfEveryLine(item, partner, type);
+        QCOMPARE(expected.isEmpty(), !hasLine);
+        QCOMPARE(expected.section(QLatin1Char('|'), 0, 0), hasLine ? QStringLiteral("120") : QString());
+        const TLatestLineKey found = LatestLineKey(item, partner, type);
+        QCOMPARE(int(found.AnsweredBy), answeredBy);
+        QCOMPARE(KeyText(found), KeyOfRow(expected));
+        QCOMPARE(KeyText(LatestLineKey(item, partner, type, TLatestLineWalk::Item)), KeyOfRow(expected));
+        QCOMPARE(KeyText(LatestLineKey(item, partner, type, TLatestLineWalk::Partner)), KeyOfRow(expected));
+        FindLatestAfresh(item, partner, type);
+        QCOMPARE(StoredRow(item, partner, type), expected);
     }
 
     void openingLinesAreNoPrices()
