@@ -71,6 +71,11 @@ Button MessageBox(const QString &text, const QString &caption, Icon icon, Button
 // A plain box with the program's name as caption and an OK button.
 void ShowMessage(const QString &text);
 QString OpenFileName(const QString &caption, const QString &folder, const QString &filter);
+// The file a save writes: the name chosen, with the filter's extension ("(*.xlsx)") added unless it ends
+// in it already, in any case. A file of that final name is replaced only when the user says so to the
+// question that follows the file dialog (아니요 the default); otherwise the file dialog comes again at that
+// name. Nothing is written before. Empty when the user cancelled the file dialog. folder may name a file
+// to offer.
 QString SaveFileName(const QString &caption, const QString &folder, const QString &filter);
 QString ExistingFolder(const QString &caption, const QString &folder);
 

@@ -3,6 +3,8 @@
 #include "base/Dialogs.h"
 #include "base/PartialFile.h"
 #include "base/Preference.h"
+#include "base/PrivateFolder.h"
+#include "base/SystemFile.h"
 #include "print/CustomPrinterSetup.h"
 #include "print/PrinterChoice.h"
 #include "services/Options.h"
@@ -14,9 +16,12 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,35 +50,46 @@ bool ChoosePdfFile(QPrinter &printer, const QString &title)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
         return true;
-    QString file = TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfFile(title),
-                                          QStringLiteral("PDF 파일 (*.pdf)"));
+    const QString file = TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfFile(title),
+                                                QStringLiteral("PDF 파일 (*.pdf)"));
     if (file.isEmpty())
         return false;
-    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
     SetOutputFile(printer, file);
     return true;
 }
 
-// Copies a file of the user's own folder into the new file beside the target, through the descriptor that
-// made it, and puts that in the target's place; what the user is told when it fails.
-QString MoveIntoPlace(const QString &source, TPartialFile &partial)
+// Whether the file ends as a PDF file ends: a printer that could not write all of it (a full disk) does
+// not say so.
+bool WholePdf(int fd)
 {
-    const QString target = QDir::toNativeSeparators(partial.Target());
-    QFile from(source);
-    QFile to;
-    if (!from.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, from.errorString());
-    if (!to.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
-    while (!from.atEnd()) {
-        const QByteArray block = from.read(1 << 20);
-        if (block.isEmpty() || to.write(block) != block.size())
-            return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
-    }
-    if (!to.flush())
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
-    to.close();
+    constexpr qint64 Tail = 32;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || info.st_size < Tail)
+        return false;
+    QByteArray tail(Tail, Qt::Uninitialized);
+    return ::pread(fd, tail.data(), Tail, info.st_size - Tail) == Tail && tail.contains("%%EOF");
+}
+
+// Prints the PDF file in a folder of the user's alone, copies it into the new file beside the target
+// through the descriptor that made it, and puts that in the target's place; what the user is told when it
+// fails.
+QString PrintIntoPlace(QPrinter &printer, TPartialFile &partial, const std::function<bool(QPrinter &)> &print)
+{
+    if (!partial.IsOpen())
+        return partial.NotSavedMessage(partial.ErrorText());
+    TPrivateFolder work;
+    const QString printedName = QStringLiteral("print.pdf");
+    const QString printed = work.MakeFile(printedName);
+    if (printed.isEmpty())
+        return partial.NotSavedMessage(work.ErrorString());
+    SetOutputFile(printer, printed);
+    if (!print(printer))
+        return partial.NotSavedMessage(QStringLiteral("PDF 파일을 만들 수 없습니다."));
+    const TFileDescriptor from(work.OpenFile(printedName));
+    if (!from.IsOpen() || !WholePdf(from.Get()))
+        return partial.NotSavedMessage(work.WriteFailure(from.IsOpen() ? 0 : errno));
+    if (!partial.CopyFrom(from.Get()))
+        return partial.NotSavedMessage(partial.ErrorText());
     return partial.FailureMessage(partial.PutInPlace());
 }
 
@@ -296,14 +312,7 @@ TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
     const QString file = printer->outputFileName();
     // Made first: a file that cannot be made is known before anything is printed.
     TPartialFile partial(file);
-    const QTemporaryDir privateFolder;
-    if (!partial.IsOpen() || !privateFolder.isValid())
-        return TPrintOutcome::Failed;
-    const QString printed = privateFolder.filePath(QStringLiteral("print.pdf"));
-    SetOutputFile(*printer, printed);
-    if (!print(*printer))
-        return TPrintOutcome::Failed;
-    const QString failure = MoveIntoPlace(printed, partial);
+    const QString failure = PrintIntoPlace(*printer, partial, print);
     if (!failure.isEmpty()) {
         TDialogs::MessageBox(failure, title, TDialogs::Critical);
         return TPrintOutcome::NotSaved;
