@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -20,8 +19,6 @@ namespace {
 constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
 constexpr mode_t OthersAny = S_IRWXG | S_IRWXO;
 constexpr int MakeAttempts = 5;
-// Less room than this left on the folder's disk after a write that came short: it was full.
-constexpr qint64 FullDiskRoom = 1 << 20;
 
 QString Shown(const QString &path)
 {
@@ -210,9 +207,7 @@ int TPrivateFolder::OpenFile(const QString &name) const
 
 QString TPrivateFolder::WriteFailure(int error) const
 {
-    struct statvfs disk = {};
-    if (error == 0 && ::statvfs(QFile::encodeName(m_path).constData(), &disk) == 0 &&
-        qint64(disk.f_bavail) * qint64(disk.f_frsize) < FullDiskRoom)
+    if (error == 0 && DiskFull(m_path))
         error = ENOSPC;
     return QStringLiteral("작업 폴더 %1에 쓰지 못했습니다: %2").arg(Shown(m_path), FileErrorText(error));
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // A folder of this user's alone for the files the program hands to a writer that opens them by name (the
-// PDF file printer, the workbook's packer) before it copies them, through a descriptor, into the file the
+// PDF file printer, the workbook's packer: not its unnamed temporary files, which are safe anywhere and
+// may be large) before it copies them, through a descriptor, into the file the
 // user chose (TPartialFile). It is made new, readable by the user alone, in the user's runtime folder
 // ($XDG_RUNTIME_DIR) when that is the user's own and closed to everyone else, otherwise in the settings
 // folder: never in a folder another account may write (a shared TMPDIR), so that nobody can swap it or a

@@ -1,9 +1,18 @@
 #include "base/SystemFile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr qint64 FullDiskRoom = 1 << 20;
+
+} // namespace
 
 QString FileErrorText(int error)
 {
@@ -53,6 +62,13 @@ QString FileErrorText(int error)
             .arg(error)
             .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
+}
+
+bool DiskFull(const QString &folder)
+{
+    struct statvfs disk = {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+           qint64(disk.f_bavail) * qint64(disk.f_frsize) < FullDiskRoom;
 }
 
 void TFileDescriptor::Close()

@@ -7,6 +7,10 @@
 // text.
 QString FileErrorText(int error);
 
+// Whether the disk of folder is full: less room left on it than a write needs (a megabyte), told by the
+// system. For a write that came short without saying why.
+bool DiskFull(const QString &folder);
+
 // A file descriptor of the system's, closed when it goes.
 class TFileDescriptor
 {

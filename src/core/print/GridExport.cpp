@@ -91,13 +91,17 @@ struct TPacked
     int SystemError = 0;
 };
 
-// Why a workbook could not be made in the private folder, in Korean.
-QString WorkbookFailure(const TPacked &packed, const TPrivateFolder &work)
+// Why a workbook could not be made, in Korean. Its rows wait in temporary files in rowsFolder, the
+// workbook is packed into the private folder: a full disk is told where it is.
+QString WorkbookFailure(const TPacked &packed, const TPrivateFolder &work, const QString &rowsFolder)
 {
     if (packed.Error == LXW_ERROR_MEMORY_MALLOC_FAILED)
         return QStringLiteral("메모리가 부족하여 엑셀 문서를 만들 수 없습니다.");
-    return QStringLiteral("엑셀 문서를 만드는 중 오류가 발생하였습니다. %1")
-        .arg(work.WriteFailure(packed.SystemError));
+    const QString failed = QStringLiteral("엑셀 문서를 만드는 중 오류가 발생하였습니다. ");
+    if (DiskFull(work.Path()))
+        return failed + work.WriteFailure(ENOSPC);
+    const int error = packed.SystemError == 0 && DiskFull(rowsFolder) ? ENOSPC : packed.SystemError;
+    return failed + FileErrorText(error);
 }
 
 // Tells the progress every so many rows; true when it asks to stop.
@@ -481,14 +485,17 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
     // The packer opens its file by name: it packs in a folder of the user's alone, and the workbook is
     // copied in through the partial file's descriptor.
     TPrivateFolder work;
+    const QString rowsFolder = QFileInfo(partial.FileName()).absolutePath();
     const QString packedFile = work.MakeFile(QStringLiteral("workbook.xlsx"));
     if (packedFile.isEmpty())
         return NotSaved(partial, work.ErrorString());
     TPacked packed;
     {
-        TWorkbookWriter writer(packedFile, work.Path());
+        // The rows' temporary files, made new without a name, may be as large as the books: they stay on
+        // the disk the file goes to, not in the runtime folder, which is held in memory.
+        TWorkbookWriter writer(packedFile, rowsFolder);
         if (!writer.IsOpen())
-            return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_TMPFILE, errno}, work));
+            return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_TMPFILE, errno}, work, rowsFolder));
         lxw_error &error = packed.Error;
         for (int c = 0; c < columns.size() && !error; ++c)
             error = writer.WriteText(0, lxw_col_t(c), columns.at(c).Title);
@@ -515,10 +522,10 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
         }
     }
     if (packed.Error != LXW_NO_ERROR)
-        return NotSaved(partial, WorkbookFailure(packed, work));
+        return NotSaved(partial, WorkbookFailure(packed, work, rowsFolder));
     const TFileDescriptor workbook(work.OpenFile(QStringLiteral("workbook.xlsx")));
     if (!workbook.IsOpen())
-        return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_XLSX_FILE, errno}, work));
+        return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_XLSX_FILE, errno}, work, rowsFolder));
     if (!partial.CopyFrom(workbook.Get()))
         return NotSaved(partial, partial.ErrorText());
     // The last moment a stop keeps the file that was there.

@@ -46,6 +46,6 @@ public:
 // leaves nothing behind and the file that was there as it was, and a failure says why in Korean with the
 // file's name. The workbook is packed by a child process, so that a stop asked while it packs (the longest
 // part after the rows) ends it too, into a folder of the user's alone (TPrivateFolder), and copied in
-// through the partial file's descriptor.
+// through the partial file's descriptor; the rows wait in unnamed temporary files beside the target.
 TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, TGridExportProgress &progress);
 TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProgressSink &progress);
