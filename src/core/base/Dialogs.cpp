@@ -30,34 +30,6 @@ QString FilterSuffix(const QString &filter)
     return pattern.match(filter).captured(1);
 }
 
-// The name a file is saved under: the name chosen, with the filter's extension added unless it ends in it
-// already, in any case ("목록.XLSX" stays as it is).
-QString SavedFileName(const QString &chosen, const QString &filter)
-{
-    const QString suffix = FilterSuffix(filter);
-    if (suffix.isEmpty() || QFileInfo(chosen).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
-        return chosen;
-    return chosen + QLatin1Char('.') + suffix;
-}
-
-// Whether the file may be written at that name: a name that is free, or a file the user agrees to
-// replace (아니요 the default). A folder of that name is never taken.
-bool MayWrite(const QString &file, const QString &caption)
-{
-    const QFileInfo info(file);
-    const QString shown = QDir::toNativeSeparators(file);
-    if (info.isDir()) {
-        TDialogs::MessageBox(QStringLiteral("%1 은(는) 폴더입니다.\n다른 이름을 입력하십시오.").arg(shown),
-                             caption, TDialogs::Warning);
-        return false;
-    }
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    return TDialogs::MessageBox(QStringLiteral("%1 파일이 이미 있습니다.\n바꾸시겠습니까?").arg(shown),
-                                caption, TDialogs::Question, TDialogs::Yes | TDialogs::No,
-                                TDialogs::No) == TDialogs::Yes;
-}
-
 } // namespace
 
 namespace TDialogs {
@@ -95,6 +67,30 @@ QString OpenFileName(const QString &caption, const QString &folder, const QStrin
     return AskFile(TDialogRequest::OpenFile, caption, folder, filter);
 }
 
+QString SavedFileName(const QString &chosen, const QString &filter)
+{
+    const QString suffix = FilterSuffix(filter);
+    if (suffix.isEmpty() || QFileInfo(chosen).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen + QLatin1Char('.') + suffix;
+}
+
+bool MayReplace(const QString &file, const QString &caption)
+{
+    const QFileInfo info(file);
+    const QString shown = QDir::toNativeSeparators(file);
+    if (info.isDir()) {
+        TDialogs::MessageBox(QStringLiteral("%1 은(는) 폴더입니다.\n다른 이름을 입력하십시오.").arg(shown),
+                             caption, TDialogs::Warning);
+        return false;
+    }
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return TDialogs::MessageBox(QStringLiteral("%1 파일이 이미 있습니다.\n바꾸시겠습니까?").arg(shown),
+                                caption, TDialogs::Question, TDialogs::Yes | TDialogs::No,
+                                TDialogs::No) == TDialogs::Yes;
+}
+
 QString SaveFileName(const QString &caption, const QString &folder, const QString &filter)
 {
     QString offered = folder;
@@ -103,7 +99,7 @@ QString SaveFileName(const QString &caption, const QString &folder, const QStrin
         if (chosen.isEmpty())
             return QString();
         const QString file = SavedFileName(chosen, filter);
-        if (MayWrite(file, caption))
+        if (MayReplace(file, caption))
             return file;
         // Asked again, at the name refused.
         offered = file;
