@@ -71,7 +71,18 @@ Button MessageBox(const QString &text, const QString &caption, Icon icon, Button
 // A plain box with the program's name as caption and an OK button.
 void ShowMessage(const QString &text);
 QString OpenFileName(const QString &caption, const QString &folder, const QString &filter);
+// The file a save writes: the name chosen, with the filter's extension ("(*.xlsx)") added unless it ends
+// in it already, in any case. A file of that final name is replaced only when the user says so to the
+// question that follows the file dialog (아니요 the default); otherwise the file dialog comes again at that
+// name. Nothing is written before. Empty when the user cancelled the file dialog. folder may name a file
+// to offer.
 QString SaveFileName(const QString &caption, const QString &folder, const QString &filter);
+// The name a file is saved under: the name chosen, with the filter's extension added unless it ends in it
+// already, in any case ("목록.XLSX" stays as it is).
+QString SavedFileName(const QString &chosen, const QString &filter);
+// Whether a save may write file: a name that is free, or a file the user agrees to replace, asked under
+// caption (아니요 the default). A folder of that name is never taken: the user is told so.
+bool MayReplace(const QString &file, const QString &caption);
 QString ExistingFolder(const QString &caption, const QString &folder);
 
 // Shows a dialog built by the caller; with a responder installed the responder answers instead.

@@ -1,6 +1,7 @@
 #include "base/PartialFile.h"
 
 #include "base/Preference.h"
+#include "base/SystemFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,11 +162,13 @@ TPartialFile::TPartialFile(const QString &target)
         const int fd = ::open(QFile::encodeName(name).constData(),
                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
+            m_error = errno;
             if (errno == EEXIST)
                 continue;
             return;
         }
         m_fd = fd;
+        m_error = 0;
         m_fileName = name;
         IdentityOf(fd, m_identity);
         // Recorded only when it is locked: a file that cannot be (a file system without locks) is never
@@ -186,9 +189,53 @@ void TPartialFile::SetMadeHook(std::function<void(const QString &)> hook)
     MadeHook() = std::move(hook);
 }
 
-QString TPartialFile::DescriptorPath() const
+bool TPartialFile::Write(const char *data, qint64 size)
 {
-    return m_fd < 0 ? QString() : QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_error = written < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool TPartialFile::CopyFrom(int source)
+{
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(source, block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            m_error = errno;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!Write(block.constData(), got))
+            return false;
+    }
+}
+
+QString TPartialFile::ErrorText() const
+{
+    return FileErrorText(m_error);
+}
+
+QString TPartialFile::NotSavedMessage(const QString &reason) const
+{
+    const QString target = QDir::toNativeSeparators(m_target);
+    QString message = QStringLiteral("%1 파일을 저장하지 못했습니다.\n%2").arg(target, reason);
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(m_target).constData(), &info) == 0)
+        message += QStringLiteral("\n원래 있던 %1 파일은 그대로 있습니다.").arg(target);
+    return message;
 }
 
 TPartialFile::~TPartialFile()
@@ -215,8 +262,16 @@ TPartialFile::TPlaced TPartialFile::PutInPlace()
         Forget();
         return TPlaced::Replaced;
     }
+    // A disk that holds back its blocks (a network folder, delayed allocation) tells only here that it is
+    // full; the file that was there must not give way to one that is not whole.
+    if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
+        m_error = errno;
+        Discard();
+        return TPlaced::Failed;
+    }
     if (std::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(m_target).constData()) !=
         0) {
+        m_error = errno;
         Discard();
         return TPlaced::Failed;
     }
@@ -252,7 +307,7 @@ QString TPartialFile::FailureMessage(TPlaced placed) const
     case TPlaced::Failed:
         break;
     }
-    return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(target);
+    return NotSavedMessage(ErrorText());
 }
 
 void TPartialFile::Discard()

@@ -38,14 +38,22 @@ public:
     // The file is written only through this descriptor: in a folder others may write, the name may lead
     // to another file (a link put in its place) by the time it is opened again.
     int Descriptor() const { return m_fd; }
-    // A name of the file this program made, whatever its own name leads to now, for a writer that
-    // opens a file by name (the workbook's packer); empty when none was made.
-    QString DescriptorPath() const;
+    // Writes through the descriptor, all of data; false on failure (ErrorText says why).
+    bool Write(const char *data, qint64 size);
+    bool Write(const QByteArray &data) { return Write(data.constData(), data.size()); }
+    // Writes all that can be read from source (an open file, read from its start) through the descriptor.
+    bool CopyFrom(int source);
+    // Why the file could not be made, written or put in place: the system's error, in Korean.
+    QString ErrorText() const;
+    // What the user is told when the file was not saved for reason: the target's name, the reason, and
+    // that the file that was there, if any, stays as it was.
+    QString NotSavedMessage(const QString &reason) const;
 
     enum class TPlaced { Done, Failed, Replaced, Displaced };
-    // Puts the whole file in the target's place in one step (a file that was there is replaced, never
-    // first removed), when its name still leads to the very file this program made. Otherwise nothing
-    // changes: Replaced when another file took the name meanwhile, Failed when the rename failed; the
+    // Puts the whole file, once it is on the disk, in the target's place in one step (a file that was there
+    // is replaced, never first removed), when its name still leads to the very file this program made.
+    // Otherwise nothing changes: Replaced when another file took the name meanwhile, Failed when the file
+    // could not be put on the disk (a full disk) or renamed; the
     // partial file is then removed (never another file in its place) and the target is as it was.
     // Displaced: put in place, but the target's name no longer leads to it (swapped at that moment).
     TPlaced PutInPlace();
@@ -65,7 +73,8 @@ private:
     QString m_fileName;
     QString m_record; // the settings folder's note of the file; empty when it could not be locked
     TIdentity m_identity;
-    int m_fd = -1; // holds the lock
+    int m_fd = -1;   // holds the lock
+    int m_error = 0; // errno of the last failure
 };
 
 // Removes the partial files that runs of this program left behind (killed while they wrote): only those

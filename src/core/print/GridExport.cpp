@@ -4,7 +4,9 @@
 #include "base/Currency.h"
 #include "base/Dialogs.h"
 #include "base/PartialFile.h"
+#include "base/PrivateFolder.h"
 #include "base/Progress.h"
+#include "base/SystemFile.h"
 #include "print/GridColumns.h"
 #include "print/PrinterSetup.h"
 #include "services/Common.h"
@@ -31,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +52,7 @@ const QString SaveCaption = QStringLiteral("파일로 저장");
 constexpr int MaxCellText = 32767;          // a spreadsheet cell holds no more characters
 constexpr lxw_row_t MaxSheetRows = 1048576; // rows of one worksheet
 constexpr int RowsPerReport = 512;          // how often the progress hears of the rows, and may stop
+constexpr int TextBlock = 1 << 16;          // the text file is written in blocks of about this size
 
 // Width in characters as a spreadsheet counts them (wide Korean letters take two), and whether the text
 // holds a control character other than tab and line breaks, which would make a workbook unreadable.
@@ -80,19 +84,24 @@ QString CellText(const QString &text)
     return clean;
 }
 
-QString ExcelError(lxw_error error)
+// How packing a workbook ended: the library's error and the system's (errno) behind it.
+struct TPacked
 {
-    return QString::fromUtf8(lxw_strerror(error));
-}
+    lxw_error Error = LXW_NO_ERROR;
+    int SystemError = 0;
+};
 
-QString WithSuffix(const QString &fileName, const QString &suffix)
+// Why a workbook could not be made, in Korean. Its rows wait in temporary files in rowsFolder, the
+// workbook is packed into the private folder: a full disk is told where it is.
+QString WorkbookFailure(const TPacked &packed, const TPrivateFolder &work, const QString &rowsFolder)
 {
-    return QFileInfo(fileName).suffix().toLower() == suffix ? fileName : fileName + QLatin1Char('.') + suffix;
-}
-
-QString CannotMake(const QString &fileName)
-{
-    return QStringLiteral("%1 파일을 만들 수 없습니다.").arg(QDir::toNativeSeparators(fileName));
+    if (packed.Error == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        return QStringLiteral("메모리가 부족하여 엑셀 문서를 만들 수 없습니다.");
+    const QString failed = QStringLiteral("엑셀 문서를 만드는 중 오류가 발생하였습니다. ");
+    if (DiskFull(work.Path()))
+        return failed + work.WriteFailure(ENOSPC);
+    const int error = packed.SystemError == 0 && DiskFull(rowsFolder) ? ENOSPC : packed.SystemError;
+    return failed + FileErrorText(error);
 }
 
 // Tells the progress every so many rows; true when it asks to stop.
@@ -104,12 +113,13 @@ bool Reported(TProgressSink &progress, int row, int rows)
     return progress.StopRequested();
 }
 
-// One worksheet written row by row in constant memory: each row goes to a temporary file beside the
-// target when the next begins, so only the row being written is held.
+// One worksheet written row by row in constant memory: each row goes to a temporary file when the next
+// begins, so only the row being written is held.
 class TWorkbookWriter
 {
 public:
-    // The library's temporary files (made new and unnamed) go to tmpdir.
+    // The library's temporary files (made new and unnamed) go to tmpdir; the workbook is packed into
+    // fileName, which the library opens by name.
     TWorkbookWriter(const QString &fileName, const QString &tmpdir)
         : m_fileName(QFile::encodeName(fileName))
         , m_tmpdir(QFile::encodeName(tmpdir))
@@ -193,20 +203,27 @@ public:
 
     // Fits every column to its longest content, then writes the file. packing hears how far the packing
     // has come, in thousandths, and answers whether to stop; stopped tells whether it did.
-    lxw_error Close(const std::function<bool(int)> &packing, bool &stopped)
+    TPacked Close(const std::function<bool(int)> &packing, bool &stopped)
     {
         stopped = false;
         if (!m_workbook)
-            return LXW_ERROR_CREATING_XLSX_FILE;
+            return {LXW_ERROR_CREATING_XLSX_FILE, 0};
+        // The rows wait in the sheet's temporary file, which the library writes without looking whether
+        // it could (a full disk): one that is not whole is never packed.
+        FILE *rows = m_sheet->optimize_tmpfile;
+        errno = 0;
+        if (rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+            return {LXW_ERROR_CREATING_TMPFILE, errno};
         for (lxw_col_t column = 0; column < m_columns.size(); ++column)
             worksheet_set_column(m_sheet, column, column, std::min(m_columns.at(column).Width + 2, 80),
                                  nullptr);
-        const std::optional<lxw_error> packed = PackInChild(packing, stopped);
+        const std::optional<TPacked> packed = PackInChild(packing, stopped);
         if (packed)
             return *packed; // this process's copy of the workbook is freed without writing
         lxw_workbook *workbook = std::exchange(m_workbook, nullptr);
         m_sheet = nullptr;
-        return workbook_close(workbook);
+        const lxw_error error = workbook_close(workbook);
+        return {error, error != LXW_NO_ERROR ? errno : 0};
     }
 
 private:
@@ -214,14 +231,19 @@ private:
     // part into the zip, all in one call) in a child process, which a stop kills at once; the caller
     // removes what it wrote. How far it came is told by the bytes it has read: the rows' temporary file
     // once into the sheet and the sheet once into the zip. None when no child could be started: the
-    // workbook is then packed here, without a stop.
-    std::optional<lxw_error> PackInChild(const std::function<bool(int)> &packing, bool &stopped)
+    // workbook is then packed here, without a stop. The child tells the system's error behind a failure
+    // through a pipe.
+    std::optional<TPacked> PackInChild(const std::function<bool(int)> &packing, bool &stopped)
     {
         FILE *rows = m_sheet->optimize_tmpfile;
-        // Both processes share the file's offset from now on: nothing may wait in this one's buffer.
+        // Both processes share the file's offset from now on: nothing may wait in this one's buffer
+        // (emptied by Close).
         struct stat info = {};
-        if (!rows || std::fflush(rows) != 0 || ::fstat(fileno(rows), &info) != 0)
+        int pipeEnds[2] = {-1, -1};
+        if (!rows || ::fstat(fileno(rows), &info) != 0 || ::pipe2(pipeEnds, O_CLOEXEC) != 0)
             return std::nullopt;
+        const TFileDescriptor told(pipeEnds[0]);
+        TFileDescriptor telling(pipeEnds[1]);
         const qint64 toRead = 2 * qint64(info.st_size) + 1;
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
@@ -232,8 +254,12 @@ private:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent)
                 ::_exit(LXW_ERROR_CREATING_XLSX_FILE);
-            ::_exit(workbook_close(m_workbook));
+            const lxw_error error = workbook_close(m_workbook);
+            const int systemError = error != LXW_NO_ERROR ? errno : 0;
+            static_cast<void>(::write(telling.Get(), &systemError, sizeof systemError));
+            ::_exit(error);
         }
+        telling.Close();
         int status = 0;
         bool ended = false;
         for (;;) {
@@ -247,14 +273,17 @@ private:
                 while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
                 }
                 stopped = true;
-                return LXW_NO_ERROR;
+                return TPacked{};
             }
             ::usleep(20000);
         }
         packing(1000);
+        int systemError = 0;
+        if (::read(told.Get(), &systemError, sizeof systemError) != sizeof systemError)
+            systemError = 0;
         if (ended && WIFEXITED(status))
-            return lxw_error(WEXITSTATUS(status));
-        return LXW_ERROR_CREATING_XLSX_FILE;
+            return TPacked{lxw_error(WEXITSTATUS(status)), systemError};
+        return TPacked{LXW_ERROR_CREATING_XLSX_FILE, systemError};
     }
 
     // The bytes the process has read so far; 0 when the system does not tell.
@@ -418,6 +447,11 @@ TGridExportResult Placed(TPartialFile &partial)
     return {TGridExportResult::Failed, partial.FailureMessage(placed)};
 }
 
+TGridExportResult NotSaved(const TPartialFile &partial, const QString &reason)
+{
+    return {TGridExportResult::Failed, partial.NotSavedMessage(reason)};
+}
+
 using TGridWrite = std::function<TGridExportResult(QTableView *, const QString &, TGridExportProgress &)>;
 
 // Runs an export under its progress window; tells the user how it went.
@@ -445,17 +479,24 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
         return {TGridExportResult::Failed,
                 QStringLiteral("행이 너무 많아 한 워크시트에 담을 수 없습니다. (%1행)").arg(rows)};
 
-    if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
-        return {TGridExportResult::Failed, CannotMake(fileName)};
     TPartialFile partial(fileName); // removed on every way out unless put in place
     if (!partial.IsOpen())
-        return {TGridExportResult::Failed, CannotMake(fileName)};
-    lxw_error error = LXW_NO_ERROR;
+        return NotSaved(partial, partial.ErrorText());
+    // The packer opens its file by name: it packs in a folder of the user's alone, and the workbook is
+    // copied in through the partial file's descriptor.
+    TPrivateFolder work;
+    const QString rowsFolder = QFileInfo(partial.FileName()).absolutePath();
+    const QString packedFile = work.MakeFile(QStringLiteral("workbook.xlsx"));
+    if (packedFile.isEmpty())
+        return NotSaved(partial, work.ErrorString());
+    TPacked packed;
     {
-        // The packer opens its file by name: the descriptor's name, which leads to no other file.
-        TWorkbookWriter writer(partial.DescriptorPath(), QFileInfo(partial.FileName()).absolutePath());
+        // The rows' temporary files, made new without a name, may be as large as the books: they stay on
+        // the disk the file goes to, not in the runtime folder, which is held in memory.
+        TWorkbookWriter writer(packedFile, rowsFolder);
         if (!writer.IsOpen())
-            return {TGridExportResult::Failed, ExcelError(LXW_ERROR_MEMORY_MALLOC_FAILED)};
+            return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_TMPFILE, errno}, work, rowsFolder));
+        lxw_error &error = packed.Error;
         for (int c = 0; c < columns.size() && !error; ++c)
             error = writer.WriteText(0, lxw_col_t(c), columns.at(c).Title);
         progress.SetProgress(0, rows);
@@ -470,7 +511,7 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
         if (!error) {
             WidenForNumbers(writer, grid, columns);
             bool stopped = false;
-            error = writer.Close(
+            packed = writer.Close(
                 [&progress](int permille) {
                     progress.SetPacking(permille);
                     return progress.StopRequested();
@@ -480,8 +521,13 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
                 return {TGridExportResult::Stopped, QString()};
         }
     }
-    if (error)
-        return {TGridExportResult::Failed, ExcelError(error)};
+    if (packed.Error != LXW_NO_ERROR)
+        return NotSaved(partial, WorkbookFailure(packed, work, rowsFolder));
+    const TFileDescriptor workbook(work.OpenFile(QStringLiteral("workbook.xlsx")));
+    if (!workbook.IsOpen())
+        return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_XLSX_FILE, errno}, work, rowsFolder));
+    if (!partial.CopyFrom(workbook.Get()))
+        return NotSaved(partial, partial.ErrorText());
     // The last moment a stop keeps the file that was there.
     if (progress.StopRequested())
         return {TGridExportResult::Stopped, QString()};
@@ -495,27 +541,27 @@ TGridExportResult WriteGridText(QTableView *grid, const QString &fileName, TProg
     const QList<TGridColumn> columns = VisibleGridColumns(grid);
     const int rows = model->rowCount();
     TPartialFile partial(fileName); // removed on every way out unless put in place
-    QFile file;
-    bool written = partial.IsOpen() &&
-                   file.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    if (!partial.IsOpen())
+        return NotSaved(partial, partial.ErrorText());
     progress.SetProgress(0, rows);
+    QByteArray pending;
     QString line;
-    for (int row = 0; written && row < rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         line.clear();
         for (const TGridColumn &column : columns)
             line += TextFileValue(GridCellValue(grid, row, column.Section)) + QLatin1Char('\t');
         line += QStringLiteral("\r\n");
-        written = file.write(line.toUtf8()) >= 0;
-        if (written && Reported(progress, row + 1, rows))
+        pending += line.toUtf8();
+        if (pending.size() >= TextBlock) {
+            if (!partial.Write(pending))
+                return NotSaved(partial, partial.ErrorText());
+            pending.clear();
+        }
+        if (Reported(progress, row + 1, rows))
             return {TGridExportResult::Stopped, QString()};
     }
-    if (written)
-        written = file.flush();
-    const QString fileError = partial.IsOpen() ? file.errorString() : CannotMake(fileName);
-    file.close();
-    if (!written)
-        return {TGridExportResult::Failed, QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2")
-                                               .arg(QDir::toNativeSeparators(fileName), fileError)};
+    if (!partial.Write(pending))
+        return NotSaved(partial, partial.ErrorText());
     if (progress.StopRequested())
         return {TGridExportResult::Stopped, QString()};
     return Placed(partial);
@@ -525,11 +571,10 @@ void ExportGridToExcel(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName =
+    const QString fileName =
         TDialogs::SaveFileName(SaveCaption, DocumentsFolder(), QString::fromUtf8(ExcelFileFilter));
     if (fileName.isEmpty())
         return;
-    fileName = WithSuffix(fileName, QStringLiteral("xlsx"));
     const TGridExportResult result =
         ExportWithProgress(grid, fileName, QString::fromUtf8(ExcelSavingMessage), true, &WriteGridWorkbook);
     if (result.Outcome == TGridExportResult::Failed) {
@@ -545,13 +590,12 @@ void ExportGridToText(QTableView *grid)
 {
     if (!grid || !grid->model())
         return;
-    QString fileName =
+    const QString fileName =
         TDialogs::SaveFileName(SaveCaption, DocumentsFolder(), QStringLiteral("텍스트 문서 (*.txt)"));
     if (fileName.isEmpty())
         return;
     QCoreApplication::processEvents();
     const TWaitCursor wait;
-    fileName = WithSuffix(fileName, QStringLiteral("txt"));
     const TGridExportResult result = ExportWithProgress(
         grid, fileName, QStringLiteral("텍스트 문서로 저장합니다."), false, &WriteGridText);
     if (result.Outcome == TGridExportResult::Failed)

@@ -3,6 +3,8 @@
 #include "base/Dialogs.h"
 #include "base/PartialFile.h"
 #include "base/Preference.h"
+#include "base/PrivateFolder.h"
+#include "base/SystemFile.h"
 #include "print/CustomPrinterSetup.h"
 #include "print/PrinterChoice.h"
 #include "services/Options.h"
@@ -14,9 +16,12 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,40 +45,56 @@ void SetOutputFile(QPrinter &printer, const QString &file)
     }
 }
 
+QString PdfFileFilter()
+{
+    return QStringLiteral("PDF 파일 (*.pdf)");
+}
+
 // The file of the PDF file printer: kept when the print dialog named one, otherwise asked for.
 bool ChoosePdfFile(QPrinter &printer, const QString &title)
 {
     if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
         return true;
-    QString file = TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfFile(title),
-                                          QStringLiteral("PDF 파일 (*.pdf)"));
+    const QString file =
+        TDialogs::SaveFileName(QStringLiteral("PDF 파일로 저장"), SuggestedPdfFile(title), PdfFileFilter());
     if (file.isEmpty())
         return false;
-    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
     SetOutputFile(printer, file);
     return true;
 }
 
-// Copies a file of the user's own folder into the new file beside the target, through the descriptor that
-// made it, and puts that in the target's place; what the user is told when it fails.
-QString MoveIntoPlace(const QString &source, TPartialFile &partial)
+// Whether the file ends as a PDF file ends: a printer that could not write all of it (a full disk) does
+// not say so.
+bool WholePdf(int fd)
 {
-    const QString target = QDir::toNativeSeparators(partial.Target());
-    QFile from(source);
-    QFile to;
-    if (!from.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, from.errorString());
-    if (!to.open(partial.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
-    while (!from.atEnd()) {
-        const QByteArray block = from.read(1 << 20);
-        if (block.isEmpty() || to.write(block) != block.size())
-            return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
-    }
-    if (!to.flush())
-        return QStringLiteral("%1 파일을 저장할 수 없습니다.\n%2").arg(target, to.errorString());
-    to.close();
+    constexpr qint64 Tail = 32;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || info.st_size < Tail)
+        return false;
+    QByteArray tail(Tail, Qt::Uninitialized);
+    return ::pread(fd, tail.data(), Tail, info.st_size - Tail) == Tail && tail.contains("%%EOF");
+}
+
+// Prints the PDF file in a folder of the user's alone, copies it into the new file beside the target
+// through the descriptor that made it, and puts that in the target's place; what the user is told when it
+// fails.
+QString PrintIntoPlace(QPrinter &printer, TPartialFile &partial, const std::function<bool(QPrinter &)> &print)
+{
+    if (!partial.IsOpen())
+        return partial.NotSavedMessage(partial.ErrorText());
+    TPrivateFolder work;
+    const QString printedName = QStringLiteral("print.pdf");
+    const QString printed = work.MakeFile(printedName);
+    if (printed.isEmpty())
+        return partial.NotSavedMessage(work.ErrorString());
+    SetOutputFile(printer, printed);
+    if (!print(printer))
+        return partial.NotSavedMessage(QStringLiteral("PDF 파일을 만들 수 없습니다."));
+    const TFileDescriptor from(work.OpenFile(printedName));
+    if (!from.IsOpen() || !WholePdf(from.Get()))
+        return partial.NotSavedMessage(work.WriteFailure(from.IsOpen() ? 0 : errno));
+    if (!partial.CopyFrom(from.Get()))
+        return partial.NotSavedMessage(partial.ErrorText());
     return partial.FailureMessage(partial.PutInPlace());
 }
 
@@ -237,34 +258,52 @@ std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCoun
     // The PDF file printer offers the document's own file in the Documents folder.
     if (printer->outputFormat() == QPrinter::PdfFormat)
         SetOutputFile(*printer, SuggestedPdfFile(documentName));
-    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
-    // Only the dialog itself names a file; without it the file is asked for when printing.
-    bool shown = false;
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [&shown] { shown = true; });
-    dialog.setWindowTitle(caption);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, std::max(1, pageCount));
-    dialog.setFromTo(1, std::max(1, pageCount));
     TDialogRequest request;
     request.kind = TDialogRequest::Input;
     request.caption = caption;
     request.value = QStringLiteral("1-%1").arg(pageCount);
-    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [&dialog] {
-        switch (dialog.printRange()) {
-        case QAbstractPrintDialog::AllPages:
-            return QString();
-        case QAbstractPrintDialog::PageRange:
-            return QStringLiteral("%1-%2").arg(dialog.fromPage()).arg(dialog.toPage());
-        default:
-            return QStringLiteral("selection");
+    TDialogAnswer answer;
+    TPrinterChoice chosen;
+    for (;;) {
+        // Made anew each time: the dialog reads the printer's file when it is made.
+        QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+        // Only the dialog itself names a file; without it the file is asked for when printing.
+        bool shown = false;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&shown] { shown = true; });
+        dialog.setWindowTitle(caption);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(1, std::max(1, pageCount));
+        dialog.setFromTo(1, std::max(1, pageCount));
+        answer = TDialogs::RunInput(request, dialog, [&dialog] {
+            switch (dialog.printRange()) {
+            case QAbstractPrintDialog::AllPages:
+                return QString();
+            case QAbstractPrintDialog::PageRange:
+                return QStringLiteral("%1-%2").arg(dialog.fromPage()).arg(dialog.toPage());
+            default:
+                return QStringLiteral("selection");
+            }
+        });
+        if (answer.button != TDialogs::Ok)
+            return std::nullopt;
+        chosen = ChoiceOfPrinter(*printer);
+        if (!shown)
+            chosen.OutputFile.clear();
+        if (chosen.OutputFile.isEmpty())
+            break;
+        // The dialog asked about the name as typed; the file is written under the name a save dialog
+        // gives it, and asked about once that name is another.
+        const QString file = TDialogs::SavedFileName(chosen.OutputFile, PdfFileFilter());
+        if (file == chosen.OutputFile)
+            break;
+        if (TDialogs::MayReplace(file, QStringLiteral("PDF 파일로 저장"))) {
+            chosen.OutputFile = file;
+            break;
         }
-    });
-    if (answer.button != TDialogs::Ok)
-        return std::nullopt;
-    TPrinterChoice chosen = ChoiceOfPrinter(*printer);
-    if (!shown)
-        chosen.OutputFile.clear();
+        // The dialog comes again, at the name refused.
+        SetOutputFile(*printer, file);
+    }
     if (answer.value.isEmpty()) {
         chosen.FromPage = 1;
         chosen.ToPage = pageCount;
@@ -296,14 +335,7 @@ TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
     const QString file = printer->outputFileName();
     // Made first: a file that cannot be made is known before anything is printed.
     TPartialFile partial(file);
-    const QTemporaryDir privateFolder;
-    if (!partial.IsOpen() || !privateFolder.isValid())
-        return TPrintOutcome::Failed;
-    const QString printed = privateFolder.filePath(QStringLiteral("print.pdf"));
-    SetOutputFile(*printer, printed);
-    if (!print(*printer))
-        return TPrintOutcome::Failed;
-    const QString failure = MoveIntoPlace(printed, partial);
+    const QString failure = PrintIntoPlace(*printer, partial, print);
     if (!failure.isEmpty()) {
         TDialogs::MessageBox(failure, title, TDialogs::Critical);
         return TPrintOutcome::NotSaved;

@@ -49,12 +49,14 @@ QString TitleWithPeriod(const QString &title, const QStringList &lines);
 // to): its status bar. Nothing is shown until it does.
 void SetPrintMessageHandler(std::function<void(const QString &)> handler);
 
-// NotSaved: a PDF file printed but not put in its place, which the user has been told.
+// NotSaved: a PDF file not saved (not made, printed or put in its place), which the user has been told with
+// the file's name and why.
 enum class TPrintOutcome { Printed, Cancelled, Failed, NotSaved };
 // Runs print on a printer made for the job. The PDF file printer first needs its file: the one the job
-// names, or else asked for ("PDF 파일로 저장", suggested from the title); it is printed in a folder of
-// the user's own and moved to that name as an export is (TPartialFile), and the status bar says where it
-// went. print answers false when the printer could not start.
+// names, or else asked for ("PDF 파일로 저장", suggested from the title; a file there is replaced only when
+// the user says so); it is printed in a folder of the user's alone (TPrivateFolder) and moved to that name
+// as an export is (TPartialFile), and the status bar says where it went. print answers false when the
+// printer could not start.
 TPrintOutcome PrintJob(const TPrinterChoice &job, const QString &title,
                        const std::function<bool(QPrinter &)> &print);
 // The same, telling the user "인쇄를 시작할 수 없습니다." on failure; true when printed.

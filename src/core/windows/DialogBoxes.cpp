@@ -116,6 +116,9 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const TDialogRequest &request)
     case TDialogRequest::SaveFile:
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        // Qt would ask about the name as typed, before the extension is added to it; the program asks
+        // about the final name itself (TDialogs::SaveFileName).
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         break;
     default:
         dialog->setFileMode(QFileDialog::Directory);

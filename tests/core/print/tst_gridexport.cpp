@@ -1,6 +1,10 @@
+#include "EnvironmentValue.h"
+#include "MountNamespace.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "base/PartialFile.h"
+#include "base/Preference.h"
+#include "base/PrivateFolder.h"
 #include "base/Progress.h"
 #include "data/Dbacc.h"
 #include "print/GridColumns.h"
@@ -15,7 +19,9 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -34,6 +40,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,6 +325,92 @@ private:
     QString m_partialName;
 };
 
+// The three saves a user makes: a grid as text or as a workbook, and a printout as a PDF file.
+enum TSaveKind { TextFile, Workbook, PdfFile };
+
+// A page with a line of text: what a report's printout draws.
+bool DrawPage(QPrinter &printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.drawText(100, 100, QStringLiteral("현금출납장"));
+    return painter.end();
+}
+
+// Saves as the user does: the file dialog (and whatever follows it) answered by the responder.
+void SaveAs(TSaveKind kind, QTableView *grid)
+{
+    switch (kind) {
+    case TextFile:
+        ExportGridToText(grid);
+        break;
+    case Workbook:
+        ExportGridToExcel(grid);
+        break;
+    case PdfFile: {
+        TPrinterChoice job = ReportPrinterChoice();
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile.clear();
+        PrintJob(job, QStringLiteral("현금출납장"), &DrawPage);
+        break;
+    }
+    }
+}
+
+// Records, at every question, what the folder held at that moment.
+class TQuestionWatch : public TScriptedResponder
+{
+public:
+    explicit TQuestionWatch(const QString &folder)
+        : m_folder(folder)
+    {}
+    TDialogAnswer Respond(const TDialogRequest &request) override
+    {
+        if (request.kind == TDialogRequest::Message && request.buttons.testFlag(TDialogs::Yes))
+            FilesAtQuestion = FilesIn(m_folder);
+        return TScriptedResponder::Respond(request);
+    }
+
+    QStringList FilesAtQuestion;
+
+private:
+    QString m_folder;
+};
+
+// Records, while the workbook's rows are written and while it is packed, what the shared folder and the
+// folder of the private folders hold.
+class TWorkWatch : public TRecordingProgress
+{
+public:
+    explicit TWorkWatch(const QString &shared)
+        : m_shared(shared)
+    {}
+    void SetProgress(int position, int maximum) override
+    {
+        TRecordingProgress::SetProgress(position, maximum);
+        if (position > 0)
+            Look();
+    }
+    void SetPacking(int permille) override
+    {
+        TRecordingProgress::SetPacking(permille);
+        Look();
+    }
+
+    QStringList Shared;
+    int PrivateFolders = 0; // the most seen at once
+
+private:
+    void Look()
+    {
+        Shared += FilesIn(m_shared);
+        PrivateFolders = std::max(PrivateFolders, int(FilesIn(TPrivateFolder::Parent()).size()));
+    }
+
+    QString m_shared;
+};
+
 } // namespace
 
 class TestGridExport : public QObject
@@ -590,16 +683,17 @@ private slots:
         TLongGrid grid(3000);
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok, target);
+        responder.Queue(TDialogs::Yes); // replace it
         if (atMaking) {
             if (workbook)
                 ExportGridToExcel(&grid.View);
             else
                 ExportGridToText(&grid.View);
-            QCOMPARE(responder.Asked.size(), 2);
-            QCOMPARE(responder.Asked.at(1).icon, TDialogs::Critical);
-            QVERIFY2(responder.Asked.at(1).text.contains(QStringLiteral("저장하지 않았습니다")),
-                     qPrintable(responder.Asked.at(1).text));
-            QVERIFY(responder.Asked.at(1).text.contains(QStringLiteral("원래 있던")));
+            QCOMPARE(responder.Asked.size(), 3);
+            QCOMPARE(responder.Asked.at(2).icon, TDialogs::Critical);
+            QVERIFY2(responder.Asked.at(2).text.contains(QStringLiteral("저장하지 않았습니다")),
+                     qPrintable(responder.Asked.at(2).text));
+            QVERIFY(responder.Asked.at(2).text.contains(QStringLiteral("원래 있던")));
         } else {
             TSwappingProgress progress(swap, target + QStringLiteral(".part"));
             const TGridExportResult result = workbook ? WriteGridWorkbook(&grid.View, target, progress)
@@ -776,6 +870,7 @@ private slots:
         WriteFile(path, "before");
         TScriptedResponder responder;
         responder.Queue(TDialogs::Ok, path);
+        responder.Queue(TDialogs::Yes); // replace it
         bool enabled = false;
         bool pressed = false;
         QTimer poll;
@@ -796,7 +891,7 @@ private slots:
         ExportGridToExcel(&grid.View);
         QVERIFY(pressed);
         QVERIFY(enabled);
-        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(ReadFile(path), QByteArray("before"));
         QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("목록.xlsx")});
     }
@@ -957,6 +1052,332 @@ private slots:
         QCOMPARE(responder.Asked.at(1).icon, TDialogs::Critical);
         QVERIFY(responder.Asked.at(1).text.contains(QStringLiteral("list.txt")));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void replaceAskedWhateverTheNameTyped_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("answer"); // NoButton: no question
+        const int yes = TDialogs::Yes;
+        const int no = TDialogs::No;
+        const int none = TDialogs::NoButton;
+        const QString xlsx = QStringLiteral("partners.xlsx");
+        QTest::newRow("workbook, name typed bare, 아니요")
+            << int(Workbook) << xlsx << "partners" << xlsx << no;
+        QTest::newRow("workbook, name typed bare, 예") << int(Workbook) << xlsx << "partners" << xlsx << yes;
+        QTest::newRow("workbook, name typed whole") << int(Workbook) << xlsx << xlsx << xlsx << no;
+        QTest::newRow("workbook, extension in capitals") << int(Workbook) << "partners.XLSX"
+                                                         << "partners.XLSX"
+                                                         << "partners.XLSX" << no;
+        QTest::newRow("workbook, another file in capitals") << int(Workbook) << xlsx << "partners.XLSX"
+                                                            << "partners.XLSX" << none;
+        QTest::newRow("workbook, no file there") << int(Workbook) << QString() << "partners" << xlsx << none;
+        QTest::newRow("text, name typed bare, 아니요") << int(TextFile) << "list.txt"
+                                                       << "list"
+                                                       << "list.txt" << no;
+        QTest::newRow("text, name typed bare, 예") << int(TextFile) << "list.txt"
+                                                   << "list"
+                                                   << "list.txt" << yes;
+        QTest::newRow("PDF, name typed bare, 아니요") << int(PdfFile) << "현금출납장.pdf"
+                                                      << "현금출납장"
+                                                      << "현금출납장.pdf" << no;
+        QTest::newRow("PDF, name typed bare, 예") << int(PdfFile) << "현금출납장.pdf"
+                                                  << "현금출납장"
+                                                  << "현금출납장.pdf" << yes;
+        QTest::newRow("PDF, a folder of that name") << int(PdfFile) << "현금출납장.pdf/"
+                                                    << "현금출납장"
+                                                    << "현금출납장.pdf" << none;
+    }
+
+    // A file that is there under the final name (the extension added to what was typed) is replaced only
+    // when the user says so to the question, whose default is 아니요; nothing is written before the answer,
+    // and after 아니요 the file dialog comes again at that name. A folder of that name is never taken.
+    void replaceAskedWhateverTheNameTyped()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, existing);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        const bool folder = existing.endsWith(QLatin1Char('/'));
+        existing.remove(QLatin1Char('/'));
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir(existing));
+        else if (!existing.isEmpty())
+            WriteFile(dir.filePath(existing), "before");
+        const QStringList before = FilesIn(dir.path());
+        const QString file = dir.filePath(saved);
+        const QString caption =
+            kind == PdfFile ? QStringLiteral("PDF 파일로 저장") : QStringLiteral("파일로 저장");
+        TExportGrid grid;
+        TQuestionWatch responder(dir.path());
+        responder.Queue(TDialogs::Ok, dir.filePath(typed));
+        if (answer != TDialogs::NoButton)
+            responder.Queue(TDialogs::Button(answer));
+        SaveAs(TSaveKind(kind), &grid.View);
+
+        QVERIFY(responder.Asked.size() >= 2);
+        const TDialogRequest &second = responder.Asked.at(1);
+        if (folder) {
+            QCOMPARE(second.icon, TDialogs::Warning);
+            QVERIFY(second.text.contains(QStringLiteral("폴더입니다")));
+            QCOMPARE(responder.Asked.size(), 3); // asked for another name, and cancelled
+            QCOMPARE(responder.Asked.at(2).kind, TDialogRequest::SaveFile);
+            QCOMPARE(FilesIn(dir.path()), before);
+            QVERIFY(QFileInfo(file).isDir());
+            return;
+        }
+        if (answer == TDialogs::NoButton) {
+            QVERIFY(responder.FilesAtQuestion.isEmpty());
+            QVERIFY2(!responder.AskedTexts().contains(QStringLiteral("이미 있습니다")),
+                     qPrintable(responder.AskedTexts()));
+            QVERIFY(QFileInfo(file).size() > 0);
+            if (!existing.isEmpty() && existing != saved)
+                QCOMPARE(ReadFile(dir.filePath(existing)), QByteArray("before"));
+            return;
+        }
+        QCOMPARE(second.kind, TDialogRequest::Message);
+        QCOMPARE(second.caption, caption);
+        QVERIFY2(
+            second.text.contains(QDir::toNativeSeparators(file) + QStringLiteral(" 파일이 이미 있습니다")),
+            qPrintable(second.text));
+        QCOMPARE(second.buttons, TDialogs::Yes | TDialogs::No);
+        QCOMPARE(second.defaultButton, TDialogs::No);
+        QCOMPARE(responder.FilesAtQuestion, before);
+        if (answer == TDialogs::No) {
+            QCOMPARE(responder.Asked.size(), 3);
+            QCOMPARE(responder.Asked.at(2).kind, TDialogRequest::SaveFile);
+            QCOMPARE(responder.Asked.at(2).text, file);
+            QCOMPARE(ReadFile(file), QByteArray("before"));
+            QCOMPARE(FilesIn(dir.path()), before);
+            return;
+        }
+        const QByteArray written = ReadFile(file);
+        switch (kind) {
+        case Workbook:
+            QCOMPARE(ReadSheet(file).value(QStringLiteral("B2")).Value, QStringLiteral("가나상사"));
+            QCOMPARE(responder.Asked.last().text, QStringLiteral("작업을 완료하였습니다."));
+            break;
+        case TextFile:
+            QVERIFY(written.startsWith("00123\t"));
+            break;
+        default:
+            QVERIFY(written.startsWith("%PDF"));
+            break;
+        }
+        QCOMPARE(FilesIn(dir.path()), before);
+    }
+
+    void realDialogAsksOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed without the extension") << QStringLiteral("partners");
+        QTest::newRow("typed with it") << QStringLiteral("partners.xlsx");
+    }
+
+    // In Qt's own dialog, typed by keys: one question, the program's, about the final name, with 아니요
+    // the default; Enter there keeps the file and brings the file dialog back.
+    void realDialogAsksOnce()
+    {
+        QFETCH(QString, typed);
+        TDialogs::InstallQtTranslations();
+        const QString file = QDir(DocumentsFolder()).filePath(QStringLiteral("partners.xlsx"));
+        WriteFile(file, "before");
+        QStringList questions;
+        QString defaultButton;
+        QString offeredAgain;
+        int dialogs = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                questions << box->text();
+                defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                                Qt::Key_Return);
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (!name || !dialog->isVisible())
+                    return;
+                if (++dialogs == 1) {
+                    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(name, typed);
+                    QTest::keyClick(name, Qt::Key_Return);
+                } else {
+                    offeredAgain = QDir(dialog->directory()).filePath(name->text());
+                    QTest::keyClick(name, Qt::Key_Escape);
+                    poll.stop();
+                }
+            }
+        });
+        poll.start();
+        TExportGrid grid;
+        ExportGridToExcel(&grid.View);
+        poll.stop();
+        const QByteArray after = ReadFile(file);
+        QFile::remove(file);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().contains(QStringLiteral("partners.xlsx 파일이 이미 있습니다")),
+                 qPrintable(questions.first()));
+        QCOMPARE(defaultButton, QStringLiteral("아니요(&N)"));
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(offeredAgain, file);
+        QCOMPARE(after, QByteArray("before"));
+    }
+
+    void sharedTmpdirNeverUsed_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("with the runtime folder") << true;
+        QTest::newRow("without it: the settings folder") << false;
+    }
+
+    // TMPDIR is a folder every account may write, without the sticky bit: the workbook is packed and the
+    // PDF printed in a folder of the user's alone all the same, nothing is made in TMPDIR, and nothing
+    // is left in the private folders.
+    void sharedTmpdirNeverUsed()
+    {
+        QFETCH(bool, runtimeFolder);
+        QTemporaryDir base;
+        const QTemporaryDir dir; // the user's folder, made before TMPDIR is set
+        const QString shared = base.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+        const TEnvironmentValue tmpdir("TMPDIR", shared);
+        std::optional<TEnvironmentValue> runtime;
+        if (!runtimeFolder)
+            runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
+        QCOMPARE(QDir::tempPath(), shared);
+
+        TLongGrid grid(3000);
+        TWorkWatch progress(shared);
+        const QString workbook = dir.filePath(QStringLiteral("목록.xlsx"));
+        QCOMPARE(int(WriteGridWorkbook(&grid.View, workbook, progress).Outcome),
+                 int(TGridExportResult::Written));
+        QVERIFY2(progress.Shared.isEmpty(), qPrintable(progress.Shared.join(QLatin1Char(' '))));
+        QCOMPARE(progress.PrivateFolders, 1);
+        QCOMPARE(ReadSheet(workbook).size(), 3001 * 4);
+
+        TPrinterChoice job = ReportPrinterChoice();
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile = dir.filePath(QStringLiteral("현금출납장.pdf"));
+        QString printedAt;
+        QStringList sharedWhilePrinting;
+        TScriptedResponder responder;
+        QCOMPARE(int(PrintJob(job, QStringLiteral("현금출납장"),
+                              [&](QPrinter &printer) {
+                                  printedAt = printer.outputFileName();
+                                  sharedWhilePrinting = FilesIn(shared);
+                                  return DrawPage(printer);
+                              })),
+                 int(TPrintOutcome::Printed));
+        QVERIFY(responder.Asked.isEmpty());
+        QCOMPARE(sharedWhilePrinting, QStringList());
+        QCOMPARE(QFileInfo(QFileInfo(printedAt).path()).path(), TPrivateFolder::Parent());
+        QVERIFY(TPrivateFolder::Parent().startsWith(
+            runtimeFolder ? QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR")).canonicalFilePath()
+                          : QFileInfo(ConfigFolder()).canonicalFilePath()));
+        QVERIFY(ReadFile(job.OutputFile).startsWith("%PDF"));
+        QCOMPARE(FilesIn(shared), QStringList());
+        QCOMPARE(FilesIn(TPrivateFolder::Parent()), QStringList());
+    }
+
+    void withoutProc_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("workbook") << int(Workbook);
+        QTest::newRow("text") << int(TextFile);
+        QTest::newRow("PDF file") << int(PdfFile);
+    }
+
+    // Where /proc is not mounted every save works as anywhere else.
+    void withoutProc()
+    {
+        QB_IN_OWN_MOUNT_NAMESPACE();
+        QFETCH(int, kind);
+        const TTmpfs hidden(QStringLiteral("/proc"), "size=16k");
+        QVERIFY(hidden.Mounted);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/self")));
+        QTemporaryDir dir;
+        TExportGrid grid;
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, dir.filePath(QStringLiteral("거래처")));
+        SaveAs(TSaveKind(kind), &grid.View);
+        const QString extension = kind == Workbook   ? QStringLiteral(".xlsx")
+                                  : kind == TextFile ? QStringLiteral(".txt")
+                                                     : QStringLiteral(".pdf");
+        const QString file = dir.filePath(QStringLiteral("거래처") + extension);
+        QCOMPARE(responder.Asked.size(), kind == Workbook ? 2 : 1);
+        if (kind == Workbook) {
+            QCOMPARE(responder.Asked.at(1).text, QStringLiteral("작업을 완료하였습니다."));
+            QCOMPARE(ReadSheet(file).value(QStringLiteral("A2")).Value, QStringLiteral("00123"));
+        } else {
+            QVERIFY(QFileInfo(file).size() > 0);
+        }
+        QCOMPARE(FilesIn(dir.path()), QStringList{QFileInfo(file).fileName()});
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("workFolderFull");
+        QTest::newRow("text, its disk full") << int(TextFile) << false;
+        QTest::newRow("workbook, its disk full") << int(Workbook) << false;
+        QTest::newRow("PDF file, its disk full") << int(PdfFile) << false;
+        QTest::newRow("workbook, the private folder's disk full") << int(Workbook) << true;
+        QTest::newRow("PDF file, the private folder's disk full") << int(PdfFile) << true;
+    }
+
+    // A full disk, where the file goes or where the private folder is: the user is told in Korean, with
+    // the file's name, that the disk is full and that the file that was there is kept, as it was; nothing
+    // is left behind.
+    void fullDisk()
+    {
+        QB_IN_OWN_MOUNT_NAMESPACE();
+        QFETCH(int, kind);
+        QFETCH(bool, workFolderFull);
+        QTemporaryDir dir;
+        QTemporaryDir runtime;
+        const QString full = workFolderFull ? runtime.path() : dir.path();
+        const TTmpfs small(full, "size=256k,mode=0700");
+        QVERIFY(small.Mounted);
+        const TEnvironmentValue runtimeFolder("XDG_RUNTIME_DIR", runtime.path());
+        const QString name = kind == Workbook   ? QStringLiteral("거래처.xlsx")
+                             : kind == TextFile ? QStringLiteral("거래처.txt")
+                                                : QStringLiteral("거래처.pdf");
+        const QString file = dir.filePath(name);
+        WriteFile(file, "before");
+        const QString filler = QDir(full).filePath(QStringLiteral("filler"));
+        QVERIFY(FillDisk(filler));
+        const QStringList before = FilesIn(dir.path());
+        TLongGrid grid(3000);
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Ok, file);
+        responder.Queue(TDialogs::Yes); // replace it
+        SaveAs(TSaveKind(kind), &grid.View);
+
+        QCOMPARE(responder.Asked.size(), 3);
+        const TDialogRequest &told = responder.Asked.last();
+        QCOMPARE(told.icon, TDialogs::Critical);
+        QVERIFY2(told.text.startsWith(QDir::toNativeSeparators(file) +
+                                      QStringLiteral(" 파일을 저장하지 못했습니다.")),
+                 qPrintable(told.text));
+        QVERIFY2(told.text.contains(QStringLiteral("디스크에 남은 공간이 없습니다.")), qPrintable(told.text));
+        QVERIFY2(
+            told.text.contains(
+                QStringLiteral("원래 있던 %1 파일은 그대로 있습니다.").arg(QDir::toNativeSeparators(file))),
+            qPrintable(told.text));
+        if (workFolderFull)
+            QVERIFY2(told.text.contains(QStringLiteral("작업 폴더")), qPrintable(told.text));
+        QCOMPARE(ReadFile(file), QByteArray("before"));
+        QCOMPARE(FilesIn(dir.path()), before);
+        QCOMPARE(FilesIn(TPrivateFolder::Parent()), QStringList());
+        QCOMPARE(FilesIn(PartialFileRecords()), QStringList());
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,6 +24,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -603,6 +605,104 @@ private slots:
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(SuggestedPdfFile(TitleWithPeriod(title, lines)), QDir(documents).filePath(file));
         QVERIFY(QFileInfo(documents).isDir());
+    }
+
+    void printDialogFileName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("there");    // a file under the final name
+        QTest::addColumn<bool>("replace");  // the answer to the program's question
+        QTest::addColumn<QString>("saved"); // empty: nothing printed
+        QTest::newRow("bare name, no file") << "목록" << false << false << "목록.pdf";
+        QTest::newRow("bare name, file there, 아니요") << "목록" << true << false << QString();
+        QTest::newRow("bare name, file there, 예") << "목록" << true << true << "목록.pdf";
+        QTest::newRow("whole name in capitals") << "목록.PDF" << false << false << "목록.PDF";
+    }
+
+    // A name typed in the print dialog's file box is written under the name the save dialog would give it
+    // (".pdf" added unless it ends in it), and a file there is replaced only when the user says so, 아니요
+    // the default, which brings the print dialog back at that name. Typed in Qt's own dialog by keys.
+    void printDialogFileName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, there);
+        QFETCH(bool, replace);
+        QFETCH(QString, saved);
+        QTranslator qtTranslator;
+        QVERIFY(qtTranslator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QApplication::installTranslator(&qtTranslator);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("목록.pdf"));
+        if (there) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("before");
+        }
+        QStringList questions;
+        QString defaultButton;
+        QStringList offered; // the file box each time the print dialog came
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                questions << box->text();
+                defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+                if (!replace) {
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                                    Qt::Key_Return);
+                    return;
+                }
+                for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                    if (button->text().startsWith(QStringLiteral("예"))) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                }
+            } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal); dialog && dialog->isVisible()) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+                if (!name || !name->isVisible())
+                    return;
+                offered << name->text();
+                if (offered.size() > 1) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    return;
+                }
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+                TypeText(name, dir.filePath(typed));
+                if (auto *popup = QApplication::activePopupWidget())
+                    popup->hide();
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        });
+        TPrinterChoice choice = ReportPrinterChoice();
+        choice.PrinterName = PdfPrinterName;
+        poll.start();
+        const std::optional<TPrinterChoice> job =
+            AskPrintRange(QStringLiteral("인쇄"), 2, choice, QStringLiteral("목록"));
+        poll.stop();
+        QApplication::removeTranslator(&qtTranslator);
+
+        QCOMPARE(questions.size(), there ? 1 : 0);
+        if (there) {
+            QVERIFY2(questions.first().startsWith(QDir::toNativeSeparators(file) +
+                                                  QStringLiteral(" 파일이 이미 있습니다")),
+                     qPrintable(questions.first()));
+            QCOMPARE(defaultButton, QStringLiteral("아니요(&N)"));
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("before"));
+        }
+        QCOMPARE(job.has_value(), !saved.isEmpty());
+        if (job)
+            QCOMPARE(job->OutputFile, dir.filePath(saved));
+        else
+            QCOMPARE(offered.value(1), file); // the dialog came again at the name refused
+        QCOMPARE(offered.size(), job ? 1 : 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 there ? QStringList{QStringLiteral("목록.pdf")} : QStringList());
     }
 
     void printRange_data()

@@ -306,7 +306,7 @@ private slots:
     {
         QTest::addColumn<QList<int>>("buttons"); // the answers to the first print's dialogs
         QTest::addColumn<QStringList>("values");
-        QTest::addColumn<bool>("failed"); // "인쇄를 시작할 수 없습니다."
+        QTest::addColumn<bool>("failed"); // the file could not be made: said with its name and why
         QTest::newRow("dialog cancelled") << QList<int>{TDialogs::Cancel} << QStringList{QString()} << false;
         QTest::newRow("a selection prints nothing")
             << QList<int>{TDialogs::Ok} << QStringList{QStringLiteral("selection")} << false;
@@ -339,7 +339,10 @@ private slots:
             }
             form->btnPrint->click();
             QCOMPARE(first.Asked.size(), buttons.size() + (failed ? 1 : 0));
-            QCOMPARE(first.Asked.last().text == QStringLiteral("인쇄를 시작할 수 없습니다."), failed);
+            const QString notSaved =
+                QStringLiteral("%1 파일을 저장하지 못했습니다.\n폴더가 없습니다.")
+                    .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("no/such/folder/first.pdf"))));
+            QCOMPARE(first.Asked.last().text == notSaved, failed);
         }
         QVERIFY(QDir(dir.path()).isEmpty());
 

@@ -1,0 +1,213 @@
+#include "base/PrivateFolder.h"
+
+#include "base/Preference.h"
+#include "base/SystemFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
+constexpr mode_t OthersAny = S_IRWXG | S_IRWXO;
+constexpr int MakeAttempts = 5;
+
+QString Shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Empty when the folder is the user's own and closed to others as closedTo says; otherwise why not.
+QString NotOwnFolder(const QString &folder, mode_t closedTo)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QStringLiteral("%1: %2").arg(Shown(folder), FileErrorText(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1 은(는) 폴더가 아닙니다.").arg(Shown(folder));
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("%1 폴더의 주인이 이 사용자가 아닙니다.").arg(Shown(folder));
+    if (info.st_mode & closedTo)
+        return QStringLiteral("%1 폴더에 다른 사용자도 쓸 수 있습니다.").arg(Shown(folder));
+    return {};
+}
+
+// Empty when nobody but the user and the system can change where the folder's path leads: every folder
+// above it belongs to the user or to root, and no other may write one unless its sticky bit keeps them
+// from moving what is not theirs (as in /tmp).
+QString UnsafeAncestor(const QString &folder)
+{
+    QString path = QFileInfo(folder).path();
+    for (;;) {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return QStringLiteral("%1: %2").arg(Shown(path), FileErrorText(errno));
+        if (info.st_uid != ::geteuid() && info.st_uid != 0)
+            return QStringLiteral("%1 폴더의 주인이 다른 사용자입니다.").arg(Shown(path));
+        if ((info.st_mode & OthersWrite) && !(info.st_mode & S_ISVTX))
+            return QStringLiteral("%1 폴더에 다른 사용자도 쓸 수 있습니다.").arg(Shown(path));
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            return {};
+        path = above;
+    }
+}
+
+// The folder's own subfolder name, made for the user alone when missing; empty with why on failure.
+QString WorkFolderIn(const QString &folder, const QString &name, QString &why)
+{
+    const QString work = QDir(folder).filePath(name);
+    const QByteArray path = QFile::encodeName(work);
+    if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        why = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(work), FileErrorText(errno));
+        return {};
+    }
+    why = NotOwnFolder(work, 0);
+    if (!why.isEmpty())
+        return {};
+    // The program's own folder, opened by another hand: closed again before anything is made in it.
+    if (::chmod(path.constData(), S_IRWXU) != 0) {
+        why = QStringLiteral("%1: %2").arg(Shown(work), FileErrorText(errno));
+        return {};
+    }
+    return work;
+}
+
+QString Usable(const QString &folder, mode_t closedTo)
+{
+    const QString own = NotOwnFolder(folder, closedTo);
+    return own.isEmpty() ? UnsafeAncestor(folder) : own;
+}
+
+// Removes the folders that runs killed while they used them left behind: those nobody holds locked.
+void RemoveLeftovers(const QString &parent)
+{
+    const QDir folder(parent);
+    for (const QString &name :
+         folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info = {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
+            QDir(path).removeRecursively();
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QString TPrivateFolder::Parent(QString *why)
+{
+    QString reason;
+    // The runtime folder first: the system makes it for the user alone and empties it at logout.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime)) {
+        const QString folder = QFileInfo(runtime).canonicalFilePath();
+        if (!folder.isEmpty() && Usable(folder, OthersAny).isEmpty()) {
+            const QString work = WorkFolderIn(folder, QStringLiteral("quillbrook"), reason);
+            if (!work.isEmpty())
+                return work;
+        }
+    }
+    const QString config = ConfigFolder();
+    const QString folder = MakePrivateFolder(config) ? QFileInfo(config).canonicalFilePath() : QString();
+    if (folder.isEmpty())
+        reason = QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(Shown(config));
+    else
+        reason = Usable(folder, OthersWrite);
+    QString work;
+    if (reason.isEmpty())
+        work = WorkFolderIn(folder, QStringLiteral("work"), reason);
+    if (why)
+        *why = reason;
+    return work;
+}
+
+TPrivateFolder::TPrivateFolder()
+{
+    QString why;
+    const QString parent = Parent(&why);
+    if (parent.isEmpty()) {
+        m_error = QStringLiteral("작업 폴더를 안전하게 만들 수 없습니다: %1").arg(why);
+        return;
+    }
+    RemoveLeftovers(parent);
+    for (int attempt = 0; attempt < MakeAttempts && m_fd < 0; ++attempt) {
+        QByteArray path = QFile::encodeName(QDir(parent).filePath(QStringLiteral("XXXXXX")));
+        if (!::mkdtemp(path.data())) {
+            m_error = QStringLiteral("%1 폴더에 작업 폴더를 만들 수 없습니다: %2")
+                          .arg(Shown(parent), FileErrorText(errno));
+            return;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Locked before it is used, and still there once locked: another copy of the program that took it
+        // for a leftover in the moment before has removed it, and a new one is made.
+        struct stat info = {};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (locked && ::fstat(fd, &info) == 0 && info.st_nlink > 0 && info.st_uid == ::geteuid() &&
+            !(info.st_mode & OthersAny)) {
+            m_fd = fd;
+            m_path = QFile::decodeName(path);
+        } else {
+            ::close(fd);
+        }
+    }
+    if (m_fd < 0)
+        m_error = QStringLiteral("%1 폴더에 작업 폴더를 만들 수 없습니다.").arg(Shown(parent));
+}
+
+TPrivateFolder::~TPrivateFolder()
+{
+    if (m_fd < 0)
+        return;
+    QDir(m_path).removeRecursively();
+    ::close(m_fd);
+}
+
+QString TPrivateFolder::MakeFile(const QString &name)
+{
+    const QString path = QDir(m_path).filePath(name);
+    const int fd = IsValid() ? ::open(QFile::encodeName(path).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR)
+                             : -1;
+    if (fd < 0) {
+        m_error = QStringLiteral("작업 폴더 %1에 파일을 만들 수 없습니다: %2")
+                      .arg(Shown(m_path), FileErrorText(IsValid() ? errno : ENOENT));
+        return {};
+    }
+    ::close(fd);
+    return path;
+}
+
+int TPrivateFolder::OpenFile(const QString &name) const
+{
+    const int fd =
+        ::open(QFile::encodeName(QDir(m_path).filePath(name)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info = {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+QString TPrivateFolder::WriteFailure(int error) const
+{
+    if (error == 0 && DiskFull(m_path))
+        error = ENOSPC;
+    return QStringLiteral("작업 폴더 %1에 쓰지 못했습니다: %2").arg(Shown(m_path), FileErrorText(error));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// A folder of this user's alone for the files the program hands to a writer that opens them by name (the
+// PDF file printer, the workbook's packer: not its unnamed temporary files, which are safe anywhere and
+// may be large) before it copies them, through a descriptor, into the file the
+// user chose (TPartialFile). It is made new, readable by the user alone, in the user's runtime folder
+// ($XDG_RUNTIME_DIR) when that is the user's own and closed to everyone else, otherwise in the settings
+// folder: never in a folder another account may write (a shared TMPDIR), so that nobody can swap it or a
+// file in it. It goes with its files when the object goes; one left by a run that was killed is removed
+// when the next one is made.
+class TPrivateFolder
+{
+public:
+    TPrivateFolder();
+    ~TPrivateFolder();
+    TPrivateFolder(const TPrivateFolder &) = delete;
+    TPrivateFolder &operator=(const TPrivateFolder &) = delete;
+
+    bool IsValid() const { return m_fd >= 0; }
+    QString Path() const { return m_path; }
+    // Why the folder, or a file in it, could not be made: in Korean, naming the folder.
+    QString ErrorString() const { return m_error; }
+
+    // Makes the new, empty file name in the folder (never one that was there, never through a link) for a
+    // writer that opens it by name. Its path, or empty (ErrorString).
+    QString MakeFile(const QString &name);
+    // Opens a file of the folder for reading: a regular file of the user's, never a link. -1 on failure.
+    int OpenFile(const QString &name) const;
+    // Why writing into the folder failed, in Korean: the system's error when it is known, otherwise
+    // whether the folder's disk is full.
+    QString WriteFailure(int error) const;
+
+    // The folder the private folders are made in, made when missing: "quillbrook" in the runtime folder,
+    // or "work" in the settings folder. Empty when neither is safe, with the reason in why.
+    static QString Parent(QString *why = nullptr);
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_fd = -1; // the folder itself, locked while it is used
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// What a failed file operation's system error (errno) means, said in Korean for a user: "디스크에 남은
+// 공간이 없습니다." for ENOSPC. An error without a text of its own is named by its number and the system's
+// text.
+QString FileErrorText(int error);
+
+// Whether the disk of folder is full: less room left on it than a write needs (a megabyte), told by the
+// system. For a write that came short without saying why.
+bool DiskFull(const QString &folder);
+
+// A file descriptor of the system's, closed when it goes.
+class TFileDescriptor
+{
+public:
+    explicit TFileDescriptor(int fd = -1)
+        : m_fd(fd)
+    {}
+    ~TFileDescriptor() { Close(); }
+    TFileDescriptor(const TFileDescriptor &) = delete;
+    TFileDescriptor &operator=(const TFileDescriptor &) = delete;
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    void Close();
+
+private:
+    int m_fd;
+};

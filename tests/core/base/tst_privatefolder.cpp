@@ -1,0 +1,274 @@
+#include "EnvironmentValue.h"
+#include "TestSupport.h"
+#include "base/Preference.h"
+#include "base/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder's mode changed for the life of the object.
+class TFolderMode
+{
+public:
+    TFolderMode(const QString &folder, mode_t mode)
+        : m_folder(QFile::encodeName(folder))
+    {
+        struct stat info = {};
+        m_ok = ::stat(m_folder.constData(), &info) == 0 && ::chmod(m_folder.constData(), mode) == 0;
+        m_previous = info.st_mode & 07777;
+    }
+    ~TFolderMode()
+    {
+        if (m_ok)
+            ::chmod(m_folder.constData(), m_previous);
+    }
+    TFolderMode(const TFolderMode &) = delete;
+    TFolderMode &operator=(const TFolderMode &) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    QByteArray m_folder;
+    mode_t m_previous = 0;
+    bool m_ok = false;
+};
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+QString Canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+enum TRuntime {
+    UsersAlone,
+    Unset,
+    Relative,
+    OpenToEnter,
+    OpenToWrite,
+    AnotherUsers,
+    InsideSharedFolder,
+    InsideStickyFolder
+};
+
+// Another run of the program that made its folder and a file in it: killed there (it ends without
+// removing anything), or still running until the pipe it waits on closes. Answers the folder's path.
+QString OtherRunsFolder(bool killed, int &holdOpen, pid_t &child)
+{
+    int told[2] = {-1, -1};
+    int hold[2] = {-1, -1};
+    if (::pipe(told) != 0 || ::pipe(hold) != 0)
+        return {};
+    child = ::fork();
+    if (child == 0) {
+        ::close(told[0]);
+        ::close(hold[1]);
+        auto *folder = new TPrivateFolder; // never freed: as a kill leaves it
+        folder->MakeFile(QStringLiteral("print.pdf"));
+        const QByteArray path = QFile::encodeName(folder->Path());
+        static_cast<void>(::write(told[1], path.constData(), size_t(path.size())));
+        ::close(told[1]);
+        char c = 0;
+        if (!killed)
+            static_cast<void>(::read(hold[0], &c, 1));
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    ::close(hold[0]);
+    holdOpen = hold[1];
+    QByteArray path;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(told[0], buffer, sizeof buffer)) > 0)
+        path.append(buffer, got);
+    ::close(told[0]);
+    return QFile::decodeName(path);
+}
+
+} // namespace
+
+class TestPrivateFolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A new folder for the user alone, made in the runtime folder, and gone with its files at the end;
+    // its files are made new, never over one that is there, and read back never through a link.
+    void madeForTheUserAlone()
+    {
+        QString path;
+        {
+            TPrivateFolder folder;
+            QVERIFY2(folder.IsValid(), qPrintable(folder.ErrorString()));
+            path = folder.Path();
+            QCOMPARE(QFileInfo(path).path(), QDir(Canonical(qEnvironmentVariable("XDG_RUNTIME_DIR")))
+                                                 .filePath(QStringLiteral("quillbrook")));
+            QCOMPARE(ModeOf(path), mode_t(0700));
+            QCOMPARE(QFileInfo(path).ownerId(), uint(::geteuid()));
+
+            const QString file = folder.MakeFile(QStringLiteral("print.pdf"));
+            QCOMPARE(file, QDir(path).filePath(QStringLiteral("print.pdf")));
+            QCOMPARE(ModeOf(file), mode_t(0600));
+            QCOMPARE(QFileInfo(file).size(), 0);
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write("pdf");
+            written.close();
+            QVERIFY(folder.MakeFile(QStringLiteral("print.pdf")).isEmpty());
+            QVERIFY(folder.ErrorString().contains(QDir::toNativeSeparators(path)));
+
+            const int fd = folder.OpenFile(QStringLiteral("print.pdf"));
+            QVERIFY(fd >= 0);
+            char content[8] = {};
+            QCOMPARE(::read(fd, content, sizeof content), ssize_t(3));
+            ::close(fd);
+            QVERIFY(QFile::link(file, QDir(path).filePath(QStringLiteral("link.pdf"))));
+            QCOMPARE(folder.OpenFile(QStringLiteral("link.pdf")), -1);
+        }
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void whereItIsMade_data()
+    {
+        QTest::addColumn<int>("runtime");
+        QTest::addColumn<bool>("inRuntime");
+        QTest::newRow("runtime folder of the user's alone") << int(UsersAlone) << true;
+        QTest::newRow("no runtime folder") << int(Unset) << false;
+        QTest::newRow("a relative runtime folder") << int(Relative) << false;
+        QTest::newRow("runtime folder others may enter") << int(OpenToEnter) << false;
+        QTest::newRow("runtime folder others may write") << int(OpenToWrite) << false;
+        QTest::newRow("runtime folder of another user") << int(AnotherUsers) << false;
+        QTest::newRow("runtime folder in a folder others may write") << int(InsideSharedFolder) << false;
+        QTest::newRow("runtime folder in a sticky shared folder") << int(InsideStickyFolder) << true;
+    }
+
+    // The runtime folder is taken only when it is the user's, closed to others, and reached through
+    // folders nobody else can change; otherwise the settings folder, and nothing is made in the runtime
+    // folder refused.
+    void whereItIsMade()
+    {
+        QFETCH(int, runtime);
+        QFETCH(bool, inRuntime);
+        QTemporaryDir base;
+        const QString parent = base.filePath(QStringLiteral("shared"));
+        const QString folder = QDir(parent).filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        switch (TRuntime(runtime)) {
+        case OpenToEnter:
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            break;
+        case OpenToWrite:
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+            break;
+        case AnotherUsers:
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+            break;
+        case InsideSharedFolder:
+            QVERIFY(::chmod(QFile::encodeName(parent).constData(), 0777) == 0);
+            break;
+        case InsideStickyFolder:
+            QVERIFY(::chmod(QFile::encodeName(parent).constData(), 01777) == 0);
+            break;
+        default:
+            break;
+        }
+        std::optional<QString> value = folder;
+        if (runtime == Unset)
+            value.reset();
+        else if (runtime == Relative)
+            value = QStringLiteral("runtime");
+        const TEnvironmentValue environment("XDG_RUNTIME_DIR", value);
+
+        TPrivateFolder made;
+        QVERIFY2(made.IsValid(), qPrintable(made.ErrorString()));
+        const QString expected = inRuntime ? QDir(Canonical(folder)).filePath(QStringLiteral("quillbrook"))
+                                           : QDir(Canonical(ConfigFolder())).filePath(QStringLiteral("work"));
+        QCOMPARE(QFileInfo(made.Path()).path(), expected);
+        QCOMPARE(TPrivateFolder::Parent(), expected);
+        if (!inRuntime)
+            QCOMPARE(Entries(folder), QStringList());
+    }
+
+    void refusedWhereOthersMayWrite_data()
+    {
+        QTest::addColumn<bool>("above");
+        QTest::newRow("the settings folder") << false;
+        QTest::newRow("a folder above it") << true;
+    }
+
+    // Without a runtime folder of the user's, a settings folder another account may write (or one reached
+    // through such a folder) is refused: nothing is made, and the user is told which folder it is.
+    void refusedWhereOthersMayWrite()
+    {
+        QFETCH(bool, above);
+        const TEnvironmentValue environment("XDG_RUNTIME_DIR", std::nullopt);
+        QVERIFY(MakePrivateFolder(ConfigFolder()));
+        const QString opened = above ? QFileInfo(ConfigFolder()).path() : ConfigFolder();
+        const QStringList before = Entries(ConfigFolder());
+        QString path;
+        QString error;
+        {
+            const TFolderMode shared(opened, 0777);
+            QVERIFY(shared.Ok());
+            TPrivateFolder made;
+            path = made.Path();
+            error = made.ErrorString();
+            QVERIFY(!made.IsValid());
+            QVERIFY(made.MakeFile(QStringLiteral("print.pdf")).isEmpty());
+        }
+        QVERIFY(path.isEmpty());
+        QVERIFY2(error.contains(QDir::toNativeSeparators(Canonical(opened))), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("다른 사용자도 쓸 수 있습니다")), qPrintable(error));
+        QCOMPARE(Entries(ConfigFolder()), before);
+    }
+
+    // A folder left by a run killed while it used it is removed when the next one is made, with its
+    // files; one a running copy holds stays.
+    void leftoversOfAKilledRun()
+    {
+        int holdKilled = -1;
+        int holdRunning = -1;
+        pid_t killed = -1;
+        pid_t running = -1;
+        const QString held = OtherRunsFolder(false, holdRunning, running);
+        const QString left = OtherRunsFolder(true, holdKilled, killed);
+        QVERIFY(::waitpid(killed, nullptr, 0) == killed);
+        QVERIFY(QFileInfo::exists(QDir(left).filePath(QStringLiteral("print.pdf"))));
+        QVERIFY(QFileInfo::exists(QDir(held).filePath(QStringLiteral("print.pdf"))));
+        {
+            TPrivateFolder next;
+            QVERIFY(next.IsValid());
+            QVERIFY(!QFileInfo::exists(left));
+            QVERIFY(QFileInfo::exists(QDir(held).filePath(QStringLiteral("print.pdf"))));
+            QCOMPARE(Entries(TPrivateFolder::Parent()).size(), 2);
+        }
+        ::close(holdKilled);
+        ::close(holdRunning);
+        QVERIFY(::waitpid(running, nullptr, 0) == running);
+        const TPrivateFolder after;
+        QCOMPARE(Entries(TPrivateFolder::Parent()), QStringList{QFileInfo(after.Path()).fileName()});
+    }
+};
+
+QB_TEST_MAIN(TestPrivateFolder)
+#include "tst_privatefolder.moc"
