@@ -38,7 +38,7 @@ public:
     static constexpr int IntervalMs = 100;
     static constexpr int BudgetMs = 20;
     static constexpr int LookIntervalMs = 30000;
-    static constexpr int CatchUpSliceMs = 25;
+    static constexpr int CatchUpSliceMs = 20;
 
     explicit TCalcStockValue(QObject *parent = nullptr);
 
@@ -95,7 +95,7 @@ private:
     TdmBLL m_bll;
     TStockCatchUp m_catchUp;
     // The movements a slice computes in a millisecond, and what its commit takes, as the slices before went.
-    double m_catchUpPerMs = 40;
+    double m_catchUpPerMs = 16;
     double m_catchUpCommitMs = 5;
     bool m_busy = false;
     bool m_started = false;

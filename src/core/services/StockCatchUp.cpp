@@ -328,7 +328,9 @@ TStockCatchUp::TSlice TStockCatchUp::Slice(qint64 movements)
             continue;
         }
         slice.Movements += ItemCost;
-        if (!integer) {
+        const qint64 id = item.toLongLong();
+        // Items are numbered within an int: an id past that names none either.
+        if (!integer || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) {
             QSqlQuery &drop = Prepared(DropItem);
             drop.bindValue(QStringLiteral(":item"), item);
             Exec(drop);
@@ -338,7 +340,7 @@ TStockCatchUp::TSlice TStockCatchUp::Slice(qint64 movements)
                     QStringLiteral("delete from stockrundirty where typeof(itemid) <> 'integer'"));
             continue;
         }
-        const int itemId = item.toLongLong();
+        const int itemId = int(id);
         bool whole = false;
         slice.Movements +=
             CatchUpItem(itemId, key, std::max<qint64>(1, movements - slice.Movements + ItemCost), whole);
@@ -346,10 +348,7 @@ TStockCatchUp::TSlice TStockCatchUp::Slice(qint64 movements)
             m_from = itemId; // the rest of the item first
             break;
         }
-        if (itemId == std::numeric_limits<qint64>::max())
-            m_from.reset();
-        else
-            m_from = itemId + 1;
+        m_from = qint64(itemId) + 1;
     }
     QSqlQuery &left = Prepared(AnyLeft);
     Exec(left);

@@ -123,17 +123,17 @@ private slots:
         QVERIFY(spy.dialog.isEmpty()); // nothing was left to drain
     }
 
-    // Keys that name no item (an item id that is not an integer, a real, an item the books do not have,
-    // with kept rows left over) and the key a movement without an item leaves (noted for item 0) are
-    // dropped by the catch-up, with a key of a real item beside them; the queue then rests, using next to
-    // no processor time, where before it went on looking for those items every tick.
+    // Keys that name no item (an item id that is not an integer, a real, one past the items' numbers, an
+    // item the books do not have, with kept rows left over) and the key a movement without an item leaves
+    // (noted for item 0) are dropped by the catch-up, with a key of a real item beside them; the queue then
+    // rests, using next to no processor time, where before it went on looking for those items every tick.
     void keysOfNoItemAreDropped()
     {
         TTestCompany company;
         const int item = Stocked();
         const int noSuchItem = item + 1000;
         ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values ('x', '2026-01-05'), (5.5, "
-                                 "'2026-01-06'), (%1, '2026-01-07')")
+                                 "'2026-01-06'), (%1, '2026-01-07'), (5000000000, '2026-01-07')")
                       .arg(noSuchItem));
         ExecQuery(QStringLiteral("insert into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, "
                                  "piss, pnet, pval, pneg) values (%1, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)")
