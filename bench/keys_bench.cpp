@@ -302,16 +302,35 @@ void RebuildItemsWithKeys()
 
 struct TCatchUpTurn
 {
-    double OpenMs = 0;    // the open's slice
-    double WallMs = 0;    // from the open to the last key caught up
-    double CpuMs = 0;     // the program's processor time meanwhile
-    double LongestMs = 0; // the longest the event loop was held
-    int Over50 = 0;       // holds over 50 ms
+    double OpenMs = 0;       // the open's slice
+    double WallMs = 0;       // from the open to the last key caught up
+    double CpuMs = 0;        // the program's processor time meanwhile
+    double LongestMs = 0;    // the longest the event loop was held
+    int Over50 = 0;          // holds over 50 ms
+    double LongestCpuMs = 0; // the most processor time the main thread spent within one hold
+    int CpuOver50 = 0;       // holds of over 50 ms of it
+    int Slices = 0;          // holds of over 1 ms of it: the slices
+    std::vector<double> SliceCpuMs;
     QString Digest;
 };
 
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * share)];
+}
+
+// The main thread's processor time so far, in milliseconds.
+double ThreadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The books opened as the program opens them and their keys caught up by the background, the event loop
-// running; a timer of no interval tells how long the loop was held between its turns.
+// running; a timer of no interval tells how long the loop was held between its turns, by the clock and in
+// the main thread's processor time (a machine shared with other work also holds it by not running it).
 TCatchUpTurn CatchUpInTheLoop(const QString &file)
 {
     TCatchUpTurn turn;
@@ -326,12 +345,22 @@ TCatchUpTurn CatchUpInTheLoop(const QString &file)
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(0);
     qint64 last = wall.nsecsElapsed();
+    double lastCpu = ThreadCpuMilliseconds();
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = wall.nsecsElapsed();
+        const double nowCpu = ThreadCpuMilliseconds();
         const double held = double(now - last) / 1e6;
+        const double heldCpu = nowCpu - lastCpu;
         turn.LongestMs = std::max(turn.LongestMs, held);
         turn.Over50 += held > 50 ? 1 : 0;
+        turn.LongestCpuMs = std::max(turn.LongestCpuMs, heldCpu);
+        turn.CpuOver50 += heldCpu > 50 ? 1 : 0;
+        if (heldCpu > 1) {
+            ++turn.Slices;
+            turn.SliceCpuMs.push_back(heldCpu);
+        }
         last = now;
+        lastCpu = nowCpu;
         if (!queue.CatchingUp())
             loop.quit();
     });
@@ -363,24 +392,26 @@ void CatchUp(int movements, int keysPerItem)
     OpenBenchCompany(movements, dir.path());
     // Keys at movements of each item picked evenly over its history, as an outside tool or an older copy
     // leaves them.
-    ExecQuery(
-        QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, skey from "
-                       "(select itemid, skey, row_number() over (partition by itemid order by (pkid * "
-                       "7919) %% 10007, pkid) as n from inventorytrack where itemid between 1 and 1000) "
-                       "where n <= %1")
-            .arg(keysPerItem));
+    ExecQuery(QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, skey from "
+                             "(select itemid, skey, row_number() over (partition by itemid order by (pkid * "
+                             "7919) % 10007, pkid) as n from inventorytrack where itemid between 1 and 1000) "
+                             "where n <= %1")
+                  .arg(keysPerItem));
     const int keys = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
     const QString left = DbConnection().databaseName();
     CloseDbConnection();
 
     QTemporaryDir work;
-    std::vector<double> rebuilds, walls, cpus, opens, longest;
+    std::vector<double> rebuilds, rebuildCpus, walls, cpus, opens, longest, longestCpu, slices, sliceCpu;
     int over50 = 0;
+    int cpuOver50 = 0;
     QString rebuiltDigest;
     bool agree = true;
     for (int round = 0; round < 3; ++round) {
         OpenDbConnection(Copy(left, work));
+        const double cpu = CpuMilliseconds();
         rebuilds.push_back(Milliseconds(RebuildItemsWithKeys));
+        rebuildCpus.push_back(CpuMilliseconds() - cpu);
         const QString digest = KeptDigest();
         CloseDbConnection();
         if (rebuiltDigest.isEmpty())
@@ -391,13 +422,21 @@ void CatchUp(int movements, int keysPerItem)
         cpus.push_back(turn.CpuMs);
         opens.push_back(turn.OpenMs);
         longest.push_back(turn.LongestMs);
+        longestCpu.push_back(turn.LongestCpuMs);
+        slices.push_back(turn.Slices);
+        sliceCpu.insert(sliceCpu.end(), turn.SliceCpuMs.begin(), turn.SliceCpuMs.end());
         over50 += turn.Over50;
+        cpuOver50 += turn.CpuOver50;
     }
     std::printf(
-        "| %d | %d | %.2f s | %.2f s (CPU %.2f s) | x%.2f | %.1f ms | %.1f ms (%d over 50 ms) | %s |\n",
-        movements, keys, Median(rebuilds) / 1000, Median(walls) / 1000, Median(cpus) / 1000,
-        Median(walls) / Median(rebuilds), Median(opens), *std::max_element(longest.begin(), longest.end()),
-        over50, agree ? "yes" : "NO");
+        "| %d | %d | %.2f s (CPU %.2f s) | %.2f s (CPU %.2f s) | x%.2f (CPU x%.2f) | %.1f ms | %.0f | "
+        "%.1f ms (%d over 50 ms) | %.1f ms (%d over 50 ms; slices' median %.1f ms, 99th "
+        "percentile %.1f ms) | %s |\n",
+        movements, keys, Median(rebuilds) / 1000, Median(rebuildCpus) / 1000, Median(walls) / 1000,
+        Median(cpus) / 1000, Median(walls) / Median(rebuilds), Median(cpus) / Median(rebuildCpus),
+        Median(opens), Median(slices), *std::max_element(longest.begin(), longest.end()), over50,
+        *std::max_element(longestCpu.begin(), longestCpu.end()), cpuOver50, Median(sliceCpu),
+        Percentile(sliceCpu, 0.99), agree ? "yes" : "NO");
     std::fflush(stdout);
 
     // 전체재고현황 right after the open, with half the keys caught up, and after the last.
@@ -504,8 +543,9 @@ int main(int argc, char *argv[])
     }
     if (asked("--catchup")) {
         std::printf("| movements | keys left | rebuild of their items in SQL | caught up from the open | "
-                    "ratio | the open's slice | longest hold of the event loop | kept totals as the "
-                    "rebuild's |\n|---|---|---|---|---|---|---|---|\n");
+                    "ratio | the open's slice | slices (median) | longest hold of the event loop, clock | "
+                    "the same, main thread's processor time | kept totals as the rebuild's "
+                    "|\n|---|---|---|---|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
             CatchUp(movements, keysPerItem);
         std::printf("\n| movements | 전체재고현황, a month, CPU: right after the open | half caught up | "
