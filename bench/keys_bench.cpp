@@ -6,8 +6,9 @@
 // rest, against the same report with no key written. --catchup: keys left at a hundred movements of every
 // item (--keys=N: N of them) caught up by the program's background from the open, against a rebuild in SQL
 // of those items' kept stock totals; and 전체재고현황 meanwhile. --open: what the open's check of the kept
-// tables costs, and the rebuild when it finds the stock totals emptied.
-// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [--catchup [--keys=N]] [--open]
+// tables costs, and the rebuild when it finds the stock totals emptied. --idle: what keys of no item left
+// cost the program open for twenty seconds.
+// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [--catchup [--keys=N]] [--open] [--idle]
 //      [movements ...]   (default 1000000; the first three parts)
 #include "BenchCompany.h"
 #include "base/Dialogs.h"
@@ -460,6 +461,32 @@ void CatchUp(int movements, int keysPerItem)
                                      movements, atOpen, leftAtOpen, half, leftHalf, Median(after));
 }
 
+// Keys of no item left (an id that is not an integer, a real): the books opened as the program opens them,
+// the queue started, and twenty seconds of the event loop; the processor time the program took meanwhile.
+void IdleWithKeysOfNoItem(int movements)
+{
+    QTemporaryDir dir;
+    OpenBenchCompany(movements, dir.path());
+    ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values ('x', '2024-01-01'), (5.5, "
+                             "'2024-01-02')"));
+    const QString file = DbConnection().databaseName();
+    CloseDbConnection();
+    OpenDbConnection(file);
+    TCalcStockValue &queue = CalcStockValue();
+    const double cpu = CpuMilliseconds();
+    ResumeStockWork();
+    queue.Start();
+    QEventLoop loop;
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double used = CpuMilliseconds() - cpu;
+    queue.Stop();
+    const int left = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
+    CloseDbConnection();
+    std::printf("| %d | 2 | %.0f ms | %d |\n", movements, used, left);
+    std::fflush(stdout);
+}
+
 // Answers every message with OK, so that the open's rebuild runs without a user.
 class TOkResponder : public TDialogResponder
 {
@@ -509,8 +536,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const auto asked = [&args](const char *part) { return args.contains(QLatin1String(part)); };
-    const bool some =
-        asked("--save") || asked("--report") || asked("--backdated") || asked("--catchup") || asked("--open");
+    const bool some = asked("--save") || asked("--report") || asked("--backdated") || asked("--catchup") ||
+                      asked("--open") || asked("--idle");
     const bool save = !some || asked("--save");
     const bool report = !some || asked("--report");
     const bool backDated = !some || asked("--backdated");
@@ -557,6 +584,12 @@ int main(int argc, char *argv[])
                     "emptied stock totals at the open | the check after it |\n|---|---|---|---|---|\n");
         for (const int movements : sizes)
             OpenCheck(movements);
+    }
+    if (asked("--idle")) {
+        std::printf("| movements | keys of no item | the program's processor time in 20 s open | keys left "
+                    "|\n|---|---|---|---|\n");
+        for (const int movements : sizes)
+            IdleWithKeysOfNoItem(movements);
     }
     return 0;
 }

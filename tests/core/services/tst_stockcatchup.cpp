@@ -251,13 +251,15 @@ private slots:
         TTestCompany company;
         QRandomGenerator random(77);
         int transactId = 1000;
-        // A long item, a short one, one of a single block, and one whose totals are taken away below.
+        // A long item, a short one, one of a single block, one whose totals are taken away below, and a
+        // long one with a few keys only, computed in parts from its first.
         const int longItem = AddItem(QStringLiteral("L"), QStringLiteral("긴 품목"));
         const int shortItem = AddItem(QStringLiteral("S"), QStringLiteral("짧은 품목"));
         const int oneBlock = AddItem(QStringLiteral("O"), QStringLiteral("한 덩이"));
         const int takenAway = AddItem(QStringLiteral("T"), QStringLiteral("지운 품목"));
         const int newItem = AddItem(QStringLiteral("N"), QStringLiteral("새 품목"));
-        m_items = {longItem, shortItem, oneBlock, takenAway, newItem};
+        const int fewKeys = AddItem(QStringLiteral("F"), QStringLiteral("긴 이력의 몇 곳"));
+        m_items = {longItem, shortItem, oneBlock, takenAway, newItem, fewKeys};
         m_takenAway = takenAway;
         {
             TTransaction transaction;
@@ -265,6 +267,7 @@ private slots:
             FillItem(random, shortItem, 150, transactId);
             FillItem(random, oneBlock, 40, transactId);
             FillItem(random, takenAway, 300, transactId);
+            FillItem(random, fewKeys, 900, transactId);
             transaction.Commit();
         }
         TStockRun::RebuildAll();
@@ -280,6 +283,8 @@ private slots:
             RandomWrite(random, longItem, transactId);
         for (int i = 0; i < 8; ++i)
             RandomWrite(random, shortItem, transactId);
+        for (int i = 0; i < 2; ++i)
+            RandomWrite(random, fewKeys, transactId);
         FillItem(random, newItem, 130, transactId);
         Exec(QStringLiteral("delete from stockrun where itemid = %1").arg(takenAway));
         Exec(QStringLiteral("delete from stockblock where itemid = %1").arg(takenAway));
