@@ -2,11 +2,17 @@
 // ("거래 자료만 삭제") of the shared synthetic company, with 100,000 keys another copy left, against the same
 // save on fresh books (the reset books with their kept totals made anew, the file vacuumed), in turns of five
 // saves a side. Then 전체재고현황 for a month on the company with a key written at the first movement of
-// every item: right after the open (which catches up a batch), and after the background ticks caught up
-// the rest, against the same report with no key written.
-// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [movements ...] (default 1000000, all)
+// every item: right after the open (which catches up a slice), and after the background caught up the
+// rest, against the same report with no key written. --catchup: keys left at a hundred movements of every
+// item (--keys=N: N of them) caught up by the program's background from the open, against a rebuild in SQL
+// of those items' kept stock totals; and 전체재고현황 meanwhile. --open: what the open's check of the kept
+// tables costs, and the rebuild when it finds the stock totals emptied. --idle: what keys of no item left
+// cost the program open for twenty seconds.
+// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [--catchup [--keys=N]] [--open] [--idle]
+//      [movements ...]   (default 1000000; the first three parts)
 #include "BenchCompany.h"
 #include "BenchVouchers.h"
+#include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventorySummary.h"
 #include "masters/services/ResetWizardRun.h"
@@ -18,17 +24,22 @@
 #include "services/ReportRows.h"
 #include "services/ReportTable.h"
 #include "services/StockRun.h"
+#include "services/StockRunStatements.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -230,6 +241,277 @@ void BackDatedSave(int movements)
     std::fflush(stdout);
 }
 
+// The processor time of the program so far, in milliseconds.
+double CpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Every kept row's totals from its item's first movement, summed, with the rows counted: equal for two
+// sets of kept totals of the same movements, however their blocks fall.
+QString KeptDigest()
+{
+    const auto q = OpenDataSet(QStringLiteral(
+        "select count(*), sum(r.crcv + b.prcv), sum(r.ciss + b.piss), sum(r.cnet + b.pnet), "
+        "sum(r.cval + b.pval), sum(r.cneg + b.pneg), (select count(*) from stockrundirty) from stockrun r "
+        "join stockblock b on b.itemid = r.itemid and b.skey = (select max(skey) from stockblock where "
+        "itemid = r.itemid and skey <= r.skey)"));
+    NextRow(*q);
+    QStringList values;
+    for (int i = 0; i < 7; ++i)
+        values << q->value(i).toString();
+    return values.join(QLatin1Char('/'));
+}
+
+// The kept stock totals of the items with keys written computed again in SQL, as TStockRun::RebuildAll
+// computes every item's, in one transaction: what the catch-up is measured against.
+void RebuildItemsWithKeys()
+{
+    TTransaction transaction;
+    ExecQuery(QStringLiteral("create temp table caught as select distinct itemid from stockrundirty"));
+    for (const char *table : {"stockrun", "stockblock", "stockrundirty"})
+        ExecQuery(QStringLiteral("delete from %1 where itemid in (select itemid from temp.caught)")
+                      .arg(QLatin1String(table)));
+    TStockRun::TRebuildSource source;
+    source.Movements =
+        QStringLiteral("select itemid, coalesce(skey, '') collate nocase, pkid, inouttype, %1\n"
+                       "  from inventorytrack where itemid in (select itemid from temp.caught)")
+            .arg(StockRunSql::PartsSql(QString()));
+    ExecQuery(TStockRun::RebuildRowsSql(source));
+    ExecQuery(TStockRun::RebuildBlocksSql(source));
+    ExecQuery(QStringLiteral("drop table temp.caught"));
+    transaction.Commit();
+}
+
+struct TCatchUpTurn
+{
+    double OpenMs = 0;       // the open's slice
+    double WallMs = 0;       // from the open to the last key caught up
+    double CpuMs = 0;        // the program's processor time meanwhile
+    double LongestMs = 0;    // the longest the event loop was held
+    int Over50 = 0;          // holds over 50 ms
+    double LongestCpuMs = 0; // the most processor time the main thread spent within one hold
+    int CpuOver50 = 0;       // holds of over 50 ms of it
+    int Slices = 0;          // holds of over 1 ms of it: the slices
+    std::vector<double> SliceCpuMs;
+    QString Digest;
+};
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::size_t(double(values.size() - 1) * share)];
+}
+
+// The main thread's processor time so far, in milliseconds.
+double ThreadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The books opened as the program opens them and their keys caught up by the background, the event loop
+// running; a timer of no interval tells how long the loop was held between its turns, by the clock and in
+// the main thread's processor time (a machine shared with other work also holds it by not running it).
+TCatchUpTurn CatchUpInTheLoop(const QString &file)
+{
+    TCatchUpTurn turn;
+    OpenDbConnection(file);
+    TCalcStockValue &queue = CalcStockValue();
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = CpuMilliseconds();
+    turn.OpenMs = Milliseconds([] { ResumeStockWork(); });
+    QEventLoop loop;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(0);
+    qint64 last = wall.nsecsElapsed();
+    double lastCpu = ThreadCpuMilliseconds();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = wall.nsecsElapsed();
+        const double nowCpu = ThreadCpuMilliseconds();
+        const double held = double(now - last) / 1e6;
+        const double heldCpu = nowCpu - lastCpu;
+        turn.LongestMs = std::max(turn.LongestMs, held);
+        turn.Over50 += held > 50 ? 1 : 0;
+        turn.LongestCpuMs = std::max(turn.LongestCpuMs, heldCpu);
+        turn.CpuOver50 += heldCpu > 50 ? 1 : 0;
+        if (heldCpu > 1) {
+            ++turn.Slices;
+            turn.SliceCpuMs.push_back(heldCpu);
+        }
+        last = now;
+        lastCpu = nowCpu;
+        if (!queue.CatchingUp())
+            loop.quit();
+    });
+    probe.start();
+    queue.Start();
+    loop.exec();
+    turn.WallMs = double(wall.nsecsElapsed()) / 1e6;
+    turn.CpuMs = CpuMilliseconds() - cpu;
+    queue.Stop();
+    turn.Digest = KeptDigest();
+    CloseDbConnection();
+    return turn;
+}
+
+// 전체재고현황 for a month: the milliseconds of the program's processor time it took.
+double ReportCpu()
+{
+    const double cpu = CpuMilliseconds();
+    InventorySummaryMonth();
+    return CpuMilliseconds() - cpu;
+}
+
+// The lines of the table of 전체재고현황 during the catch-up, printed after the catch-up's table.
+QStringList ReportLines;
+
+void CatchUp(int movements, int keysPerItem)
+{
+    QTemporaryDir dir;
+    OpenBenchCompany(movements, dir.path());
+    // Keys at movements of each item picked evenly over its history, as an outside tool or an older copy
+    // leaves them.
+    ExecQuery(QStringLiteral("insert or ignore into stockrundirty (itemid, skey) select itemid, skey from "
+                             "(select itemid, skey, row_number() over (partition by itemid order by (pkid * "
+                             "7919) % 10007, pkid) as n from inventorytrack where itemid between 1 and 1000) "
+                             "where n <= %1")
+                  .arg(keysPerItem));
+    const int keys = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
+    const QString left = DbConnection().databaseName();
+    CloseDbConnection();
+
+    QTemporaryDir work;
+    std::vector<double> rebuilds, rebuildCpus, walls, cpus, opens, longest, longestCpu, slices, sliceCpu;
+    int over50 = 0;
+    int cpuOver50 = 0;
+    QString rebuiltDigest;
+    bool agree = true;
+    for (int round = 0; round < 3; ++round) {
+        OpenDbConnection(Copy(left, work));
+        const double cpu = CpuMilliseconds();
+        rebuilds.push_back(Milliseconds(RebuildItemsWithKeys));
+        rebuildCpus.push_back(CpuMilliseconds() - cpu);
+        const QString digest = KeptDigest();
+        CloseDbConnection();
+        if (rebuiltDigest.isEmpty())
+            rebuiltDigest = digest;
+        const TCatchUpTurn turn = CatchUpInTheLoop(Copy(left, work));
+        agree = agree && turn.Digest == rebuiltDigest && digest == rebuiltDigest;
+        walls.push_back(turn.WallMs);
+        cpus.push_back(turn.CpuMs);
+        opens.push_back(turn.OpenMs);
+        longest.push_back(turn.LongestMs);
+        longestCpu.push_back(turn.LongestCpuMs);
+        slices.push_back(turn.Slices);
+        sliceCpu.insert(sliceCpu.end(), turn.SliceCpuMs.begin(), turn.SliceCpuMs.end());
+        over50 += turn.Over50;
+        cpuOver50 += turn.CpuOver50;
+    }
+    std::printf(
+        "| %d | %d | %.2f s (CPU %.2f s) | %.2f s (CPU %.2f s) | x%.2f (CPU x%.2f) | %.1f ms | %.0f | "
+        "%.1f ms (%d over 50 ms) | %.1f ms (%d over 50 ms; slices' median %.1f ms, 99th "
+        "percentile %.1f ms) | %s |\n",
+        movements, keys, Median(rebuilds) / 1000, Median(rebuildCpus) / 1000, Median(walls) / 1000,
+        Median(cpus) / 1000, Median(walls) / Median(rebuilds), Median(cpus) / Median(rebuildCpus),
+        Median(opens), Median(slices), *std::max_element(longest.begin(), longest.end()), over50,
+        *std::max_element(longestCpu.begin(), longestCpu.end()), cpuOver50, Median(sliceCpu),
+        Percentile(sliceCpu, 0.99), agree ? "yes" : "NO");
+    std::fflush(stdout);
+
+    // 전체재고현황 right after the open, with half the keys caught up, and after the last.
+    OpenDbConnection(Copy(left, work));
+    ResumeStockWork();
+    TCalcStockValue &queue = CalcStockValue();
+    const int leftAtOpen = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
+    const double atOpen = ReportCpu();
+    while (queue.CatchingUp() &&
+           QueryInteger(QStringLiteral("select count(*) from stockrundirty")) > leftAtOpen / 2)
+        queue.ProcessJob();
+    const int leftHalf = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
+    const double half = ReportCpu();
+    while (queue.CatchingUp())
+        queue.ProcessJob();
+    std::vector<double> after;
+    for (int i = 0; i < 3; ++i)
+        after.push_back(ReportCpu());
+    CloseDbConnection();
+    ReportLines << QString::asprintf("| %d | %.0f ms (%d keys left) | %.0f ms (%d keys left) | %.0f ms |",
+                                     movements, atOpen, leftAtOpen, half, leftHalf, Median(after));
+}
+
+// Keys of no item left (an id that is not an integer, a real): the books opened as the program opens them,
+// the queue started, and twenty seconds of the event loop; the processor time the program took meanwhile.
+void IdleWithKeysOfNoItem(int movements)
+{
+    QTemporaryDir dir;
+    OpenBenchCompany(movements, dir.path());
+    ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values ('x', '2024-01-01'), (5.5, "
+                             "'2024-01-02')"));
+    const QString file = DbConnection().databaseName();
+    CloseDbConnection();
+    OpenDbConnection(file);
+    TCalcStockValue &queue = CalcStockValue();
+    const double cpu = CpuMilliseconds();
+    ResumeStockWork();
+    queue.Start();
+    QEventLoop loop;
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double used = CpuMilliseconds() - cpu;
+    queue.Stop();
+    const int left = QueryInteger(QStringLiteral("select count(*) from stockrundirty"));
+    CloseDbConnection();
+    std::printf("| %d | 2 | %.0f ms | %d |\n", movements, used, left);
+    std::fflush(stdout);
+}
+
+// Answers every message with OK, so that the open's rebuild runs without a user.
+class TOkResponder : public TDialogResponder
+{
+public:
+    TDialogAnswer Respond(const TDialogRequest &) override { return {}; }
+};
+
+void OpenCheck(int movements)
+{
+    QTemporaryDir dir;
+    OpenBenchCompany(movements, dir.path());
+    const QString file = DbConnection().databaseName();
+    CloseDbConnection();
+    std::vector<double> checks;
+    double first = 0;
+    for (int i = 0; i < 6; ++i) {
+        OpenDbConnection(file);
+        const double ms = Milliseconds([] { KeptTables::RebuildShortTables(); });
+        CloseDbConnection();
+        if (i == 0)
+            first = ms;
+        else
+            checks.push_back(ms);
+    }
+    OpenDbConnection(file);
+    ExecQuery(QStringLiteral("delete from stockrun"));
+    ExecQuery(QStringLiteral("delete from stockblock"));
+    CloseDbConnection();
+    OpenDbConnection(file);
+    TOkResponder responder;
+    TDialogs::SetResponder(&responder);
+    const double rebuild = Milliseconds([] { KeptTables::RebuildShortTables(); });
+    TDialogs::SetResponder(nullptr);
+    const double checkAfter = Milliseconds([] { KeptTables::RebuildShortTables(); });
+    const int rows = QueryInteger(QStringLiteral("select count(*) from stockrun"));
+    CloseDbConnection();
+    std::printf("| %d | %.1f ms | %.1f ms | %.1f s (%d rows made) | %.1f ms |\n", movements, first,
+                Median(checks), rebuild / 1000, rows, checkAfter);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -237,11 +519,17 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    const bool some = args.contains(QStringLiteral("--save")) || args.contains(QStringLiteral("--report")) ||
-                      args.contains(QStringLiteral("--backdated"));
-    const bool save = !some || args.contains(QStringLiteral("--save"));
-    const bool report = !some || args.contains(QStringLiteral("--report"));
-    const bool backDated = !some || args.contains(QStringLiteral("--backdated"));
+    const auto asked = [&args](const char *part) { return args.contains(QLatin1String(part)); };
+    const bool some = asked("--save") || asked("--report") || asked("--backdated") || asked("--catchup") ||
+                      asked("--open") || asked("--idle");
+    const bool save = !some || asked("--save");
+    const bool report = !some || asked("--report");
+    const bool backDated = !some || asked("--backdated");
+    int keysPerItem = 100;
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--keys=")))
+            keysPerItem = arg.mid(7).toInt();
+    }
     const QList<int> sizes = BenchSizes({1000000});
     if (save) {
         std::printf("| movements | reset | keys / kept rows after it | keys left | 10-line sale, keys left | "
@@ -263,6 +551,29 @@ int main(int argc, char *argv[])
                     "dated yesterday | difference |\n|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
             BackDatedSave(movements);
+    }
+    if (asked("--catchup")) {
+        std::printf("| movements | keys left | rebuild of their items in SQL | caught up from the open | "
+                    "ratio | the open's slice | slices (median) | longest hold of the event loop, clock | "
+                    "the same, main thread's processor time | kept totals as the rebuild's "
+                    "|\n|---|---|---|---|---|---|---|---|---|---|\n");
+        for (const int movements : sizes)
+            CatchUp(movements, keysPerItem);
+        std::printf("\n| movements | 전체재고현황, a month, CPU: right after the open | half caught up | "
+                    "after the catch-up (median of 3) |\n|---|---|---|---|\n%s\n",
+                    qPrintable(ReportLines.join(QLatin1Char('\n'))));
+    }
+    if (asked("--open")) {
+        std::printf("| movements | the open's check, first | the open's check (median of 5) | rebuild of "
+                    "emptied stock totals at the open | the check after it |\n|---|---|---|---|---|\n");
+        for (const int movements : sizes)
+            OpenCheck(movements);
+    }
+    if (asked("--idle")) {
+        std::printf("| movements | keys of no item | the program's processor time in 20 s open | keys left "
+                    "|\n|---|---|---|---|\n");
+        for (const int movements : sizes)
+            IdleWithKeysOfNoItem(movements);
     }
     return 0;
 }

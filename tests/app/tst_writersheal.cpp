@@ -15,11 +15,13 @@
 #include "services/CalcStockValue.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
+#include "services/MonthTotals.h"
 #include "services/Options.h"
 #include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
+#include <QFile>
 #include <QWidget>
 
 #include <functional>
@@ -347,6 +349,139 @@ private slots:
         QCOMPARE(Value(QStringLiteral("select dbversion from [ver]")).toString(), ProgramSchemaLevel());
         QVERIFY(KeptTables::Verify().isEmpty());
         QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
+    }
+
+    // Kept tables emptied or cut short past the program (by hand, by an outside tool) are found at the
+    // open of the books and rebuilt from the rows under the repair's window, the user told once; the next
+    // open finds them whole and says nothing.
+    void shortKeptTablesRebuiltAtOpen_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("stock blocks and runs emptied")
+            << QStringLiteral("delete from stockrun; delete from stockblock");
+        QTest::newRow("stock runs emptied") << QStringLiteral("delete from stockrun");
+        QTest::newRow("one item's stock totals deleted") << QStringLiteral(
+            "delete from stockrun where itemid = %A; delete from stockblock where itemid = %A");
+        QTest::newRow("stockmonth emptied") << QStringLiteral("delete from stockmonth");
+        QTest::newRow("salemonth emptied") << QStringLiteral("delete from salemonth");
+        QTest::newRow("a month of partnermonth deleted")
+            << QStringLiteral("delete from partnermonth where month = '2024-03'");
+    }
+    void shortKeptTablesRebuiltAtOpen()
+    {
+        QFETCH(QString, cut);
+        TTestCompany company;
+        const TBooks books;
+        Writer(QStringLiteral("sale")).Work(books);
+        // Left partly unpaid: a receivable in the sale's month.
+        ExecQuery(QStringLiteral("update receivepay set receivablec = receivablec + 1000 where transactid = "
+                                 "(select max(pkid) from transactlog where transacttype = 10)"));
+        QVERIFY(KeptTables::Verify().isEmpty());
+        const TStockAtDate stock = TStockRun().Stock(books.A);
+        for (const QString &sql : cut.split(QLatin1Char(';')))
+            ExecQuery(QString(sql).replace(QStringLiteral("%A"), QString::number(books.A)));
+        QVERIFY(!KeptTables::Verify().isEmpty());
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        Connect(company.Folder());
+        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(RepairedText),
+                 qPrintable(responder.Asked.first().text));
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(TStockRun().Stock(books.A), stock);
+
+        windows.Captions.clear();
+        CloseDbConnection();
+        Connect(company.Folder());
+        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+        QCOMPARE(responder.Asked.size(), 1);
+    }
+
+    // Each month totals table is found short when it lacks a month of its rows, whether emptied or cut by
+    // a month, also where the month's totals come to nothing (a sale paid in full); and none is while
+    // whole.
+    void everyMonthTableMissingAMonthIsFound()
+    {
+        TTestCompany company;
+        const TBooks books;
+        // Rows for every kept table: a sale with its receivable, salesman and cash rows, an expense line
+        // and another receivable.
+        Writer(QStringLiteral("sale")).Work(books);
+        ExecQuery(
+            QStringLiteral("insert into inout (transactid, transactdate, inoutaccountid, amount) values "
+                           "(0, '2024-03-07', 1, 500)"));
+        ExecQuery(
+            QStringLiteral("insert into receivepay2 (transactid, transactdate, accname, acctype, dr, cr, "
+                           "reftype, refid) values (0, '2024-03-07', '미수금', 1, 100, 0, 0, 0)"));
+        QCOMPARE(MonthTotals::MissingMonths(), QStringList());
+        const QStringList tables = {QStringLiteral("receivepaymonth"), QStringLiteral("receivepay2month"),
+                                    QStringLiteral("paymentmonth"),    QStringLiteral("paymenttotal"),
+                                    QStringLiteral("inoutmonth"),      QStringLiteral("stockmonth"),
+                                    QStringLiteral("salemonth"),       QStringLiteral("partnermonth"),
+                                    QStringLiteral("salesmanmonth"),   QStringLiteral("salesmantotal"),
+                                    QStringLiteral("employeemonth"),   QStringLiteral("employeetotal")};
+        for (const QString &table : tables) {
+            const bool byMonth = table.endsWith(QStringLiteral("month"));
+            for (const QString &where : {QString(), QStringLiteral(" where month = '2024-03'")}) {
+                if (!byMonth && !where.isEmpty())
+                    continue;
+                TTransaction cut; // never committed
+                QVERIFY(QueryInteger(QStringLiteral("select count(*) from %1%2").arg(table, where)) > 0);
+                ExecQuery(QStringLiteral("delete from %1%2").arg(table, where));
+                QCOMPARE(MonthTotals::MissingMonths(), QStringList{table});
+            }
+        }
+        QCOMPARE(MonthTotals::MissingMonths(), QStringList());
+    }
+
+    // Whole kept tables, with keys others left and a new item whose every movement another tool wrote
+    // (which the catch-up computes): the open rebuilds nothing and says nothing. Books that cannot be
+    // written are not touched, their kept tables short or not.
+    void wholeKeptTablesOpenAsTheyAre()
+    {
+        TTestCompany company;
+        const TBooks books;
+        const int newItem = AddItem(QStringLiteral("N"), QStringLiteral("새 품목"));
+        for (int i = 0; i < 5; ++i) {
+            const QString date = QDate(2024, 2, 1).addDays(i).toString(Qt::ISODate);
+            ExecQuery(
+                QStringLiteral("insert into inventorytrack (transactdate, transactid, itemno, itemid, "
+                               "quantityin, inouttype, stockvalue, skey) values ('%1', %2, 1, %3, 1, 1, "
+                               "100, '%4')")
+                    .arg(date)
+                    .arg(900 + i)
+                    .arg(newItem)
+                    .arg(SKey(date, 900 + i, 1)));
+        }
+        ExecQuery(SqlWithId(
+            QStringLiteral("update inventorytrack set stockvalue = stockvalue + 1 where pkid = :id:"),
+            books.OpeningOfA));
+        const int keys = Count(QStringLiteral("stockrundirty"));
+        QVERIFY(keys >= 6);
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        Connect(company.Folder());
+        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Count(QStringLiteral("stockrundirty")), keys);
+
+        ExecQuery(QStringLiteral("delete from stockmonth"));
+        CloseDbConnection();
+        const QFile::Permissions writable = QFile::permissions(company.DatabaseFile());
+        QVERIFY(QFile::setPermissions(company.DatabaseFile(), QFile::ReadOwner | QFile::ReadUser));
+        Connect(company.Folder());
+        QVERIFY(DbReadOnly());
+        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+        QCOMPARE(Count(QStringLiteral("stockmonth")), 0);
+        CloseDbConnection();
+        QVERIFY(QFile::setPermissions(company.DatabaseFile(), writable));
     }
 
     // A repair whose rebuild committed but whose vacuum never ran (the program killed in between) leaves

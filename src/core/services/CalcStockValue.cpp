@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,7 +35,12 @@ void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
 {
     m_jobs.push_back(job);
     if (m_started && !m_paused && !m_timer.isActive())
-        m_timer.start();
+        Pace();
+}
+
+void TCalcStockValue::Pace()
+{
+    m_timer.start(m_jobs.empty() && m_catchingUp ? 0 : IntervalMs);
 }
 
 void TCalcStockValue::Start()
@@ -42,7 +48,7 @@ void TCalcStockValue::Start()
     m_started = true;
     m_lookTimer.start();
     if (!Idle() && !m_paused)
-        m_timer.start();
+        Pace();
 }
 
 void TCalcStockValue::Stop()
@@ -63,7 +69,7 @@ void TCalcStockValue::Resume()
 {
     m_paused = false;
     if (m_started && !Idle())
-        m_timer.start();
+        Pace();
 }
 
 void TCalcStockValue::DropJobs(const std::unordered_set<int> &pkids)
@@ -144,10 +150,12 @@ void TCalcStockValue::ProcessJob()
     if (!m_jobs.empty())
         ValueJobs(BudgetMs, {}, TTransaction::NoWait);
     else
-        m_catchingUp = CatchUpBatch(BudgetMs);
+        m_catchingUp = CatchUpSlice();
     // Nothing waits: no need to wake every 100 ms until the next save queues a job.
     if (Idle())
         m_timer.stop();
+    else if (m_timer.isActive())
+        Pace();
     m_busy = false;
 }
 
@@ -159,11 +167,11 @@ void TCalcStockValue::CatchUp()
         return;
     if (!m_busy && !TTransaction::Active() && !TReadTransaction::Active()) {
         m_busy = true;
-        m_catchingUp = CatchUpBatch(BudgetMs);
+        m_catchingUp = CatchUpSlice();
         m_busy = false;
     }
     if (m_started && !m_paused && !Idle())
-        m_timer.start();
+        Pace();
 }
 
 void TCalcStockValue::LookForLeftKeys()
@@ -183,34 +191,39 @@ void TCalcStockValue::LookForLeftKeys()
         CatchUp();
 }
 
-bool TCalcStockValue::CatchUpBatch(int budgetMs)
+bool TCalcStockValue::CatchUpSlice()
 {
+    // As many movements as the slices before computed in the time left beside the commit, within bounds:
+    // a slice of a few thousand movements takes a few dozen milliseconds.
+    const double workMs = std::max(double(CatchUpSliceMs) / 3, CatchUpSliceMs - m_catchUpCommitMs);
+    const qint64 movements = std::clamp<qint64>(qint64(m_catchUpPerMs * workMs), 256, 1 << 20);
     QElapsedTimer clock;
     clock.start();
-    bool left = true;
+    qint64 workNs = 0;
+    TStockCatchUp::TSlice slice;
     try {
         RunWriteTransaction(
             [&] {
-                // Each item refreshed takes all its keys: the next one is the first left.
-                while (true) {
-                    const auto q = OpenDataSet(QStringLiteral("select itemid from stockrundirty limit 1"));
-                    left = NextRow(*q);
-                    if (!left)
-                        break;
-                    const int item = q->value(0).toInt();
-                    q->finish();
-                    m_bll.StockRun().Refresh(item);
-                    if (clock.elapsed() >= budgetMs)
-                        break;
-                }
+                QElapsedTimer work;
+                work.start();
+                slice = m_catchUp.Slice(movements);
+                workNs = work.nsecsElapsed();
             },
             TTransaction::NoWait);
     } catch (const EDatabaseError &e) {
         // Another copy writing: a later tick. Any other failure would come again at every tick: the
-        // readers sum past the keys meanwhile, and the next open tries again.
+        // readers sum past the keys meanwhile, and the next look or open tries again.
         return e.SqliteCode() == SQLITE_BUSY || e.SqliteCode() == SQLITE_LOCKED;
     }
-    return left;
+    // A slice that computed little (the last of the keys) says nothing of the pace; the commit's time,
+    // an fsync, is its own.
+    if (slice.Movements >= movements / 2 && workNs > 0) {
+        const double perMs = double(slice.Movements) * 1e6 / double(workNs);
+        // Up quickly from a cautious start, down at once when a slice took too long.
+        m_catchUpPerMs = std::min(perMs, 4 * m_catchUpPerMs);
+    }
+    m_catchUpCommitMs = (m_catchUpCommitMs + double(clock.nsecsElapsed() - workNs) / 1e6) / 2;
+    return slice.Left;
 }
 
 void TCalcStockValue::DrainJobs()

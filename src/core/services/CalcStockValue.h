@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "data/Dbacc.h"
 #include "services/BLL.h"
+#include "services/StockCatchUp.h"
 
 #include <QDate>
 #include <QObject>
@@ -26,8 +27,10 @@ struct TCalcStockValueJob
 };
 
 // Values queued movements every 100 ms, so that saving a voucher never waits for its costing. Each tick
-// values what waits for up to BudgetMs in one transaction. All database work stays on the main thread;
-// the timer only paces it.
+// values what waits for up to BudgetMs in one transaction. Keys others left written are caught up after
+// the jobs, a slice of about CatchUpSliceMs with its commit a tick and the ticks back to back, so that the
+// window is never held for long (well within 50 ms) and the catch-up ends soon. All database work stays on
+// the main thread; the timer only paces it.
 class TCalcStockValue : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,7 @@ public:
     static constexpr int IntervalMs = 100;
     static constexpr int BudgetMs = 20;
     static constexpr int LookIntervalMs = 30000;
+    static constexpr int CatchUpSliceMs = 20;
 
     explicit TCalcStockValue(QObject *parent = nullptr);
 
@@ -59,9 +63,9 @@ public:
     void DropJobs(const std::unordered_set<int> &pkids);
 
     // Brings the kept stock totals of the items whose keys others left (a copy killed between its writes,
-    // an older file, an outside tool) up to date: a batch now, unless a transaction is open, and the rest a
-    // batch a tick, each in a transaction of its own that does not wait for the lock; the movements' costs
-    // go first. Nothing on books that cannot be written.
+    // an older file, an outside tool) up to date in bulk (TStockCatchUp): a slice now, unless a transaction
+    // is open, and the rest a slice a tick, each in a transaction of its own that does not wait for the
+    // lock; the movements' costs go first. Nothing on books that cannot be written.
     void CatchUp();
     bool CatchingUp() const { return m_catchingUp; }
     // Every LookIntervalMs while the pacing runs: keys another program left since the open (an outside tool,
@@ -79,14 +83,20 @@ private:
     void ValueJobs(int budgetMs, const std::function<void(std::size_t left)> &announce,
                    TTransaction::TWait wait);
 
-    // Refreshes items with keys written for up to the budget; false when none is left.
-    bool CatchUpBatch(int budgetMs);
+    // Catches up one slice of keys written, of about CatchUpSliceMs; false when none is left.
+    bool CatchUpSlice();
     bool Idle() const { return m_jobs.empty() && !m_catchingUp; }
+    // The timer's pace: the jobs' interval, or none between slices of the catch-up.
+    void Pace();
 
     std::deque<TCalcStockValueJob> m_jobs;
     QTimer m_timer;
     QTimer m_lookTimer;
     TdmBLL m_bll;
+    TStockCatchUp m_catchUp;
+    // The movements a slice computes in a millisecond, and what its commit takes, as the slices before went.
+    double m_catchUpPerMs = 16;
+    double m_catchUpCommitMs = 5;
     bool m_busy = false;
     bool m_started = false;
     bool m_paused = false;

@@ -121,6 +121,7 @@ void Connect(const QString &folder)
         // False: the failed step was reported, and the company opens at the level it has reached.
         static_cast<void>(UpgradeSchema(folder));
         KeptTables::FinishPendingRepair();
+        KeptTables::RebuildShortTables();
         return;
     } catch (const ECompanyRefused &e) {
         CloseDbConnection();

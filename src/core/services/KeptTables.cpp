@@ -10,6 +10,7 @@
 #include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
 #include "services/StockRunStatements.h"
+#include "services/WriteTransaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -425,6 +426,40 @@ bool RepairKeptTables(const QString &detail)
     return true;
 }
 
+// An item with movements whose kept stock totals are gone: neither its first block nor a row kept, and a
+// movement whose key is not written (the catch-up computes an item whose every movement is, as an outside
+// tool leaves a new item). The items are stepped through the index of the movements' items, a few probes
+// each; none when every item has its totals.
+QString ShortStockItemSql()
+{
+    return QStringLiteral(
+        "with recursive i(id, n) as (\n"
+        "  select (select min(itemid) from inventorytrack), 0\n"
+        "  union all select (select min(itemid) from inventorytrack where itemid > i.id), n + 1 from i\n"
+        "  where i.id is not null and n < 100000000)\n"
+        "select id from i where typeof(id) = 'integer'\n"
+        "  and not (exists (select 1 from stockblock where itemid = i.id and skey = '')\n"
+        "    and exists (select 1 from stockrun where itemid = i.id))\n"
+        "  and exists (select 1 from inventorytrack t where t.itemid = i.id and not exists (\n"
+        "    select 1 from stockrundirty d where d.itemid = i.id and d.skey = coalesce(t.skey, '')))\n"
+        "limit 1");
+}
+
+// The kept tables found short: the stock totals' and the month totals' that lack what the rows have.
+QStringList ShortTables()
+{
+    const TReadTransaction snapshot;
+    QStringList tables;
+    const auto q = OpenDataSet(ShortStockItemSql());
+    if (NextRow(*q))
+        tables << QStringLiteral("stockrun") << QStringLiteral("stockblock");
+    return tables + MonthTotals::MissingMonths();
+}
+
+const QString ShortRebuiltMessage = QStringLiteral(
+    "회사 자료 파일의 집계 자료(월별 합계, 재고 합계) 가운데 비어 있거나 빠진 것이 있어 거래 자료로부터 "
+    "다시 만들었습니다.\n거래 자료는 온전합니다.");
+
 } // namespace
 
 namespace KeptTables {
@@ -534,6 +569,38 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
     }
     TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
     work();
+}
+
+void RebuildShortTables()
+{
+    if (DbReadOnly() || TTransaction::Active())
+        return;
+    QStringList tables;
+    try {
+        tables = ShortTables();
+    } catch (const EDatabaseError &) {
+        return; // a damaged table: the first write that meets it repairs it
+    }
+    if (tables.isEmpty())
+        return;
+    const TCalcStockValuePause pause;
+    try {
+        const bool rebuilt = RunOpenWrite(QStringLiteral("집계 자료를"), [] {
+            TRepairWindow window(
+                QStringLiteral("    비어 있거나 빠진 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    "),
+                TRepairWindow::RebuildWeight);
+            window.Rebuild({});
+        });
+        if (rebuilt)
+            TDialogs::MessageBox(ShortRebuiltMessage, QCoreApplication::applicationName(),
+                                 TDialogs::Information);
+    } catch (const EDatabaseError &e) {
+        // The books open as they are; the next open tries again.
+        TDialogs::MessageBox(QStringLiteral("회사 자료 파일의 비어 있거나 빠진 집계 자료를 다시 만들지 "
+                                            "못했습니다. 다음에 사업장을 열 때 다시 만듭니다.\n\n%1")
+                                 .arg(e.Message()),
+                             QCoreApplication::applicationName(), TDialogs::Warning);
+    }
 }
 
 void FinishPendingRepair()

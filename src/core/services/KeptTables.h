@@ -45,6 +45,13 @@ void RunRepairing(const std::function<void()> &work);
 // is closed meanwhile, and is opened on the file for the repair alone.
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);
 
+// At the open of books that may be written: kept tables found empty or short past the triggers (an item
+// with movements and no kept stock totals, unless every key of its movements is written, which the
+// catch-up computes; a month of rows its month totals lack) are rebuilt from the rows as a damaged one is,
+// under the same window, and the user is told. It waits for another copy's save as the open's writes do
+// (RunOpenWrite). The check reads a few index entries per item and per month.
+void RebuildShortTables();
+
 // Finishes a repair that a kill or a failed vacuum stopped after its rebuild had committed: the file is
 // vacuumed under a progress window and the mark cleared. Nothing when no repair is pending or the company
 // was opened read-only. Run at every open of a company.

@@ -682,4 +682,83 @@ QStringList Differences()
     return differences;
 }
 
+namespace {
+
+// Where a month totals table takes its rows from: the table of the rows, their date column (an index on it
+// leads from one month to the next) and the condition on a row that counts (empty: every row). A table of
+// totals over every month has no date column.
+struct TMonthSource
+{
+    const char *Kept;
+    const char *Rows;
+    const char *Date;
+    const char *Counts;
+};
+
+// The vouchers' receivable rows, which the salesmen's and employees' totals count.
+const char VoucherRow[] = "exists (select 1 from transactlog t where t.pkid = r.transactid)";
+const char CashOrBank[] = "r.transacttype in (201, 202, 211, 212, 213, 214, 215)";
+
+const TMonthSource MonthSources[] = {
+    {"receivepaymonth", "receivepay", "transactdate", ""},
+    {"receivepay2month", "receivepay2", "transactdate", ""},
+    {"paymentmonth", "payment", "transactdate", CashOrBank},
+    {"paymenttotal", "payment", nullptr, CashOrBank},
+    {"inoutmonth", "inout", "transactdate", ""},
+    {"stockmonth", "inventorytrack", "skey", ""},
+    {"salemonth", "transactlog", "entered", "exists (select 1 from sale s where s.transactid = r.pkid)"},
+    {"partnermonth", "receivepay", "transactdate", ""},
+    {"salesmanmonth", "receivepay", "transactdate", VoucherRow},
+    {"salesmantotal", "receivepay", nullptr, VoucherRow},
+    {"employeemonth", "receivepay", "transactdate", VoucherRow},
+    {"employeetotal", "receivepay", nullptr, VoucherRow},
+};
+
+// The first month of the rows (alias r) that the kept table lacks, as a statement of one column; none when
+// it has them all. The months of the rows are stepped through the date column's index, one probe each;
+// nothing sorts after a month's dates below the month followed by the greatest character (a date of
+// bytes that are no text could: the steps are bounded).
+QString MissingMonthSql(const TMonthSource &source)
+{
+    const QString counts =
+        *source.Counts ? QStringLiteral(" and ") + QLatin1String(source.Counts) : QString();
+    // The stock movements' month is that of their key, '' without one; the other rows' '~' without a date.
+    const QString undated =
+        QLatin1String(source.Date) == QLatin1String("skey") ? QStringLiteral("''") : QStringLiteral("'~'");
+    return QStringLiteral(
+               "with recursive s(month, n) as (\n"
+               "  select (select substr(min(r.%2), 1, 7) from %1 r where r.%2 is not null%3), 0\n"
+               "  union all select (select substr(min(r.%2), 1, 7) from %1 r\n"
+               "    where r.%2 >= s.month || char(1114111)%3), n + 1 from s\n"
+               "  where s.month is not null and n < 100000)\n"
+               "select month from s where month is not null and not exists (select 1 from %4 k where "
+               "k.month = s.month)\n"
+               "union all select %5 where exists (select 1 from %1 r where r.%2 is null%3)\n"
+               "  and not exists (select 1 from %4 k where k.month = %5)\n"
+               "limit 1")
+        .arg(QLatin1String(source.Rows), QLatin1String(source.Date), counts, QLatin1String(source.Kept),
+             undated);
+}
+
+} // namespace
+
+QStringList MissingMonths()
+{
+    QStringList missing;
+    for (const TMonthSource &source : MonthSources) {
+        const QString counts =
+            *source.Counts ? QStringLiteral(" where ") + QLatin1String(source.Counts) : QString();
+        const QString sql =
+            source.Date
+                ? MissingMonthSql(source)
+                : QStringLiteral("select 1 where exists (select 1 from %1 r%2) and not exists (select "
+                                 "1 from %3)")
+                      .arg(QLatin1String(source.Rows), counts, QLatin1String(source.Kept));
+        const auto q = OpenDataSet(sql);
+        if (NextRow(*q))
+            missing << QLatin1String(source.Kept);
+    }
+    return missing;
+}
+
 } // namespace MonthTotals

@@ -103,5 +103,8 @@ void Rebuild(const std::function<void(int table, int tables)> &beginTable = {});
 // The rows where the month totals differ from what the rows of the books give, one line each ("table
 // kept: ..." or "table from the rows: ..."); empty when they agree (part of KeptTables::Verify).
 QStringList Differences();
+// The month totals tables that lack a month of their rows (or, a table of totals over every month, are
+// empty while it has rows): emptied or cut short past the triggers. Reads a few index entries a month.
+QStringList MissingMonths();
 
 } // namespace MonthTotals

@@ -406,6 +406,18 @@ qint64 TStockRun::KeptMovements(int itemId)
     return count;
 }
 
+TStockSums TStockRun::RowSums(int itemId, const QString &start, const QString &key)
+{
+    QSqlQuery &query = Prepared(RowBefore);
+    query.bindValue(QStringLiteral(":item"), itemId);
+    query.bindValue(QStringLiteral(":start"), Key(start));
+    query.bindValue(QStringLiteral(":key"), Key(key));
+    Exec(query);
+    const TStockSums sums = NextRow(query) ? ReadSums(query, 0) : TStockSums();
+    query.finish();
+    return sums;
+}
+
 void TStockRun::WriteBlockRow(int itemId, const TBlock &block)
 {
     QSqlQuery &query = Prepared(InsertBlock);
@@ -489,21 +501,12 @@ TStockSums TStockRun::WriteBlockFrom(int itemId, const TBlock &block, const QStr
         return WriteBlock(itemId, block, end, block.Before, movements, block.SKey.isEmpty(),
                           othersCount() + qint64(movements.size()));
     };
-    // Movements without a key go by their ids, which the keys cannot tell.
-    if (from.isEmpty())
+    // A key written at the block's start takes the whole block: movements without a key go by their ids,
+    // which the keys cannot tell, and a block the catch-up left to be computed whole holds no rows to keep.
+    if (from.isEmpty() || CompareKeys(from, block.SKey) == 0)
         return whole();
     // The rows before the first key written stand: the totals go on from the last of them.
-    TStockSums through;
-    {
-        QSqlQuery &last = Prepared(RowBefore);
-        last.bindValue(QStringLiteral(":item"), itemId);
-        last.bindValue(QStringLiteral(":start"), Key(block.SKey));
-        last.bindValue(QStringLiteral(":key"), from);
-        Exec(last);
-        if (NextRow(last))
-            through = ReadSums(last, 0);
-        last.finish();
-    }
+    const TStockSums through = RowSums(itemId, block.SKey, from);
     // The rows after it whose key was not written keep their own parts (their totals' differences): only
     // the movements of the keys written are read. Those after the last key written only move, in one
     // statement.
@@ -875,29 +878,62 @@ QString BlockRowsSql()
     return sql + QStringLiteral(" else %1 end").arg(TStockRun::BlockRows);
 }
 
-// Every item's movements in key order with their parts (m), numbered (r), and put in blocks of the item's
-// size by where their key starts, so that a key stays in one block; an item of MaxBlockRows or fewer is
-// one block (b). The first block of an item starts at the empty key.
-QString RebuildBlocksSql(const QString &schema)
+// The movements of the source with their parts (m), numbered in key order per item (r), and put in blocks
+// of the item's size by where their key starts, so that a key stays in one block; an item of MaxBlockRows
+// or fewer is one block (b).
+QString MovementBlocksSql(const TStockRun::TRebuildSource &source)
 {
     return QStringLiteral(
-               "with m(itemid, k, pkid, kind, net, val) as (\n"
-               "  select itemid, coalesce(skey, '') collate nocase, pkid, inouttype, %2\n"
-               "  from %1.inventorytrack where itemid is not null),\n"
+               "with %1m(itemid, k, pkid, kind, net, val) as (%2),\n"
                "r as (select itemid, k, pkid,\n"
                "  case when kind in (1, 4) then net else 0 end as rcv,\n"
                "  case when kind in (2, 3) then -net else 0 end as iss, net, val,\n"
                "  case when kind in (1, 4) and net < 0 then 1 else 0 end as neg,\n"
                "  row_number() over (partition by itemid order by k collate nocase, pkid) - 1 as rn,\n"
-               "  count(*) over (partition by itemid) as n from m),\n"
+               "  %3 as n from m),\n"
                "f as (select *, min(rn) over (partition by itemid, k collate nocase) as kn from r),\n"
-               "b as (select *, case when n <= %3 then 0 else kn / (%4) end as blk from f)\n")
-        .arg(schema, PartsSql(QString()))
+               "b as (select *, case when n <= %4 then 0 else kn / (%5) end as blk from f)\n")
+        .arg(source.With, source.Movements, source.ItemMovements)
         .arg(TStockRun::MaxBlockRows)
         .arg(BlockRowsSql());
 }
 
 } // namespace
+
+QString TStockRun::RebuildRowsSql(const TRebuildSource &source)
+{
+    const QString running =
+        QStringLiteral("over (partition by itemid, blk order by rn rows between unbounded preceding and "
+                       "current row)");
+    return QStringLiteral(
+               "insert into %1.stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n")
+               .arg(source.Schema) +
+           MovementBlocksSql(source) +
+           QStringLiteral(
+               "select itemid, k, pkid, rcv, val, sum(rcv) %1, sum(iss) %1, sum(net) %1, sum(val) %1,\n"
+               "  sum(neg) %1 from b")
+               .arg(running);
+}
+
+QString TStockRun::RebuildBlocksSql(const TRebuildSource &source)
+{
+    const QString before = QStringLiteral(
+        "over (partition by itemid order by blk rows between unbounded preceding and 1 preceding), 0)");
+    QStringList sums;
+    for (const char *column : {"rcv", "iss", "net", "val", "neg"}) {
+        sums << QStringLiteral("%1coalesce(sum(sum(%2)) %3")
+                    .arg(source.Before.isEmpty() ? QString() : source.Before.arg(QLatin1String(column)),
+                         QLatin1String(column), before);
+    }
+    return QStringLiteral(
+               "insert into %1.stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, piss, "
+               "pnet, pval, pneg)\n")
+               .arg(source.Schema) +
+           MovementBlocksSql(source) +
+           QStringLiteral("select itemid, case when blk = 0 then %1 else min(k) end, count(*), sum(rcv), "
+                          "sum(iss),\n  sum(net), sum(val), sum(neg), %2\nfrom b group by itemid, blk")
+               .arg(source.FirstKey, sums.join(QStringLiteral(",\n  ")));
+}
 
 void TStockRun::RebuildAll(const QSqlDatabase &db, const QString &schema)
 {
@@ -908,27 +944,13 @@ void TStockRun::RebuildAll(const QSqlDatabase &db, const QString &schema)
     };
     for (const char *table : {"stockrun", "stockblock", "stockrundirty"})
         exec(QStringLiteral("delete from %1.%2").arg(schema, QLatin1String(table)));
-    const QString running =
-        QStringLiteral("over (partition by itemid, blk order by rn rows between unbounded preceding and "
-                       "current row)");
-    exec(QStringLiteral(
-             "insert into %1.stockrun (itemid, skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg)\n")
-             .arg(schema) +
-         RebuildBlocksSql(schema) +
-         QStringLiteral(
-             "select itemid, k, pkid, rcv, val, sum(rcv) %1, sum(iss) %1, sum(net) %1, sum(val) %1,\n"
-             "  sum(neg) %1 from b")
-             .arg(running));
-    const QString before = QStringLiteral(
-        "over (partition by itemid order by blk rows between unbounded preceding and 1 preceding), 0)");
-    exec(QStringLiteral("insert into %1.stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, piss, "
-                        "pnet, pval, pneg)\n")
-             .arg(schema) +
-         RebuildBlocksSql(schema) +
-         QStringLiteral(
-             "select itemid, case when blk = 0 then '' else min(k) end, count(*), sum(rcv), sum(iss),\n"
-             "  sum(net), sum(val), sum(neg), coalesce(sum(sum(rcv)) %1, coalesce(sum(sum(iss)) %1,\n"
-             "  coalesce(sum(sum(net)) %1, coalesce(sum(sum(val)) %1, coalesce(sum(sum(neg)) %1\n"
-             "from b group by itemid, blk")
-             .arg(before));
+    // Every item's movements; the first block of an item starts at the empty key.
+    TRebuildSource source;
+    source.Schema = schema;
+    source.Movements =
+        QStringLiteral("select itemid, coalesce(skey, '') collate nocase, pkid, inouttype, %1\n"
+                       "  from %2.inventorytrack where itemid is not null")
+            .arg(PartsSql(QString()), schema);
+    exec(RebuildRowsSql(source));
+    exec(RebuildBlocksSql(source));
 }

@@ -143,7 +143,29 @@ public:
     // the caller's transaction: no key written stays.
     static void RebuildAll(const QSqlDatabase &db, const QString &schema);
 
+    // What the statements of a rebuild in SQL compute kept rows and blocks from: the movements Movements
+    // selects (columns itemid, k: the key, '' for none, pkid, kind: the inouttype, and the parts as
+    // StockRunSql::PartsSql gives them), each item's in blocks of the size ItemMovements (an expression over
+    // them, with the window functions of their item) gives. An item's first block starts at FirstKey, and
+    // Before, given, is added to the sums before each block ("%1" standing for rcv, iss, net, val, neg).
+    // With comes first among the common table expressions (parameters, for one).
+    struct TRebuildSource
+    {
+        QString Schema = QStringLiteral("main");
+        QString With;
+        QString Movements;
+        QString ItemMovements = QStringLiteral("count(*) over (partition by itemid)");
+        QString FirstKey = QStringLiteral("''");
+        QString Before;
+    };
+    // The insert of the rows, and of the blocks, the movements make.
+    static QString RebuildRowsSql(const TRebuildSource &source);
+    static QString RebuildBlocksSql(const TRebuildSource &source);
+
 private:
+    // The catch-up of keys left by others computes parts of items in SQL on the blocks kept here.
+    friend class TStockCatchUp;
+
     struct TBlock
     {
         QString SKey;
@@ -173,6 +195,8 @@ private:
     // rows before; the block's own sums as they are now.
     TStockSums WriteBlockFrom(int itemId, const TBlock &block, const QStringList &keys, const QString &end);
     void WriteRows(int itemId, const std::vector<TStockRunRow> &kept, const std::vector<TStockRunRow> &rows);
+    // The totals through the last row of the block starting at `start` before the key.
+    TStockSums RowSums(int itemId, const QString &start, const QString &key);
     void WriteBlockRow(int itemId, const TBlock &block);
     void DeleteBlockRow(int itemId, const QString &start);
     void ShiftAfter(int itemId, const QString &from, const TStockSums &delta);

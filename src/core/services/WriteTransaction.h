@@ -4,22 +4,36 @@
 
 #include <functional>
 
-// Every write of the program goes through here: the work as one writer transaction (TTransaction), the
+// The books are written through one of two entry points.
+//
+// RunWriteTransaction: every save and every other write of the rows of the open books on the shared
+// connection, from a window or from the background: the vouchers and their deletion, master records,
+// opening balances, prices, stock adjustments and assemblies, the options, the costing of queued movements
+// and the catch-up of keys others left written. The work runs as one writer transaction (TTransaction), the
 // kept stock totals of the items it moved brought up to date before it commits, so that a damaged stockrun
-// or stockblock is met by the write that keeps it rather than by a later read, and a damaged kept table
-// met anywhere on the way rebuilt under a progress window, after which the work runs again
+// or stockblock is met by the write that keeps it rather than by a later read, and a damaged kept table met
+// anywhere on the way is rebuilt under a progress window, after which the work runs again
 // (KeptTables::RunRepairing). A damaged table of the rows, and every other failure, throws as the data
 // layer does, with nothing written.
 //
-// The work may run twice: it starts from what the caller holds each time (copies made inside it, handed
-// back once this returns). Inside a transaction already open it joins that one, whose owner repairs. The
-// transaction begins as `wait` says (TTransaction).
+// RunOpenWrite: the writes the open of the books makes before anything else uses them: rows they lack that
+// move no stock (the database key, the options' defaults, the secure-mode setting) and the rebuild of kept
+// tables found empty or short (KeptTables::RebuildShortTables). Neither the kept stock totals nor a repair
+// are looked after there; a save that outlasts the wait is told once and the open goes on without the write.
+//
+// The schema upgrade runs its steps in transactions of their own under KeptTables::RunRepairing, and the
+// company wizards write the books on their private connections themselves (the reset under
+// KeptTables::RunRepairingFile).
+//
+// RunWriteTransaction's work may run twice: it starts from what the caller holds each time (copies made
+// inside it, handed back once this returns). Inside a transaction already open it joins that one, whose
+// owner repairs. The transaction begins as `wait` says (TTransaction).
 void RunWriteTransaction(const std::function<void()> &work,
                          TTransaction::TWait wait = TTransaction::BusyTimeout);
 
-// A write the open of the books makes where they lack rows (the database key, the options' defaults),
-// `what` naming it with its object particle ("데이터베이스 키를"). It waits for another copy's save as a
-// save does; when that save outlasts the wait, the user is told once for the whole open what it waited
-// for, and the open goes on without it (a later open writes it): false then, and false without waiting
-// for every later one of the same open. Every other failure throws as a TTransaction does.
+// A write the open of the books makes, `what` naming it with its object particle ("데이터베이스 키를"),
+// in one transaction. It waits for another copy's save as a save does; when that save outlasts the wait,
+// the user is told once for the whole open what it waited for, and the open goes on without it (a later
+// open writes it): false then, and false without waiting for every later one of the same open. Every other
+// failure throws as a TTransaction does.
 bool RunOpenWrite(const QString &what, const std::function<void()> &work);

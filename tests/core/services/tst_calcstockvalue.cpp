@@ -7,11 +7,14 @@
 #include "services/Common.h"
 #include "services/ModallessDlg.h"
 #include "services/Options.h"
+#include "services/StockRun.h"
 #include "windows/ProgressDlgA.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
+
+#include <ctime>
 
 using namespace Fixture;
 
@@ -118,6 +121,51 @@ private slots:
                          QStringLiteral("select stockvalue from inventorytrack where pkid=%1").arg(pkid)),
                      Currency(-200));
         QVERIFY(spy.dialog.isEmpty()); // nothing was left to drain
+    }
+
+    // Keys that name no item (an item id that is not an integer, a real, one past the items' numbers, an
+    // item the books do not have, with kept rows left over) and the key a movement without an item leaves
+    // (noted for item 0) are dropped by the catch-up, with a key of a real item beside them; the queue then
+    // rests, using next to no processor time, where before it went on looking for those items every tick.
+    void keysOfNoItemAreDropped()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        const int noSuchItem = item + 1000;
+        ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values ('x', '2026-01-05'), (5.5, "
+                                 "'2026-01-06'), (%1, '2026-01-07'), (5000000000, '2026-01-07')")
+                      .arg(noSuchItem));
+        ExecQuery(QStringLiteral("insert into stockblock (itemid, skey, cnt, rcv, iss, net, val, neg, prcv, "
+                                 "piss, pnet, pval, pneg) values (%1, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)")
+                      .arg(noSuchItem));
+        ExecQuery(
+            QStringLiteral("insert into inventorytrack (transactdate, transactid, itemno, itemid, "
+                           "quantityin, inouttype, stockvalue, skey) values ('2026-01-08', 1, 1, null, 1, "
+                           "1, 100, '2026-01-0821474836482147483648')"));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid = 0")), 1);
+        QCOMPARE(
+            QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid = %1").arg(item)),
+            1);
+
+        TCalcStockValue queue;
+        queue.Start();
+        queue.CatchUp();
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), 5000);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockblock where itemid <> %1").arg(item)),
+                 0);
+        QCOMPARE(TStockRun().Stock(item), (TStockAtDate{Currency(10), Currency(1000)}));
+        // Idle: a second of the event loop costs the program next to nothing.
+        const auto cpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+        };
+        const qint64 before = cpu();
+        QTest::qWait(1000);
+        QVERIFY2(cpu() - before < 100, qPrintable(QString::number(cpu() - before)));
+        QVERIFY(!queue.CatchingUp());
+        queue.Stop();
     }
 
     void jobsAddedAfterTheStartAreValued()
