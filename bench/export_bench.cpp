@@ -45,7 +45,7 @@ TReportTable Rows(int rows, const TReportDescriptor &report)
         kinds << TReportFieldKind::Text;
     }
     for (const int f : {6, 7, 8, 9, 10, 11})
-        kinds[f] = TReportFieldKind::Float;
+        kinds[f] = TReportFieldKind::Figure;
     kinds[13] = TReportFieldKind::Integer;
     TReportTable table;
     table.SetFields(names, kinds);
@@ -107,7 +107,8 @@ TPrepared Prepare(const TReportTable &table, const TReportDescriptor &report)
         p.Widths.push_back(14);
         for (int r = 0; r < table.RowCount(); ++r) {
             if (numeric) {
-                p.Numbers.back().push_back(table.IsNull(r, field) ? std::nan("") : table.Number(r, field));
+                p.Numbers.back().push_back(table.IsNull(r, field) ? std::nan("")
+                                                                  : table.Figure(r, field).toDouble());
                 continue;
             }
             const QString text = table.Text(r, field);

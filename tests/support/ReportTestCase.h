@@ -4,24 +4,30 @@
 // the report built for its conditions, and the grid as the user reads it.
 
 #include "CompanyTestCase.h"
+#include "PdfWords.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
 #include "base/IniFile.h"
+#include "print/CustomPreview2.h"
 #include "print/GridColumns.h"
+#include "print/PrintPreview.h"
 #include "services/Options.h"
 #include "services/Permission.h"
 #include "services/ReportConditions.h"
 #include "windows/ReportWindow.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -34,6 +40,7 @@ protected:
     void SetUp() override
     {
         QFile::remove(CustomIniFile());
+        AmountFraction = 0;
         AmountFPDigit = 0;
         SecureMode = 0;
     }
@@ -113,6 +120,35 @@ inline QString ExportedText(TfrmReport &form, const QString &folder, const QStri
     form.txt1->trigger();
     QFile text(file);
     return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
+}
+
+// The report printed as the user prints it: "인쇄(&P)", then "인쇄" in its preview onto the PDF file printer,
+// the print and file dialogs answered; the text of the file as a reader copies it (empty when none was
+// written).
+inline QString PrintedText(TfrmReport &form, const QString &file)
+{
+    SelectedPrinterName = PdfPrinterName;
+    QTimer::singleShot(0, [&file] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *preview = qobject_cast<TfrmCustomPreview2 *>(widget);
+            if (!preview || !preview->isVisible())
+                continue;
+            // The pages are drawn once the preview shows.
+            if (QTest::qWaitFor(
+                    [preview] {
+                        return preview->PrintPreview->TotalPages() > 0 && !preview->PrintPreview->Building();
+                    },
+                    30000)) {
+                TScriptedResponder responder;
+                responder.Queue(TDialogs::Ok);
+                responder.Queue(TDialogs::Ok, file);
+                preview->btnPrint->click();
+            }
+            preview->close();
+        }
+    });
+    form.actPrint->trigger();
+    return ReadPdfText(file);
 }
 
 // What the program said while the window was opened with the right of the code refused.

@@ -33,6 +33,14 @@ std::int64_t divideHalfEven(Wide n, Wide d)
     return static_cast<std::int64_t>(q);
 }
 
+// Generic code that reads a figure held in a QVariant as a number or a text (toDouble, toString) gets it,
+// rather than 0 or an empty text.
+const bool ConvertersRegistered = [] {
+    QMetaType::registerConverter<Currency, double>(&Currency::toDouble);
+    QMetaType::registerConverter<Currency, QString>(&Currency::toString);
+    return true;
+}();
+
 } // namespace
 
 Currency Currency::fromDouble(double value)
@@ -44,6 +52,13 @@ Currency Currency::fromDouble(double value)
     const double scaled = value * Scale;
     if (std::fabs(scaled) < 9.0e15 && scaled == std::trunc(scaled))
         return fromRaw(static_cast<std::int64_t>(scaled));
+    // Below 2^48 counts the product lies within 0.04 of the count its decimal text gives, so a product
+    // clearly off a half rounds as that text does: the text is needed only near a half (and above).
+    if (std::fabs(scaled) < 0x1p48) {
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 0.375)
+            return fromRaw(static_cast<std::int64_t>(nearest));
+    }
     // Round the shortest decimal text of the value, not its binary neighbour: 0.00015 is stored as
     // 0.000149999..., yet the user typed a half and expects it to round as one.
     char text[400];

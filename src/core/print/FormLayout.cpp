@@ -1,5 +1,6 @@
 #include "print/FormLayout.h"
 
+#include "base/Currency.h"
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "print/GridColumns.h"
@@ -154,6 +155,8 @@ public:
 
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
+        if (value.metaType() == QMetaType::fromType<Currency>())
+            return FormatFigure(m_amountFormat, value.value<Currency>());
         if (IsNumericValue(value))
             return FormatFloat(m_amountFormat, value.toDouble());
         if (value.typeId() == QMetaType::QDate)

@@ -1,5 +1,7 @@
 #include "print/GridColumns.h"
 
+#include "base/Currency.h"
+
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
@@ -115,6 +117,8 @@ QString GridCellText(const QTableView *grid, int row, int section)
 
 bool IsNumericValue(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return true;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:

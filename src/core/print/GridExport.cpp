@@ -28,6 +28,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -132,6 +133,8 @@ public:
             m_sheet = workbook_add_worksheet(m_workbook, nullptr);
             m_dateFormat = workbook_add_format(m_workbook);
             format_set_num_format(m_dateFormat, "yyyy-mm-dd");
+            m_figureTextFormat = workbook_add_format(m_workbook);
+            format_set_align(m_figureTextFormat, LXW_ALIGN_RIGHT);
         }
     }
     // Leaves without writing the file when Close was not called.
@@ -180,6 +183,22 @@ public:
             c.MinRow = gridRow;
         }
         return worksheet_write_number(m_sheet, row, column, number, nullptr);
+    }
+
+    // A figure as a number when the number cell reads back as the same figure (the library writes a
+    // double's 16 significant digits: every figure below 500,000,000,000, most above); otherwise its
+    // exact digits as a text cell, right-aligned as the numbers are, rather than a number a few 1/10000
+    // off.
+    lxw_error WriteFigure(lxw_row_t row, lxw_col_t column, Currency figure, int gridRow)
+    {
+        const double number = figure.toDouble();
+        constexpr std::int64_t Safe = 5'000'000'000'000'000; // 500,000,000,000 in 1/10000
+        if ((figure.raw() > -Safe && figure.raw() < Safe) || ReadsBack(figure, number))
+            return WriteNumber(row, column, number, gridRow);
+        const QString text = figure.toString();
+        Widen(column, text.size());
+        m_utf8 = text.toUtf8();
+        return worksheet_write_string(m_sheet, row, column, m_utf8.constData(), m_figureTextFormat);
     }
 
     lxw_error WriteDate(lxw_row_t row, lxw_col_t column, const QDate &date)
@@ -286,6 +305,18 @@ private:
         return TPacked{LXW_ERROR_CREATING_XLSX_FILE, systemError};
     }
 
+    // Whether the number's text as the library writes it reads as the figure again.
+    static bool ReadsBack(Currency figure, double number)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.16G", number);
+        try {
+            return Currency::fromDouble(std::strtod(text, nullptr)) == figure;
+        } catch (const std::overflow_error &) {
+            return false;
+        }
+    }
+
     // The bytes the process has read so far; 0 when the system does not tell.
     static qint64 BytesRead(pid_t pid)
     {
@@ -320,6 +351,7 @@ private:
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_format *m_dateFormat = nullptr;
+    lxw_format *m_figureTextFormat = nullptr;
     std::vector<TColumn> m_columns;
     QByteArray m_utf8; // the text of the cell being written
 };
@@ -329,6 +361,8 @@ lxw_error WriteCell(TWorkbookWriter &writer, lxw_row_t row, lxw_col_t column, co
 {
     if (!value.isValid() || value.isNull())
         return LXW_NO_ERROR;
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return writer.WriteFigure(row, column, value.value<Currency>(), gridRow);
     switch (value.typeId()) {
     case QMetaType::QString:
         return writer.WriteText(row, column, value.toString());
@@ -361,6 +395,8 @@ void WidenForNumbers(TWorkbookWriter &writer, QTableView *grid, const QList<TGri
 // 1/10000 precision without trailing zeros, so the sum 0.1 + 0.2 reads 0.3.
 QString PlainNumberText(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().toString();
     if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
         return value.toString();
     const double number = value.toDouble();

@@ -122,6 +122,8 @@ QVariant TReportModel::Shown(int field, const QVariant &value) const
 {
     if (value.isNull())
         return QVariant();
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return FormatFigure(m_formatOfField[std::size_t(field)], value.value<Currency>());
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -150,8 +152,8 @@ QVariant TReportModel::data(const QModelIndex &index, int role) const
             if (field == m_markerField)
                 return subtotal.Label;
             if (const int slot = m_sumSlotOfField[std::size_t(field)]; slot >= 0) {
-                const double sum = subtotal.Sums[std::size_t(slot)];
-                return role == Qt::DisplayRole ? Shown(field, sum) : QVariant(sum);
+                const QVariant sum = QVariant::fromValue(subtotal.Sums[std::size_t(slot)]);
+                return role == Qt::DisplayRole ? Shown(field, sum) : sum;
             }
             return QVariant();
         case Qt::BackgroundRole:

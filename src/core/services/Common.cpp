@@ -1,5 +1,6 @@
 #include "services/Common.h"
 
+#include "base/Currency.h"
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "services/Options.h"
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -89,21 +91,62 @@ QString AmountDisplayFormat()
     return QStringLiteral(",0.") + QString(qMax(0, AmountFPDigit), QLatin1Char('0'));
 }
 
+namespace {
+
+// The decimals of a pattern such as ",0.00" and whether it groups thousands.
+struct TFigurePattern
+{
+    int Decimals = 0;
+    bool Grouped = false;
+
+    explicit TFigurePattern(const QString &pattern)
+    {
+        const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+        Decimals = point < 0 ? 0 : int(pattern.mid(point + 1).count(QLatin1Char('0')));
+        Grouped = pattern.contains(QLatin1Char(','));
+    }
+
+    // The digits of a magnitude with the pattern's separators, and the sign.
+    QString Shown(QString digits, bool negative) const
+    {
+        if (Grouped) {
+            qsizetype end = digits.indexOf(QLatin1Char('.'));
+            if (end < 0)
+                end = digits.size();
+            for (qsizetype at = end - 3; at > 0; at -= 3)
+                digits.insert(at, QLatin1Char(','));
+        }
+        return negative ? QLatin1Char('-') + digits : digits;
+    }
+};
+
+} // namespace
+
 QString FormatFloat(const QString &pattern, double value)
 {
-    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : int(pattern.mid(point + 1).count(QLatin1Char('0')));
-    const bool grouped = pattern.contains(QLatin1Char(','));
-    const double rounded = RoundAmountTo(decimals, rmHalfAway, value);
-    QString digits = QString::number(std::fabs(rounded), 'f', decimals);
-    if (grouped) {
-        qsizetype end = digits.indexOf(QLatin1Char('.'));
-        if (end < 0)
-            end = digits.size();
-        for (qsizetype at = end - 3; at > 0; at -= 3)
-            digits.insert(at, QLatin1Char(','));
+    const TFigurePattern shape(pattern);
+    const double rounded = RoundAmountTo(shape.Decimals, rmHalfAway, value);
+    return shape.Shown(QString::number(std::fabs(rounded), 'f', shape.Decimals), rounded < 0);
+}
+
+QString FormatFigure(const QString &pattern, Currency value)
+{
+    const TFigurePattern shape(pattern);
+    const std::int64_t raw = value.raw();
+    std::uint64_t magnitude = raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw);
+    // Rounded once, halves away from zero, as FormatFloat rounds.
+    const int decimals = std::min(shape.Decimals, 4);
+    std::uint64_t unit = 1;
+    for (int i = decimals; i < 4; ++i)
+        unit *= 10;
+    magnitude = magnitude / unit + (magnitude % unit >= unit - magnitude % unit ? 1 : 0);
+    QString digits = QString::number(magnitude);
+    if (decimals > 0) {
+        digits = digits.rightJustified(decimals + 1, QLatin1Char('0'));
+        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+        digits += QString(shape.Decimals - decimals, QLatin1Char('0'));
     }
-    return rounded < 0 ? QLatin1Char('-') + digits : digits;
+    return shape.Shown(digits, raw < 0 && magnitude != 0);
 }
 
 QString FormatAmount(double value)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
+class Currency;
+
 // Filled at start-up and at every company switch.
 extern QString ComputerName;
 extern QString CompanyLegalName;
@@ -34,6 +36,8 @@ QString AmountDisplayFormat();
 // Formats a number by a pattern of the form ",0.00" (thousands separators when the pattern starts with a
 // comma; as many decimals as zeros after the point).
 QString FormatFloat(const QString &pattern, double value);
+// A figure by such a pattern, exactly: halves away from zero, no digit lost to a double.
+QString FormatFigure(const QString &pattern, Currency value);
 // An amount as the user sees it: AmountDisplayFormat applied.
 QString FormatAmount(double value);
 

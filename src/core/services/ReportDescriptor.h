@@ -87,6 +87,8 @@ struct TReportDescriptor
 
     // The rows: either one statement (its rows are read whole) or a fill of the report's own.
     std::function<QString(const TReportContext &context)> Statement;
+    // The statement's figures given as whole counts of 1/10000 (FigureSumSql).
+    QStringList UnitFields;
     std::function<void(TReportTable &table, const TReportContext &context)> Fill;
     // Row fix-ups after the rows are read (markers of opening rows and the like).
     std::function<void(TReportTable &table)> FixUpRows;

@@ -77,7 +77,9 @@ void TReportRows::Build(const TReportTable &table, const TSubtotalSpec &spec, co
     for (const QString &name : spec.SummedFields)
         summed.push_back(table.FieldIndex(name));
     const std::size_t levels = std::size_t(spec.Levels.size());
-    std::vector<std::vector<double>> sums(levels, std::vector<double>(summed.size(), 0.0));
+    // Exact: a day's, month's or running total of large figures keeps its last decimal; a total beyond
+    // what a figure holds throws std::overflow_error rather than showing a wrong one.
+    std::vector<std::vector<Currency>> sums(levels, std::vector<Currency>(summed.size()));
     std::vector<QString> keys(levels);
     std::vector<QString> previousKeys(levels);
     // Per kind, the last row that named its group (a row without a key of its own names none): the row
@@ -96,7 +98,7 @@ void TReportRows::Build(const TReportTable &table, const TSubtotalSpec &spec, co
         if (kind.Label)
             subtotal.Label = kind.Label(table, namingRow[level] >= 0 ? namingRow[level] : previousRow);
         subtotal.Sums = sums[level];
-        std::fill(sums[level].begin(), sums[level].end(), 0.0);
+        std::fill(sums[level].begin(), sums[level].end(), Currency());
         m_subtotals.push_back(std::move(subtotal));
         m_entries.push_back(-int(m_subtotals.size()));
     };
@@ -140,7 +142,7 @@ void TReportRows::Build(const TReportTable &table, const TSubtotalSpec &spec, co
         for (std::size_t f = 0; f < summed.size(); ++f) {
             if (summed[f] < 0)
                 continue;
-            const double value = table.Number(row, summed[f]);
+            const Currency value = table.Figure(row, summed[f]);
             for (std::size_t k = 0; k < levels; ++k)
                 sums[k][f] += value;
         }

@@ -44,7 +44,7 @@ struct TSubtotalRow
 {
     int Level = 0;
     QString Label;
-    std::vector<double> Sums; // one per summed field, in the order of the subtotal layout's fields
+    std::vector<Currency> Sums; // one per summed field, in the order of the subtotal layout's fields
 };
 
 // The rows a report shows: the table's rows in their order with the subtotal rows between them. The

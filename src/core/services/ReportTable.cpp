@@ -8,12 +8,16 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
 TReportFieldKind KindOfType(int typeId)
 {
+    if (typeId == QMetaType::fromType<Currency>().id())
+        return TReportFieldKind::Figure;
     switch (typeId) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -25,7 +29,7 @@ TReportFieldKind KindOfType(int typeId)
         return TReportFieldKind::Integer;
     case QMetaType::Double:
     case QMetaType::Float:
-        return TReportFieldKind::Float;
+        return TReportFieldKind::Figure;
     case QMetaType::UnknownType:
         return TReportFieldKind::Unknown;
     default:
@@ -42,7 +46,7 @@ TReportFieldKind KindOfDeclaredType(const QString &declared)
         return TReportFieldKind::Integer;
     if (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real") ||
         type.startsWith(QLatin1String("numeric")))
-        return TReportFieldKind::Float;
+        return TReportFieldKind::Figure;
     return TReportFieldKind::Text;
 }
 
@@ -59,7 +63,7 @@ TReportFieldKind KindOfColumn(const TRawStatement &statement, int column, bool o
     case TRawStatement::IntegerType:
         return TReportFieldKind::Integer;
     case TRawStatement::FloatType:
-        return TReportFieldKind::Float;
+        return TReportFieldKind::Figure;
     case TRawStatement::NullType:
         return TReportFieldKind::Unknown;
     case TRawStatement::TextType:
@@ -69,12 +73,36 @@ TReportFieldKind KindOfColumn(const TRawStatement &statement, int column, bool o
     return TReportFieldKind::Text;
 }
 
-QString NumberText(double value)
+QString FigureText(qint64 raw)
 {
-    return QString::number(value, 'g', 15);
+    return Currency::fromRaw(raw).toString();
+}
+
+// An integer as a count of 1/10000.
+qint64 FigureOf(qint64 integer)
+{
+    return Currency(integer).raw();
+}
+
+// A count of 1/10000 that came as a REAL.
+Currency CountOf(double count)
+{
+    if (!(std::fabs(count) < 9.2e18))
+        throw std::overflow_error(Currency::OverflowMessage);
+    return Currency::fromRaw(std::llrint(count));
 }
 
 } // namespace
+
+QString FigureSumSql(const QString &expression)
+{
+    return QStringLiteral("sum(cast(round((%1) * 10000) as integer))").arg(expression);
+}
+
+QString FigureSumRealSql(const QString &expression)
+{
+    return FigureSumSql(expression) + QStringLiteral(" / 10000.0");
+}
 
 QString TReportTable::FieldName(int field) const
 {
@@ -108,7 +136,7 @@ TReportFieldKind TReportTable::Kind(int field) const
 bool TReportTable::IsNumeric(int field) const
 {
     const TReportFieldKind kind = Kind(field);
-    return kind == TReportFieldKind::Integer || kind == TReportFieldKind::Float;
+    return kind == TReportFieldKind::Integer || kind == TReportFieldKind::Figure;
 }
 
 bool TReportTable::IsNull(int row, int field) const
@@ -129,8 +157,8 @@ QVariant TReportTable::Value(int row, int field) const
     switch (column.Kind) {
     case TReportFieldKind::Integer:
         return QVariant(column.Integers[at]);
-    case TReportFieldKind::Float:
-        return QVariant(column.Floats[at]);
+    case TReportFieldKind::Figure:
+        return QVariant::fromValue(Currency::fromRaw(column.Figures[at]));
     case TReportFieldKind::Text:
         return QVariant(column.Pool.at(column.Texts[at]));
     case TReportFieldKind::Unknown:
@@ -139,19 +167,19 @@ QVariant TReportTable::Value(int row, int field) const
     return QVariant();
 }
 
-double TReportTable::Number(int row, int field) const
+Currency TReportTable::Figure(int row, int field) const
 {
     if (!Valid(row, field))
-        return 0.0;
+        return {};
     const TColumn &column = m_columns[std::size_t(field)];
     const auto at = std::size_t(row);
     if (column.Nulls[at])
-        return 0.0;
+        return {};
     if (column.Kind == TReportFieldKind::Integer)
-        return double(column.Integers[at]);
-    if (column.Kind == TReportFieldKind::Float)
-        return column.Floats[at];
-    return 0.0;
+        return Currency(column.Integers[at]);
+    if (column.Kind == TReportFieldKind::Figure)
+        return Currency::fromRaw(column.Figures[at]);
+    return {};
 }
 
 qint64 TReportTable::Integer(int row, int field) const
@@ -164,8 +192,8 @@ qint64 TReportTable::Integer(int row, int field) const
         return 0;
     if (column.Kind == TReportFieldKind::Integer)
         return column.Integers[at];
-    if (column.Kind == TReportFieldKind::Float)
-        return qint64(column.Floats[at]);
+    if (column.Kind == TReportFieldKind::Figure)
+        return column.Figures[at] / Currency::Scale;
     return 0;
 }
 
@@ -180,8 +208,8 @@ QString TReportTable::Text(int row, int field) const
     switch (column.Kind) {
     case TReportFieldKind::Integer:
         return QString::number(column.Integers[at]);
-    case TReportFieldKind::Float:
-        return NumberText(column.Floats[at]);
+    case TReportFieldKind::Figure:
+        return FigureText(column.Figures[at]);
     case TReportFieldKind::Text:
         return column.Pool.at(column.Texts[at]);
     case TReportFieldKind::Unknown:
@@ -219,8 +247,8 @@ int TReportTable::AppendRow()
         case TReportFieldKind::Integer:
             column.Integers.push_back(0);
             break;
-        case TReportFieldKind::Float:
-            column.Floats.push_back(0.0);
+        case TReportFieldKind::Figure:
+            column.Figures.push_back(0);
             break;
         case TReportFieldKind::Text:
             column.Texts.push_back(-1);
@@ -237,6 +265,11 @@ void TReportTable::SetValue(int row, int field, const QVariant &value)
     if (row < 0 || row >= m_rows || field < 0 || field >= FieldCount())
         return;
     Put(m_columns[std::size_t(field)], std::size_t(row), value);
+}
+
+void TReportTable::SetFigure(int row, int field, Currency value)
+{
+    SetValue(row, field, QVariant::fromValue(value));
 }
 
 void TReportTable::AppendField(const QString &name, TReportFieldKind kind)
@@ -257,7 +290,7 @@ void TReportTable::SetKind(int field, TReportFieldKind kind)
     if (field < 0 || field >= FieldCount() || kind == TReportFieldKind::Unknown)
         return;
     TColumn &column = m_columns[std::size_t(field)];
-    if (column.Kind == kind || (column.Kind == TReportFieldKind::Float && kind == TReportFieldKind::Integer))
+    if (column.Kind == kind || (column.Kind == TReportFieldKind::Figure && kind == TReportFieldKind::Integer))
         return;
     if (column.Kind == TReportFieldKind::Text) {
         if (std::find(column.Nulls.begin(), column.Nulls.end(), 0) != column.Nulls.end())
@@ -307,8 +340,8 @@ void TReportTable::InsertRows(const std::vector<std::pair<int, int>> &before)
         case TReportFieldKind::Integer:
             column.Integers = Spread(column.Integers, before, rows, qint64(0));
             break;
-        case TReportFieldKind::Float:
-            column.Floats = Spread(column.Floats, before, rows, 0.0);
+        case TReportFieldKind::Figure:
+            column.Figures = Spread(column.Figures, before, rows, qint64(0));
             break;
         case TReportFieldKind::Text:
             column.Texts = Spread(column.Texts, before, rows, qint32(-1));
@@ -331,20 +364,26 @@ qint32 TReportTable::Intern(TColumn &column, const QString &text)
     return id;
 }
 
-// Gives the column the kind, converting what it holds: integers widen to floats, numbers become texts
-// when a text arrives in a column the database typed loosely.
+// Gives the column the kind, converting what it holds: integers widen to figures (an integer beyond a
+// figure's range throws std::overflow_error), numbers become texts when a text arrives in a column the
+// database typed loosely.
 void TReportTable::Decide(TColumn &column, TReportFieldKind kind)
 {
     const std::size_t rows = column.Nulls.size();
     if (column.Kind == TReportFieldKind::Unknown) {
         if (kind == TReportFieldKind::Integer)
             column.Integers.assign(rows, 0);
-        else if (kind == TReportFieldKind::Float)
-            column.Floats.assign(rows, 0.0);
+        else if (kind == TReportFieldKind::Figure)
+            column.Figures.assign(rows, 0);
         else
             column.Texts.assign(rows, -1);
-    } else if (column.Kind == TReportFieldKind::Integer && kind == TReportFieldKind::Float) {
-        column.Floats.assign(column.Integers.begin(), column.Integers.end());
+    } else if (column.Kind == TReportFieldKind::Integer && kind == TReportFieldKind::Figure) {
+        std::vector<qint64> figures(rows, 0);
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (!column.Nulls[i])
+                figures[i] = FigureOf(column.Integers[i]);
+        }
+        column.Figures = std::move(figures);
         column.Integers = {};
     } else if (kind == TReportFieldKind::Text) {
         column.Texts.assign(rows, -1);
@@ -353,11 +392,11 @@ void TReportTable::Decide(TColumn &column, TReportFieldKind kind)
                 continue;
             const QString text = column.Kind == TReportFieldKind::Integer
                                      ? QString::number(column.Integers[i])
-                                     : NumberText(column.Floats[i]);
+                                     : FigureText(column.Figures[i]);
             column.Texts[i] = Intern(column, text);
         }
         column.Integers = {};
-        column.Floats = {};
+        column.Figures = {};
     }
     column.Kind = kind;
 }
@@ -376,17 +415,20 @@ void TReportTable::Put(TColumn &column, std::size_t row, const QVariant &value)
             Decide(column, TReportFieldKind::Integer);
         if (column.Kind == TReportFieldKind::Integer)
             column.Integers[row] = value.toLongLong();
-        else if (column.Kind == TReportFieldKind::Float)
-            column.Floats[row] = value.toDouble();
+        else if (column.Kind == TReportFieldKind::Figure)
+            column.Figures[row] = FigureOf(value.toLongLong());
         else
             column.Texts[row] = Intern(column, value.toString());
-    } else if (kind == TReportFieldKind::Float) {
+    } else if (kind == TReportFieldKind::Figure) {
+        const qint64 figure = value.typeId() == QMetaType::fromType<Currency>().id()
+                                  ? value.value<Currency>().raw()
+                                  : Currency::fromDouble(value.toDouble()).raw();
         if (column.Kind == TReportFieldKind::Unknown || column.Kind == TReportFieldKind::Integer)
-            Decide(column, TReportFieldKind::Float);
-        if (column.Kind == TReportFieldKind::Float)
-            column.Floats[row] = value.toDouble();
+            Decide(column, TReportFieldKind::Figure);
+        if (column.Kind == TReportFieldKind::Figure)
+            column.Figures[row] = figure;
         else
-            column.Texts[row] = Intern(column, NumberText(value.toDouble()));
+            column.Texts[row] = Intern(column, FigureText(figure));
     } else {
         if (column.Kind != TReportFieldKind::Text)
             Decide(column, TReportFieldKind::Text);
@@ -407,18 +449,22 @@ void TReportTable::AppendFields(const QSqlQuery &query)
     SetFields(names, kinds);
 }
 
-void TReportTable::Load(const QString &sql)
+void TReportTable::Load(const QString &sql, const QStringList &unitFields)
 {
     Clear();
     try {
         TRawStatement statement(sql);
         const int fields = statement.ColumnCount();
+        std::vector<bool> units(std::size_t(fields), false);
+        for (int f = 0; f < fields; ++f)
+            units[std::size_t(f)] = unitFields.contains(statement.ColumnName(f), Qt::CaseInsensitive);
         const auto setFields = [&](bool onRow) {
             QStringList names;
             QList<TReportFieldKind> kinds;
             for (int f = 0; f < fields; ++f) {
                 names << statement.ColumnName(f);
-                kinds << KindOfColumn(statement, f, onRow);
+                kinds << (units[std::size_t(f)] ? TReportFieldKind::Figure
+                                                : KindOfColumn(statement, f, onRow));
             }
             SetFields(names, kinds);
         };
@@ -434,7 +480,12 @@ void TReportTable::Load(const QString &sql)
                 TColumn &column = m_columns[std::size_t(f)];
                 switch (statement.Type(f)) {
                 case TRawStatement::IntegerType:
-                    if (column.Kind == TReportFieldKind::Integer) {
+                    if (units[std::size_t(f)] && column.Kind == TReportFieldKind::Figure) {
+                        column.Figures[row] = statement.Integer(f);
+                        column.Nulls[row] = 0;
+                    } else if (units[std::size_t(f)]) {
+                        Put(column, row, QVariant::fromValue(Currency::fromRaw(statement.Integer(f))));
+                    } else if (column.Kind == TReportFieldKind::Integer) {
                         column.Integers[row] = statement.Integer(f);
                         column.Nulls[row] = 0;
                     } else {
@@ -443,8 +494,10 @@ void TReportTable::Load(const QString &sql)
                     }
                     break;
                 case TRawStatement::FloatType:
-                    if (column.Kind == TReportFieldKind::Float) {
-                        column.Floats[row] = statement.Float(f);
+                    if (units[std::size_t(f)]) {
+                        Put(column, row, QVariant::fromValue(CountOf(statement.Float(f))));
+                    } else if (column.Kind == TReportFieldKind::Figure) {
+                        column.Figures[row] = Currency::fromDouble(statement.Float(f)).raw();
                         column.Nulls[row] = 0;
                     } else {
                         Put(column, row, QVariant(statement.Float(f)));
@@ -513,8 +566,8 @@ void TReportRowCopy::Copy(int sourceRow, int row, int field)
         TReportTable::Put(out, at, QVariant(in.Integers[from]));
         return;
     }
-    if (in.Kind == TReportFieldKind::Float) {
-        TReportTable::Put(out, at, QVariant(in.Floats[from]));
+    if (in.Kind == TReportFieldKind::Figure) {
+        TReportTable::Put(out, at, QVariant::fromValue(Currency::fromRaw(in.Figures[from])));
         return;
     }
     const qint32 text = in.Texts[from];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Currency.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,12 +16,14 @@
 class QSqlQuery;
 
 // What a report field holds: decided by the declared type of the column, or, where the statement
-// computes the column, by the first value read.
-enum class TReportFieldKind { Unknown, Integer, Float, Text };
+// computes the column, by the first value read. A figure is a number with decimals (an amount, a price,
+// a quantity) kept exactly to 1/10000: a double cannot hold twelve whole digits and four decimals.
+enum class TReportFieldKind { Unknown, Integer, Figure, Text };
 
-// The rows of one report, read once and kept column by column: numbers as numbers, each text column as
-// its distinct texts plus a small index per row, since reports repeat item names, partners and dates on
-// thousands of rows. Field names are matched without regard to case.
+// The rows of one report, read once and kept column by column: numbers as numbers (figures as counts of
+// 1/10000, a REAL read as the nearest one), each text column as its distinct texts plus a small index per
+// row, since reports repeat item names, partners and dates on thousands of rows. Field names are matched
+// without regard to case.
 class TReportTable
 {
 public:
@@ -33,12 +37,14 @@ public:
     bool IsNumeric(int field) const;
 
     bool IsNull(int row, int field) const;
-    // A qint64 or a double for numbers, a QString for texts, a null QVariant for NULL.
+    // A qint64 for integers, a Currency for figures, a QString for texts, a null QVariant for NULL.
     QVariant Value(int row, int field) const;
-    // NULL and texts read as 0.
-    double Number(int row, int field) const;
+    // A figure, or an integer as one; NULL and texts read as 0. An integer beyond what a figure holds
+    // throws std::overflow_error.
+    Currency Figure(int row, int field) const;
+    // A figure cut toward zero.
     qint64 Integer(int row, int field) const;
-    // Numbers as their plain text; NULL as an empty text.
+    // Numbers as their plain text ("12.5", "-3"); NULL as an empty text.
     QString Text(int row, int field) const;
 
     void Clear();
@@ -46,19 +52,23 @@ public:
     void SetFields(const QStringList &names, const QList<TReportFieldKind> &kinds = {});
     // Adds a row with every field NULL and returns its number.
     int AppendRow();
+    // A double is taken as the nearest 1/10000, a Currency as it is.
     void SetValue(int row, int field, const QVariant &value);
+    void SetFigure(int row, int field, Currency value);
     // Adds a field after the others, NULL in every row.
     void AppendField(const QString &name, TReportFieldKind kind);
     // Gives the field the kind its values would take arriving one by one in a field of that kind:
-    // integers widen to floats, a field holding texts stays a text field.
+    // integers widen to figures, a field holding texts stays a text field.
     void SetKind(int field, TReportFieldKind kind);
     // Inserts rows with every field NULL: each pair is a row number of the table as it is and how many
     // rows go before it (the row count: after the last); the pairs in ascending order.
     void InsertRows(const std::vector<std::pair<int, int>> &before);
 
     // Replaces the table by every row of the statement, read through the data layer. A failing statement
-    // or read throws EDatabaseError and leaves the table empty: never a part of the rows.
-    void Load(const QString &sql);
+    // or read throws EDatabaseError and leaves the table empty: never a part of the rows. The unit fields
+    // are figures the statement gives as whole counts of 1/10000 (sums taken exactly as integers, see
+    // FigureSumSql).
+    void Load(const QString &sql, const QStringList &unitFields = {});
 
 private:
     friend class TReportRowCopy;
@@ -69,7 +79,7 @@ private:
         TReportFieldKind Kind = TReportFieldKind::Unknown;
         std::vector<std::uint8_t> Nulls;
         std::vector<qint64> Integers;
-        std::vector<double> Floats;
+        std::vector<qint64> Figures; // counts of 1/10000
         std::vector<qint32> Texts; // index into Pool
         QStringList Pool;
         QHash<QString, qint32> PoolIndex;
@@ -124,6 +134,15 @@ private:
     QString m_name;
     std::shared_ptr<int> m_index = std::make_shared<int>(-1);
 };
+
+// A sum of the figures of an SQL expression over a group, taken exactly as a whole count of 1/10000 (each
+// value rounded to its count first): a sum of REAL values drifts in its last digits over many rows and
+// cannot hold more than 2^53 counts. NULL when no row has a value; an integer overflow is an SQL error. Read
+// it into a report table as one of the statement's unit fields.
+QString FigureSumSql(const QString &expression);
+// The same sum as a REAL, for a statement that goes on computing with REAL values (the month totals'
+// balances): exact to 1/10000 below 900,719,925,474 (2^53 counts).
+QString FigureSumRealSql(const QString &expression);
 
 // Writes the text into the target field of every row whose key field holds the value (the markers of
 // rows without a voucher, such as opening stock).

@@ -6,15 +6,16 @@
 
 namespace {
 
+// The money sums come in 1/10000 (the descriptor's unit fields).
 QString Statement(const QString &quantity, const QString &cost, const QString &where)
 {
     return QStringLiteral("select a.itemid as itemid, c.alias as Itemalias, c.itemname as itemname, "
                           "c.subitemname as subitemname, c.shortname as shortname, c.stockunit as stockunit, "
-                          "a.invtype2 as inouttype, sum(%1) as quantity, sum(a.supplyprice) as supplyprice, "
-                          "sum(a.tax) as tax, sum(a.supplyprice+a.tax) as price, sum(%2) as cost, "
-                          "sum(a.stockvaluestate) as stockvaluestate "
-                          "from inventorytrack a left join item c on a.itemid=c.pkid where (%3) ")
-        .arg(quantity, cost, where);
+                          "a.invtype2 as inouttype, sum(%1) as quantity, %2 as supplyprice, %3 as tax, "
+                          "%4 as price, %5 as cost, sum(a.stockvaluestate) as stockvaluestate "
+                          "from inventorytrack a left join item c on a.itemid=c.pkid where (%6) ")
+        .arg(quantity, FigureSumSql(QStringLiteral("a.supplyprice")), FigureSumSql(QStringLiteral("a.tax")),
+             FigureSumSql(QStringLiteral("a.supplyprice+a.tax")), FigureSumSql(cost), where);
 }
 
 TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcSummaryState> &state)
@@ -39,6 +40,7 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcSummaryState>
     report.Statement = [issues, state](const TReportContext &context) {
         return InvEtcSummaryStatement(issues, context.Conditions, state->InoutType);
     };
+    report.UnitFields = InvEtcSummaryUnitFields();
     report.WholeNumberFields = {QStringLiteral("supplyprice")};
     report.Subtotals.SummedFields = {QStringLiteral("Quantity"), QStringLiteral("SupplyPrice"),
                                      QStringLiteral("tax"), QStringLiteral("price"), QStringLiteral("Cost")};
@@ -65,6 +67,12 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcSummaryState>
 }
 
 } // namespace
+
+QStringList InvEtcSummaryUnitFields()
+{
+    return {QStringLiteral("supplyprice"), QStringLiteral("tax"), QStringLiteral("price"),
+            QStringLiteral("cost")};
+}
 
 QString InvEtcSummaryStatement(bool issues, const TReportConditions &conditions, const QString &inoutType)
 {

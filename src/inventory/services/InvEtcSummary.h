@@ -17,7 +17,9 @@ struct TInvEtcSummaryState
     QString InoutType;
 };
 
+// Its money fields come as whole counts of 1/10000: InvEtcSummaryUnitFields.
 QString InvEtcSummaryStatement(bool issues, const TReportConditions &conditions, const QString &inoutType);
+QStringList InvEtcSummaryUnitFields();
 
 // The reports as the frame shows them; the window holds the kind (the filter dialog is set by it).
 TReportDescriptor InvEtcInSummaryReport(const std::shared_ptr<TInvEtcSummaryState> &state);

@@ -8,17 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cmath>
-
-namespace {
-
-double Round4(double value)
-{
-    return std::round(value * 10000.0) / 10000.0;
-}
-
-} // namespace
-
 QStringList SummaryTypeTexts()
 {
     return {QStringLiteral("모든 상품을 표시"), QStringLiteral("재고가 없는 상품만 표시"),
@@ -70,17 +59,18 @@ void FillStockAtTable(const TReportConditions &conditions)
         if (!query.exec(sql))
             throw EDatabaseError(SqlErrorText(query.lastError()));
     };
+    // The value in whole 1/10000, as the kept totals hold it: a REAL holds no more than 2^53 of them.
     exec(QStringLiteral("create temp table if not exists qb_stockat (itemid INTEGER PRIMARY KEY, q0 REAL, "
-                        "q1 REAL, p1 REAL, p1state INTEGER)"));
+                        "q1 REAL, p1units INTEGER, p1state INTEGER)"));
     exec(QStringLiteral("delete from temp.qb_stockat"));
-    if (!query.prepare(QStringLiteral("insert into temp.qb_stockat (itemid, q0, q1, p1, p1state) "
+    if (!query.prepare(QStringLiteral("insert into temp.qb_stockat (itemid, q0, q1, p1units, p1state) "
                                       "values (?, ?, ?, ?, ?)")))
         throw EDatabaseError(SqlErrorText(query.lastError()));
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         query.addBindValue(it.key());
         query.addBindValue(before.value(it.key()).Quantity.toDouble());
         query.addBindValue(it->Quantity.toDouble());
-        query.addBindValue(it->Value.toDouble());
+        query.addBindValue(qint64(it->Value.raw()));
         query.addBindValue(it->Pending);
         if (!query.exec())
             throw EDatabaseError(SqlErrorText(query.lastError()));
@@ -114,8 +104,8 @@ QString InventorySummaryStatement(const TReportConditions &conditions, int displ
     st.AddLine(QStringLiteral("    group by itemid"));
     st.AddLine(QStringLiteral("  ) inv1 on inv1.itemid=i.pkid )"));
     st.AddLine(QStringLiteral("left join"));
-    st.AddLine(
-        QStringLiteral("  (select itemid, q1, p1, p1state from temp.qb_stockat) inv2 on inv2.itemid=i.pkid"));
+    st.AddLine(QStringLiteral(
+        "  (select itemid, q1, p1units as p1, p1state from temp.qb_stockat) inv2 on inv2.itemid=i.pkid"));
     st.AddLine(QStringLiteral("where (1=1)"));
     st.SetString(QStringLiteral(":date1:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":date2:"), DateToYmd(conditions.DateTo));
@@ -153,7 +143,8 @@ TReportDescriptor InventorySummaryReport(const std::shared_ptr<TInventorySummary
         const TReadTransaction snapshot;
         FillStockAtTable(context.Conditions);
         table.Load(InventorySummaryStatement(context.Conditions, state->DisplayFilter, context.SortField,
-                                             context.SortAscending));
+                                             context.SortAscending),
+                   {QStringLiteral("p1")});
     };
     report.SortClause = &InventorySummaryOrder;
     report.Subtotals.SummedFields = {QStringLiteral("q0"), QStringLiteral("qin"), QStringLiteral("qout"),
@@ -198,11 +189,10 @@ TReportDescriptor InventorySummaryReport(const std::shared_ptr<TInventorySummary
             return QVariant(PendingCostText());
         if (table.IsNull(row, field))
             return QVariant();
-        return QVariant(Round4(table.Number(row, field)));
+        return QVariant::fromValue(table.Figure(row, field));
     };
     report.CellColor = [q1, optimal, p1, p1State](const TReportTable &table, int row, int field) {
-        if (field == q1.Index(table) &&
-            Round4(table.Number(row, field)) < Round4(table.Number(row, optimal.Index(table))))
+        if (field == q1.Index(table) && table.Figure(row, field) < table.Figure(row, optimal.Index(table)))
             return QColor(Qt::red);
         if (field == p1.Index(table) && table.Integer(row, p1State.Index(table)) > 0)
             return QColor(Qt::red);

@@ -26,7 +26,8 @@ QString InventorySummaryOrder(const QString &sortField, bool ascending);
 // table qb_stockat of the connection, which the statement joins: sorting and the display filter stay in
 // the statement.
 void FillStockAtTable(const TReportConditions &conditions);
-// The rows of the report; FillStockAtTable must have run for the same conditions.
+// The rows of the report; FillStockAtTable must have run for the same conditions. The stock value p1 comes
+// in whole 1/10000 (a unit field of TReportTable::Load).
 QString InventorySummaryStatement(const TReportConditions &conditions, int displayFilter,
                                   const QString &sortField, bool ascending);
 

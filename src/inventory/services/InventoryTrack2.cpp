@@ -76,21 +76,20 @@ void FillInventoryTrack2(TReportTable &table, const TReportConditions &condition
                 table.SetValue(row, itemId, item);
                 for (const int name : nameFields)
                     table.SetValue(row, name, table.Value(row + 1, name));
-                table.SetValue(row, quantityNet, quantity.toDouble());
-                table.SetValue(row, priceNet, value.toDouble());
+                table.SetFigure(row, quantityNet, quantity);
+                table.SetFigure(row, priceNet, value);
                 table.SetValue(row, netState, pending);
                 table.SetValue(row, partnerName, QStringLiteral("(전일이월)"));
                 continue;
             }
-            quantity += Currency::fromDouble(table.Number(row, quantityIn)) -
-                        Currency::fromDouble(table.Number(row, quantityOut));
-            value += Currency::fromDouble(table.Number(row, price));
+            quantity += table.Figure(row, quantityIn) - table.Figure(row, quantityOut);
+            value += table.Figure(row, price);
             if (table.Integer(row, state) > 0)
                 ++pending;
             for (const int name : nameFields)
                 table.SetValue(row, name, QVariant());
-            table.SetValue(row, quantityNet, quantity.toDouble());
-            table.SetValue(row, priceNet, value.toDouble());
+            table.SetFigure(row, quantityNet, quantity);
+            table.SetFigure(row, priceNet, value);
             table.SetValue(row, netState, pending);
         }
     } catch (...) {

@@ -89,10 +89,8 @@ void AdjustIssueProfit(TReportTable &table, int includeTax)
     for (int row = 0; row < table.RowCount(); ++row) {
         if (table.Text(row, invType).trimmed() != QStringLiteral("매출") || table.IsNull(row, profit))
             continue;
-        const Currency value =
-            Currency::fromDouble(table.Number(row, profit)) -
-            Currency::fromDouble(table.Number(row, tax)) * Currency::fromDouble(table.Number(row, factor));
-        table.SetValue(row, profit, value.toDouble());
+        const Currency value = table.Figure(row, profit) - table.Figure(row, tax) * table.Figure(row, factor);
+        table.SetFigure(row, profit, value);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "services/Common.h"
 #include "services/StockRun.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -64,7 +63,7 @@ std::function<std::optional<QVariant>(const TReportTable &, int, int)> StockCell
                 return QVariant(PendingCostText());
             if (table.IsNull(row, field))
                 return QVariant();
-            return QVariant(std::round(table.Number(row, field) * 10000.0) / 10000.0);
+            return QVariant::fromValue(table.Figure(row, field));
         }
         return std::nullopt;
     };
@@ -74,9 +73,9 @@ QColor StockCellColor(const TReportTable &table, int row, int field)
 {
     const QString name = table.FieldName(field);
     if (name.compare(QLatin1String("quantityin"), Qt::CaseInsensitive) == 0)
-        return table.Number(row, field) != 0.0 ? QColor(Qt::blue) : QColor();
+        return !table.Figure(row, field).isZero() ? QColor(Qt::blue) : QColor();
     if (name.compare(QLatin1String("quantityout"), Qt::CaseInsensitive) == 0)
-        return table.Number(row, field) != 0.0 ? QColor(Qt::red) : QColor();
+        return !table.Figure(row, field).isZero() ? QColor(Qt::red) : QColor();
     if (name.compare(QLatin1String("unitprice"), Qt::CaseInsensitive) == 0) {
         const int state = table.FieldIndex(QStringLiteral("stockvaluestate"));
         return table.Integer(row, state) > 0 ? QColor(Qt::red) : QColor();

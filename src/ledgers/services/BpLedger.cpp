@@ -76,11 +76,6 @@ QString ItemLinesStatement(const TReportConditions &conditions)
     return st.GetText();
 }
 
-Currency Amount(const TReportTable &table, int row, int field)
-{
-    return Currency::fromDouble(table.Number(row, field));
-}
-
 QString KindText(int kind, bool detail)
 {
     QString text;
@@ -129,7 +124,7 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
         const bool text = f <= fSubType || f == fRemark;
         kinds << (f == fId ? TReportFieldKind::Integer
                   : text   ? TReportFieldKind::Text
-                           : TReportFieldKind::Float);
+                           : TReportFieldKind::Figure);
     }
     table.SetFields(FieldNames, kinds);
     if (conditions.BpFrom.PKId <= 0)
@@ -139,9 +134,9 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
         MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false);
     int row = table.AppendRow();
     table.SetValue(row, fType, QStringLiteral("(전일이월)"));
-    table.SetValue(row, fRecvBalance, receivable.toDouble());
-    table.SetValue(row, fDebtBalance, debt.toDouble());
-    table.SetValue(row, fBalance, (receivable - debt).toDouble());
+    table.SetFigure(row, fRecvBalance, receivable);
+    table.SetFigure(row, fDebtBalance, debt);
+    table.SetFigure(row, fBalance, receivable - debt);
 
     TReportTable ledger;
     ledger.Load(LedgerStatement(conditions));
@@ -160,7 +155,7 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
             return;
         const int line = table.AppendRow();
         table.SetValue(line, fItemName, text);
-        table.SetValue(line, fAmt, amount.toDouble());
+        table.SetFigure(line, fAmt, amount);
     };
 
     for (int r = 0; r < ledger.RowCount(); ++r) {
@@ -174,17 +169,17 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
         const QString text = transactId == -1 ? QStringLiteral("(이월처리)") : KindText(voucherKind, detail);
         if (!text.isEmpty())
             table.SetValue(row, fType, text);
-        const Currency c = Amount(ledger, r, recvC), d = Amount(ledger, r, recvD),
-                       dd = Amount(ledger, r, debtD), dc = Amount(ledger, r, debtC);
-        table.SetValue(row, fRecvC, c.toDouble());
-        table.SetValue(row, fRecvD, d.toDouble());
-        table.SetValue(row, fDebtD, dd.toDouble());
-        table.SetValue(row, fDebtC, dc.toDouble());
+        const Currency c = ledger.Figure(r, recvC), d = ledger.Figure(r, recvD), dd = ledger.Figure(r, debtD),
+                       dc = ledger.Figure(r, debtC);
+        table.SetFigure(row, fRecvC, c);
+        table.SetFigure(row, fRecvD, d);
+        table.SetFigure(row, fDebtD, dd);
+        table.SetFigure(row, fDebtC, dc);
         receivable = receivable + c - d;
         debt = debt + dd - dc;
-        table.SetValue(row, fRecvBalance, receivable.toDouble());
-        table.SetValue(row, fDebtBalance, debt.toDouble());
-        table.SetValue(row, fBalance, (receivable - debt).toDouble());
+        table.SetFigure(row, fRecvBalance, receivable);
+        table.SetFigure(row, fDebtBalance, debt);
+        table.SetFigure(row, fBalance, receivable - debt);
 
         if (!detail || transactId <= 0)
             continue;
@@ -201,17 +196,16 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
                 table.SetValue(line, target, lines.Text(l, lineField(source)));
             table.SetValue(line, fSubType, subType);
             const bool sale = invType == QStringLiteral("매출");
-            table.SetValue(line, fQuantity,
-                           Amount(lines, l, lineField(sale ? "quantityout" : "quantityin")).toDouble());
-            table.SetValue(line, fUnitPrice, Amount(lines, l, lineField("unitprice")).toDouble());
-            table.SetValue(line, fSupply, (Amount(lines, l, lineField("supplyprice")) * sign).toDouble());
-            table.SetValue(line, fTax, (Amount(lines, l, lineField("tax")) * sign).toDouble());
-            table.SetValue(line, fAmt, (Amount(lines, l, lineField("totalprice")) * sign).toDouble());
+            table.SetFigure(line, fQuantity, lines.Figure(l, lineField(sale ? "quantityout" : "quantityin")));
+            table.SetFigure(line, fUnitPrice, lines.Figure(l, lineField("unitprice")));
+            table.SetFigure(line, fSupply, lines.Figure(l, lineField("supplyprice")) * sign);
+            table.SetFigure(line, fTax, lines.Figure(l, lineField("tax")) * sign);
+            table.SetFigure(line, fAmt, lines.Figure(l, lineField("totalprice")) * sign);
         }
         const bool isSale = voucherKind == 10;
         if (voucherKind == 10 || voucherKind == 20) {
             const auto adj = [&](const char *saleColumn, const char *purchaseColumn) {
-                return Amount(ledger, r, field(isSale ? saleColumn : purchaseColumn));
+                return ledger.Figure(r, field(isSale ? saleColumn : purchaseColumn));
             };
             adjustment(QStringLiteral(">> 할인액"), Currency() - adj("salediscount", "purchasediscount"));
             adjustment(QStringLiteral(">> 제비용"), adj("salecost", "purchasecost"));

@@ -66,17 +66,17 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
         {QStringLiteral("transactdate"), QStringLiteral("cardid"), QStringLiteral("cardalias"),
          QStringLiteral("cardname"), QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal"),
          QStringLiteral("description"), QStringLiteral("transactid")},
-        {K::Text, K::Integer, K::Text, K::Text, K::Float, K::Float, K::Float, K::Text, K::Integer});
+        {K::Text, K::Integer, K::Text, K::Text, K::Figure, K::Figure, K::Figure, K::Text, K::Integer});
     enum { Date, Card, Alias, Name, Dr, Cr, Bal, Description, Id };
 
     // Sales, settlements and fees: of the card, then of the whole report.
-    double cardSums[3] = {0, 0, 0};
-    double grandSums[3] = {0, 0, 0};
-    const auto sumRows = [&table](const double sums[3], const QStringList &labels) {
+    Currency cardSums[3];
+    Currency grandSums[3];
+    const auto sumRows = [&table](const Currency sums[3], const QStringList &labels) {
         const int fields[3] = {Dr, Cr, Cr};
         for (int i = 0; i < 3; ++i) {
             const int row = table.AppendRow();
-            table.SetValue(row, fields[i], sums[i]);
+            table.SetFigure(row, fields[i], sums[i]);
             table.SetValue(row, Description, labels.at(i));
         }
     };
@@ -84,7 +84,7 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
         if (cardTotals)
             sumRows(cardSums, {QStringLiteral("(매출/수금 합계)"), QStringLiteral("(결제액 합계)"),
                                QStringLiteral("(수수료 합계)")});
-        cardSums[0] = cardSums[1] = cardSums[2] = 0;
+        cardSums[0] = cardSums[1] = cardSums[2] = Currency();
     };
 
     // The balance is kept exact to four decimals.
@@ -102,7 +102,7 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
             table.SetValue(opening, Card, card);
             table.SetValue(opening, Alias, postings.Value(r, Alias));
             table.SetValue(opening, Name, postings.Value(r, Name));
-            table.SetValue(opening, Bal, balance.toDouble());
+            table.SetFigure(opening, Bal, balance);
             table.SetValue(opening, Description, QStringLiteral("(전일이월)"));
         }
         previousCard = card;
@@ -111,15 +111,15 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
         const int row = table.AppendRow();
         for (int field : {Date, Card, Alias, Name, Dr, Cr, Description, Id})
             table.SetValue(row, field, postings.Value(r, field));
-        const double dr = postings.Number(r, Dr), cr = postings.Number(r, Cr);
-        balance = balance + Currency::fromDouble(dr) - Currency::fromDouble(cr);
-        table.SetValue(row, Bal, balance.toDouble());
+        const Currency dr = postings.Figure(r, Dr), cr = postings.Figure(r, Cr);
+        balance = balance + dr - cr;
+        table.SetFigure(row, Bal, balance);
 
         cardSums[0] += dr;
         grandSums[0] += dr;
-        if (cr > 0) {
+        if (cr > Currency()) {
             // A sale's own posting carries its fee beside the charge; a credit alone is a settlement.
-            const int slot = dr > 0 ? 2 : 1;
+            const int slot = dr > Currency() ? 2 : 1;
             cardSums[slot] += cr;
             grandSums[slot] += cr;
         }

@@ -9,12 +9,6 @@
 
 namespace {
 
-// Amounts come back from the database as floating sums; the report shows them to four decimals.
-double Exact(double value)
-{
-    return Currency::fromDouble(value).toDouble();
-}
-
 const QStringList Fields = {
     QStringLiteral("transactdate"),  QStringLiteral("transacttype"), QStringLiteral("itemalias"),
     QStringLiteral("itemname"),      QStringLiteral("subitemname"),  QStringLiteral("shortname"),
@@ -93,7 +87,7 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
         if (f == fId)
             kinds << TReportFieldKind::Integer;
         else if (f >= fQuantity && f <= fBalance)
-            kinds << TReportFieldKind::Float;
+            kinds << TReportFieldKind::Figure;
         else
             kinds << TReportFieldKind::Text;
     }
@@ -104,12 +98,11 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
         return;
     }
 
-    const double openingSum =
-        MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false)
-            .first.toDouble();
+    const Currency openingSum =
+        MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false).first;
     int row = out.AppendRow();
     out.SetValue(row, fType, QStringLiteral("(전일미수)"));
-    out.SetValue(row, fBalance, Exact(openingSum));
+    out.SetFigure(row, fBalance, openingSum);
 
     TReportTable ledger;
     ledger.Load(LedgerStatement(conditions));
@@ -123,10 +116,10 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
     const TReportTable &lines = voucherLines.Table();
     const auto at = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
 
-    const auto detail = [&out](const QString &text, double amount) {
+    const auto detail = [&out](const QString &text, Currency amount) {
         const int line = out.AppendRow();
         out.SetValue(line, fName, text);
-        out.SetValue(line, fIncrease, amount);
+        out.SetFigure(line, fIncrease, amount);
     };
 
     for (int r = 0; r < ledger.RowCount(); ++r) {
@@ -149,15 +142,15 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
         out.SetValue(row, fType, type);
         if (!ledger.IsNull(r, remark))
             out.SetValue(row, fRemark, ledger.Text(r, remark));
-        out.SetValue(row, fSupply, Exact(ledger.Number(r, supply)));
-        out.SetValue(row, fTax, Exact(ledger.Number(r, tax)));
-        const double increase = Exact(ledger.Number(r, inc));
+        out.SetFigure(row, fSupply, ledger.Figure(r, supply));
+        out.SetFigure(row, fTax, ledger.Figure(r, tax));
+        const Currency increase = ledger.Figure(r, inc);
         // A receipt that lowers the receivable by itself was granted a discount.
-        const bool receiptDiscount = transactId != -1 && voucherKind == 30 && increase < 0;
-        out.SetValue(row, fIncrease, receiptDiscount ? 0.0 : increase);
-        out.SetValue(row, fDiscount, receiptDiscount ? -increase : 0.0);
-        out.SetValue(row, fDecrease, Exact(ledger.Number(r, dec)));
-        out.SetValue(row, fBalance, RunningBalance(openingSum, ledger, r, balance));
+        const bool receiptDiscount = transactId != -1 && voucherKind == 30 && increase < Currency();
+        out.SetFigure(row, fIncrease, receiptDiscount ? Currency() : increase);
+        out.SetFigure(row, fDiscount, receiptDiscount ? -increase : Currency());
+        out.SetFigure(row, fDecrease, ledger.Figure(r, dec));
+        out.SetFigure(row, fBalance, RunningBalance(openingSum, ledger, r, balance));
 
         if (transactId == -1 || voucherKind != 10)
             continue;
@@ -170,18 +163,13 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
             out.SetValue(line, fShortName, lines.Text(l, at("shortname")));
             out.SetValue(line, fUnit, lines.Text(l, at("stockunit")));
             out.SetValue(line, fSaleType, lines.Text(l, at("invtype2")).trimmed());
-            out.SetValue(line, fQuantity, Exact(lines.Number(l, at("quantityout"))));
-            out.SetValue(line, fUnitPrice, Exact(lines.Number(l, at("unitprice"))));
-            out.SetValue(line, fSupply, Exact(lines.Number(l, at("supplyprice"))));
-            out.SetValue(line, fTax, Exact(lines.Number(l, at("tax"))));
-            out.SetValue(line, fIncrease, Exact(lines.Number(l, at("totalprice"))));
+            out.SetFigure(line, fQuantity, lines.Figure(l, at("quantityout")));
+            out.SetFigure(line, fUnitPrice, lines.Figure(l, at("unitprice")));
+            out.SetFigure(line, fSupply, lines.Figure(l, at("supplyprice")));
+            out.SetFigure(line, fTax, lines.Figure(l, at("tax")));
+            out.SetFigure(line, fIncrease, lines.Figure(l, at("totalprice")));
         }
-        if (ledger.Number(r, discount) != 0)
-            detail(QStringLiteral(">> 할인액"), -Exact(ledger.Number(r, discount)));
-        if (ledger.Number(r, cost) != 0)
-            detail(QStringLiteral(">> 제비용"), Exact(ledger.Number(r, cost)));
-        if (ledger.Number(r, cardFee) != 0)
-            detail(QStringLiteral(">> 카드수수료"), Exact(ledger.Number(r, cardFee)));
+        AddVoucherCharges(ledger, r, {discount, cost, cardFee}, detail);
     }
     table = std::move(out);
 }

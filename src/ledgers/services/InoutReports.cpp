@@ -75,11 +75,14 @@ QString InoutSummaryStatement(const TReportConditions &conditions, const TInoutC
 {
     // The item table is "b" in the shared condition; here it is the left side of the join.
     QString where = ItemConditionSql(conditions, inout, QStringLiteral("l.transactdate"));
-    return QStringLiteral("select b.pkid, b.alias, b.groupname, b.name, sum(l.amount) as amount "
-                          "from inoutaccount b left join inout l on b.pkid=l.inoutaccountid where (0=0) ") +
+    const QString amount = FigureSumSql(QStringLiteral("l.amount"));
+    return QStringLiteral("select b.pkid, b.alias, b.groupname, b.name, %1 as amount "
+                          "from inoutaccount b left join inout l on b.pkid=l.inoutaccountid where (0=0) ")
+               .arg(amount) +
            where +
-           QStringLiteral("group by b.pkid, b.alias, b.groupname, b.name, b.acct having sum(l.amount) <> 0 "
-                          "order by b.alias, b.groupname, b.name ");
+           QStringLiteral("group by b.pkid, b.alias, b.groupname, b.name, b.acct having %1 <> 0 "
+                          "order by b.alias, b.groupname, b.name ")
+               .arg(amount);
 }
 
 QString InoutAcctLabel(const TInoutConditions &inout)
@@ -176,6 +179,7 @@ TReportDescriptor InoutSummaryReport(const std::shared_ptr<TInoutConditions> &in
     report.Statement = [inout](const TReportContext &context) {
         return InoutSummaryStatement(context.Conditions, *inout);
     };
+    report.UnitFields = {QStringLiteral("amount")};
     report.WholeNumberFields = {QStringLiteral("Amount")};
     report.Subtotals.SummedFields = {QStringLiteral("Amount")};
     report.Subtotals.MarkerField = QStringLiteral("Name");

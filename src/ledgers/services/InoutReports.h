@@ -28,7 +28,8 @@ QString RefBound(const TReceivePayEtcRef &ref, bool withName = true);
 // The in/out lines of the period and kind, each once for every other posting (acctype 0) of its voucher,
 // in date and voucher order; Expense holds the amount of an expense item, Income every other.
 QString InoutDetailStatement(const TReportConditions &conditions, const TInoutConditions &inout);
-// One row per item with a non-zero total of its lines in the period, in code order.
+// One row per item with a non-zero total of its lines in the period, in code order; the total "amount" in
+// whole 1/10000.
 QString InoutSummaryStatement(const TReportConditions &conditions, const TInoutConditions &inout);
 
 // The header labels: the kind (with the group), the item range, the related-party range.

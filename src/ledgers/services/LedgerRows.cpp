@@ -12,9 +12,23 @@ QString RunningBalanceColumn(const QString &increase, const QString &decrease, c
         .arg(increase, decrease, name);
 }
 
-double RunningBalance(double opening, const TReportTable &ledger, int row, int field)
+Currency RunningBalance(Currency opening, const TReportTable &ledger, int row, int field)
 {
-    return (Currency::fromDouble(opening) + Currency::fromRaw(ledger.Integer(row, field))).toDouble();
+    return opening + Currency::fromRaw(ledger.Integer(row, field));
+}
+
+void AddVoucherCharges(const TReportTable &ledger, int row, const std::array<int, 3> &fields,
+                       const std::function<void(const QString &text, Currency amount)> &detail)
+{
+    const Currency discount = ledger.Figure(row, fields[0]);
+    const Currency cost = ledger.Figure(row, fields[1]);
+    const Currency cardFee = ledger.Figure(row, fields[2]);
+    if (!discount.isZero())
+        detail(QStringLiteral(">> 할인액"), -discount);
+    if (!cost.isZero())
+        detail(QStringLiteral(">> 제비용"), cost);
+    if (!cardFee.isZero())
+        detail(QStringLiteral(">> 카드수수료"), cardFee);
 }
 
 void TVoucherLines::Load(const QString &sql)

@@ -80,16 +80,16 @@ void FillCashTrack(TReportTable &table, const TReportConditions &conditions)
                               "where (a.transacttype in (201, 202) or "
                               "(a.transacttype in (211, 212) and a.transactid > 0)) ") +
                PeriodSql(conditions) + QStringLiteral("order by a.transactdate, a.transactid, a.pkid "));
-    double balance = CashBalanceBefore(conditions.DateFrom).toDouble();
+    Currency balance = CashBalanceBefore(conditions.DateFrom);
 
     using K = TReportFieldKind;
     table.SetFields({QStringLiteral("TransactDate"), QStringLiteral("TransactId"), QStringLiteral("AmountIn"),
                      QStringLiteral("AmountOut"), QStringLiteral("AmountNet"),
                      QStringLiteral("TransactSummary"), QStringLiteral("Remark")},
-                    {K::Text, K::Integer, K::Float, K::Float, K::Float, K::Text, K::Text});
+                    {K::Text, K::Integer, K::Figure, K::Figure, K::Figure, K::Text, K::Text});
     enum { Date, Id, In, Out, Net, Summary, Remark };
     int row = table.AppendRow();
-    table.SetValue(row, Net, balance);
+    table.SetFigure(row, Net, balance);
     table.SetValue(row, Summary, QStringLiteral("(전일잔액)"));
 
     const auto field = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
@@ -101,20 +101,20 @@ void FillCashTrack(TReportTable &table, const TReportConditions &conditions)
         const qint64 transactId = lines.Integer(r, id);
         table.SetValue(row, Date, Cut(lines.Text(r, date), 10));
         table.SetValue(row, Id, transactId);
-        double in = 0, out = 0;
+        Currency in, out;
         switch (lines.Integer(r, type)) {
         case 201: // received
         case 212: // withdrawn from a bank account
-            in = lines.Number(r, amount);
+            in = lines.Figure(r, amount);
             break;
         default: // 202 paid, 211 deposited in a bank account
-            out = lines.Number(r, amount);
+            out = lines.Figure(r, amount);
             break;
         }
         balance += in - out;
-        table.SetValue(row, In, in);
-        table.SetValue(row, Out, out);
-        table.SetValue(row, Net, balance);
+        table.SetFigure(row, In, in);
+        table.SetFigure(row, Out, out);
+        table.SetFigure(row, Net, balance);
         const QString summary = transactId == -1 ? QStringLiteral("(이월처리)")
                                 : lines.IsNull(r, trsType)
                                     ? QString()
@@ -178,15 +178,14 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
         {QStringLiteral("TransactId"), QStringLiteral("TransactDate"), QStringLiteral("TransactType"),
          QStringLiteral("TransactTypeText"), QStringLiteral("AmountIn"), QStringLiteral("AmountOut"),
          QStringLiteral("AccountBalance"), QStringLiteral("RefText"), QStringLiteral("TrsSummary")},
-        {K::Integer, K::Text, K::Integer, K::Text, K::Float, K::Float, K::Float, K::Text, K::Text});
+        {K::Integer, K::Text, K::Integer, K::Text, K::Figure, K::Figure, K::Figure, K::Text, K::Text});
     if (bankbook.PKId <= 0)
         return;
     enum { Id, Date, Type, TypeText, In, Out, Balance, Ref, Summary };
 
-    double balance = MonthTotals::BankbookStatementBalances(
-                         MonthTotals::PaymentSums(DateToYmd(conditions.DateFrom), false))
-                         .value(bankbook.PKId)
-                         .toDouble();
+    Currency balance = MonthTotals::BankbookStatementBalances(
+                           MonthTotals::PaymentSums(DateToYmd(conditions.DateFrom), false))
+                           .value(bankbook.PKId);
 
     // The lines found by the period's dates, not through every line of the account ("+").
     TSQLStatement account;
@@ -210,7 +209,7 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
                QStringLiteral("order by a.transactdate, a.transactid, a.pkid"));
 
     int row = table.AppendRow();
-    table.SetValue(row, Balance, balance);
+    table.SetFigure(row, Balance, balance);
     table.SetValue(row, TypeText, QStringLiteral("전일잔액"));
 
     const auto field = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
@@ -228,11 +227,11 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
         table.SetValue(row, Type, lineType);
         const bool in = lineType == 211 || lineType == 213 ||
                         (lineType == 215 && lines.Integer(r, refid) != bankbook.PKId);
-        const double value = lines.Number(r, amount);
+        const Currency value = lines.Figure(r, amount);
         balance += in ? value : -value;
-        table.SetValue(row, In, in ? value : 0.0);
-        table.SetValue(row, Out, in ? 0.0 : value);
-        table.SetValue(row, Balance, balance);
+        table.SetFigure(row, In, in ? value : Currency());
+        table.SetFigure(row, Out, in ? Currency() : value);
+        table.SetFigure(row, Balance, balance);
 
         static const QStringList typeTexts = {QStringLiteral("자사 현금을 예입"),
                                               QStringLiteral("현금을 인출"), QStringLiteral("은행으로 수금"),

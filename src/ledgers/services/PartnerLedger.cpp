@@ -76,23 +76,17 @@ const TSide &SideOf(TLedgerSide side)
     return side == TLedgerSide::Customer ? customer : supplier;
 }
 
-// Amounts come back from the database as floating sums; the report shows them to four decimals.
-double Exact(double value)
+Currency Rounded(const TSide &side, Currency value)
 {
-    return Currency::fromDouble(value).toDouble();
-}
-
-double Rounded(const TSide &side, double value)
-{
-    return side.Rounded ? RoundFigureByOption(Currency::fromDouble(value)).toDouble() : Exact(value);
+    return side.Rounded ? RoundFigureByOption(value) : value;
 }
 
 // The partner's receivable (payable) before the period.
-double OpeningSum(TLedgerSide which, const TReportConditions &conditions)
+Currency OpeningSum(TLedgerSide which, const TReportConditions &conditions)
 {
     const auto [credit, debt] =
         MonthTotals::PartnerBalance(conditions.BpFrom.PKId, DateToYmd(conditions.DateFrom), false);
-    return (which == TLedgerSide::Customer ? credit : debt).toDouble();
+    return which == TLedgerSide::Customer ? credit : debt;
 }
 
 // The running balance covers every row of the partner up to this one by (date, voucher id), earlier
@@ -157,11 +151,12 @@ struct TFields
 } // namespace
 
 QString LedgerItemText(const QString &itemName, const QString &subItemName, const QString &shortName,
-                       double quantity, const QString &stockUnit, double unitPrice, const QString &subType)
+                       Currency quantity, const QString &stockUnit, Currency unitPrice,
+                       const QString &subType)
 {
     QString text = QStringLiteral(">> %1, %2, %3 %4%5 @%6")
-                       .arg(itemName, subItemName, shortName, FormatFloat(AmountDisplayFormat(), quantity),
-                            stockUnit, FormatFloat(AmountDisplayFormat(), unitPrice));
+                       .arg(itemName, subItemName, shortName, FormatFigure(AmountDisplayFormat(), quantity),
+                            stockUnit, FormatFigure(AmountDisplayFormat(), unitPrice));
     if (!subType.isEmpty())
         text += QStringLiteral(" (") + subType + QLatin1Char(')');
     return text;
@@ -179,16 +174,16 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
     table.SetFields(
         {QStringLiteral("TransactDate"), QStringLiteral("TransactId"), side.Increase, side.Decrease,
          QStringLiteral("AmountBalance"), QStringLiteral("TransactSummary"), QStringLiteral("Remark")},
-        {TReportFieldKind::Text, TReportFieldKind::Integer, TReportFieldKind::Float, TReportFieldKind::Float,
-         TReportFieldKind::Float, TReportFieldKind::Text, TReportFieldKind::Text});
+        {TReportFieldKind::Text, TReportFieldKind::Integer, TReportFieldKind::Figure,
+         TReportFieldKind::Figure, TReportFieldKind::Figure, TReportFieldKind::Text, TReportFieldKind::Text});
     if (conditions.BpFrom.PKId <= 0)
         return;
     const TFields f{0, 1, 2, 3, 4, 5, 6};
 
-    const double openingSum = OpeningSum(which, conditions);
+    const Currency openingSum = OpeningSum(which, conditions);
     int row = table.AppendRow();
     table.SetValue(row, f.Summary, side.OpeningText);
-    table.SetValue(row, f.Balance, Rounded(side, openingSum));
+    table.SetFigure(row, f.Balance, Rounded(side, openingSum));
 
     TReportTable ledger;
     ledger.Load(LedgerStatement(side, conditions));
@@ -209,10 +204,10 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
     voucherLines.Load(ItemLinesStatement(side, conditions));
     const TReportTable &lines = voucherLines.Table();
 
-    const auto detail = [&](const QString &text, double amount) {
+    const auto detail = [&](const QString &text, Currency amount) {
         const int line = table.AppendRow();
         table.SetValue(line, f.Summary, text);
-        table.SetValue(line, f.Increase, amount);
+        table.SetFigure(line, f.Increase, amount);
     };
 
     for (int r = 0; r < ledger.RowCount(); ++r) {
@@ -235,9 +230,9 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
         if (!ledger.IsNull(r, remark))
             table.SetValue(row, f.Remark, ledger.Text(r, remark));
         table.SetValue(row, f.Summary, summary);
-        table.SetValue(row, f.Increase, Rounded(side, ledger.Number(r, inc)));
-        table.SetValue(row, f.Decrease, Rounded(side, ledger.Number(r, dec)));
-        table.SetValue(row, f.Balance, Rounded(side, RunningBalance(openingSum, ledger, r, balance)));
+        table.SetFigure(row, f.Increase, Rounded(side, ledger.Figure(r, inc)));
+        table.SetFigure(row, f.Decrease, Rounded(side, ledger.Figure(r, dec)));
+        table.SetFigure(row, f.Balance, Rounded(side, RunningBalance(openingSum, ledger, r, balance)));
 
         if (transactId == -1 || voucherKind != side.VoucherKind)
             continue;
@@ -249,23 +244,18 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
             QString subType = text("invtype2").trimmed();
             if (subType == side.InvType)
                 subType.clear();
-            const double supply = lines.Number(l, lines.FieldIndex(QStringLiteral("supplyprice")));
+            const Currency supply = lines.Figure(l, lines.FieldIndex(QStringLiteral("supplyprice")));
             detail(LedgerItemText(text("itemname"), text("subitemname"), text("shortname"),
-                                  lines.Number(l, lines.FieldIndex(QStringLiteral("quantity"))),
+                                  lines.Figure(l, lines.FieldIndex(QStringLiteral("quantity"))),
                                   text("stockunit"),
-                                  lines.Number(l, lines.FieldIndex(QStringLiteral("unitprice"))), subType),
+                                  lines.Figure(l, lines.FieldIndex(QStringLiteral("unitprice"))), subType),
                    Rounded(side, supply) * ItemSign(side, subType));
         }
-        if (ledger.Number(r, tax) != 0)
+        if (!ledger.Figure(r, tax).isZero())
             detail(QStringLiteral(">> 부가세 (") + TaxTypeText(int(ledger.Integer(r, taxType))) +
                        QLatin1Char(')'),
-                   Rounded(side, ledger.Number(r, tax)));
-        if (ledger.Number(r, discount) != 0)
-            detail(QStringLiteral(">> 할인액"), -Exact(ledger.Number(r, discount)));
-        if (ledger.Number(r, cost) != 0)
-            detail(QStringLiteral(">> 제비용"), Exact(ledger.Number(r, cost)));
-        if (ledger.Number(r, cardFee) != 0)
-            detail(QStringLiteral(">> 카드수수료"), Exact(ledger.Number(r, cardFee)));
+                   Rounded(side, ledger.Figure(r, tax)));
+        AddVoucherCharges(ledger, r, {discount, cost, cardFee}, detail);
     }
 }
 

@@ -18,7 +18,8 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide side, const TReportCondi
 // The text of an item line: ">> name, sub-name, short name 3EA @1,500" and " (sub-type)" when the
 // sub-type is not the plain one.
 QString LedgerItemText(const QString &itemName, const QString &subItemName, const QString &shortName,
-                       double quantity, const QString &stockUnit, double unitPrice, const QString &subType);
+                       Currency quantity, const QString &stockUnit, Currency unitPrice,
+                       const QString &subType);
 
 // Subtotal rows are told apart by their label, since opening and detail rows have no voucher either.
 bool IsLedgerSubtotalText(const QString &text);

@@ -49,11 +49,6 @@ QString ConditionSql(const TReportConditions &conditions, const TReceivePayEtcCo
     return st.GetText();
 }
 
-Currency Money(const TReportTable &table, int row, int field)
-{
-    return Currency::fromDouble(table.Number(row, field));
-}
-
 // The row table both windows fill: the statement's fields, read whole first so a failing read leaves
 // nothing half built.
 class TRowWriter
@@ -67,7 +62,7 @@ public:
         for (const QString &name : in.FieldNames()) {
             const QString lower = name.toLower();
             if (lower == QLatin1String("dr") || lower == QLatin1String("cr") || lower == QLatin1String("bal"))
-                kinds << TReportFieldKind::Float;
+                kinds << TReportFieldKind::Figure;
             else if (lower == QLatin1String("transactid") || lower == QLatin1String("reftype") ||
                      lower == QLatin1String("refid"))
                 kinds << TReportFieldKind::Integer;
@@ -91,10 +86,10 @@ public:
         const int r = m_out.AppendRow();
         m_out.SetValue(r, m_out.FieldIndex(labelField), label);
         if (withMoves) {
-            m_out.SetValue(r, m_out.FieldIndex(QStringLiteral("dr")), dr.toDouble());
-            m_out.SetValue(r, m_out.FieldIndex(QStringLiteral("cr")), cr.toDouble());
+            m_out.SetFigure(r, m_out.FieldIndex(QStringLiteral("dr")), dr);
+            m_out.SetFigure(r, m_out.FieldIndex(QStringLiteral("cr")), cr);
         }
-        m_out.SetValue(r, m_out.FieldIndex(QStringLiteral("bal")), bal.toDouble());
+        m_out.SetFigure(r, m_out.FieldIndex(QStringLiteral("bal")), bal);
         return r;
     }
 
@@ -112,8 +107,9 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
     // The card accounts carry their balance into the period like every other account, so that their
     // running balances agree with the card report.
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(dr-cr) from receivepay2 where (transactdate < :from:) "
-                              "and (accname = :acc:) "));
+    st.AddLine(QStringLiteral("select %1 from receivepay2 where (transactdate < :from:) "
+                              "and (accname = :acc:) ")
+                   .arg(FigureSumSql(QStringLiteral("dr-cr"))));
     st.SetString(QStringLiteral(":from:"), DateToYmd(dateFrom));
     st.SetString(QStringLiteral(":acc:"), accName);
     const QString key = QStringLiteral("(cast(RefType as text)||'|'||RefAlias)");
@@ -125,7 +121,9 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
         st.AddLine(QStringLiteral("and (%1 <= :refto:) ").arg(key));
         st.SetString(QStringLiteral(":refto:"), RefBound(etc.RefTo, false));
     }
-    return QueryCurrency(st.GetText());
+    // In whole 1/10000; NULL when the account has no row before.
+    const auto query = OpenDataSet(st.GetText());
+    return NextRow(*query) ? Currency::fromRaw(query->value(0).toLongLong()) : Currency();
 }
 
 QString ReceivePayEtcStatement(const TReportConditions &conditions, const TReceivePayEtcConditions &etc)
@@ -145,9 +143,11 @@ QString ReceivePayEtcStatement(const TReportConditions &conditions, const TRecei
 QString ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
                                       const TReceivePayEtcConditions &etc)
 {
-    return QStringLiteral(
-               "select a.accname, a.RefType, a.RefId, a.RefName, sum(a.dr) as dr, sum(a.cr) as cr, "
-               "sum(a.dr)-sum(a.cr) as bal from ") +
+    const QString dr = FigureSumSql(QStringLiteral("a.dr"));
+    const QString cr = FigureSumSql(QStringLiteral("a.cr"));
+    return QStringLiteral("select a.accname, a.RefType, a.RefId, a.RefName, %1 as dr, %2 as cr, "
+                          "%1-%2 as bal from ")
+               .arg(dr, cr) +
            PostingView + QStringLiteral("where (a.acctype in (1,2)) ") + ConditionSql(conditions, etc) +
            QStringLiteral(
                "group by a.accname, a.reftype, a.refid, a.refname order by a.accname, a.reftype, a.refid ");
@@ -187,14 +187,14 @@ void FillReceivePayEtc(TReportTable &table, const TReportConditions &conditions,
         }
         first = false;
         previous = account;
-        const Currency dr = Money(rows, row, drField);
-        const Currency cr = Money(rows, row, crField);
+        const Currency dr = rows.Figure(row, drField);
+        const Currency cr = rows.Figure(row, crField);
         accDr += dr;
         accCr += cr;
         totalDr += dr;
         totalCr += cr;
         const int r = writer.Copy(rows, row);
-        out.SetValue(r, balField, (base + accDr - accCr).toDouble());
+        out.SetFigure(r, balField, base + accDr - accCr);
     }
     if (rows.RowCount() > 0) {
         accountRow();
@@ -208,7 +208,8 @@ void FillReceivePayEtcSummary(TReportTable &table, const TReportConditions &cond
                               const TReceivePayEtcConditions &etc, bool showAccTotal, bool showTotal)
 {
     TReportTable rows;
-    rows.Load(ReceivePayEtcSummaryStatement(conditions, etc));
+    rows.Load(ReceivePayEtcSummaryStatement(conditions, etc),
+              {QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal")});
     TReportTable out;
     TRowWriter writer(out, rows);
     const int accField = rows.FieldIndex(QStringLiteral("accname"));
@@ -230,12 +231,12 @@ void FillReceivePayEtcSummary(TReportTable &table, const TReportConditions &cond
         }
         first = false;
         previous = account;
-        accDr += Money(rows, row, drField);
-        accCr += Money(rows, row, crField);
-        totalDr += Money(rows, row, drField);
-        totalCr += Money(rows, row, crField);
+        accDr += rows.Figure(row, drField);
+        accCr += rows.Figure(row, crField);
+        totalDr += rows.Figure(row, drField);
+        totalCr += rows.Figure(row, crField);
         const int r = writer.Copy(rows, row);
-        out.SetValue(r, balField, (accDr - accCr).toDouble());
+        out.SetFigure(r, balField, accDr - accCr);
     }
     if (rows.RowCount() > 0) {
         if (showAccTotal)

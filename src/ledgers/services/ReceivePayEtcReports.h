@@ -27,7 +27,7 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
 
 // The postings with their party's current code and name, in kind, account, date and voucher order.
 QString ReceivePayEtcStatement(const TReportConditions &conditions, const TReceivePayEtcConditions &etc);
-// One row per account and party of the period, in account order.
+// One row per account and party of the period, in account order; its sums dr, cr and bal in whole 1/10000.
 QString ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
                                       const TReceivePayEtcConditions &etc);
 

@@ -127,9 +127,11 @@ QString ReceivePayDetailStatement(const TReportConditions &conditions, int displ
     st.AddLine(QStringLiteral("bp.pkid as bpid, bp.alias as bpalias, bp.shortname as bpname, "
                               "bp.phonenumber, coalesce(t1.sr,0) as r, coalesce(t1.sp,0) as p, "
                               "coalesce(t2.sb,0) as b1 from (busipart bp "));
-    st.AddLine(QStringLiteral("left join (select busipartid, sum(receivablec-receivabled) as sr, "
-                              "sum(debtd-debtc) as sp from receivepay where transactdate>=:from: and "
-                              "transactdate<=:to: group by busipartid) t1 on t1.busipartid=bp.pkid) "));
+    st.AddLine(QStringLiteral("left join (select busipartid, %1 as sr, %2 as sp from "
+                              "receivepay where transactdate>=:from: and transactdate<=:to: group by "
+                              "busipartid) t1 on t1.busipartid=bp.pkid) ")
+                   .arg(FigureSumRealSql(QStringLiteral("receivablec-receivabled")),
+                        FigureSumRealSql(QStringLiteral("debtd-debtc"))));
     st.AddLine(QStringLiteral("left join (select busipartid, credit - debt as sb from ("));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
@@ -148,7 +150,7 @@ void FixUpReceivePaySummary(TReportTable &table)
     if (bal < 0 || dc < 0)
         return;
     for (int row = 0; row < table.RowCount(); ++row) {
-        if (AmountSign(table.Number(row, bal)) < 0)
+        if (AmountSign(table.Figure(row, bal)) < 0)
             table.SetValue(row, dc, QStringLiteral("(미지급)"));
     }
 }

@@ -55,7 +55,7 @@ void FillTrsDetail(TReportTable &table, const TReportConditions &conditions, int
                      QStringLiteral("inchargename"), QStringLiteral("transacttype"),
                      QStringLiteral("trsname"), QStringLiteral("amount"), QStringLiteral("remark"),
                      QStringLiteral("trstypename"), QStringLiteral("inoutaccountname")},
-                    {K::Integer, K::Text, K::Text, K::Text, K::Text, K::Text, K::Integer, K::Text, K::Float,
+                    {K::Integer, K::Text, K::Text, K::Text, K::Text, K::Text, K::Integer, K::Text, K::Figure,
                      K::Text, K::Text, K::Text});
     TReportTable rows;
     rows.Load(TrsDetailStatement(conditions, trsType));

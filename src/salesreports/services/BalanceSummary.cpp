@@ -41,12 +41,13 @@ QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
                        "coalesce(m.tax, 0) as tax, coalesce(m.ainc, 0) as ainc, coalesce(m.adec, 0) as adec, "
                        "coalesce(b.abefore, 0) + coalesce(m.ainc, 0) - coalesce(m.adec, 0) as aafter "
                        "from busipart p "
-                       "left join (select r.busipartid, sum(v.totalprice) as supplyprice, sum(v.tax) as tax, "
-                       "sum(%2) as ainc, sum(%3) as adec from receivepay r left join %4 v on v.transactid = "
-                       "r.transactid "
+                       "left join (select r.busipartid, %2 as supplyprice, %3 as tax, %4 as ainc, %5 as adec "
+                       "from receivepay r left join %6 v on v.transactid = r.transactid "
                        "where r.transactdate >= :from: and r.transactdate <= :to: group by +r.busipartid) m "
                        "on m.busipartid = p.pkid ")
-            .arg(side.Partner, side.Increase, side.Decrease, side.VoucherTable));
+            .arg(side.Partner, FigureSumRealSql(QStringLiteral("v.totalprice")),
+                 FigureSumRealSql(QStringLiteral("v.tax")), FigureSumRealSql(side.Increase),
+                 FigureSumRealSql(side.Decrease), side.VoucherTable));
     st.AddLine(QStringLiteral("left join (select busipartid, %1 as abefore from (").arg(side.Before));
     st.SetString(QStringLiteral(":from:"), from);
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));

@@ -99,7 +99,7 @@ void FillDetail(TReportTable &table, const TReportConditions &conditions, const 
         {QStringLiteral("inchargename"), TReportFieldKind::Text},
         {QStringLiteral("TransactType"), TReportFieldKind::Integer},
         {QStringLiteral("TransactTypeText"), TReportFieldKind::Text},
-        {side.AmountField, TReportFieldKind::Float},
+        {side.AmountField, TReportFieldKind::Figure},
         {QStringLiteral("RefText"), TReportFieldKind::Text},
         {QStringLiteral("remark"), TReportFieldKind::Text}};
     if (table.FieldCount() == 0) {

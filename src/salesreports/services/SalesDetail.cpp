@@ -28,13 +28,13 @@ const QStringList AmountFields = {QStringLiteral("quantity"),    QStringLiteral(
 
 Currency Amount(const TReportTable &table, int row, int field)
 {
-    return field < 0 ? Currency() : Currency::fromDouble(table.Number(row, field));
+    return field < 0 ? Currency() : table.Figure(row, field);
 }
 
 void SetAmount(TReportTable &table, int row, int field, Currency value)
 {
     if (field >= 0)
-        table.SetValue(row, field, value.toDouble());
+        table.SetFigure(row, field, value);
 }
 
 // The rows with the fix-ups run on each, and after the last line of every voucher its discount,
@@ -46,7 +46,7 @@ void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind
     const QStringList names = table.FieldNames();
     for (int f = 0; f < table.FieldCount(); ++f) {
         if (AmountFields.contains(names.at(f), Qt::CaseInsensitive))
-            table.SetKind(f, TReportFieldKind::Float);
+            table.SetKind(f, TReportFieldKind::Figure);
         else if (table.Kind(f) == TReportFieldKind::Unknown)
             table.SetKind(f, TReportFieldKind::Text);
     }
@@ -74,7 +74,7 @@ void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind
     const int rows = table.RowCount();
     if (kind.WithProfit) {
         for (int row = 0; row < rows; ++row) {
-            table.SetValue(row, quantity, table.Number(row, quantity));
+            table.SetFigure(row, quantity, table.Figure(row, quantity));
             // An empty price factor (no sale type) shows no amounts.
             const Currency factor(table.Integer(row, priceFactor));
             for (int field : {supplyPrice, tax, totalPrice})

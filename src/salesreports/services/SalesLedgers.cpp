@@ -2,9 +2,17 @@
 
 namespace {
 
-const QString Amounts = QStringLiteral(
-    "sum(a.receivablec) as receivablec, sum(a.receivabled) as receivabled, sum(a.debtd) as debtd, "
-    "sum(a.debtc) as debtc ");
+const QStringList AmountFields = {QStringLiteral("receivablec"), QStringLiteral("receivabled"),
+                                  QStringLiteral("debtd"), QStringLiteral("debtc")};
+
+// Each amount summed exactly, in whole 1/10000.
+QString Amounts()
+{
+    QStringList sums;
+    for (const QString &field : AmountFields)
+        sums << FigureSumSql(QStringLiteral("a.") + field) + QStringLiteral(" as ") + field;
+    return sums.join(QStringLiteral(", ")) + QLatin1Char(' ');
+}
 
 TReportDescriptor LedgerReport(bool byPartner)
 {
@@ -29,6 +37,7 @@ TReportDescriptor LedgerReport(bool byPartner)
     report.Statement = [byPartner](const TReportContext &context) {
         return SalePurchaseStatement(context.Conditions, byPartner);
     };
+    report.UnitFields = AmountFields;
     report.WholeNumberFields = {QStringLiteral("receivablec"), QStringLiteral("receivabled"),
                                 QStringLiteral("debtd"), QStringLiteral("debtc")};
     report.Subtotals.SummedFields = report.WholeNumberFields;
@@ -75,12 +84,12 @@ QString SalePurchaseStatement(const TReportConditions &conditions, bool byPartne
     if (byPartner)
         return QStringLiteral("select a.busipartid as bpid, c.alias as bpalias, c.shortname as bpname, "
                               "a.transactdate, ") +
-               Amounts + from + condition +
+               Amounts() + from + condition +
                QStringLiteral("group by a.busipartid, c.alias, c.shortname, a.transactdate "
                               "order by c.alias, a.transactdate ");
     return QStringLiteral("select a.transactdate, a.busipartid as bpid, c.alias as bpalias, "
                           "c.shortname as bpname, ") +
-           Amounts + from + condition +
+           Amounts() + from + condition +
            QStringLiteral("group by a.transactdate, a.busipartid, c.alias, c.shortname "
                           "order by a.transactdate, c.alias ");
 }

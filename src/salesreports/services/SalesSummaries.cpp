@@ -117,6 +117,7 @@ TReportDescriptor SummaryReport(bool sales, TSummaryKind kind)
     report.Statement = [sales, kind](const TReportContext &context) {
         return SummaryStatement(sales, kind, context.Conditions);
     };
+    report.UnitFields = SummaryUnitFields();
     if (sales)
         report.FixUpRows = [](TReportTable &table) { ApplyProfitOption(table, StockValueIncludeTax); };
     // The purchases by item show every figure with the amount decimals.
@@ -196,6 +197,12 @@ TReportDescriptor SummaryReport(bool sales, TSummaryKind kind)
 
 } // namespace
 
+QStringList SummaryUnitFields()
+{
+    return {QStringLiteral("supplyprice"), QStringLiteral("tax"), QStringLiteral("price"),
+            QStringLiteral("salecost"), QStringLiteral("profit")};
+}
+
 QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions &conditions)
 {
     const QString party = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
@@ -237,20 +244,21 @@ QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions 
         order = itemOrder + QStringList{QStringLiteral("d.alias")};
         break;
     }
-    // A line whose kind has no factor (no row in the kinds table) adds nothing to the money figures.
-    QString figures;
+    // A line whose kind has no factor (no row in the kinds table) adds nothing to the money figures, which
+    // are summed exactly, in whole 1/10000 (SummaryUnitFields).
+    const auto money = [](const QString &expression, const QString &name) {
+        return QStringLiteral("coalesce(%1, 0) as %2").arg(FigureSumSql(expression), name);
+    };
+    QStringList figures = {
+        sales ? QStringLiteral("sum(a.quantityout) as quantity")
+              : QStringLiteral("sum(a.quantityin) as quantity"),
+        money(QStringLiteral("a.supplyprice*e.pricefactor"), QStringLiteral("supplyprice")),
+        money(QStringLiteral("a.tax*e.pricefactor"), QStringLiteral("tax")),
+        money(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor"), QStringLiteral("price"))};
     if (sales)
-        figures = QStringLiteral(
-            "sum(a.quantityout) as quantity, total(a.supplyprice*e.pricefactor) as supplyprice, "
-            "total(a.tax*e.pricefactor) as tax, "
-            "total(a.supplyprice*e.pricefactor + a.tax*e.pricefactor) as price, "
-            "total(-a.stockvalue) as salecost, "
-            "total(a.supplyprice*e.pricefactor + a.tax*e.pricefactor + a.stockvalue) as profit ");
-    else
-        figures = QStringLiteral(
-            "sum(a.quantityin) as quantity, total(a.supplyprice*e.pricefactor) as supplyprice, "
-            "total(a.tax*e.pricefactor) as tax, "
-            "total(a.supplyprice*e.pricefactor + a.tax*e.pricefactor) as price ");
+        figures << money(QStringLiteral("-a.stockvalue"), QStringLiteral("salecost"))
+                << money(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor + a.stockvalue"),
+                         QStringLiteral("profit"));
     const QString kinds = sales ? QStringLiteral("left join saletype e on e.saletype=a.invtype2 ")
                                 : QStringLiteral("left join purchasetype e on e.purchasetype=a.invtype2 ");
     TConditionColumns columns;
@@ -259,8 +267,9 @@ QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions 
         columns.Item = QStringLiteral("c");
     if (HasPartner(kind))
         columns.Partner = QStringLiteral("d.alias");
-    return QStringLiteral("select ") + keys.join(QStringLiteral(", ")) + QStringLiteral(", ") + figures +
-           QStringLiteral("from inventorytrack a inner join transactlog b on a.transactid=b.pkid "
+    return QStringLiteral("select ") + keys.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+           figures.join(QStringLiteral(", ")) +
+           QStringLiteral(" from inventorytrack a inner join transactlog b on a.transactid=b.pkid "
                           "left join item c on c.pkid=a.itemid "
                           "left join busipart d on d.pkid=b.busipartid ") +
            kinds + QStringLiteral("where b.transacttype=%1 ").arg(sales ? 10 : 20) +
@@ -279,9 +288,8 @@ void ApplyProfitOption(TReportTable &table, int stockValueIncludeTax)
         return;
     for (int row = 0; row < table.RowCount(); ++row) {
         // Exact to the currency unit, not to the last bit of a double.
-        const Currency lowered =
-            Currency::fromDouble(table.Number(row, profit)) - Currency::fromDouble(table.Number(row, tax));
-        table.SetValue(row, profit, lowered.toDouble());
+        const Currency lowered = table.Figure(row, profit) - table.Figure(row, tax);
+        table.SetFigure(row, profit, lowered);
     }
 }
 

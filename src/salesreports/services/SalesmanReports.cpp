@@ -9,17 +9,20 @@
 
 namespace {
 
-// The sums of the receivable rows of the period (s, r) and the balances through its end (b1, b2), per key.
+// The sums of the receivable rows of the period (s, r, summed exactly) and the balances through its end (b1,
+// b2), per key.
 QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
 {
     TSQLStatement st;
     QString balances;
     if (kind == TSalesmanKind::Incharge) {
         // Every row of the partner counts, opening balances included.
-        st.AddLine(QStringLiteral(
-            "left join (select busipartid as bpid, sum(receivablec) as s, sum(receivabled) as r "
-            "from receivepay where transactdate >= :from: and transactdate <= :to: group by busipartid) p "
-            "on p.bpid=k.bpid "));
+        st.AddLine(
+            QStringLiteral("left join (select busipartid as bpid, %1 as s, %2 as r from receivepay "
+                           "where transactdate >= :from: and transactdate <= :to: group by busipartid) "
+                           "p on p.bpid=k.bpid ")
+                .arg(FigureSumRealSql(QStringLiteral("receivablec")),
+                     FigureSumRealSql(QStringLiteral("receivabled"))));
         balances = QStringLiteral("left join (select busipartid as bpid, credit as b1, credit - debt as b2 "
                                   "from (%1)) q on q.bpid=k.bpid ")
                        .arg(MonthTotals::PartnerBalancesSql(to, true));
@@ -34,10 +37,12 @@ QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
         const QString on = perPartner ? QStringLiteral("%1.smid=k.smid and %1.bpid=k.bpid")
                                       : QStringLiteral("%1.smid=k.smid");
         st.AddLine(QStringLiteral(
-                       "left join (select %1, sum(rp.receivablec) as s, sum(rp.receivabled) as r "
+                       "left join (select %1, %4 as s, %5 as r "
                        "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
                        "where rp.transactdate >= :from: and rp.transactdate <= :to: group by %2) p on %3 ")
-                       .arg(select, keys, on.arg(QStringLiteral("p"))));
+                       .arg(select, keys, on.arg(QStringLiteral("p")),
+                            FigureSumRealSql(QStringLiteral("rp.receivablec")),
+                            FigureSumRealSql(QStringLiteral("rp.receivabled"))));
         balances = QStringLiteral("left join (select %1, t.credit as b1 from (%2) t) q on %3 ")
                        .arg(select,
                             perPartner ? MonthTotals::SalesmanBalancesSql(to, true)
@@ -114,7 +119,7 @@ void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, T
         amounts.append(QStringLiteral("b2"));
     names += amounts;
     for (int i = 0; i < amounts.size(); ++i)
-        kinds.append(TReportFieldKind::Float);
+        kinds.append(TReportFieldKind::Figure);
     if (perPartner) {
         names += {QStringLiteral("ix1"), QStringLiteral("ix2")};
         kinds += {TReportFieldKind::Integer, TReportFieldKind::Integer};
@@ -159,12 +164,12 @@ void FillSalesmanRows(TSalesmanKind kind, const TReportConditions &conditions, T
         const Currency sales = Amount(*query, s);
         const Currency receipts = Amount(*query, r);
         const Currency balance = Amount(*query, b1);
-        rows.SetValue(row, field++, (balance - sales + receipts).toDouble());
-        rows.SetValue(row, field++, sales.toDouble());
-        rows.SetValue(row, field++, receipts.toDouble());
-        rows.SetValue(row, field++, balance.toDouble());
+        rows.SetFigure(row, field++, balance - sales + receipts);
+        rows.SetFigure(row, field++, sales);
+        rows.SetFigure(row, field++, receipts);
+        rows.SetFigure(row, field++, balance);
         if (kind == TSalesmanKind::Incharge)
-            rows.SetValue(row, field++, Amount(*query, b2).toDouble());
+            rows.SetFigure(row, field++, Amount(*query, b2));
         if (perPartner) {
             rows.SetValue(row, field++, group);
             rows.SetValue(row, field++, number);

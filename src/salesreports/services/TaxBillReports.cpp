@@ -20,12 +20,14 @@ QString TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxB
     TSQLStatement st;
     const int group = qBound(0, choice.TaxTypeGroup, 2);
     if (choice.TaxBillType == 2) {
-        st.AddLine(QStringLiteral(
-            "select a.customerid as busipartid, b.alias as busipartalias, b.legalname as busipartname, "
-            "b.ownername as busipartowner, b.orn as busipartorn, count(a.pkid) as taxbillcount, "
-            "sum(a.supplyprice) as supplyprice, sum(a.tax) as tax "
-            "from taxbill a left join busipart b on a.customerid = b.pkid where (0=0) "
-            "and (a.published >= :from: and a.published <= :to:) "));
+        st.AddLine(
+            QStringLiteral(
+                "select a.customerid as busipartid, b.alias as busipartalias, b.legalname as busipartname, "
+                "b.ownername as busipartowner, b.orn as busipartorn, count(a.pkid) as taxbillcount, "
+                "%1 as supplyprice, %2 as tax "
+                "from taxbill a left join busipart b on a.customerid = b.pkid where (0=0) "
+                "and (a.published >= :from: and a.published <= :to:) ")
+                .arg(FigureSumSql(QStringLiteral("a.supplyprice")), FigureSumSql(QStringLiteral("a.tax"))));
         const char *classes[] = {"and (a.taxtype1 in (0,1) and a.taxtype2 in (0,1)) ",
                                  "and (a.taxtype1 = 2 and a.taxtype2 = 2) ",
                                  "and (a.taxtype1 = 3 and a.taxtype2 = 3) "};
@@ -37,11 +39,12 @@ QString TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxB
             QStringLiteral(
                 "select trs.busipartid as busipartid, b.alias as busipartalias, b.legalname as busipartname, "
                 "b.ownername as busipartowner, b.orn as busipartorn, count(trs.pkid) as taxbillcount, "
-                "sum(a.itemprice) as supplyprice, sum(a.tax) as tax "
+                "%2 as supplyprice, %3 as tax "
                 "from %1 a inner join transactlog trs on a.transactid = trs.pkid "
                 "left join busipart b on trs.busipartid = b.pkid where (0=0) "
                 "and (trs.entered >= :from: and trs.entered <= :to:) ")
-                .arg(table));
+                .arg(table, FigureSumSql(QStringLiteral("a.itemprice")),
+                     FigureSumSql(QStringLiteral("a.tax"))));
         const char *classes[] = {"and (a.taxtype in (1,2)) ", "and (a.taxtype = 3) ", "and (a.taxtype = 4) "};
         st.AddLine(QLatin1String(classes[group]));
         st.AddLine(QStringLiteral("group by trs.busipartid, b.alias, b.legalname, b.ownername, b.orn "));
@@ -87,6 +90,7 @@ TReportDescriptor TaxBillSummaryReport(const std::shared_ptr<TTaxBillChoice> &ch
     report.Statement = [choice](const TReportContext &context) {
         return TaxBillSummaryStatement(context.Conditions, *choice);
     };
+    report.UnitFields = {QStringLiteral("supplyprice"), QStringLiteral("tax")};
     report.WholeNumberFields = {QStringLiteral("supplyprice"), QStringLiteral("tax")};
     report.Subtotals.SummedFields = {QStringLiteral("taxbillcount"), QStringLiteral("supplyprice"),
                                      QStringLiteral("tax")};

@@ -22,6 +22,7 @@ struct TTaxBillChoice
 QStringList TaxBillTypeTexts();
 QStringList TaxTypeGroupTexts();
 
+// Its supplyprice and tax come in whole 1/10000.
 QString TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxBillChoice &choice);
 QString TaxBillDetailStatement(const TReportConditions &conditions);
 

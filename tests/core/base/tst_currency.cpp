@@ -1,7 +1,11 @@
 #include "TestSupport.h"
 #include "base/Currency.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cmath>
 
 #include <limits>
 #include <optional>
@@ -23,6 +27,9 @@ private slots:
         QTest::newRow("above half") << 1.23456 << qint64(12346);
         QTest::newRow("large") << 9876543210.5 << qint64(98765432105000);
         QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+        QTest::newRow("sixteen digits") << 199999999999.9998 << qint64(1999999999999998);
+        QTest::newRow("sixteen digits below 2^53 counts") << -900719925474.0991 << qint64(-9007199254740991);
+        QTest::newRow("product off a count") << 1.1 * 3 << qint64(33000);
         QTest::newRow("largest whole") << 922337203685477.0 << qint64(9223372036854770000);
         QTest::newRow("smallest whole") << -922337203685477.0 << qint64(-9223372036854770000);
     }
@@ -31,6 +38,49 @@ private slots:
         QFETCH(double, value);
         QFETCH(qint64, raw);
         QCOMPARE(Currency::fromDouble(value).raw(), raw);
+    }
+
+    // Whatever way a value takes, it rounds as its shortest decimal text does: values with four decimals,
+    // halves and near-halves at every magnitude, and products as SQL computes them.
+    void fromDoubleRoundsTheDecimalText()
+    {
+        // The shortest text that reads back as the value, rounded to four decimals, halves to even.
+        const auto byText = [](double value) {
+            const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+            const qsizetype point = text.indexOf(QLatin1Char('.'));
+            const QString whole = point < 0 ? text : text.left(point);
+            const QString fraction = (point < 0 ? QString() : text.mid(point + 1)) + QStringLiteral("00000");
+            qint64 raw = (whole + fraction.left(4)).toLongLong();
+            const QChar next = fraction.at(4);
+            const bool pastHalf = fraction.mid(5).contains(QRegularExpression(QStringLiteral("[1-9]")));
+            if (next > QLatin1Char('5') || (next == QLatin1Char('5') && (pastHalf || (raw & 1) != 0)))
+                ++raw;
+            return value < 0 ? -raw : raw;
+        };
+        QRandomGenerator random(77);
+        int checked = 0;
+        for (int i = 0; i < 40000; ++i) {
+            const qint64 magnitude = qint64(1) << random.bounded(1, 50);
+            const qint64 count = random.bounded(qint64(0), magnitude) * (i % 2 ? 1 : -1);
+            const int decimals = random.bounded(0, 7);
+            double value = double(count) / 10000;
+            switch (i % 4) {
+            case 1: // a half or a near half of a count
+                value = (double(count) + (decimals == 0 ? 0.5 : 0.5 + (i % 3 - 1) * 1e-3)) / 10000;
+                break;
+            case 2: // more decimals than a figure keeps
+                value = double(count) / std::pow(10.0, 4 + decimals);
+                break;
+            case 3: // a product of figures
+                value = double(count) / 10000 * (double(random.bounded(1, 100000)) / 10000);
+                break;
+            }
+            if (std::fabs(value) >= 9e14)
+                continue;
+            QCOMPARE(Currency::fromDouble(value).raw(), byText(value));
+            ++checked;
+        }
+        QVERIFY(checked > 30000);
     }
 
     // Infinities and values past the range are refused, never stored as 0 or a wrapped amount.

@@ -2,6 +2,8 @@
 #include "MountNamespace.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
+#include "Workbook.h"
+#include "base/Currency.h"
 #include "base/PartialFile.h"
 #include "base/Preference.h"
 #include "base/PrivateFolder.h"
@@ -31,12 +33,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
-#include <QXmlStreamReader>
-#include <QtEndian>
 
 #include <algorithm>
-
-#include <zlib.h>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,84 +44,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Reads the members of a zip file (an .xlsx): stored or deflated, as libxlsxwriter writes them.
-QMap<QString, QByteArray> Unzip(const QString &path)
-{
-    QMap<QString, QByteArray> members;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return members;
-    const QByteArray zip = file.readAll();
-    const auto u16 = [&zip](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
-    const auto u32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
-    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0)
-        return members;
-    qsizetype entry = u32(end + 16);
-    for (int i = 0; i < u16(end + 10); ++i) {
-        const quint16 method = u16(entry + 10);
-        const quint32 packed = u32(entry + 20);
-        const quint32 size = u32(entry + 24);
-        const quint16 nameLength = u16(entry + 28);
-        const QString name = QString::fromUtf8(zip.mid(entry + 46, nameLength));
-        const qsizetype local = u32(entry + 42);
-        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
-        QByteArray content = zip.mid(data, packed);
-        if (method == 8) {
-            QByteArray out(qsizetype(size), '\0');
-            z_stream stream{};
-            inflateInit2(&stream, -MAX_WBITS);
-            stream.next_in = reinterpret_cast<Bytef *>(content.data());
-            stream.avail_in = uInt(content.size());
-            stream.next_out = reinterpret_cast<Bytef *>(out.data());
-            stream.avail_out = uInt(out.size());
-            inflate(&stream, Z_FINISH);
-            inflateEnd(&stream);
-            content = out;
-        }
-        members.insert(name, content);
-        entry += 46 + nameLength + u16(entry + 30) + u16(entry + 32);
-    }
-    return members;
-}
-
-struct TCell
-{
-    bool IsText = false;
-    QString Value;
-};
-
-// The first worksheet's cells by reference ("A1"), shared and inline strings resolved.
-QMap<QString, TCell> ReadSheet(const QString &path)
-{
-    const QMap<QString, QByteArray> members = Unzip(path);
-    QStringList shared;
-    QXmlStreamReader strings(members.value(QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("t"))
-            shared.append(strings.readElementText());
-    }
-    QMap<QString, TCell> cells;
-    QXmlStreamReader sheet(members.value(QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref;
-    QString type;
-    while (!sheet.atEnd()) {
-        if (sheet.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value(QLatin1String("r")).toString();
-            type = sheet.attributes().value(QLatin1String("t")).toString();
-        } else if (sheet.name() == QLatin1String("v")) {
-            const QString v = sheet.readElementText();
-            cells.insert(ref,
-                         type == QLatin1String("s") ? TCell{true, shared.value(v.toInt())} : TCell{false, v});
-        } else if (sheet.name() == QLatin1String("t") && type == QLatin1String("inlineStr")) {
-            cells.insert(ref, TCell{true, sheet.readElementText()});
-        }
-    }
-    return cells;
-}
 
 // Codes as text (leading zeros), names, amounts as numbers, an empty cell, a hidden column.
 class TExportGrid
@@ -454,6 +375,49 @@ private slots:
         QVERIFY(!cells.contains(QStringLiteral("D3"))); // an empty value stays an empty cell
         QVERIFY(!cells.contains(QStringLiteral("A5")));
         QCOMPARE(grid.View.currentIndex(), grid.Model.index(1, 1));
+    }
+
+    // A figure of twelve whole digits and four decimals goes into the workbook as a number that reads back
+    // as the same figure, and one past what a double holds as its exact digits; the text file writes the
+    // exact digits of each.
+    void figuresKeepEveryDecimal()
+    {
+        const QList<qint64> figures = {1999999999999998,
+                                       999999999999999,
+                                       -999999999999999,
+                                       12345678901234567,
+                                       std::numeric_limits<qint64>::min(),
+                                       10000000000000000};
+        QStandardItemModel model(0, 1);
+        model.setHorizontalHeaderLabels({QStringLiteral("재고금액")});
+        for (const qint64 raw : figures) {
+            auto *item = new QStandardItem;
+            item->setData(QVariant::fromValue(Currency::fromRaw(raw)), Qt::EditRole);
+            model.appendRow(item);
+        }
+        QTableView view;
+        view.setModel(&model);
+        QTemporaryDir dir;
+        TRecordingProgress progress;
+        const QString workbook = dir.filePath(QStringLiteral("금액.xlsx"));
+        QCOMPARE(int(WriteGridWorkbook(&view, workbook, progress).Outcome), int(TGridExportResult::Written));
+        const QMap<QString, TCell> cells = ReadSheet(workbook);
+        const auto cell = [&cells](int row) { return cells.value(QStringLiteral("A%1").arg(row + 2)); };
+        QCOMPARE(cell(0).Value, QStringLiteral("199999999999.9998"));
+        for (const int row : {0, 1, 2, 5}) {
+            QVERIFY2(!cell(row).IsText, qPrintable(cell(row).Value));
+            QCOMPARE(Currency::fromDouble(cell(row).Value.toDouble()), Currency::fromRaw(figures.at(row)));
+        }
+        for (const int row : {3, 4}) {
+            QVERIFY(cell(row).IsText);
+            QCOMPARE(cell(row).Value, Currency::fromRaw(figures.at(row)).toString());
+        }
+
+        const QString text = dir.filePath(QStringLiteral("금액.txt"));
+        QCOMPARE(int(WriteGridText(&view, text, progress).Outcome), int(TGridExportResult::Written));
+        QCOMPARE(QString::fromUtf8(ReadFile(text)),
+                 QStringLiteral("199999999999.9998\t\r\n99999999999.9999\t\r\n-99999999999.9999\t\r\n"
+                                "1234567890123.4567\t\r\n-922337203685477.5808\t\r\n1000000000000\t\r\n"));
     }
 
     // Every cell of a few thousand rows read back from the workbook; the progress counts the rows.

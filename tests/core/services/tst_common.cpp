@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "base/Currency.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Options.h"
@@ -7,7 +8,10 @@
 #include <QDialog>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <limits>
 
 class TestCommon : public QObject
 {
@@ -89,6 +93,51 @@ private slots:
         AmountFPDigit = digits;
         QCOMPARE(AmountDisplayFormat(), format);
         QCOMPARE(FormatAmount(value), text);
+    }
+
+    // A figure is shown by the same patterns with every digit it holds: rounded once, halves away from
+    // zero, from twelve whole digits and four decimals to the whole range.
+    void figureFormats_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sixteen digits to three decimals")
+            << ",0.000" << qint64(1999999999999998) << "200,000,000,000.000";
+        QTest::newRow("a half beyond a double's digits")
+            << ",0.000" << qint64(9562223080338365) << "956,222,308,033.837";
+        QTest::newRow("below the half") << ",0.000" << qint64(9562223080338364) << "956,222,308,033.836";
+        QTest::newRow("rounded once, not digit by digit") << ",0.00" << qint64(449) << "0.04";
+        QTest::newRow("half away from zero") << ",0." << qint64(25000) << "3";
+        QTest::newRow("negative half away from zero") << ",0." << qint64(-25000) << "-3";
+        QTest::newRow("negative rounds to zero") << ",0." << qint64(-4000) << "0";
+        QTest::newRow("every decimal") << ",0.0000" << qint64(-12345678) << "-1,234.5678";
+        QTest::newRow("more zeros than decimals") << "0.000000" << qint64(15) << "0.001500";
+        QTest::newRow("without grouping") << "0.0" << qint64(123456789) << "12345.7";
+        QTest::newRow("largest") << ",0." << std::numeric_limits<qint64>::max() << "922,337,203,685,478";
+        QTest::newRow("smallest") << ",0.0000" << std::numeric_limits<qint64>::min()
+                                  << "-922,337,203,685,477.5808";
+    }
+    void figureFormats()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(qint64, raw);
+        QFETCH(QString, text);
+        QCOMPARE(FormatFigure(pattern, Currency::fromRaw(raw)), text);
+    }
+
+    // Where a double holds a figure with room to spare (up to a million), the figure shows as the double
+    // always did.
+    void figureFormatsAsFloatFormats()
+    {
+        QRandomGenerator random(7);
+        for (int i = 0; i < 20000; ++i) {
+            const qint64 raw = random.bounded(qint64(-10000000000), qint64(10000000000));
+            for (const QString &pattern :
+                 {QStringLiteral(",0."), QStringLiteral(",0.00"), QStringLiteral(",0.000")})
+                QCOMPARE(FormatFigure(pattern, Currency::fromRaw(raw)),
+                         FormatFloat(pattern, double(raw) / 10000));
+        }
     }
 
     void paymentTypes()

@@ -22,7 +22,7 @@ TReportTable DatedRows(const TDatedRows &rows)
 {
     TReportTable table;
     table.SetFields({QStringLiteral("TransactDate"), QStringLiteral("Price"), QStringLiteral("SubItemName")},
-                    {TReportFieldKind::Text, TReportFieldKind::Float, TReportFieldKind::Text});
+                    {TReportFieldKind::Text, TReportFieldKind::Figure, TReportFieldKind::Text});
     for (const auto &[date, amount] : rows) {
         const int row = table.AppendRow();
         table.SetValue(row, 0, date);
@@ -49,10 +49,10 @@ QStringList Layout(const TReportTable &table, const TReportRows &rows)
     for (int i = 0; i < rows.Count(); ++i) {
         if (rows.IsSubtotal(i)) {
             const TSubtotalRow &subtotal = rows.Subtotal(i);
-            lines << QStringLiteral("%1 %2").arg(subtotal.Label).arg(subtotal.Sums.at(0));
+            lines << QStringLiteral("%1 %2").arg(subtotal.Label, subtotal.Sums.at(0).toString());
         } else {
             const int row = rows.TableRow(i);
-            lines << QStringLiteral("%1 %2").arg(table.Text(row, 0)).arg(table.Number(row, 1));
+            lines << QStringLiteral("%1 %2").arg(table.Text(row, 0), table.Figure(row, 1).toString());
         }
     }
     return lines;
@@ -74,7 +74,7 @@ TReportTable ReadByQtDriver(const QString &sql)
             kinds << TReportFieldKind::Integer;
             break;
         case QMetaType::Double:
-            kinds << TReportFieldKind::Float;
+            kinds << TReportFieldKind::Figure;
             break;
         case QMetaType::UnknownType:
             kinds << TReportFieldKind::Unknown;
@@ -217,10 +217,10 @@ private slots:
         rows.Build(table, spec, {});
         QStringList labels;
         for (int i = 0; i < rows.Count(); ++i) {
-            labels
-                << (rows.IsSubtotal(i)
-                        ? QStringLiteral("%1=%2").arg(rows.Subtotal(i).Label).arg(rows.Subtotal(i).Sums.at(0))
-                        : table.Text(rows.TableRow(i), 2));
+            labels << (rows.IsSubtotal(i)
+                           ? QStringLiteral("%1=%2").arg(rows.Subtotal(i).Label,
+                                                         rows.Subtotal(i).Sums.at(0).toString())
+                           : table.Text(rows.TableRow(i), 2));
         }
         QCOMPARE(labels,
                  (QStringList{"1", "(규격합계: s1)=1", "2", "3", "(규격합계: s2)=5", "(품목합계: A)=6", "4",
@@ -234,7 +234,7 @@ private slots:
         const TReportTable table =
             DatedRows({{"2024-01-01", 100}, {"2024-01-02", 1}, {QString(), 2}, {"2024-01-03", 4}});
         TSubtotalSpec spec = DateSpec();
-        spec.Counts = [](const TReportTable &t, int row) { return t.Number(row, 1) != 100; };
+        spec.Counts = [](const TReportTable &t, int row) { return t.Figure(row, 1) != Currency(100); };
         TSubtotalLevel day = spec.Levels.at(0);
         const auto dayKey = day.GroupOf;
         spec.Levels[0].GroupOf = [dayKey](const TReportTable &t, int row) {
@@ -247,6 +247,81 @@ private slots:
                               "(일계: 2024-01-03) 4", "(누계) 7"}));
     }
 
+    // Day, month and running totals of figures of twelve whole digits and four decimals keep the last
+    // decimal: summed as doubles, the running total of these ten would end in 8363 (shown .836), not 8365.
+    void subtotalsOfLargeFiguresAreExact()
+    {
+        const QList<QPair<QString, qint64>> rows = {
+            {"2024-03-04", 994186568212411}, {"2024-03-04", 942533296954362}, {"2024-03-04", 985557440635152},
+            {"2024-03-04", 968737680096901}, {"2024-03-04", 926418519173575}, {"2024-03-05", 972323602275383},
+            {"2024-03-05", 917964110420545}, {"2024-03-05", 929343353035916}, {"2024-04-01", 957798716134741},
+            {"2024-04-01", 967359793399379}};
+        TReportTable table = DatedRows({});
+        for (const auto &[date, raw] : rows) {
+            const int row = table.AppendRow();
+            table.SetValue(row, 0, date);
+            table.SetFigure(row, 1, Currency::fromRaw(raw));
+        }
+        TReportRows layout;
+        layout.Build(table, DateSpec(), {});
+        QStringList subtotals;
+        for (int i = 0; i < layout.Count(); ++i) {
+            if (layout.IsSubtotal(i))
+                subtotals << layout.Subtotal(i).Label + QLatin1Char(' ') +
+                                 layout.Subtotal(i).Sums.at(0).toString();
+        }
+        QCOMPARE(subtotals,
+                 (QStringList{"(일계: 2024-03-04) 481743350507.2401", "(일계: 2024-03-05) 281963106573.1844",
+                              "(월계: 2024-03) 763706457080.4245", "(일계: 2024-04-01) 192515850953.412",
+                              "(월계: 2024-04) 192515850953.412", "(누계) 956222308033.8365"}));
+    }
+
+    // A REAL is read as its nearest 1/10000, twelve whole digits and four decimals included; unit fields
+    // as whole counts of 1/10000, past what a double holds; a value past what a figure holds is refused,
+    // never read as another.
+    void loadKeepsFiguresExact()
+    {
+        m_company = std::make_unique<TTestCompany>();
+        TReportTable table;
+        table.Load(
+            QStringLiteral("select 199999999999.9998 as v, 0.1 + 0.2 as s, 12345678901234567 as units, "
+                           "2.5 as half"),
+            {QStringLiteral("UNITS"), QStringLiteral("half")});
+        QCOMPARE(table.Kind(0), TReportFieldKind::Figure);
+        QCOMPARE(table.Figure(0, 0), Currency::fromRaw(1999999999999998));
+        QCOMPARE(table.Text(0, 0), QStringLiteral("199999999999.9998"));
+        QCOMPARE(table.Value(0, 1), QVariant::fromValue(Currency::fromRaw(3000)));
+        QCOMPARE(table.Kind(2), TReportFieldKind::Figure);
+        QCOMPARE(table.Text(0, 2), QStringLiteral("1234567890123.4567"));
+        // A REAL in a unit field is a count too.
+        QCOMPARE(table.Figure(0, 3), Currency::fromRaw(2));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, table.Load(QStringLiteral("select 1 as a union all "
+                                                                                "select 1e15")));
+        QCOMPARE(table.RowCount(), 0);
+    }
+
+    // A sum of many REAL rows drifts in its last decimals (100,000 rows of 12345.6789 make
+    // 1234567890.000333...); the figure sum is exact, as counts and as a REAL.
+    void figureSumsAreExact()
+    {
+        m_company = std::make_unique<TTestCompany>();
+        const QString rows =
+            QStringLiteral("from (with recursive c(i) as (select 1 union all select i + 1 from "
+                           "c where i < 100000) select 12345.6789 as x from c)");
+        TReportTable table;
+        table.Load(QStringLiteral("select sum(x) as plain, %1 as units, %2 as real %3")
+                       .arg(FigureSumSql(QStringLiteral("x")), FigureSumRealSql(QStringLiteral("x")), rows),
+                   {QStringLiteral("units")});
+        QVERIFY(table.Figure(0, 0) != Currency(1234567890));
+        QCOMPARE(table.Figure(0, 1), Currency(1234567890));
+        QCOMPARE(table.Figure(0, 2), Currency(1234567890));
+        // No row: NULL, as sum() gives it.
+        table.Load(
+            QStringLiteral("select %1 as units from (select 1.5 as x) where 0").arg(FigureSumSql(QStringLiteral("x"))),
+            {QStringLiteral("units")});
+        QVERIFY(table.IsNull(0, 0));
+    }
+
     void loadKeepsTypesAndNulls()
     {
         m_company = std::make_unique<TTestCompany>();
@@ -257,14 +332,14 @@ private slots:
         QCOMPARE(table.FieldNames(), (QStringList{"n", "x", "t", "z"}));
         QCOMPARE(table.FieldIndex(QStringLiteral("T")), 2);
         QCOMPARE(table.Kind(0), TReportFieldKind::Integer);
-        QCOMPARE(table.Kind(1), TReportFieldKind::Float);
+        QCOMPARE(table.Kind(1), TReportFieldKind::Figure);
         QCOMPARE(table.Kind(2), TReportFieldKind::Text);
         // A computed column that starts NULL takes the kind of its first value.
-        QCOMPARE(table.Kind(3), TReportFieldKind::Float);
+        QCOMPARE(table.Kind(3), TReportFieldKind::Figure);
         QVERIFY(table.IsNull(0, 3));
-        QCOMPARE(table.Value(1, 3), QVariant(7.25));
+        QCOMPARE(table.Value(1, 3), QVariant::fromValue(Currency::fromDouble(7.25)));
         QVERIFY(table.IsNull(1, 1));
-        QCOMPARE(table.Number(2, 1), 4.0);
+        QCOMPARE(table.Figure(2, 1), Currency(4));
         QCOMPARE(table.Text(1, 2), QStringLiteral("O'Neil"));
         QVERIFY(table.Value(2, 2).isNull());
         QCOMPARE(table.Value(2, 0), QVariant(qint64(3)));
@@ -324,7 +399,7 @@ private slots:
         using K = TReportFieldKind;
         const QStringList names = {"n", "x", "t", "u", "mixed"};
         TReportTable source;
-        source.SetFields(names, {K::Integer, K::Float, K::Text, K::Unknown, K::Integer});
+        source.SetFields(names, {K::Integer, K::Figure, K::Text, K::Unknown, K::Integer});
         const QList<QVariantList> values = {
             {qint64(1), 2.5, QStringLiteral("볼트"), QVariant(), qint64(7)},
             {QVariant(), QVariant(), QStringLiteral("너트"), QVariant(), QVariant()},
@@ -335,7 +410,7 @@ private slots:
             for (int f = 0; f < names.size(); ++f)
                 source.SetValue(r, f, row.at(f));
         }
-        for (const QList<K> &kinds : {QList<K>{K::Float, K::Float, K::Unknown, K::Text, K::Unknown},
+        for (const QList<K> &kinds : {QList<K>{K::Figure, K::Figure, K::Unknown, K::Text, K::Unknown},
                                       QList<K>{K::Integer, K::Text, K::Integer, K::Unknown, K::Text}}) {
             TReportTable copied, expected;
             copied.SetFields(names, kinds);
@@ -359,7 +434,7 @@ private slots:
     {
         TReportTable table;
         table.SetFields({"n", "x", "t", "u"},
-                        {TReportFieldKind::Integer, TReportFieldKind::Float, TReportFieldKind::Text});
+                        {TReportFieldKind::Integer, TReportFieldKind::Figure, TReportFieldKind::Text});
         for (int i = 1; i <= 3; ++i) {
             const int row = table.AppendRow();
             table.SetValue(row, 0, i);
@@ -403,10 +478,10 @@ private slots:
             K To;
             K Expected;
             QVariant ExpectedValue;
-        } cases[] = {{K::Integer, qint64(3), K::Float, K::Float, 3.0},
-                     {K::Float, 2.5, K::Integer, K::Float, 2.5},
-                     {K::Text, QStringLiteral("x"), K::Float, K::Text, QStringLiteral("x")},
-                     {K::Text, QVariant(), K::Float, K::Float, QVariant()},
+        } cases[] = {{K::Integer, qint64(3), K::Figure, K::Figure, QVariant::fromValue(Currency(3))},
+                     {K::Figure, 2.5, K::Integer, K::Figure, QVariant::fromValue(Currency::fromDouble(2.5))},
+                     {K::Text, QStringLiteral("x"), K::Figure, K::Text, QStringLiteral("x")},
+                     {K::Text, QVariant(), K::Figure, K::Figure, QVariant()},
                      {K::Unknown, QVariant(), K::Text, K::Text, QVariant()},
                      {K::Integer, qint64(7), K::Text, K::Text, QStringLiteral("7")}};
         for (const auto &c : cases) {

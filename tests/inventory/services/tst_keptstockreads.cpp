@@ -209,8 +209,7 @@ QString Money(Currency value)
 QString Number(const TReportTable &table, int row, const char *field)
 {
     const int index = table.FieldIndex(QLatin1String(field));
-    return table.IsNull(row, index) ? QStringLiteral("-")
-                                    : Money(Currency::fromDouble(table.Number(row, index)));
+    return table.IsNull(row, index) ? QStringLiteral("-") : Money(table.Figure(row, index));
 }
 
 // Every figure the readers of the kept stock totals give, each line naming where it came from.

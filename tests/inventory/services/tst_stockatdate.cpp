@@ -57,10 +57,10 @@ QMap<int, QString> SummedStock(const QString &date, bool through)
             .arg(through ? "<=" : "<", date));
     QMap<int, QString> stock;
     for (int r = 0; r < table.RowCount(); ++r) {
-        stock.insert(int(table.Integer(r, 0)), QStringLiteral("%1|%2|%3")
-                                                   .arg(Currency::fromDouble(table.Number(r, 1)).toString(),
-                                                        Currency::fromDouble(table.Number(r, 2)).toString())
-                                                   .arg(table.Integer(r, 3)));
+        stock.insert(int(table.Integer(r, 0)),
+                     QStringLiteral("%1|%2|%3")
+                         .arg(table.Figure(r, 1).toString(), table.Figure(r, 2).toString())
+                         .arg(table.Integer(r, 3)));
     }
     return stock;
 }
@@ -121,24 +121,21 @@ private slots:
                 if (track.Integer(r, id) != CarriedForwardTransactId)
                     continue;
                 const int item = int(track.Integer(r, track.FieldIndex(QStringLiteral("itemid"))));
-                QCOMPARE(
-                    QStringLiteral("%1|%2|%3")
-                        .arg(
-                            Currency::fromDouble(track.Number(r, track.FieldIndex("quantitynet"))).toString(),
-                            Currency::fromDouble(track.Number(r, track.FieldIndex("pricenet"))).toString())
-                        .arg(track.Integer(r, track.FieldIndex("pricenetstate"))),
-                    before.value(item, QStringLiteral("0|0|0")));
+                QCOMPARE(QStringLiteral("%1|%2|%3")
+                             .arg(track.Figure(r, track.FieldIndex("quantitynet")).toString(),
+                                  track.Figure(r, track.FieldIndex("pricenet")).toString())
+                             .arg(track.Integer(r, track.FieldIndex("pricenetstate"))),
+                         before.value(item, QStringLiteral("0|0|0")));
             }
 
             FillStockAtTable(period);
             TReportTable summary;
-            summary.Load(InventorySummaryStatement(period, 0, QString(), true));
+            summary.Load(InventorySummaryStatement(period, 0, QString(), true), {QStringLiteral("p1")});
             QCOMPARE(summary.RowCount(), items.size());
             for (int r = 0; r < summary.RowCount(); ++r) {
                 const int item = int(summary.Integer(r, summary.FieldIndex("itemid")));
                 const auto number = [&](const char *field) {
-                    return Currency::fromDouble(summary.Number(r, summary.FieldIndex(QLatin1String(field))))
-                        .toString();
+                    return summary.Figure(r, summary.FieldIndex(QLatin1String(field))).toString();
                 };
                 QCOMPARE(number("q0"), before.value(item, "0|0|0").section(QLatin1Char('|'), 0, 0));
                 QCOMPARE(QStringLiteral("%1|%2|%3")

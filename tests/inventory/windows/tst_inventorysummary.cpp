@@ -2,6 +2,7 @@
 #include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
+#include "Workbook.h"
 #include "base/IniFile.h"
 #include "inventory/services/InventoryOpeners.h"
 #include "inventory/services/InventorySummary.h"
@@ -200,6 +201,60 @@ private slots:
         const auto moved = Build(conditions, 3);
         QVERIFY(moved);
         QCOMPARE(Rows(*moved, {"Alias"}), (QStringList{"D1", ""}));
+    }
+
+    // An item's stock value of twelve whole digits and four decimals (two purchases of 3 at
+    // 33,333,333,333.3333, kept as typed with "처리안함") and the total of several such keep their last
+    // decimal in the grid, the printout and both exports: summed as doubles, this total would read ...2204
+    // and show .220.
+    void largeFiguresKeepTheirLastDecimal()
+    {
+        AmountFraction = 2;
+        AmountFPDigit = 3;
+        const int gold = AddItem(QStringLiteral("A1"), QStringLiteral("금괴"));
+        for (const QString &date : {QStringLiteral("2024-03-05"), QStringLiteral("2024-03-06")})
+            AddMove({date, Voucher(20, date, 0), gold, 3, 0, 99999999999.9999, QStringLiteral("매입"),
+                     QStringLiteral("매입"), 33333333333.3333, 99999999999.9999});
+        const double values[] = {83514369515.4292, 32065358286.0822, 86918517238.9249, 80752301725.7029,
+                                 11066895984.0815};
+        for (int i = 0; i < 5; ++i) {
+            const int item =
+                AddItem(QStringLiteral("%1%2").arg(QChar(u'B' + i)).arg(1), QStringLiteral("은괴"));
+            AddMove({QStringLiteral("2024-03-07"), Voucher(20, QStringLiteral("2024-03-07"), 0), item, 1, 0,
+                     values[i], QStringLiteral("매입"), QStringLiteral("매입"), values[i], values[i]});
+        }
+        const auto form = Build(March);
+        QVERIFY(form);
+        QCOMPARE(Rows(*form, {"Alias", "q1", "p1"}),
+                 (QStringList{"A1|6.000|200,000,000,000.000", "B1|1.000|83,514,369,515.429",
+                              "C1|1.000|32,065,358,286.082", "D1|1.000|86,918,517,238.925",
+                              "E1|1.000|80,752,301,725.703", "F1|1.000|11,066,895,984.082",
+                              "|11.000|494,317,442,750.221"}));
+        const QAbstractItemModel *model = form->DataView->model();
+        const int p1 = GridFieldIndex(model, QStringLiteral("p1"));
+        QCOMPARE(model->index(0, p1).data(Qt::EditRole).value<Currency>(),
+                 Currency::fromRaw(1999999999999998));
+        QCOMPARE(model->index(6, p1).data(Qt::EditRole).value<Currency>(),
+                 Currency::fromRaw(4943174427502205));
+
+        const QString printed = PrintedText(*form, CompanyFolder() + QStringLiteral("/재고.pdf"));
+        QVERIFY2(printed.contains(QStringLiteral("200,000,000,000.000")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("494,317,442,750.221")), qPrintable(printed));
+
+        const QString text = ExportedText(*form, CompanyFolder(), QStringLiteral("재고.txt"));
+        QVERIFY2(text.contains(QStringLiteral("\t199999999999.9998\t")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\t494317442750.2205\t")), qPrintable(text));
+
+        TScriptedResponder responder;
+        const QString workbook = CompanyFolder() + QStringLiteral("/재고.xlsx");
+        responder.Queue(TDialogs::Ok, workbook);
+        form->N5->trigger();
+        const QMap<QString, TCell> cells = ReadSheet(workbook);
+        // The stock value is the ninth column; the item rows and the total under the titles.
+        QCOMPARE(cells.value(QStringLiteral("I1")).Value, QStringLiteral("재고금액(원가)"));
+        QVERIFY(!cells.value(QStringLiteral("I2")).IsText);
+        QCOMPARE(cells.value(QStringLiteral("I2")).Value, QStringLiteral("199999999999.9998"));
+        QCOMPARE(cells.value(QStringLiteral("I8")).Value, QStringLiteral("494317442750.2205"));
     }
 
     void totalSwitchKeepsTheRows()

@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(Rows(table, {"TrsSummary", "RefText"}),
                  (QStringList{"|", "매출대금수금|오닐무역", "외상대수금, 홍길동|오닐무역"}));
         const int balance = table.FieldIndex(QStringLiteral("AccountBalance"));
-        QCOMPARE(Currency::fromDouble(table.Number(2, balance)), Currency::fromDouble(3300.35));
+        QCOMPARE(table.Figure(2, balance), Currency::fromDouble(3300.35));
     }
 
     void bankStatementWithoutAccountReadsNothing()
@@ -258,19 +258,16 @@ private slots:
                                       "refid2 = :id:)"));
             st.SetInt64(QStringLiteral(":id:"), account);
             st.SetString(QStringLiteral(":from:"), from);
-            QCOMPARE(
-                Currency::fromDouble(table.Number(0, table.FieldIndex(QStringLiteral("AccountBalance")))),
-                QueryCurrencyDef(st.GetText(), Currency(0)));
+            QCOMPARE(table.Figure(0, table.FieldIndex(QStringLiteral("AccountBalance"))),
+                     QueryCurrencyDef(st.GetText(), Currency(0)));
         }
 
         TReportTable table;
         table.Load(BankbookSummaryStatement(QDate::fromString(to, Qt::ISODate), TBankbookRange()));
         QStringList rows = Rows(table, {"bankbookid", "bankbookalias", "bankname", "accountnumber"});
         for (int r = 0; r < table.RowCount(); ++r)
-            rows[r] +=
-                QLatin1Char('|') +
-                Currency::fromDouble(table.Number(r, table.FieldIndex(QStringLiteral("accountbalance"))))
-                    .toString();
+            rows[r] += QLatin1Char('|') +
+                       table.Figure(r, table.FieldIndex(QStringLiteral("accountbalance"))).toString();
         TSQLStatement st;
         st.AddLine(QStringLiteral(
             "select d.pkid, d.alias, d.bankname, d.accountnumber, sum(iif(b.transacttype in (211, 213) or "

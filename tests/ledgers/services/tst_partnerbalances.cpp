@@ -114,7 +114,7 @@ QString Cell(const TReportTable &table, int row, const char *field)
     const int f = table.FieldIndex(QLatin1String(field));
     if (table.Kind(f) == TReportFieldKind::Text)
         return table.Text(row, f);
-    return Text(Money(table.Number(row, f)));
+    return Text(table.Figure(row, f));
 }
 
 QStringList StatementRows(const QString &sql, const QList<const char *> &fields)

@@ -166,7 +166,7 @@ QList<double> SelfJoinBalances(const QString &inc, const QString &dec, const TRe
     table.Load(st.GetText());
     QList<double> balances;
     for (int r = 0; r < table.RowCount(); ++r)
-        balances << Currency::fromDouble(table.Number(r, 0)).toDouble();
+        balances << table.Figure(r, 0).toDouble();
     return balances;
 }
 
@@ -176,7 +176,7 @@ QList<double> VoucherBalances(const TReportTable &table, const QString &id, cons
     QList<double> balances;
     for (int r = 0; r < table.RowCount(); ++r) {
         if (!table.IsNull(r, table.FieldIndex(id)))
-            balances << table.Number(r, table.FieldIndex(balance));
+            balances << table.Figure(r, table.FieldIndex(balance)).toDouble();
     }
     return balances;
 }
@@ -225,7 +225,7 @@ private slots:
         };
         QCOMPARE(Rows(table), expected);
         // The last balance of a period up to the last voucher is the partner's stored receivable.
-        QCOMPARE(table.Number(9, 4), TdmBLL().PartnerReceivable(books.Partner).toDouble() - 999);
+        QCOMPARE(table.Figure(9, 4).toDouble(), TdmBLL().PartnerReceivable(books.Partner).toDouble() - 999);
     }
 
     void supplierLedgerRoundsByOption()
@@ -350,9 +350,9 @@ private slots:
         };
         QCOMPARE(BpRows(table), expected);
         // The closing balances are the partner's stored ones, less the April sale.
-        QCOMPARE(table.Number(4, table.FieldIndex("recvbalance")),
+        QCOMPARE(table.Figure(4, table.FieldIndex("recvbalance")).toDouble(),
                  TdmBLL().PartnerReceivable(books.Partner).toDouble() - 999);
-        QCOMPARE(table.Number(4, table.FieldIndex("debtbalance")),
+        QCOMPARE(table.Figure(4, table.FieldIndex("debtbalance")).toDouble(),
                  TdmBLL().PartnerDebt(books.Partner).toDouble());
     }
 

@@ -118,7 +118,7 @@ QString Cell(const TReportTable &table, int row, const char *field)
     if (table.IsNull(row, f))
         return QString();
     if (table.IsNumeric(f))
-        return QString::number(qint64(table.Number(row, f)));
+        return QString::number(qint64(table.Figure(row, f).toDouble()));
     return table.Text(row, f);
 }
 
@@ -296,14 +296,13 @@ private slots:
         FillReceivePayEtc(etc, March(), {}, false, false);
         QCOMPARE(Rows(etc, {"RefName", "bal"}), (QStringList{"(전일이월)|1462", "카드Z|3412", "카드Z|2412"}));
         const int bal = etc.FieldIndex(QStringLiteral("bal"));
-        QCOMPARE(Currency::fromDouble(etc.Number(0, bal)), Currency::fromDouble(1462.99));
-        QCOMPARE(Currency::fromDouble(etc.Number(2, bal)), Currency::fromDouble(2412.74));
+        QCOMPARE(etc.Figure(0, bal), Currency::fromDouble(1462.99));
+        QCOMPARE(etc.Figure(2, bal), Currency::fromDouble(2412.74));
         TCardRange range;
         TReportTable cards;
         FillCardDetail(cards, March(), range, false, false);
-        QCOMPARE(
-            Currency::fromDouble(cards.Number(cards.RowCount() - 1, cards.FieldIndex(QStringLiteral("bal")))),
-            Currency::fromDouble(2412.74));
+        QCOMPARE(cards.Figure(cards.RowCount() - 1, cards.FieldIndex(QStringLiteral("bal"))),
+                 Currency::fromDouble(2412.74));
     }
 
     void emptyPeriod()

@@ -78,9 +78,9 @@ QStringList SummaryRows(const TReportConditions &conditions, int filter, const Q
     for (int r = 0; r < table.RowCount(); ++r) {
         rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
                     .arg(table.Text(r, table.FieldIndex(QStringLiteral("BusipartAlias"))))
-                    .arg(table.Number(r, table.FieldIndex(QStringLiteral("Receivable"))))
-                    .arg(table.Number(r, table.FieldIndex(QStringLiteral("Payable"))))
-                    .arg(table.Number(r, table.FieldIndex(QStringLiteral("bal"))))
+                    .arg(table.Figure(r, table.FieldIndex(QStringLiteral("Receivable"))).toDouble())
+                    .arg(table.Figure(r, table.FieldIndex(QStringLiteral("Payable"))).toDouble())
+                    .arg(table.Figure(r, table.FieldIndex(QStringLiteral("bal"))).toDouble())
                     .arg(table.Text(r, table.FieldIndex(QStringLiteral("dc"))))
                     .arg(table.Text(r, table.FieldIndex(QStringLiteral("lastdate"))));
     }
@@ -96,7 +96,7 @@ QStringList DetailRows(const TReportConditions &conditions, int filter, const QS
     for (int r = 0; r < table.RowCount(); ++r) {
         QStringList cells{table.Text(r, table.FieldIndex(QStringLiteral("bpalias")))};
         for (const char *field : {"b0", "r", "p", "b1"})
-            cells << QString::number(table.Number(r, table.FieldIndex(QLatin1String(field))));
+            cells << QString::number(table.Figure(r, table.FieldIndex(QLatin1String(field))).toDouble());
         cells << table.Text(r, table.FieldIndex(QStringLiteral("rp")));
         rows << cells.join(QLatin1Char('|'));
     }

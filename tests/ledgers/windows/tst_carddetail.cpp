@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(Rows(*form, Fields), expected);
         // The balance keeps the fee's fraction.
         const TReportTable &table = form->Data->Table();
-        QCOMPARE(table.Number(2, table.FieldIndex(QStringLiteral("bal"))), 19499.75);
+        QCOMPARE(table.Figure(2, table.FieldIndex(QStringLiteral("bal"))), Currency::fromDouble(19499.75));
         QCOMPARE(form->ConditionLabel(1)->text(), QStringLiteral("(전체카드)"));
 
         // The sums go and come back; the opening rows and balances stay.
@@ -160,7 +160,7 @@ private slots:
                          "국민|2024-04-01|||3,000|(전일이월)|-1", "||0|||(매출/수금 누계)|",
                          "|||0||(결제액 누계)|", "|||0||(수수료 누계)|"}));
         const TReportTable &table = form.Data->Table();
-        QCOMPARE(table.Number(0, table.FieldIndex(QStringLiteral("bal"))), 19499.75);
+        QCOMPARE(table.Figure(0, table.FieldIndex(QStringLiteral("bal"))), Currency::fromDouble(19499.75));
         form.Conditions().DateFrom = QDate(2024, 1, 1);
         form.Conditions().DateTo = QDate(2024, 1, 31);
         QVERIFY(form.BuildReport());

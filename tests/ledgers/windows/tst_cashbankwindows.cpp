@@ -68,6 +68,47 @@ private slots:
         QCOMPARE(form->HeaderLines(false), QStringList{"입출금기간: 2024-03-01  부터  2024-04-30  까지"});
     }
 
+    // A cash book whose balance grows to twelve whole digits and four decimals keeps every running balance
+    // and every day's, month's and running total to the last decimal in the grid, the printout and the
+    // text file: summed as doubles, the last balance and the running total would be 963,361,130,975.4999,
+    // shown 963,361,130,975.
+    void cashBookOfLargeFigures()
+    {
+        const qint64 amounts[] = {976248402505537, 980495867733990, 914648282777486, 992254668371535,
+                                  989082823461241, 937587722110010, 917511805548781, 967834986034114,
+                                  989897333160332, 968049418051974};
+        for (int i = 0; i < 10; ++i) {
+            const QString date = i < 5   ? QStringLiteral("2024-03-04")
+                                 : i < 8 ? QStringLiteral("2024-03-05")
+                                         : QStringLiteral("2024-04-01");
+            const int voucher = AddVoucher(50, date, 0, Currency::fromRaw(amounts[i]));
+            AddPayment(voucher, date, 201, 0, Currency::fromRaw(amounts[i]));
+        }
+        const auto form = BuiltReport<TfrmCashTrack>(Period("2024-03-01", "2024-04-30"));
+        QVERIFY(form);
+        QCOMPARE(Rows(*form, CashFields),
+                 (QStringList{"|||0|(전일잔액)", "2024-03-04|97,624,840,251|0|97,624,840,251|기타 입출금()",
+                              "2024-03-04|98,049,586,773|0|195,674,427,024|기타 입출금()",
+                              "2024-03-04|91,464,828,278|0|287,139,255,302|기타 입출금()",
+                              "2024-03-04|99,225,466,837|0|386,364,722,139|기타 입출금()",
+                              "2024-03-04|98,908,282,346|0|485,273,004,485|기타 입출금()",
+                              "|485,273,004,485|0||(일계: 2024-03-04)",
+                              "2024-03-05|93,758,772,211|0|579,031,776,696|기타 입출금()",
+                              "2024-03-05|91,751,180,555|0|670,782,957,251|기타 입출금()",
+                              "2024-03-05|96,783,498,603|0|767,566,455,854|기타 입출금()",
+                              "|282,293,451,369|0||(일계: 2024-03-05)", "|767,566,455,854|0||(월계: 2024-03)",
+                              "2024-04-01|98,989,733,316|0|866,556,189,170|기타 입출금()",
+                              "2024-04-01|96,804,941,805|0|963,361,130,976|기타 입출금()",
+                              "|195,794,675,121|0||(일계: 2024-04-01)", "|195,794,675,121|0||(월계: 2024-04)",
+                              "|963,361,130,976|0||(누계)"}));
+        const QString printed = PrintedText(*form, CompanyFolder() + QStringLiteral("/현금.pdf"));
+        QVERIFY2(printed.contains(QStringLiteral("963,361,130,976")), qPrintable(printed));
+        const QString exported = ExportedText(*form, CompanyFolder(), QStringLiteral("현금.txt"));
+        QVERIFY2(exported.contains(QStringLiteral("\t96804941805.1974\t0\t963361130975.5\t기타 입출금()")),
+                 qPrintable(exported));
+        QVERIFY2(exported.contains(QStringLiteral("\t963361130975.5\t0\t\t(누계)")), qPrintable(exported));
+    }
+
     void cashBookOfAQuietPeriod()
     {
         MakeBooks();

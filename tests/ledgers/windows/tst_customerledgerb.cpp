@@ -110,8 +110,9 @@ QStringList TableRows(const TReportTable &table)
         QStringList cells;
         for (const QString &field : fields) {
             const int f = table.FieldIndex(field);
-            cells << (table.IsNumeric(f) && !table.IsNull(r, f) ? QString::number(table.Number(r, f))
-                                                                : table.Text(r, f));
+            cells << (table.IsNumeric(f) && !table.IsNull(r, f)
+                          ? QString::number(table.Figure(r, f).toDouble())
+                          : table.Text(r, f));
         }
         rows << cells.join(QLatin1Char('|'));
     }

@@ -341,7 +341,7 @@ private slots:
             if (perPartner)
                 cells << table.Text(row, table.FieldIndex(QStringLiteral("bpid")));
             for (const QString &field : fields)
-                cells << Currency::fromDouble(table.Number(row, table.FieldIndex(field))).toString();
+                cells << table.Figure(row, table.FieldIndex(field)).toString();
             rows << cells.join(QLatin1Char('|'));
         }
         const QStringList expected = ExpectedBalances(TSalesmanKind(kind), from, to);
