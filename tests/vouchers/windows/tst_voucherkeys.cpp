@@ -214,7 +214,9 @@ private slots:
     }
 
     // The date box of every voucher window takes a whole date typed at once: as the window opens, reached
-    // by Tab from the last button (round to the first box), by Shift+Tab and by a click on its day.
+    // by Tab from the last button (round to the first box), by Shift+Tab and by a click on its day; and a
+    // click into it just after a date was typed there begins a typing anew, of a whole date or of the part
+    // clicked.
     void dateTypedEachWay_data()
     {
         QTest::addColumn<int>("type");
@@ -232,7 +234,9 @@ private slots:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        const QStringList ways = {"(opened)", "{Tab}", "{ShiftTab}", "{Click}"};
+        const QStringList ways = {"(opened)",       "{Tab}",        "{ShiftTab}",       "{Click}",
+                                  "{ClickDay}",     "{TypedClick}", "{TypedClickYear}", "{TypedClickMonth}",
+                                  "{TypedClickDay}"};
         QCOMPARE(DateTypedEachWay(window->eDate, ways), DatesTakenEachWay(ways));
     }
 
