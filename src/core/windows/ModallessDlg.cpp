@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <utility>
 
 TModallessDlg::TModallessDlg(QObject *parent)
     : QObject(parent)
@@ -54,6 +55,8 @@ void TModallessDlg::Show(const QString &caption, const QString &message)
     if (m_showStopButton)
         m_form->ShowStopButton();
 
+    // Disabling a window takes the focus from its field for good.
+    m_focusBefore = QApplication::focusWidget();
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != m_form && window->isVisible() && window->isEnabled()) {
             window->setEnabled(false);
@@ -93,6 +96,12 @@ void TModallessDlg::Close()
     m_progressBar = nullptr;
     delete m_form.data();
     m_form.clear();
+    const QPointer<QWidget> focus = std::exchange(m_focusBefore, nullptr);
+    if (focus && focus->isVisible() && focus->isEnabled()) {
+        if (QWidget *window = focus->window(); QApplication::activeWindow() != window)
+            window->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TModallessDlg::SetMax(int max)
