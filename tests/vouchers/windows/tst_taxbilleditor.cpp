@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "DialogDriver.h"
 #include "KeyEntry.h"
 #include "TaxBillFixtures.h"
@@ -254,6 +255,53 @@ private slots:
         editor.ePublished->setDate(QDate(2006, 4, 1));
         QCOMPARE(editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text(), QStringLiteral("2006-04-0001"));
         QVERIFY(responder.Asked.isEmpty());
+    }
+
+    // A serial typed by the user stays while the issue date is typed again within its month, though the
+    // keys of a date pass through other months ("20291" is January); a date of another month proposes that
+    // month's number. Typed by keys, the bill is saved with the serial shown.
+    void typedSerialStaysWithinTheMonth()
+    {
+        TScriptedResponder responder;
+        for (const QString &number : {QStringLiteral("2029-12-0008"), QStringLiteral("2029-01-0004")}) {
+            TTaxBill bill;
+            bill.Published = number.left(7) + QStringLiteral("-10");
+            bill.TaxBillNo = number;
+            SaveTaxBill(bill);
+        }
+        QStringList numbers;
+        bool shown = false;
+        WhenShown(
+            this,
+            [&](QDialog &dialog) {
+                auto &editor = static_cast<TfrmTaxBillEditor &>(dialog);
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.ePublished));
+                const auto number = [&editor] {
+                    return editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text();
+                };
+                PressKeys({"20291205", "{Tab}"});
+                numbers << number();
+                PressKeys({"0020", "{ShiftTab}", "20291206", "{Tab}"});
+                numbers << number();
+                // A click on the day just typed, and the day typed again.
+                PressKeys({"{ShiftTab}", "20291207"});
+                ClickDay(editor.ePublished);
+                PressKeys({"09", "{Tab}"});
+                numbers << number();
+                PressKeys({"{ShiftTab}", "20290115", "{Tab}"});
+                numbers << number();
+                PressKeys({"{ShiftTab}", "20291211", "{Tab}", "0021", "{CtrlS}"});
+                QVERIFY(!editor.isVisible());
+            },
+            &shown);
+        QVERIFY(NewTaxBill());
+        QVERIFY(shown);
+        QCOMPARE(numbers, (QStringList{"2029-12-0009", "2029-12-0020", "2029-12-0020", "2029-01-0005"}));
+        QCOMPARE(responder.AskedTexts(), QString());
+        const int id = Value(QStringLiteral("select max(pkid) from taxbill")).toInt();
+        QCOMPARE(BillValue(id, QStringLiteral("taxbillno")).toString(), QStringLiteral("2029-12-0021"));
+        QCOMPARE(BillValue(id, QStringLiteral("published")).toString(), QStringLiteral("2029-12-11"));
     }
 
     void composeFromTickedSalesAndSaveLinksThose()
