@@ -1,4 +1,5 @@
 #include "../OpeningNoteFixtures.h"
+#include "DateBoxKeys.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
@@ -273,7 +274,12 @@ private slots:
         QTRY_VERIFY(!delegate->OpenEditor());
         QCOMPARE(responder.Asked.size(), 4);
         QCOMPARE(window.Data->index(row, 6).data().toDouble(), 1500.0);
-        QCOMPARE(window.Data->PendingRow(), row);
+        // Enter in the row's last cell goes on to the next row, which stores this one.
+        QCOMPARE(window.DataView->currentIndex(), window.Data->index(row + 1, 4));
+        QCOMPARE(window.Data->PendingRow(), -1);
+        QCOMPARE(
+            Money(SqlWithId(QStringLiteral("select unitprice from inventorytrack where itemid=:id:"), apple)),
+            Currency(1500));
     }
 
     void closingPostsAndKeepsTheLayout()
@@ -425,6 +431,80 @@ private slots:
         const TIniFile ini(CustomIniFile());
         QVERIFY(ini.ValueExists(QStringLiteral("은행계좌이월처리"), QStringLiteral("Item4Width")));
         QVERIFY(!ini.ValueExists(QStringLiteral("은행계좌이월처리"), QStringLiteral("Item5Width")));
+    }
+
+    // Each grid filled by keys from a click on the first row's date: a date typed whole, Enter, each figure
+    // typed after an Enter into the next cell, and the last Enter moves on to the next row's date, which
+    // stores the row as typed. The second row keeps what it held.
+    void openingGridsTakeTypedDatesByKeys_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("dateColumn");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("상품재고이월")
+            << 4101 << 4 << QStringList{"20261120", "{Enter}", "3", "{Enter}", "1,500", "{Enter}"}
+            << "select transactdate || '|' || quantityin || '|' || unitprice || '|' || stockvalue || '|' || "
+               "inouttype from inventorytrack where transactid=-1 order by itemid limit 1"
+            << "2026-11-20|3.0|1500.0|4500.0|1";
+        QTest::newRow("미수미지급금이월")
+            << 4102 << 2 << QStringList{"2026-11-20", "{Enter}", "100000", "{Enter}", "300", "{Enter}"}
+            << "select transactdate || '|' || receivablec || '|' || debtd from receivepay where "
+               "transactid=-1 "
+               "order by busipartid limit 1"
+            << "2026-11-20|100000.0|300.0";
+        QTest::newRow("은행계좌이월")
+            << 4103 << 3 << QStringList{"2026.11.20", "{Enter}", "1,000,000", "{Enter}"}
+            << "select transactdate || '|' || amount from payment where transactid=-1 order by refid limit 1"
+            << "2026-11-20|1000000.0";
+    }
+
+    void openingGridsTakeTypedDatesByKeys()
+    {
+        QFETCH(int, code);
+        QFETCH(int, dateColumn);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, query);
+        QFETCH(QString, stored);
+        TTestCompany company;
+        for (const QString &alias : {QStringLiteral("A1"), QStringLiteral("B1")}) {
+            Fixture::AddItem(alias, QStringLiteral("사과"));
+            Fixture::AddPartner(alias, QStringLiteral("가나상사"));
+            Fixture::AddBankbook(alias, QStringLiteral("국민"), QStringLiteral("1-2"));
+        }
+        RegisterMastersOpeners();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        TScriptedResponder responder;
+        QModelIndex reached;
+        QString secondRow;
+        bool shown = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            shown = true;
+            auto &window = static_cast<TfrmOpeningGrid &>(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            const QRect cell = window.DataView->visualRect(window.Data->index(0, dateColumn));
+            QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {}, cell.center());
+            // Key by key: the first key of a cell opens its editor, which takes the keys after it.
+            for (const QString &step : keys) {
+                if (step.startsWith(QLatin1Char('{'))) {
+                    PressKeys({step});
+                    continue;
+                }
+                for (const QChar c : step)
+                    PressKeys({QString(c)});
+            }
+            reached = window.DataView->currentIndex();
+            secondRow = window.Data->index(1, dateColumn).data().toString();
+            QCOMPARE(window.Data->PendingRow(), -1);
+        });
+        QVERIFY(OpenFunction(code));
+        QVERIFY(shown);
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(reached.row(), 1);
+        QCOMPARE(reached.column(), dateColumn);
+        QCOMPARE(secondRow, today);
+        QCOMPARE(Text(query), stored);
     }
 
     void cashDialogCreatesThenEditsOneRow()
