@@ -605,6 +605,75 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay2")), 0);
     }
 
+    // A note entered by keys in "등록": the opening date and the due date typed whole (also after a click
+    // into a date just typed), the number and the amount, the partner's code and F12, whose list has the
+    // first hit highlighted so that Enter takes it; Enter moves on to "확인" and takes the note.
+    void noteEditorByKeys()
+    {
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        Fixture::AddPartner(QStringLiteral("C0012"), QStringLiteral("가나물산"));
+        TfrmNoteTransfer list;
+        QVERIFY(list.Reload());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        TScriptedResponder responder;
+        const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        QString listed;
+        WhenShown(this, [&](QDialog &dialog) {
+            auto &editor = static_cast<TfrmNoteTransferEditor &>(dialog);
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitFor([&editor] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+            }));
+            for (int tries = 0; tries < 5 && !DateBoxFocused(editor.eDate); ++tries)
+                PressKeys({"{Tab}"});
+            QVERIFY(DateBoxFocused(editor.eDate));
+            held = DateTypedEachWay(editor.eDate, ways);
+            PressKeys({"20261120", "{Enter}", "가1234", "{Enter}", "1,000,000", "{Enter}", "20270220",
+                       "{Enter}", "C001"});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.eBusiPart));
+            WhenDialogOpens(this, [&listed](QDialog *pick) {
+                // Active once shown, as the window manager makes it: the keys go to its focus.
+                pick->activateWindow();
+                if (!QTest::qWaitFor([pick] {
+                        return QApplication::focusWidget() && QApplication::focusWidget()->window() == pick;
+                    }))
+                    qWarning("the pick did not become active");
+                auto *view = pick->findChild<QTableView *>(QStringLiteral("DataView"));
+                const QModelIndexList selected = view->selectionModel()->selectedRows();
+                listed = QStringLiteral("%1 rows, %2 highlighted")
+                             .arg(view->model()->rowCount())
+                             .arg(selected.isEmpty()
+                                      ? QStringLiteral("none")
+                                      : view->model()->index(selected.first().row(), 0).data().toString());
+                PressKeys({"{Enter}"});
+                if (pick->isVisible())
+                    pick->reject();
+            });
+            PressKeys({"{F12}"});
+            // Active again once the pick closed, as the window manager makes it.
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitFor([&editor] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+            }));
+            QCOMPARE(editor.eBusiPart->text(), QStringLiteral("가나상사"));
+            PressKeys({"{Enter}", "{Enter}"});
+            QVERIFY(!editor.isVisible());
+        });
+        list.btnNew->click();
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(listed, QStringLiteral("2 rows, C001 highlighted"));
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(Text(QStringLiteral("select transactdate || '|' || transacttype || '|' || amount || '|' || "
+                                     "busipartid from payment where transactid=-1")),
+                 QStringLiteral("2026-11-20|221|1000000.0|%1").arg(partner));
+        QCOMPARE(
+            Text(QStringLiteral("select notenumber || '|' || paydate || '|' || receivefrom from [note]")),
+            QStringLiteral("가1234|2027-02-20|가나상사"));
+    }
+
     void noteListSortsByTheClickedTitle()
     {
         TTestCompany company;
