@@ -539,6 +539,37 @@ private slots:
         QCOMPARE(Money(QStringLiteral("select amount from payment")), Currency());
     }
 
+    // 현금이월 by keys: the date typed whole (also after a click into it just typed), Enter to the amount
+    // typed over the "0", Enter to "확인" and Enter; the row stored is the one typed.
+    void cashDialogByKeys()
+    {
+        TTestCompany company;
+        RegisterMastersOpeners();
+        TScriptedResponder responder;
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        bool shown = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            shown = true;
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitFor([&dialog] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog;
+            }));
+            auto *date = dialog.findChild<TDatePicker *>(QStringLiteral("eDate"));
+            QVERIFY(DateBoxFocused(date));
+            held = DateTypedEachWay(date, ways);
+            PressKeys({"20261120", "{Enter}", "500,000", "{Enter}", "{Enter}"});
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(OpenFunction(4104));
+        QVERIFY(shown);
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(Text(QStringLiteral("select transactdate || '|' || amount from payment where transactid=-1 "
+                                     "and transacttype=201")),
+                 QStringLiteral("2026-11-20|500000.0"));
+    }
+
     void noteEditorSavesAndSwitchesKind()
     {
         TTestCompany company;
@@ -888,6 +919,34 @@ private slots:
         TfrmReceivePayEtcTransfer again;
         QVERIFY(again.LoadRows());
         QCOMPARE(again.Rows(1).size(), 2);
+    }
+
+    // The other balance's editor by keys: its date typed whole (also after a click into it just typed),
+    // Tab on to the group typed, on to the amount typed, Tab to "확인" and Enter: the row entered is the
+    // one typed.
+    void otherBalanceEditorByKeys()
+    {
+        TTestCompany company;
+        TScriptedResponder responder;
+        TfrmReceivePayEtcTransferEditor editor(1);
+        editor.SetupNew();
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(DateBoxFocused(editor.eDate));
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QCOMPARE(DateTypedEachWay(editor.eDate, ways), DatesTakenEachWay(ways));
+        PressKeys({"20261120", "{Tab}", "가지급금"});
+        // On by Tab past the group's pick button.
+        for (int tries = 0; tries < 4 && QApplication::focusWidget() != editor.eAmount; ++tries)
+            PressKeys({"{Tab}"});
+        PressKeys({"300", "{Tab}", "{Enter}"});
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const TOtherBalanceRow entered = editor.Entered();
+        QCOMPARE(entered.TransactDate, QStringLiteral("2026-11-20"));
+        QCOMPARE(entered.GroupName, QStringLiteral("가지급금"));
+        QCOMPARE(entered.Amount, Currency(300));
+        QCOMPARE(responder.AskedTexts(), QString());
     }
 
     void otherBalanceEditorShowsTheMissingParty()

@@ -304,6 +304,42 @@ private slots:
         QCOMPARE(BillValue(id, QStringLiteral("published")).toString(), QStringLiteral("2029-12-11"));
     }
 
+    // The period of the sales to choose from, typed by keys (also after a click into a date just typed):
+    // the list shows the partner's sales of the period typed, read once each date is entered.
+    void salePeriodTypedByKeys()
+    {
+        TScriptedResponder responder;
+        TfrmTaxBillEditor editor;
+        MakePartner(QStringLiteral("P700"), QStringLiteral("기간상사"), QStringLiteral("2029-11"));
+        editor.InitNewTaxBill();
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        PickCustomer(editor, QStringLiteral("P700"));
+        // Active again once the pick closed, as the window manager makes it.
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitFor([&editor] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+        }));
+        for (int tries = 0; tries < 4 && editor.PageControl1->currentIndex() != 2; ++tries)
+            PressKeys({"{CtrlTab}"});
+        for (int tries = 0; tries < 8 && !DateBoxFocused(editor.eSaleDate1); ++tries)
+            PressKeys({"{Tab}"});
+        QVERIFY(DateBoxFocused(editor.eSaleDate1));
+        const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
+        QCOMPARE(DateTypedEachWay(editor.eSaleDate1, ways), DatesTakenEachWay(ways));
+        PressKeys({"20291101", "{Tab}"});
+        QVERIFY(DateBoxFocused(editor.eSaleDate2));
+        QCOMPARE(DateTypedEachWay(editor.eSaleDate2, ways), DatesTakenEachWay(ways));
+        PressKeys({"20291130", "{Tab}"});
+        QStringList listed;
+        for (int row = 0; row < editor.eSaleList->count(); ++row)
+            listed << editor.eSaleList->item(row)->text().left(12);
+        QCOMPARE(listed, (QStringList{"(2029-11-02)", "(2029-11-05)", "(2029-11-09)"}));
+        QCOMPARE(responder.AskedTexts(), QString());
+        editor.reject();
+    }
+
     void composeFromTickedSalesAndSaveLinksThose()
     {
         TScriptedResponder responder;
