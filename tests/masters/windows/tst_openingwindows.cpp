@@ -37,6 +37,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 Currency Money(const QString &sql)
@@ -482,6 +485,9 @@ private slots:
         WhenShown(this, [&](QDialog &dialog) {
             shown = true;
             auto &window = static_cast<TfrmOpeningGrid &>(dialog);
+            // A row left in edit would keep the window from closing when a check below fails.
+            const std::unique_ptr<void, std::function<void(void *)>> dropEdit(
+                &window, [&window](void *) { window.CancelEdit(); });
             QVERIFY(QTest::qWaitForWindowActive(&window));
             const QRect cell = window.DataView->visualRect(window.Data->index(0, dateColumn));
             QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {}, cell.center());
