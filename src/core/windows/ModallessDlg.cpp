@@ -98,9 +98,12 @@ void TModallessDlg::Close()
     m_form.clear();
     const QPointer<QWidget> focus = std::exchange(m_focusBefore, nullptr);
     if (focus && focus->isVisible() && focus->isEnabled()) {
-        if (QWidget *window = focus->window(); QApplication::activeWindow() != window)
-            window->activateWindow();
+        // The field its window gives the keys to once it is active again; which window that is stays the
+        // window manager's choice, but for a modal dialog, the one window the user can go on in.
         focus->setFocus(Qt::OtherFocusReason);
+        if (QWidget *window = focus->window();
+            !QApplication::activeWindow() && window == QApplication::activeModalWidget())
+            window->activateWindow();
     }
 }
 
