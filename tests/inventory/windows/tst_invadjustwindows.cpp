@@ -150,6 +150,18 @@ void SaveOn(const QDate &date, const QString &alias, double quantity, double pri
     SaveStockAdjustment(QDate(), date, remark, rows);
 }
 
+// The list window "재고조정" opened by its function code; null when it did not open.
+TfrmInvAdjust *OpenList()
+{
+    if (!OpenFunction(4106))
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TfrmInvAdjust *>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
 struct TBooks
 {
     TBooks()
@@ -253,12 +265,7 @@ private slots:
     {
         TBooks books;
         TScriptedResponder responder;
-        QVERIFY(OpenFunction(4106));
-        QPointer<TfrmInvAdjust> list;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<TfrmInvAdjust *>(window); found && found->isVisible())
-                list = found;
-        }
+        const QPointer<TfrmInvAdjust> list = OpenList();
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("재고조정"));
         QCOMPARE(list->Data->rowCount(), 0);
@@ -329,12 +336,7 @@ private slots:
     {
         TBooks books;
         TScriptedResponder responder;
-        QVERIFY(OpenFunction(4106));
-        QPointer<TfrmInvAdjust> list;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<TfrmInvAdjust *>(window); found && found->isVisible())
-                list = found;
-        }
+        const QPointer<TfrmInvAdjust> list = OpenList();
         QVERIFY(list);
         const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
         QStringList held;
