@@ -138,8 +138,9 @@ void CheckPicks(QObject *context, const QStringList &picks)
 }
 
 // Each date box of the round, reached by Tab, Shift+Tab and a click (and, the first of the round, as the
-// window put the focus there; after a box, by Enter), takes a whole date typed at once; the focus is on the
-// first control again afterwards.
+// window put the focus there; after a box, by Enter), takes a whole date typed at once, also after a click
+// into it just after a typing (a whole date, or the day alone); the focus is on the first control again
+// afterwards.
 void CheckDates(const QWidget &dialog, const QStringList &round)
 {
     for (qsizetype i = 0; i < round.size(); ++i) {
@@ -152,7 +153,8 @@ void CheckDates(const QWidget &dialog, const QStringList &round)
         for (int tries = 0; tries < 30 && FocusName() != round.at(i); ++tries)
             PressKeys({QStringLiteral("{Tab}")});
         QCOMPARE(FocusName(), round.at(i));
-        ways << QStringLiteral("{Tab}") << QStringLiteral("{ShiftTab}") << QStringLiteral("{Click}");
+        ways << QStringLiteral("{Tab}") << QStringLiteral("{ShiftTab}") << QStringLiteral("{Click}")
+             << QStringLiteral("{TypedClick}") << QStringLiteral("{TypedClickDay}");
         if (i > 0 && !IsButtonName(round.at(i - 1)))
             ways << QStringLiteral("{Enter}");
         QCOMPARE(DateTypedEachWay(box, ways), DatesTakenEachWay(ways));

@@ -12,8 +12,9 @@ class TfrmProgressDlgA;
 class TJobWindowPaint;
 
 // Shows TfrmProgressDlgA while a long job runs on the main thread. The other windows are disabled
-// meanwhile, so the user cannot start something else; they are enabled again by Close. The window stays
-// drawn through the job's long statements too (TJobWindowPaint). Long jobs of the services use it; its
+// meanwhile, so the user cannot start something else; they are enabled again by Close, and the field
+// that had the focus gets it back, so that the keys typed on go where they were typed before. The window
+// stays drawn through the job's long statements too (TJobWindowPaint). Long jobs of the services use it; its
 // methods touch widgets and are defined with the windows (windows/ModallessDlg.cpp).
 class TModallessDlg : public QObject
 {
@@ -50,6 +51,7 @@ private:
     QPointer<TfrmProgressDlgA> m_form;
     std::unique_ptr<TJobWindowPaint> m_paint;
     QList<QPointer<QWidget>> m_windowList;
+    QPointer<QWidget> m_focusBefore;
     bool m_showProgressBar = false;
     bool m_showStopButton = false;
     QProgressBar *m_progressBar = nullptr;

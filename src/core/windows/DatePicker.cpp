@@ -1,85 +1,17 @@
 #include "windows/DatePicker.h"
 
 #include "services/Common.h"
+#include "services/DateInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
 
 namespace {
-
-// The parts of "yyyy-MM-dd": year, month, day.
-constexpr int PartWidth[3] = {4, 2, 2};
-constexpr int PartMost[3] = {9999, 12, 31};
-
-struct TTypedDate
-{
-    // The keys can still end in a date.
-    bool Possible = true;
-    // They name a date the field takes now.
-    bool Complete = false;
-    QDate Date;
-    // The part the next digit goes to.
-    int Next = 0;
-};
-
-bool IsDateSeparator(QChar c)
-{
-    return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.');
-}
-
-// Digits fill the parts from the start part on, each up to its width or until no further digit keeps it
-// in range (a month typed "3" is March); a separator ends a part early. The parts not typed keep the base.
-TTypedDate ReadTyped(const QString &typed, int start, const QDate &base, const QDate &least,
-                     const QDate &most)
-{
-    TTypedDate result;
-    int parts[3] = {base.year(), base.month(), base.day()};
-    int part = start;
-    int digits = 0;
-    bool full = false;
-    for (const QChar c : typed) {
-        if (c.isDigit()) {
-            if (full) {
-                if (part == 2) {
-                    result.Possible = false;
-                    return result;
-                }
-                ++part;
-                digits = 0;
-                full = false;
-            }
-            parts[part] = (digits == 0 ? 0 : parts[part]) * 10 + c.digitValue();
-            ++digits;
-            full = digits == PartWidth[part] || parts[part] * 10 > PartMost[part];
-            if (full && part > 0 && (parts[part] < 1 || parts[part] > PartMost[part])) {
-                result.Possible = false;
-                return result;
-            }
-        } else if (IsDateSeparator(c) && digits > 0 && part < 2 &&
-                   (part == 0 ? digits == PartWidth[0] : parts[part] >= 1)) {
-            ++part;
-            digits = 0;
-            full = false;
-        } else {
-            result.Possible = false;
-            return result;
-        }
-    }
-    result.Date = QDate(parts[0], parts[1], parts[2]);
-    const bool yearTyping = part == 0 && digits > 0 && digits < PartWidth[0];
-    // The day is typed last: a whole day that the month does not have can make no date.
-    if (part == 2 && full && !result.Date.isValid()) {
-        result.Possible = false;
-        return result;
-    }
-    result.Complete = !yearTyping && result.Date.isValid() && result.Date >= least && result.Date <= most;
-    result.Next = full ? qMin(part + 1, 2) : part;
-    return result;
-}
 
 bool IsModifierKey(int key)
 {
@@ -93,6 +25,27 @@ TDatePicker::TDatePicker(const QDate &date, QWidget *parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_entered = date;
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &shown) {
+        if (!m_typing)
+            Enter(shown);
+    });
+    // A click lands on the inner line edit, not on the field.
+    lineEdit()->installEventFilter(this);
+}
+
+void TDatePicker::ForgetTyping()
+{
+    m_typing = false;
+    m_typed.clear();
+}
+
+void TDatePicker::Enter(const QDate &date)
+{
+    if (date == m_entered)
+        return;
+    m_entered = date;
+    emit DateEntered(date);
 }
 
 void TDatePicker::DropDown()
@@ -146,7 +99,7 @@ void TDatePicker::SelectPart(int part)
 
 bool TDatePicker::ShowTyped(const QString &typed)
 {
-    const TTypedDate read = ReadTyped(typed, m_typingStart, m_typingBase, minimumDate(), maximumDate());
+    const TTypedDate read = ReadTypedDate(typed, m_typingStart, m_typingBase, minimumDate(), maximumDate());
     if (!read.Possible)
         return false;
     if (read.Complete)
@@ -157,30 +110,40 @@ bool TDatePicker::ShowTyped(const QString &typed)
 
 void TDatePicker::RefuseTyping()
 {
-    setDate(m_typingBase);
     ForgetTyping();
+    setDate(m_shownBefore);
+    Enter(date());
     ShowInvalidDate();
     SelectPart(m_typingStart);
 }
 
 bool TDatePicker::ShowTypedWhole(const QString &typed)
 {
-    if (m_typingStart == 0 || !ReadTyped(typed, 0, m_typingBase, minimumDate(), maximumDate()).Possible)
+    if (m_typingStart == DateYear ||
+        !ReadTypedDate(typed, DateYear, m_typingBase, minimumDate(), maximumDate()).Possible)
         return false;
-    setDate(m_typingBase);
-    m_typingStart = 0;
+    setDate(m_shownBefore);
+    m_typingStart = DateYear;
     return ShowTyped(typed);
+}
+
+void TDatePicker::KeepShownDate()
+{
+    ForgetTyping();
+    Enter(date());
 }
 
 bool TDatePicker::SettleTyping()
 {
-    const bool incomplete =
-        !m_typed.isEmpty() &&
-        !ReadTyped(m_typed, m_typingStart, m_typingBase, minimumDate(), maximumDate()).Complete;
-    if (incomplete)
-        setDate(m_typingBase);
+    if (!m_typing)
+        return true;
+    const bool complete =
+        ReadTypedDate(m_typed, m_typingStart, m_typingBase, minimumDate(), maximumDate()).Complete;
     ForgetTyping();
-    return !incomplete;
+    if (!complete)
+        setDate(m_shownBefore);
+    Enter(date());
+    return complete;
 }
 
 void TDatePicker::keyPressEvent(QKeyEvent *event)
@@ -199,22 +162,33 @@ void TDatePicker::keyPressEvent(QKeyEvent *event)
     }
     if (plain && !isReadOnly()) {
         if (edits) {
-            if (m_typed.isEmpty()) {
-                m_typingBase = date();
+            if (!m_typing) {
+                m_typing = true;
+                m_typingBase = TypingBase();
+                m_shownBefore = date();
                 m_typingStart = CurrentPart();
             }
             const QString typed = m_typed + event->text();
-            if (ShowTyped(typed) || ShowTypedWhole(typed))
+            if (ShowTyped(typed) || ShowTypedWhole(typed)) {
                 m_typed = typed;
-            else
+                // A typing begun in the month or the day may still turn out to be a whole date from the year;
+                // one from the year is entered when its day is typed, once the typing is in order: what is
+                // done with the date may take the focus.
+                if (m_typingStart == DateYear &&
+                    ReadTypedDate(m_typed, m_typingStart, m_typingBase, minimumDate(), maximumDate()).Whole)
+                    Enter(date());
+            } else {
                 RefuseTyping();
+            }
             event->accept();
             return;
         }
-        if (event->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+        if (event->key() == Qt::Key_Backspace && m_typing) {
             m_typed.chop(1);
             if (m_typed.isEmpty()) {
-                setDate(m_typingBase);
+                ForgetTyping();
+                setDate(m_shownBefore);
+                Enter(date());
                 SelectPart(m_typingStart);
             } else {
                 ShowTyped(m_typed);
@@ -227,12 +201,13 @@ void TDatePicker::keyPressEvent(QKeyEvent *event)
         QDateEdit::keyPressEvent(event);
         return;
     }
-    SettleTyping();
     if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        KeepShownDate();
         SelectPart(CurrentPart() + (event->key() == Qt::Key_Left ? -1 : 1));
         event->accept();
         return;
     }
+    SettleTyping();
     QDateEdit::keyPressEvent(event);
 }
 
@@ -270,4 +245,15 @@ void TDatePicker::mousePressEvent(QMouseEvent *event)
 {
     SettleTyping();
     QDateEdit::mousePressEvent(event);
+}
+
+bool TDatePicker::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the year, the month or the day chooses that part: the keys after it begin a typing of
+    // their own, over the date shown (the one the user sees and clicks into), whether the field had the
+    // focus before or not.
+    if (watched == lineEdit() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        KeepShownDate();
+    return QDateEdit::eventFilter(watched, event);
 }

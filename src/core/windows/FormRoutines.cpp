@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -21,6 +23,36 @@ int MulDiv(int a, int b, int c)
 {
     return static_cast<int>(std::lround(double(a) * b / c));
 }
+
+// Makes every window shown while it lives transient for the dialog's window, before the window is mapped:
+// the window manager stacks it above the dialog and the modality lets it take input.
+class TTransientOpening : public QObject
+{
+public:
+    explicit TTransientOpening(QWidget *dialog)
+        : m_dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TTransientOpening() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QWidget *owner = m_dialog ? m_dialog->window() : nullptr;
+            const Qt::WindowType type = widget->windowType();
+            if (owner && (type == Qt::Window || type == Qt::Dialog) && widget != owner &&
+                widget->windowHandle() && owner->windowHandle() && !widget->windowHandle()->transientParent())
+                widget->windowHandle()->setTransientParent(owner->windowHandle());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_dialog;
+};
 
 } // namespace
 
@@ -128,4 +160,10 @@ QWidget *FindOpenForm(const QString &className)
             return widget;
     }
     return nullptr;
+}
+
+void OpenInFrontOf(QWidget *dialog, const std::function<void()> &open)
+{
+    const TTransientOpening opening(dialog);
+    open();
 }

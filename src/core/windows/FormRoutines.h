@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -23,3 +25,7 @@ void PaintGradientHeader(QWidget *form, QPainter &painter);
 void PopupBelow(QLabel *label, QMenu *menu);
 // The first open top-level window of the class (compared without regard to case), or nullptr.
 QWidget *FindOpenForm(const QString &className);
+// Runs open from a modal dialog: each window it shows (a report, a list) belongs to the dialog's window
+// while the dialog lives, so that it shows in front of the dialog and takes the keys and clicks the
+// dialog's modality keeps from every other window. It stays open when the dialog closes.
+void OpenInFrontOf(QWidget *dialog, const std::function<void()> &open);

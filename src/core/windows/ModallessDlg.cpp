@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <utility>
 
 TModallessDlg::TModallessDlg(QObject *parent)
     : QObject(parent)
@@ -54,6 +55,8 @@ void TModallessDlg::Show(const QString &caption, const QString &message)
     if (m_showStopButton)
         m_form->ShowStopButton();
 
+    // Disabling a window takes the focus from its field for good.
+    m_focusBefore = QApplication::focusWidget();
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window != m_form && window->isVisible() && window->isEnabled()) {
             window->setEnabled(false);
@@ -93,6 +96,15 @@ void TModallessDlg::Close()
     m_progressBar = nullptr;
     delete m_form.data();
     m_form.clear();
+    const QPointer<QWidget> focus = std::exchange(m_focusBefore, nullptr);
+    if (focus && focus->isVisible() && focus->isEnabled()) {
+        // The field its window gives the keys to once it is active again; which window that is stays the
+        // window manager's choice, but for a modal dialog, the one window the user can go on in.
+        focus->setFocus(Qt::OtherFocusReason);
+        if (QWidget *window = focus->window();
+            !QApplication::activeWindow() && window == QApplication::activeModalWidget())
+            window->activateWindow();
+    }
 }
 
 void TModallessDlg::SetMax(int max)

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,16 +120,9 @@ TfrmInvAdjustEditor::TfrmInvAdjustEditor(const QDate &openedFor, QWidget *parent
     layout->addLayout(buttons);
     resize(740, 520);
 
-    // A date being typed is taken when the field is left, not at every keystroke: the reload shows its
-    // progress window, which would take the keyboard away mid-date.
-    Entered->installEventFilter(this);
-    connect(Entered, &QDateEdit::dateChanged, this, [this] {
-        if (m_loaded && !m_typingDate)
-            LoadStockAdjustmentGrid();
-    });
-    connect(Entered, &QDateEdit::editingFinished, this, [this] {
-        m_typingDate = false;
-        if (m_loaded && Entered->date() != m_loadedDate)
+    // The grid follows the dates entered, not those a date passes through while it is typed.
+    connect(Entered, &TDatePicker::DateEntered, this, [this](const QDate &date) {
+        if (m_loaded && date != m_loadedDate)
             LoadStockAdjustmentGrid();
     });
     connect(ItemView, &QTableWidget::itemChanged, this, &TfrmInvAdjustEditor::ItemViewCellChanged);
@@ -379,11 +371,6 @@ void TfrmInvAdjustEditor::SortByColumn(int column)
 
 bool TfrmInvAdjustEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Entered && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_F12 && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
-            m_typingDate = true;
-    }
     if (watched == ItemView) {
         if (event->type() == QEvent::FocusIn) {
             ImeOff(ItemView);

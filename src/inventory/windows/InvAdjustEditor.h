@@ -80,7 +80,6 @@ private:
     bool m_adjustedOnly = false;
     bool m_loaded = false;
     QDate m_loadedDate;
-    bool m_typingDate = false;
     bool m_updating = false;
     QString m_lastSearch;
     int m_sortColumn = -1;

@@ -2,11 +2,11 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/DateInput.h"
 #include "services/FigureInput.h"
 #include "services/WriteTransaction.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 EOpeningRefused::EOpeningRefused(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -15,12 +15,9 @@ EOpeningRefused::EOpeningRefused(const QString &message)
 
 QString CheckOpeningDate(const QString &text)
 {
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    const QRegularExpressionMatch match = ymd.match(text.trimmed());
-    const QDate date = match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(),
-                                                match.captured(3).toInt())
-                                        : QDate();
-    if (!date.isValid() || date.year() < 1)
+    // Read as every date box reads a date typed whole: "2026-11-20", "20261120", "2026.11.20".
+    const QDate date = ParseTypedDate(text);
+    if (!date.isValid())
         throw EOpeningRefused(QStringLiteral("이월일자가 올바르지 않습니다.\n"
                                              "'yyyy-mm-dd' 형식의 날짜를 입력하세요. (%1)")
                                   .arg(text.trimmed()));

@@ -24,8 +24,8 @@ private:
     QString m_message;
 };
 
-// The opening date as stored, 'yyyy-mm-dd', from a typed year-month-day of a real day (month and day may
-// have one digit); anything else throws EOpeningRefused.
+// The opening date as stored, 'yyyy-mm-dd', from a real day typed whole as a date box takes it
+// ("2024-3-5", "20240305"); anything else throws EOpeningRefused.
 QString CheckOpeningDate(const QString &text);
 // Runs the save checks the vouchers run too (services/SaveChecks.h: a record deleted meanwhile, an amount
 // beyond the limit) before anything is written; what they refuse throws EOpeningRefused with their message.

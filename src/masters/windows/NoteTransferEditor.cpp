@@ -149,26 +149,32 @@ TfrmNoteTransferEditor::TfrmNoteTransferEditor(QWidget *parent)
     connect(eBusiPart, &QLineEdit::textEdited, this, &TfrmNoteTransferEditor::eBusiPartEdited);
     connect(lblRelated, &TClickLabel::clicked, this, &TfrmNoteTransferEditor::lblRelatedClick);
     connect(mnuNoteInfo, &QAction::triggered, this, &TfrmNoteTransferEditor::mnuNoteInfoClick);
-    connect(mnuNoteDetail, &QAction::triggered, this, [] {
+    // The reports open over the editor, which stays open under them.
+    connect(mnuNoteDetail, &QAction::triggered, this, [this] {
         TOpenRequest request;
         request.Code = NoteDetailCode;
         request.To = QDate::currentDate();
         request.From = request.To.addMonths(-1);
         request.Variant = NoteDetailReceived;
-        OpenFunction(request);
+        OpenInFrontOf(this, [&request] { OpenFunction(request); });
     });
-    connect(mnuNoteDue, &QAction::triggered, this, [] { OpenFunction(NoteDueCode); });
+    connect(mnuNoteDue, &QAction::triggered, this,
+            [this] { OpenInFrontOf(this, [] { OpenFunction(NoteDueCode); }); });
     connect(mnuNoteReceivable, &QAction::triggered, this, [this] {
-        if (m_partnerId > 0)
-            OpenFunctionForRecord(NoteReceivableCode, m_partnerId);
-        else
-            OpenFunction(NoteReceivableCode);
+        OpenInFrontOf(this, [this] {
+            if (m_partnerId > 0)
+                OpenFunctionForRecord(NoteReceivableCode, m_partnerId);
+            else
+                OpenFunction(NoteReceivableCode);
+        });
     });
     connect(mnuNotePayable, &QAction::triggered, this, [this] {
-        if (m_partnerId > 0)
-            OpenFunctionForRecord(NotePayableCode, m_partnerId);
-        else
-            OpenFunction(NotePayableCode);
+        OpenInFrontOf(this, [this] {
+            if (m_partnerId > 0)
+                OpenFunctionForRecord(NotePayableCode, m_partnerId);
+            else
+                OpenFunction(NotePayableCode);
+        });
     });
 
     for (QWidget *field : std::initializer_list<QWidget *>{eDate, eNoteNumber, eAmount, ePayDate, eBusiPart})
@@ -337,6 +343,11 @@ bool TfrmNoteTransferEditor::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     if (watched == eBusiPart) {
+        // F12 lists the partners as the pick button does, as in every box with a pick.
+        if (key->key() == Qt::Key_F12) {
+            btnFindBusiPartClick();
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (m_partner.PKId == 0 || eBusiPart->text() != m_partner.ShortName)
                 btnFindBusiPartClick();

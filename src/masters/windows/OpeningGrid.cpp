@@ -9,6 +9,7 @@
 #include "print/PrtReport.h"
 #include "services/Common.h"
 #include "services/Companion.h"
+#include "services/DateInput.h"
 #include "services/FigureInput.h"
 #include "services/Options.h"
 #include "windows/FigureBox.h"
@@ -167,9 +168,14 @@ bool TOpeningGridModel::setData(const QModelIndex &index, const QVariant &value,
     switch (column.Type) {
     case TOpeningColumn::Lookup:
         return false;
-    case TOpeningColumn::Date:
-        stored = value.toString().trimmed().left(10);
+    case TOpeningColumn::Date: {
+        // Typed as a date box takes it ("20261120"); a text that is no date stays as typed, and the post
+        // refuses it.
+        const QString typed = value.toString().trimmed().left(10);
+        const QDate date = ParseTypedDate(typed);
+        stored = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : typed;
         break;
+    }
     case TOpeningColumn::Number: {
         Currency number;
         if (!ReadNumber(value, number))
@@ -269,25 +275,34 @@ bool TOpeningGridDelegate::CheckOpenEditor() const
 
 bool TOpeningGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (object != m_editor || !m_numberEditor)
+    if (object != m_editor)
         return QStyledItemDelegate::eventFilter(object, event);
     if (event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // Taken at once, not after the events: the key typed next goes to the next cell, not into
+            // this one again.
+            if (m_numberEditor && !CheckOpenEditor())
+                return true;
+            QWidget *editor = m_editor;
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            if (!CheckOpenEditor())
+            if (m_numberEditor && !CheckOpenEditor())
                 return true;
             break;
         default:
             break;
         }
-    } else if (event->type() == QEvent::FocusOut &&
+    } else if (event->type() == QEvent::FocusOut && m_numberEditor &&
                !ReadCell(static_cast<QLineEdit *>(m_editor.data())->text()).Ok) {
         // Kept open with the text (the message box of a refusal takes the focus too); whatever the user
         // does next with the row finishes the edit and is refused there.
@@ -375,6 +390,44 @@ void TOpeningGridView::mousePressEvent(QMouseEvent *event)
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void TOpeningGridView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && state() != EditingState) {
+        MoveToNextCell();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TOpeningGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The delegate closes with this hint on Enter alone.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
+    if (enter)
+        MoveToNextCell();
+}
+
+void TOpeningGridView::MoveToNextCell()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !model())
+        return;
+    for (int row = current.row(); row < model()->rowCount(); ++row) {
+        for (int column = row == current.row() ? current.column() + 1 : 0; column < model()->columnCount();
+             ++column) {
+            const QModelIndex next = model()->index(row, column);
+            if (!isColumnHidden(column) && (next.flags() & Qt::ItemIsEditable)) {
+                setCurrentIndex(next);
+                scrollTo(next);
+                return;
+            }
+        }
+    }
 }
 
 // --- frame ---

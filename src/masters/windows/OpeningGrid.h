@@ -70,7 +70,7 @@ private:
 };
 
 // Numbers shown with thousands separators and the decimals they have; the editors of the date (ten
-// characters) and number (digits, a sign, a point) cells.
+// characters, read as a date box reads them) and number (digits, a sign, a point) cells.
 class TOpeningGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -112,9 +112,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Enter, in a cell or in its editor, takes what was typed and moves on to the next cell to edit.
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     const TOpeningGridDelegate *Delegate() const;
+    // The next editable cell of the row, or the first one of the next row; the current cell at the end.
+    void MoveToNextCell();
     // False (the message shown, the editor kept) when an open editor holds a text it refuses.
     bool OpenEditorTakesItsText() const;
 };

@@ -60,13 +60,18 @@ void TOptionalDatePicker::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-        if (IsEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
-            // The digit starts the year of a date that the next keys complete.
-            setDate(QDate::currentDate());
+        // A date typed into an empty field begins at its year.
+        if (IsEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit())
             setSelectedSection(QDateTimeEdit::YearSection);
-        }
     }
     TDatePicker::keyPressEvent(event);
+}
+
+QDate TOptionalDatePicker::TypingBase() const
+{
+    // Typed into an empty field, the keys begin at the year of a date that fills what they leave from
+    // today; refused, they leave the field empty again.
+    return IsEmpty() ? QDate::currentDate() : date();
 }
 
 bool TOptionalDatePicker::eventFilter(QObject *watched, QEvent *event)

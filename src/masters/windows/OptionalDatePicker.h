@@ -5,7 +5,7 @@
 #include <QDate>
 
 // A date field that may also hold no date: it then shows nothing. Delete empties it (Backspace too when
-// the whole text is selected); typing a digit, stepping or the calendar fill it again, starting from today.
+// the whole text is selected); typing a date, stepping or the calendar fill it again, starting from today.
 class TOptionalDatePicker : public TDatePicker
 {
     Q_OBJECT
@@ -23,5 +23,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    QDate TypingBase() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };

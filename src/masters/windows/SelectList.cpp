@@ -386,8 +386,9 @@ void TfrmSelectList::AddReportCommand(const QString &text, const QString &object
     auto *action = m_related->addAction(text);
     action->setObjectName(objectName);
     connect(action, &QAction::triggered, this, [this, request] {
+        // The report opens over the list, which stays open under it.
         if (m_list.Count() > 0)
-            OpenFunction(request());
+            OpenInFrontOf(this, [&request] { OpenFunction(request()); });
     });
     m_commands.push_back({action, [this, code, condition] {
                               return m_list.Count() > 0 && HasFunctionOpener(code) &&

@@ -247,7 +247,8 @@ QWidget *TfrmTaxBillEditor::BuildSettingsPage()
     layout->addWidget(ePaymentType);
     layout->addStretch(1);
 
-    connect(ePublished, &QDateEdit::dateChanged, this, [this] {
+    // A number is proposed for a date entered, not for each month a typed date passes through.
+    connect(ePublished, &TDatePicker::DateEntered, this, [this] {
         if (!m_loading)
             ePublishedChange();
     });
@@ -344,8 +345,10 @@ QWidget *TfrmTaxBillEditor::BuildSalesPage()
         // The ticks may have changed with the list; the lines follow them as they do a tick.
         ComposeItemLines();
     };
-    connect(eSaleDate1, &QDateEdit::dateChanged, this, reload);
-    connect(eSaleDate2, &QDateEdit::dateChanged, this, reload);
+    // A period being typed passes through other months ("20261" is January): the list follows the dates
+    // entered, so that what it shows and what the user ticked are not read for a date never meant.
+    connect(eSaleDate1, &TDatePicker::DateEntered, this, reload);
+    connect(eSaleDate2, &TDatePicker::DateEntered, this, reload);
     connect(eTaxType1, &QComboBox::activated, this, &TfrmTaxBillEditor::eTaxType1Change);
     connect(eTaxType2, &QComboBox::activated, this, &TfrmTaxBillEditor::eTaxType2Change);
     connect(lblRefreshSales, &TClickLabel::clicked, this, reload);

@@ -1,6 +1,9 @@
+#include "DateBoxKeys.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "windows/DatePicker.h"
+
+#include <QSignalSpy>
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -15,7 +18,39 @@ private slots:
     void typedDateIsTakenAsTyped_data();
     void typedDateIsTakenAsTyped();
     void backtabLeavesTheFieldToo();
+    void clickBeginsATypingAnew_data();
+    void clickBeginsATypingAnew();
+    void datesEnteredAreThoseTypedWhole_data();
+    void datesEnteredAreThoseTypedWhole();
 };
+
+namespace {
+
+// A line edit, the date field holding 2024-03-31 and a line edit, shown and active, the focus in the first.
+struct TDateWindow
+{
+    TDateWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        picker = new TDatePicker(QDate(2024, 3, 31), &window);
+        after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(picker);
+        layout->addWidget(after);
+        window.show();
+        window.activateWindow();
+        shown = QTest::qWaitForWindowActive(&window);
+        before->setFocus();
+    }
+    QWidget window;
+    QLineEdit *before = nullptr;
+    TDatePicker *picker = nullptr;
+    QLineEdit *after = nullptr;
+    bool shown = false;
+};
+
+} // namespace
 
 void TestDatePicker::typedDateIsTakenAsTyped_data()
 {
@@ -102,6 +137,97 @@ void TestDatePicker::backtabLeavesTheFieldToo()
     QTest::keyClick(picker, Qt::Key_Right);
     QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(before));
+}
+
+// A date typed, then a click on one of its parts, with the focus still in the field or after it was left,
+// and keys typed after the click: they begin a typing of their own on the date shown.
+void TestDatePicker::clickBeginsATypingAnew_data()
+{
+    QTest::addColumn<bool>("leftBefore");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("messages");
+
+    for (const bool left : {false, true}) {
+        const char *way = left ? "left, " : "focused, ";
+        QTest::addRow("%sday", way) << left << 2 << "07" << QDate(2026, 12, 7) << 0;
+        QTest::addRow("%sone digit of the day", way) << left << 2 << "9" << QDate(2026, 12, 9) << 0;
+        QTest::addRow("%swhole date on the day", way) << left << 2 << "20261207" << QDate(2026, 12, 7) << 0;
+        QTest::addRow("%smonth", way) << left << 1 << "11" << QDate(2026, 11, 5) << 0;
+        QTest::addRow("%swhole date on the month", way)
+            << left << 1 << "2027-01-02" << QDate(2027, 1, 2) << 0;
+        QTest::addRow("%syear", way) << left << 0 << "2025" << QDate(2025, 12, 5) << 0;
+        // Refused: the field keeps the date shown when the click came, not the one before the first typing.
+        QTest::addRow("%sno day", way) << left << 2 << "45" << QDate(2026, 12, 5) << 1;
+        QTest::addRow("%sa letter", way) << left << 2 << "x" << QDate(2026, 12, 5) << 1;
+    }
+}
+
+void TestDatePicker::clickBeginsATypingAnew()
+{
+    QFETCH(bool, leftBefore);
+    QFETCH(int, part);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QFETCH(int, messages);
+    TDateWindow shown;
+    QVERIFY(shown.shown);
+    PressKeys({"{Tab}", "20261205"});
+    if (leftBefore) {
+        PressKeys({"{Tab}"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(shown.after));
+    }
+    QCOMPARE(shown.picker->date(), QDate(2026, 12, 5));
+    TScriptedResponder responder;
+    ClickPart(shown.picker, part);
+    QVERIFY(DateBoxFocused(shown.picker));
+    PressKeys({typed, "{Tab}"});
+    // A refusal on leaving comes once the focus has moved.
+    QTest::qWait(20);
+    QCOMPARE(shown.picker->date(), date);
+    QCOMPARE(responder.Asked.size(), messages);
+    if (messages > 0)
+        QCOMPARE(responder.Asked.first().text, QStringLiteral("날짜가 정확하게 입력되지 않았습니다."));
+}
+
+// The dates the field reports as entered: a typing counts once it names the whole date or the field is left
+// with it, never on the way ("20261" is January); a refused typing reports the date it goes back to.
+void TestDatePicker::datesEnteredAreThoseTypedWhole_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<QDate>>("entered");
+
+    QTest::newRow("whole date") << QStringList{"20261205"} << QList<QDate>{QDate(2026, 12, 5)};
+    QTest::newRow("whole date, then Tab")
+        << QStringList{"20261205", "{Tab}"} << QList<QDate>{QDate(2026, 12, 5)};
+    QTest::newRow("retyped in the same field") << QStringList{"20261205", "{Tab}", "{ShiftTab}", "20261206"}
+                                               << QList<QDate>{QDate(2026, 12, 5), QDate(2026, 12, 6)};
+    // "2026-12-1" may still become the 12th or the 19th.
+    QTest::newRow("day of one digit") << QStringList{"2026-12-1"} << QList<QDate>{};
+    QTest::newRow("day of one digit, on leaving")
+        << QStringList{"2026-12-1", "{Tab}"} << QList<QDate>{QDate(2026, 12, 1)};
+    QTest::newRow("the year alone, on leaving")
+        << QStringList{"2025", "{Tab}"} << QList<QDate>{QDate(2025, 3, 31)};
+    QTest::newRow("refused") << QStringList{"202613"} << QList<QDate>{};
+    QTest::newRow("refused after a whole date")
+        << QStringList{"20261205", "1"} << QList<QDate>{QDate(2026, 12, 5), QDate(2024, 3, 31)};
+    QTest::newRow("stepped") << QStringList{"{Up}"} << QList<QDate>{QDate(2025, 3, 31)};
+}
+
+void TestDatePicker::datesEnteredAreThoseTypedWhole()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QList<QDate>, entered);
+    TScriptedResponder responder;
+    TDateWindow shown;
+    QVERIFY(shown.shown);
+    QSignalSpy spy(shown.picker, &TDatePicker::DateEntered);
+    PressKeys(QStringList{"{Tab}"} + keys);
+    QList<QDate> reported;
+    for (const QList<QVariant> &signal : spy)
+        reported << signal.first().toDate();
+    QCOMPARE(reported, entered);
 }
 
 QB_TEST_MAIN(TestDatePicker)

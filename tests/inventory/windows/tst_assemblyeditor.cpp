@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -247,6 +248,47 @@ private slots:
         QCOMPARE(OnHand(books.desk), Currency());
         main.close();
         SetMainWindow(nullptr);
+    }
+
+    // The date typed whole (also after a click into it just typed), Enter on to the remark typed, Enter on
+    // to the lines and Insert for a line: the voucher is stored on the date typed.
+    void dateAndRemarkByKeys()
+    {
+        TBooks books;
+        TScriptedResponder responder;
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        bool shown = false;
+        WhenShown(
+            this,
+            [&](QDialog &dialog) {
+                auto *editor = qobject_cast<TfrmAssemblyEditor *>(&dialog);
+                QVERIFY(editor);
+                editor->PickItem = PickByName;
+                dialog.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                auto *date = Control<TDatePicker>(dialog, QStringLiteral("eDate"));
+                QVERIFY(DateBoxFocused(date));
+                held = DateTypedEachWay(date, ways);
+                PressKeys({"20261120", "{Enter}", "책상 생산", "{Enter}"});
+                QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ListView1"));
+                WhenShown(this, [](QDialog &line) {
+                    EnterLine(line, QStringLiteral("책상"), QStringLiteral("2"), "btnSaveAndClose");
+                });
+                PressKeys({"{Ins}"});
+                QCOMPARE(Shown(dialog), QStringList{QStringLiteral("1 책상 1200 원목 EA 2")});
+                Click(dialog, QStringLiteral("btnOK"));
+                QVERIFY(!dialog.isVisible());
+            },
+            &shown);
+        NewAssemblyVoucher();
+        QVERIFY(shown);
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(QueryString(QStringLiteral("select entered || '|' || remark from transactlog where "
+                                            "transacttype = 70")),
+                 QStringLiteral("2026-11-20|책상 생산"));
+        QCOMPARE(OnHand(books.desk), Currency(2));
     }
 
     void linesKeepTheirNumbersAfterADeletion()

@@ -1,4 +1,6 @@
+#include "DateBoxKeys.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -148,6 +150,18 @@ void SaveOn(const QDate &date, const QString &alias, double quantity, double pri
     SaveStockAdjustment(QDate(), date, remark, rows);
 }
 
+// The list window "재고조정" opened by its function code; null when it did not open.
+TfrmInvAdjust *OpenList()
+{
+    if (!OpenFunction(4106))
+        return nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TfrmInvAdjust *>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
 struct TBooks
 {
     TBooks()
@@ -251,12 +265,7 @@ private slots:
     {
         TBooks books;
         TScriptedResponder responder;
-        QVERIFY(OpenFunction(4106));
-        QPointer<TfrmInvAdjust> list;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *found = qobject_cast<TfrmInvAdjust *>(window); found && found->isVisible())
-                list = found;
-        }
+        const QPointer<TfrmInvAdjust> list = OpenList();
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("재고조정"));
         QCOMPARE(list->Data->rowCount(), 0);
@@ -316,6 +325,51 @@ private slots:
         QVERIFY(Headers().isEmpty());
         QCOMPARE(AdjustmentLines(), 0);
         QCOMPARE(OnHand(books.bolt), Currency(10));
+        list->close();
+        QTRY_VERIFY(!list);
+    }
+
+    // "신규" filled by keys: the date typed whole (also after a click into it just typed), Tab on to the
+    // remark, Tab into the grid, the quantities typed in their cells with Down between them, "확인" clicked.
+    // The date and the remark stored are those typed; no key meant for the grid reached the date.
+    void newAdjustmentByKeys()
+    {
+        TBooks books;
+        TScriptedResponder responder;
+        const QPointer<TfrmInvAdjust> list = OpenList();
+        QVERIFY(list);
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        QStringList reached;
+        WhenShown(this, [&](QDialog &dialog) {
+            auto *editor = qobject_cast<TfrmInvAdjustEditor *>(&dialog);
+            QVERIFY(editor);
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->Entered));
+            held = DateTypedEachWay(editor->Entered, ways);
+            PressKeys({"20240306", "{Tab}"});
+            reached << QApplication::focusWidget()->objectName();
+            PressKeys({"XYZ", "{Tab}"});
+            reached << QApplication::focusWidget()->objectName();
+            // From the first row's code to its adjustment quantity; key by key, as the first key of a cell
+            // opens its editor, which takes the keys after it.
+            PressKeys({"{Right}", "{Right}", "{Right}", "{Right}", "{Right}", "-", "4", "{Enter}"});
+            QApplication::processEvents();
+            PressKeys({"{Down}", "6", "{Enter}"});
+            QApplication::processEvents();
+            QCOMPARE(editor->Entered->date(), QDate(2024, 3, 6));
+            QCOMPARE(editor->Remark->text(), QStringLiteral("XYZ"));
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+            QVERIFY2(!dialog.isVisible(), qPrintable(responder.AskedTexts()));
+        });
+        list->actNew->trigger();
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(reached, (QStringList{"Remark", "ItemView"}));
+        // The count of the closing message only.
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(Headers(), QStringList{QStringLiteral("2024-03-06|XYZ|볼트 외 1 건|220")});
+        QCOMPARE(OnHand(books.bolt), Currency(6));
+        QCOMPARE(OnHand(books.nut), Currency(6));
         list->close();
         QTRY_VERIFY(!list);
     }

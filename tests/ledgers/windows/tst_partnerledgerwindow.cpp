@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "ReportTestCase.h"
 #include "TestSupport.h"
 #include "TestWindows.h"
@@ -8,6 +9,7 @@
 #include "ledgers/services/LedgersOpeners.h"
 #include "ledgers/windows/PartnerLedger.h"
 #include "ledgers/windows/PartnerLedgerCondition.h"
+#include "masters/windows/PickDialogs.h"
 #include "masters/windows/SelectList.h"
 #include "print/CustomPreview2.h"
 #include "print/GridColumns.h"
@@ -20,10 +22,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace Fixture;
 
@@ -279,6 +283,49 @@ private slots:
         QCOMPARE(form->Conditions().DateFrom, QDate::currentDate());
         QCOMPARE(form->Conditions().DateTo, QDate::currentDate());
         QCOMPARE(Rows(*form, Fields).first(), QStringLiteral("(전일미지급)|||0"));
+    }
+
+    // 매출처원장 from the partner pick's 관련항목: the highlighted partner's ledger, made by its own build,
+    // belongs to the pick's window (the window manager shows it in front) and is the active window taking
+    // the keys, where the pick's modality kept it behind and blocked until the pick closed. The pick stays
+    // open under it, and the ledger once the pick is gone.
+    void ledgerFromThePartnerPickOpensInFrontOfIt()
+    {
+        const TBooks books = MakeBooks();
+        TScriptedResponder responder;
+        QPointer<TfrmCustomerLedger> ledger;
+        bool inFront = false;
+        bool active = false;
+        bool pickOpen = false;
+        WhenDialogOpens(this, [&](QDialog *pick) {
+            pick->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(pick));
+            auto *view = pick->findChild<QTableView *>(QStringLiteral("DataView"));
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                if (view->model()->index(row, 0).data().toString() == QLatin1String("C1"))
+                    view->setCurrentIndex(view->model()->index(row, 0));
+            }
+            pick->findChild<QAction *>(QStringLiteral("actCustomerLedger"))->trigger();
+            ledger = ShownWindow<TfrmCustomerLedger>();
+            QVERIFY(ledger);
+            inFront = ledger->windowHandle()->transientParent() == pick->windowHandle();
+            active = QTest::qWaitFor([&ledger] {
+                return ledger && QApplication::activeWindow() == ledger && QApplication::focusWidget() &&
+                       QApplication::focusWidget()->window() == ledger;
+            });
+            pickOpen = pick->isVisible();
+            pick->reject();
+        });
+        TBusiPartRecord record;
+        QVERIFY(!SelectBusiPart(QString(), QString(), QString(), true, record));
+        QVERIFY(ledger);
+        QCOMPARE(ledger->Conditions().BpFrom.PKId, books.Customer);
+        QVERIFY(inFront);
+        QVERIFY(active);
+        QVERIFY(pickOpen);
+        QVERIFY(ledger->isVisible());
+        QCOMPARE(responder.AskedTexts(), QString());
+        delete ledger.data();
     }
 
     void conditionDialogNeedsAPickedPartner()

@@ -181,7 +181,7 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::newRow("no such day") << "2024-02-30";
         QTest::newRow("month 13") << "2024-13-01";
-        QTest::newRow("slashes") << "2024/01/05";
+        QTest::newRow("no day") << "2024-01";
         QTest::newRow("two-digit year") << "24-01-05";
         QTest::newRow("text") << "어제";
         QTest::newRow("empty") << "";
@@ -200,10 +200,52 @@ private slots:
         QCOMPARE(row.QuantityIn, Currency());
     }
 
-    void stockDateAcceptsShortMonthAndDay()
+    // Every form a date box takes typed whole; a date with a part missing or a day the month lacks is
+    // refused with the text as typed.
+    void openingDateIsReadAsADateBoxReadsIt_data()
     {
-        QCOMPARE(CheckOpeningDate(QStringLiteral("2024-3-5")), QStringLiteral("2024-03-05"));
-        QCOMPARE(CheckOpeningDate(QStringLiteral(" 2024-02-29 ")), QStringLiteral("2024-02-29"));
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("short month and day") << "2024-3-5"
+                                             << "2024-03-05";
+        QTest::newRow("blanks around") << " 2024-02-29 "
+                                       << "2024-02-29";
+        QTest::newRow("digits only") << "20261120"
+                                     << "2026-11-20";
+        QTest::newRow("points") << "2026.1.5"
+                                << "2026-01-05";
+        QTest::newRow("slashes") << "2026/2/28"
+                                 << "2026-02-28";
+        QTest::newRow("no day") << "202611"
+                                << "";
+        QTest::newRow("the year alone") << "2026"
+                                        << "";
+        QTest::newRow("a day the month lacks") << "20260230"
+                                               << "";
+        QTest::newRow("month 13") << "2026-13-01"
+                                  << "";
+        QTest::newRow("a digit too many") << "202611201"
+                                          << "";
+        QTest::newRow("letters") << "today"
+                                 << "";
+    }
+
+    void openingDateIsReadAsADateBoxReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        if (!stored.isEmpty()) {
+            QCOMPARE(CheckOpeningDate(typed), stored);
+            return;
+        }
+        try {
+            CheckOpeningDate(typed);
+            QFAIL("taken");
+        } catch (const EOpeningRefused &e) {
+            QCOMPARE(e.Message(), QStringLiteral("이월일자가 올바르지 않습니다.\n'yyyy-mm-dd' 형식의 날짜를 "
+                                                 "입력하세요. (%1)")
+                                      .arg(typed.trimmed()));
+        }
     }
 
     void stockKeyKeepsTheLineOfACarriedRow()

@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "EditorTestRoutines.h"
 #include "Fixtures.h"
 #include "TestSupport.h"
@@ -309,6 +310,39 @@ private slots:
         QCOMPARE(
             QueryString(SqlWithId(QStringLiteral("select hiredate from employee where pkid = :id:"), lee)),
             QStringLiteral("2020-05-01"));
+    }
+
+    // The hire date reached by keys (Ctrl+Tab to its page, Enter from the registration number) takes a
+    // date typed whole, also after a click into it just typed; the employee is stored with it.
+    void hireDateTypedByKeys()
+    {
+        TTestCompany company;
+        TRecordSet records(QStringLiteral("employee"));
+        records.Open();
+        TScriptedResponder responder;
+        TShownEditor shown(records, false);
+        TfrmEmployeeEditor &editor = shown.editor;
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("eAlias"));
+        PressKeys({"E09", "{Tab}", "박문수"});
+        auto *ssn = Edit(editor, "eSSN");
+        for (int tries = 0; tries < 4 && !ssn->isVisible(); ++tries)
+            PressKeys({"{CtrlTab}"});
+        for (int tries = 0; tries < 8 && QApplication::focusWidget() != ssn; ++tries)
+            PressKeys({"{Tab}"});
+        PressKeys({"800101-1234567", "{Enter}"});
+        auto *date = Control<TOptionalDatePicker>(editor, QStringLiteral("eHireDate"));
+        QVERIFY(DateBoxFocused(date));
+        const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
+        QCOMPARE(DateTypedEachWay(date, ways), DatesTakenEachWay(ways));
+        PressKeys({"20200501", "{Tab}"});
+        Click(editor, QStringLiteral("btnSaveAndClose"));
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(QueryString(SqlWithId(
+                     QStringLiteral("select alias || '|' || fullname || '|' || ssn || '|' || hiredate from "
+                                    "employee where pkid = :id:"),
+                     editor.LastSavedKey())),
+                 QStringLiteral("E09|박문수|800101-1234567|2020-05-01"));
     }
 
     void theAddressLookupSearchesWithTheAddress()

@@ -1,4 +1,6 @@
+#include "DateBoxKeys.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "masters/services/NoteInfo.h"
 #include "masters/windows/NoteInfoEditor.h"
@@ -263,6 +265,36 @@ private slots:
         QCOMPARE(path, (QStringList{"eAmount", "ePublisher", "ePublishDate", "ePayer", "ePayDate",
                                     "eBankbook", "btnOk"}));
         QVERIFY(shown.dialog.isVisible());
+    }
+
+    // The dates typed whole by keys, also after a click into a date just typed; a date typed half into the
+    // empty due date and left is refused and leaves it empty, as it was shown. Enter walks on to "확인".
+    void datesTypedByKeys()
+    {
+        TTestCompany company;
+        TNoteRecord note = SampleNote(0);
+        note.PayDate.clear();
+        TScriptedResponder responder;
+        const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        QString refused;
+        bool emptyAfterRefusal = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            auto &editor = static_cast<TfrmNoteInfoEditor &>(dialog);
+            for (int i = 0; i < 8 && QApplication::focusWidget() != editor.ePublishDate; ++i)
+                PressKeys({"{Enter}"});
+            held = DateTypedEachWay(editor.ePublishDate, ways);
+            PressKeys({"20260302", "{Enter}", "신한", "{Enter}", "202", "{Enter}"});
+            QApplication::processEvents();
+            refused = responder.AskedTexts();
+            emptyAfterRefusal = editor.ePayDate->IsEmpty() && QApplication::focusWidget() == editor.ePayDate;
+            PressKeys({"20260731", "{Enter}", "{Enter}", "{Enter}"});
+        });
+        QVERIFY(EditNoteInfo(note));
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(refused, QStringLiteral("날짜가 정확하게 입력되지 않았습니다."));
+        QVERIFY(emptyAfterRefusal);
+        QCOMPARE(Fields(note), QStringLiteral("자가12345678|1500000|(주)한빛|2026-03-02|신한|2026-07-31|0"));
     }
 
     void anEmptyDateField()

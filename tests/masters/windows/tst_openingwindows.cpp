@@ -1,4 +1,5 @@
 #include "../OpeningNoteFixtures.h"
+#include "DateBoxKeys.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
@@ -35,6 +36,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -273,7 +277,12 @@ private slots:
         QTRY_VERIFY(!delegate->OpenEditor());
         QCOMPARE(responder.Asked.size(), 4);
         QCOMPARE(window.Data->index(row, 6).data().toDouble(), 1500.0);
-        QCOMPARE(window.Data->PendingRow(), row);
+        // Enter in the row's last cell goes on to the next row, which stores this one.
+        QCOMPARE(window.DataView->currentIndex(), window.Data->index(row + 1, 4));
+        QCOMPARE(window.Data->PendingRow(), -1);
+        QCOMPARE(
+            Money(SqlWithId(QStringLiteral("select unitprice from inventorytrack where itemid=:id:"), apple)),
+            Currency(1500));
     }
 
     void closingPostsAndKeepsTheLayout()
@@ -427,6 +436,83 @@ private slots:
         QVERIFY(!ini.ValueExists(QStringLiteral("은행계좌이월처리"), QStringLiteral("Item5Width")));
     }
 
+    // Each grid filled by keys from a click on the first row's date: a date typed whole, Enter, each figure
+    // typed after an Enter into the next cell, and the last Enter moves on to the next row's date, which
+    // stores the row as typed. The second row keeps what it held.
+    void openingGridsTakeTypedDatesByKeys_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("dateColumn");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("상품재고이월")
+            << 4101 << 4 << QStringList{"20261120", "{Enter}", "3", "{Enter}", "1,500", "{Enter}"}
+            << "select transactdate || '|' || quantityin || '|' || unitprice || '|' || stockvalue || '|' || "
+               "inouttype from inventorytrack where transactid=-1 order by itemid limit 1"
+            << "2026-11-20|3.0|1500.0|4500.0|1";
+        QTest::newRow("미수미지급금이월")
+            << 4102 << 2 << QStringList{"2026-11-20", "{Enter}", "100000", "{Enter}", "300", "{Enter}"}
+            << "select transactdate || '|' || receivablec || '|' || debtd from receivepay where "
+               "transactid=-1 "
+               "order by busipartid limit 1"
+            << "2026-11-20|100000.0|300.0";
+        QTest::newRow("은행계좌이월")
+            << 4103 << 3 << QStringList{"2026.11.20", "{Enter}", "1,000,000", "{Enter}"}
+            << "select transactdate || '|' || amount from payment where transactid=-1 order by refid limit 1"
+            << "2026-11-20|1000000.0";
+    }
+
+    void openingGridsTakeTypedDatesByKeys()
+    {
+        QFETCH(int, code);
+        QFETCH(int, dateColumn);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, query);
+        QFETCH(QString, stored);
+        TTestCompany company;
+        for (const QString &alias : {QStringLiteral("A1"), QStringLiteral("B1")}) {
+            Fixture::AddItem(alias, QStringLiteral("사과"));
+            Fixture::AddPartner(alias, QStringLiteral("가나상사"));
+            Fixture::AddBankbook(alias, QStringLiteral("국민"), QStringLiteral("1-2"));
+        }
+        RegisterMastersOpeners();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        TScriptedResponder responder;
+        QModelIndex reached;
+        QString secondRow;
+        bool shown = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            shown = true;
+            auto &window = static_cast<TfrmOpeningGrid &>(dialog);
+            // A row left in edit would keep the window from closing when a check below fails.
+            const std::unique_ptr<void, std::function<void(void *)>> dropEdit(
+                &window, [&window](void *) { window.CancelEdit(); });
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            const QRect cell = window.DataView->visualRect(window.Data->index(0, dateColumn));
+            QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {}, cell.center());
+            // Key by key: the first key of a cell opens its editor, which takes the keys after it.
+            for (const QString &step : keys) {
+                if (step.startsWith(QLatin1Char('{'))) {
+                    PressKeys({step});
+                    continue;
+                }
+                for (const QChar c : step)
+                    PressKeys({QString(c)});
+            }
+            reached = window.DataView->currentIndex();
+            secondRow = window.Data->index(1, dateColumn).data().toString();
+            QCOMPARE(window.Data->PendingRow(), -1);
+        });
+        QVERIFY(OpenFunction(code));
+        QVERIFY(shown);
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(reached.row(), 1);
+        QCOMPARE(reached.column(), dateColumn);
+        QCOMPARE(secondRow, today);
+        QCOMPARE(Text(query), stored);
+    }
+
     void cashDialogCreatesThenEditsOneRow()
     {
         TTestCompany company;
@@ -457,6 +543,37 @@ private slots:
         }
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from payment")), 1);
         QCOMPARE(Money(QStringLiteral("select amount from payment")), Currency());
+    }
+
+    // 현금이월 by keys: the date typed whole (also after a click into it just typed), Enter to the amount
+    // typed over the "0", Enter to "확인" and Enter; the row stored is the one typed.
+    void cashDialogByKeys()
+    {
+        TTestCompany company;
+        RegisterMastersOpeners();
+        TScriptedResponder responder;
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        bool shown = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            shown = true;
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitFor([&dialog] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog;
+            }));
+            auto *date = dialog.findChild<TDatePicker *>(QStringLiteral("eDate"));
+            QVERIFY(DateBoxFocused(date));
+            held = DateTypedEachWay(date, ways);
+            PressKeys({"20261120", "{Enter}", "500,000", "{Enter}", "{Enter}"});
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(OpenFunction(4104));
+        QVERIFY(shown);
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(Text(QStringLiteral("select transactdate || '|' || amount from payment where transactid=-1 "
+                                     "and transacttype=201")),
+                 QStringLiteral("2026-11-20|500000.0"));
     }
 
     void noteEditorSavesAndSwitchesKind()
@@ -523,6 +640,75 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [note]")), 0);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from payment")), 0);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay2")), 0);
+    }
+
+    // A note entered by keys in "등록": the opening date and the due date typed whole (also after a click
+    // into a date just typed), the number and the amount, the partner's code and F12, whose list has the
+    // first hit highlighted so that Enter takes it; Enter moves on to "확인" and takes the note.
+    void noteEditorByKeys()
+    {
+        TTestCompany company;
+        const int partner = Fixture::AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+        Fixture::AddPartner(QStringLiteral("C0012"), QStringLiteral("가나물산"));
+        TfrmNoteTransfer list;
+        QVERIFY(list.Reload());
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        TScriptedResponder responder;
+        const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
+        QStringList held;
+        QString listed;
+        WhenShown(this, [&](QDialog &dialog) {
+            auto &editor = static_cast<TfrmNoteTransferEditor &>(dialog);
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitFor([&editor] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+            }));
+            for (int tries = 0; tries < 5 && !DateBoxFocused(editor.eDate); ++tries)
+                PressKeys({"{Tab}"});
+            QVERIFY(DateBoxFocused(editor.eDate));
+            held = DateTypedEachWay(editor.eDate, ways);
+            PressKeys({"20261120", "{Enter}", "가1234", "{Enter}", "1,000,000", "{Enter}", "20270220",
+                       "{Enter}", "C001"});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.eBusiPart));
+            WhenDialogOpens(this, [&listed](QDialog *pick) {
+                // Active once shown, as the window manager makes it: the keys go to its focus.
+                pick->activateWindow();
+                if (!QTest::qWaitFor([pick] {
+                        return QApplication::focusWidget() && QApplication::focusWidget()->window() == pick;
+                    }))
+                    qWarning("the pick did not become active");
+                auto *view = pick->findChild<QTableView *>(QStringLiteral("DataView"));
+                const QModelIndexList selected = view->selectionModel()->selectedRows();
+                listed = QStringLiteral("%1 rows, %2 highlighted")
+                             .arg(view->model()->rowCount())
+                             .arg(selected.isEmpty()
+                                      ? QStringLiteral("none")
+                                      : view->model()->index(selected.first().row(), 0).data().toString());
+                PressKeys({"{Enter}"});
+                if (pick->isVisible())
+                    pick->reject();
+            });
+            PressKeys({"{F12}"});
+            // Active again once the pick closed, as the window manager makes it.
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitFor([&editor] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+            }));
+            QCOMPARE(editor.eBusiPart->text(), QStringLiteral("가나상사"));
+            PressKeys({"{Enter}", "{Enter}"});
+            QVERIFY(!editor.isVisible());
+        });
+        list.btnNew->click();
+        QCOMPARE(held, DatesTakenEachWay(ways));
+        QCOMPARE(listed, QStringLiteral("2 rows, C001 highlighted"));
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(Text(QStringLiteral("select transactdate || '|' || transacttype || '|' || amount || '|' || "
+                                     "busipartid from payment where transactid=-1")),
+                 QStringLiteral("2026-11-20|221|1000000.0|%1").arg(partner));
+        QCOMPARE(
+            Text(QStringLiteral("select notenumber || '|' || paydate || '|' || receivefrom from [note]")),
+            QStringLiteral("가1234|2027-02-20|가나상사"));
     }
 
     void noteListSortsByTheClickedTitle()
@@ -739,6 +925,34 @@ private slots:
         TfrmReceivePayEtcTransfer again;
         QVERIFY(again.LoadRows());
         QCOMPARE(again.Rows(1).size(), 2);
+    }
+
+    // The other balance's editor by keys: its date typed whole (also after a click into it just typed),
+    // Tab on to the group typed, on to the amount typed, Tab to "확인" and Enter: the row entered is the
+    // one typed.
+    void otherBalanceEditorByKeys()
+    {
+        TTestCompany company;
+        TScriptedResponder responder;
+        TfrmReceivePayEtcTransferEditor editor(1);
+        editor.SetupNew();
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(DateBoxFocused(editor.eDate));
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QCOMPARE(DateTypedEachWay(editor.eDate, ways), DatesTakenEachWay(ways));
+        PressKeys({"20261120", "{Tab}", "가지급금"});
+        // On by Tab past the group's pick button.
+        for (int tries = 0; tries < 4 && QApplication::focusWidget() != editor.eAmount; ++tries)
+            PressKeys({"{Tab}"});
+        PressKeys({"300", "{Tab}", "{Enter}"});
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        const TOtherBalanceRow entered = editor.Entered();
+        QCOMPARE(entered.TransactDate, QStringLiteral("2026-11-20"));
+        QCOMPARE(entered.GroupName, QStringLiteral("가지급금"));
+        QCOMPARE(entered.Amount, Currency(300));
+        QCOMPARE(responder.AskedTexts(), QString());
     }
 
     void otherBalanceEditorShowsTheMissingParty()

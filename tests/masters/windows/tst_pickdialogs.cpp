@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -614,6 +616,36 @@ private slots:
             QCOMPARE(request.From, today.addMonths(-1));
             QCOMPARE(request.To, today);
         }
+    }
+
+    // A report opened from the list belongs to it while it is open: in front of it, and active, where the
+    // list's modality would keep it behind and blocked until the list closes. It stays open after.
+    void aReportOpensInFrontOfTheList()
+    {
+        QPointer<QWidget> report;
+        RegisterFunctionOpener(20201, [&report](const TOpenRequest &) {
+            report = new QWidget;
+            report->setAttribute(Qt::WA_DeleteOnClose);
+            report->setWindowTitle(QStringLiteral("매출처원장"));
+            report->show();
+        });
+        bool inFront = false;
+        bool active = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            Grid(dialog)->setCurrentIndex(Grid(dialog)->model()->index(0, 0));
+            Command(dialog, "actCustomerLedger")->trigger();
+            QVERIFY(report);
+            inFront = report->windowHandle()->transientParent() == dialog.windowHandle();
+            active = QTest::qWaitForWindowActive(report, 2000);
+            QVERIFY(dialog.isVisible());
+        });
+        TBusiPartRecord record;
+        SelectBusiPart(QString(), QString(), QString(), true, record);
+        UnregisterFunctionOpener(20201);
+        QVERIFY(inFront);
+        QVERIFY(active);
+        QVERIFY(report && report->isVisible());
+        delete report.data();
     }
 
     void bankReportsOpenForTheAccount()

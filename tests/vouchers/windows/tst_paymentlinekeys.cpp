@@ -274,7 +274,8 @@ private slots:
         QPointer<TfrmVoucherEditor> closing = window;
         PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
                                 DialogScripts({{"{Enter}", "{Enter}"}}));
-        const QStringList ways = {"{Tab}", "{ShiftTab}", "{Click}", "{Enter}"};
+        const QStringList ways = {"{Tab}",   "{ShiftTab}",   "{Click}",
+                                  "{Enter}", "{TypedClick}", "{TypedClickDay}"};
         QStringList held;
         WhenDialogOpens(this, [&held, &ways](QDialog *dialog) {
             dialog->activateWindow();
@@ -292,7 +293,7 @@ private slots:
         QCOMPARE(held, DatesTakenEachWay(ways));
         const QString customer = QString::number(m_customer);
         CheckStored(
-            {NoteCheck("DR0003|300000.0000|2026-12-04|1|0|" + customer + "|가나상사|2024-04-12|0||")});
+            {NoteCheck("DR0003|300000.0000|2026-12-06|1|0|" + customer + "|가나상사|2024-04-12|0||")});
         QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
     }
 

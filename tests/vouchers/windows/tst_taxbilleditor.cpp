@@ -1,3 +1,4 @@
+#include "DateBoxKeys.h"
 #include "DialogDriver.h"
 #include "KeyEntry.h"
 #include "TaxBillFixtures.h"
@@ -254,6 +255,89 @@ private slots:
         editor.ePublished->setDate(QDate(2006, 4, 1));
         QCOMPARE(editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text(), QStringLiteral("2006-04-0001"));
         QVERIFY(responder.Asked.isEmpty());
+    }
+
+    // A serial typed by the user stays while the issue date is typed again within its month, though the
+    // keys of a date pass through other months ("20291" is January); a date of another month proposes that
+    // month's number. Typed by keys, the bill is saved with the serial shown.
+    void typedSerialStaysWithinTheMonth()
+    {
+        TScriptedResponder responder;
+        for (const QString &number : {QStringLiteral("2029-12-0008"), QStringLiteral("2029-01-0004")}) {
+            TTaxBill bill;
+            bill.Published = number.left(7) + QStringLiteral("-10");
+            bill.TaxBillNo = number;
+            SaveTaxBill(bill);
+        }
+        QStringList numbers;
+        bool shown = false;
+        WhenShown(
+            this,
+            [&](QDialog &dialog) {
+                auto &editor = static_cast<TfrmTaxBillEditor &>(dialog);
+                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.ePublished));
+                const auto number = [&editor] {
+                    return editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text();
+                };
+                PressKeys({"20291205", "{Tab}"});
+                numbers << number();
+                PressKeys({"0020", "{ShiftTab}", "20291206", "{Tab}"});
+                numbers << number();
+                // A click on the day just typed, and the day typed again.
+                PressKeys({"{ShiftTab}", "20291207"});
+                ClickDay(editor.ePublished);
+                PressKeys({"09", "{Tab}"});
+                numbers << number();
+                PressKeys({"{ShiftTab}", "20290115", "{Tab}"});
+                numbers << number();
+                PressKeys({"{ShiftTab}", "20291211", "{Tab}", "0021", "{CtrlS}"});
+                QVERIFY(!editor.isVisible());
+            },
+            &shown);
+        QVERIFY(NewTaxBill());
+        QVERIFY(shown);
+        QCOMPARE(numbers, (QStringList{"2029-12-0009", "2029-12-0020", "2029-12-0020", "2029-01-0005"}));
+        QCOMPARE(responder.AskedTexts(), QString());
+        const int id = Value(QStringLiteral("select max(pkid) from taxbill")).toInt();
+        QCOMPARE(BillValue(id, QStringLiteral("taxbillno")).toString(), QStringLiteral("2029-12-0021"));
+        QCOMPARE(BillValue(id, QStringLiteral("published")).toString(), QStringLiteral("2029-12-11"));
+    }
+
+    // The period of the sales to choose from, typed by keys (also after a click into a date just typed):
+    // the list shows the partner's sales of the period typed, read once each date is entered.
+    void salePeriodTypedByKeys()
+    {
+        TScriptedResponder responder;
+        TfrmTaxBillEditor editor;
+        MakePartner(QStringLiteral("P700"), QStringLiteral("기간상사"), QStringLiteral("2029-11"));
+        editor.InitNewTaxBill();
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        PickCustomer(editor, QStringLiteral("P700"));
+        // Active again once the pick closed, as the window manager makes it.
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitFor([&editor] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+        }));
+        for (int tries = 0; tries < 4 && editor.PageControl1->currentIndex() != 2; ++tries)
+            PressKeys({"{CtrlTab}"});
+        for (int tries = 0; tries < 8 && !DateBoxFocused(editor.eSaleDate1); ++tries)
+            PressKeys({"{Tab}"});
+        QVERIFY(DateBoxFocused(editor.eSaleDate1));
+        const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
+        QCOMPARE(DateTypedEachWay(editor.eSaleDate1, ways), DatesTakenEachWay(ways));
+        PressKeys({"20291101", "{Tab}"});
+        QVERIFY(DateBoxFocused(editor.eSaleDate2));
+        QCOMPARE(DateTypedEachWay(editor.eSaleDate2, ways), DatesTakenEachWay(ways));
+        PressKeys({"20291130", "{Tab}"});
+        QStringList listed;
+        for (int row = 0; row < editor.eSaleList->count(); ++row)
+            listed << editor.eSaleList->item(row)->text().left(12);
+        QCOMPARE(listed, (QStringList{"(2029-11-02)", "(2029-11-05)", "(2029-11-09)"}));
+        QCOMPARE(responder.AskedTexts(), QString());
+        editor.reject();
     }
 
     void composeFromTickedSalesAndSaveLinksThose()

@@ -214,7 +214,9 @@ private slots:
     }
 
     // The date box of every voucher window takes a whole date typed at once: as the window opens, reached
-    // by Tab from the last button (round to the first box), by Shift+Tab and by a click on its day.
+    // by Tab from the last button (round to the first box), by Shift+Tab and by a click on its day; and a
+    // click into it just after a date was typed there begins a typing anew, of a whole date or of the part
+    // clicked.
     void dateTypedEachWay_data()
     {
         QTest::addColumn<int>("type");
@@ -232,7 +234,9 @@ private slots:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        const QStringList ways = {"(opened)", "{Tab}", "{ShiftTab}", "{Click}"};
+        const QStringList ways = {"(opened)",       "{Tab}",        "{ShiftTab}",       "{Click}",
+                                  "{ClickDay}",     "{TypedClick}", "{TypedClickYear}", "{TypedClickMonth}",
+                                  "{TypedClickDay}"};
         QCOMPARE(DateTypedEachWay(window->eDate, ways), DatesTakenEachWay(ways));
     }
 
@@ -675,7 +679,8 @@ private slots:
         QCOMPARE(oldMonthRows, QStringList());
     }
 
-    // A quote: the header in its Enter order, a line through the line dialog, Tab to "저장" and Enter.
+    // A quote: the date typed (also after a click into it just typed), the header in its Enter order, a
+    // line through the line dialog, Tab to "저장" and Enter.
     void quoteByKeysAlone()
     {
         TScriptedResponder responder;
@@ -684,11 +689,14 @@ private slots:
         editor.show();
         editor.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
+        const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
+        QCOMPARE(DateTypedEachWay(editor.findChild<TDatePicker *>(QStringLiteral("eEntered")), ways),
+                 DatesTakenEachWay(ways));
         const QStringList pick = {"{Enter}", "{Enter}"};
         PressKeysThroughDialogs(this,
-                                {"{Enter}", "가나", "!{F12}", "{Enter}", "김과장", "{Enter}", "{Enter}",
-                                 "30일", "{Enter}", "현금", "{Enter}", "즉시", "{Enter}", "본사", "{Enter}",
-                                 "없음", "{Enter}", "!{Ins}", "{Tab}"},
+                                {"20261120", "{Enter}", "가나",    "!{F12}",  "{Enter}", "김과장", "{Enter}",
+                                 "{Enter}",  "30일",    "{Enter}", "현금",    "{Enter}", "즉시",   "{Enter}",
+                                 "본사",     "{Enter}", "없음",    "{Enter}", "!{Ins}",  "{Tab}"},
                                 DialogScripts({pick,
                                                {"볼펜", "!{Enter}", "{CtrlA}", "10", "{Enter}", "{CtrlA}",
                                                 "1500", "{Enter}", "{Enter}", "{Esc}"},
@@ -698,9 +706,9 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         const QStringList checks = {
             QStringLiteral(
-                "select customerid||'|'||customerattn||'|'||quotevalidity||'|'||paycondition||'|'||"
-                "deliverydate||'|'||deliveryplace||'|'||quotecondition||'|'||cast(amount as integer) "
-                "from quote=>%1|김과장|30일|현금|즉시|본사|없음|16500")
+                "select entered||'|'||customerid||'|'||customerattn||'|'||quotevalidity||'|'||paycondition||"
+                "'|'||deliverydate||'|'||deliveryplace||'|'||quotecondition||'|'||cast(amount as integer) "
+                "from quote=>2026-11-20|%1|김과장|30일|현금|즉시|본사|없음|16500")
                 .arg(m_customer),
             QStringLiteral(
                 "select itemid||'|'||cast(quantity as integer)||'|'||cast(unitprice as integer)||'|'||"
