@@ -32,6 +32,13 @@ int s_readTransactionDepth = 0;
 bool s_readOnly = false;
 bool s_openWritesDeferred = false;
 
+// SQLite gives each page cache a first block of twenty pages at once, and a statement makes a page cache
+// for every table it materializes (a read of the stock makes about ten). Freed at the top of the heap,
+// such a block went back to the system each time and came again as fresh pages faulted in one by one:
+// milliseconds a statement instead of hundredths. Pages now come from the heap one at a time. It must
+// be set before SQLite starts, which the first connection opened does: so before main().
+const int PageCacheConfigured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+
 constexpr int BusyTimeoutMs = 5000;
 const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
 
