@@ -21,12 +21,13 @@
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Raise when the fill changes, so that kept files of an older fill are not used.
-constexpr int FillVersion = 1;
+constexpr int FillVersion = 2;
 constexpr int Partners = 2000;
 constexpr int Employees = 20;
 constexpr int LinesPerVoucher = 9;
@@ -115,13 +116,21 @@ public:
 
     int Partner(int voucher) const { return voucher % 5 < 2 ? 1 : 2 + voucher % (Partners - 1); }
 
+    // The day, counted from the first, of the voucher of the even fill starting at the line first.
+    int TradeDay(int first, int items, int perItem) const
+    {
+        return int(std::min<qint64>(m_days - 1, qint64(first / items) * m_days / std::max(1, perItem)));
+    }
+
+    // The day of a step of an item's own history of that many movements.
+    int HistoryDay(int step, int movements) const { return int(qint64(step) * m_days / movements); }
+
     // A sale or purchase of the lines [first, first + count) of the even fill.
     void Trade(int voucher, int first, int count, int items, int perItem)
     {
         const int step = first / items;
         const bool purchase = step % 2 == 0;
-        const QDate date =
-            m_first.addDays(int(std::min<qint64>(m_days - 1, qint64(step) * m_days / std::max(1, perItem))));
+        const QDate date = m_first.addDays(TradeDay(first, items, perItem));
         const QString day = date.toString(Qt::ISODate);
         const int id = ++m_lastId;
         const int partner = Partner(voucher);
@@ -192,18 +201,18 @@ public:
         }
     }
 
-    // The receipts and issues, one a voucher, of an item of its own history.
-    void History(int itemId, int movements)
+    // A receipt or issue, one a voucher, of an item of its own history: receipts on the even steps.
+    void History(int itemId, int step, int movements)
     {
-        for (int step = 0; step < movements; ++step) {
-            const QDate date = m_first.addDays(int(qint64(step) * m_days / movements));
-            const int id = ++m_lastId;
-            const bool purchase = step % 2 == 0;
-            const double supply = Line(id, 1, itemId, date, purchase, 90 + step % 20);
-            Voucher(id, date.toString(Qt::ISODate), purchase ? 20 : 10, supply, 2, step);
-            (purchase ? m_purchase : m_sale).Bind(id).Bind(supply).Bind(0.0).Bind(supply).Run();
-        }
+        const QDate date = m_first.addDays(HistoryDay(step, movements));
+        const int id = ++m_lastId;
+        const bool purchase = step % 2 == 0;
+        const double supply = Line(id, 1, itemId, date, purchase, 90 + step % 20);
+        Voucher(id, date.toString(Qt::ISODate), purchase ? 20 : 10, supply, 2, step);
+        (purchase ? m_purchase : m_sale).Bind(id).Bind(supply).Bind(0.0).Bind(supply).Run();
     }
+
+    int Days() const { return m_days; }
 
     void SetExpenseAccount(int id) { m_expenseAccount = id; }
     int LastId() const { return m_lastId; }
@@ -247,14 +256,45 @@ private:
     int m_expenseAccount = 0;
 };
 
-void Fill(int movements, int days)
+// An item of its own history and the steps of it written so far.
+struct THistoryFill
+{
+    int ItemId = 0;
+    int Movements = 0;
+    int Next = 0;
+};
+
+// Day by day, each day's vouchers of the even fill, then those of the items of their own history, so that
+// the ids of movements and vouchers follow the dates across items.
+void FillDays(TFiller &fill, int movements, std::vector<THistoryFill> histories)
+{
+    constexpr int Items = 1000;
+    const int perItem = std::max(1, movements / Items);
+    int voucher = 0;
+    int first = 0;
+    for (int day = 0; day < fill.Days(); ++day) {
+        for (; first < movements && fill.TradeDay(first, Items, perItem) == day; first += LinesPerVoucher)
+            fill.Trade(voucher++, first, std::min(LinesPerVoucher, movements - first), Items, perItem);
+        for (THistoryFill &history : histories) {
+            for (;
+                 history.Next < history.Movements && fill.HistoryDay(history.Next, history.Movements) == day;
+                 ++history.Next)
+                fill.History(history.ItemId, history.Next, history.Movements);
+        }
+    }
+    const auto unfinished = [](const THistoryFill &history) { return history.Next < history.Movements; };
+    if (first < movements || std::any_of(histories.begin(), histories.end(), unfinished))
+        throw std::runtime_error("movements left over after the last day");
+}
+
+void Fill(int movements, int days, int longHistory)
 {
     sqlite3 *const db = TRawStatement::Connection();
     Exec(db, "begin");
     {
         TInsert item(db, "insert into item (pkid, alias, itemname, subitemname, shortname, stockunit, "
                          "purchaseprice, optimalstock) values (?, ?, ?, ?, ?, 'EA', 100, 50)");
-        const int items = 1000 + int(std::size(TBenchCompany::Histories));
+        const int items = 1000 + int(std::size(TBenchCompany::Histories)) + (longHistory > 0 ? 1 : 0);
         for (int i = 1; i <= items; ++i) {
             item.Bind(i).Bind(QStringLiteral("I%1").arg(i, 5, 10, QLatin1Char('0')));
             item.Bind(QStringLiteral("품목 %1").arg(i)).Bind(QStringLiteral("규격 %1").arg(i % 37));
@@ -281,13 +321,13 @@ void Fill(int movements, int days)
 
         TFiller fill(db, days);
         fill.SetExpenseAccount(int(sqlite3_last_insert_rowid(db)));
-        const int perItem = std::max(1, movements / 1000);
-        int voucher = 0;
-        for (int first = 0; first < movements; first += LinesPerVoucher)
-            fill.Trade(voucher++, first, std::min(LinesPerVoucher, movements - first), 1000, perItem);
+        std::vector<THistoryFill> histories;
         int itemId = 1000;
         for (const int history : TBenchCompany::Histories)
-            fill.History(++itemId, history);
+            histories.push_back({++itemId, history, 0});
+        if (longHistory > 0)
+            histories.push_back({++itemId, longHistory, 0});
+        FillDays(fill, movements, std::move(histories));
     }
     Exec(db, "commit");
     TStockRun::RebuildAll();
@@ -305,19 +345,23 @@ QString TemplateTag()
 
 } // namespace
 
-TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days)
+TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days, int longHistory)
 {
     TBenchCompany company;
     company.Movements = movements;
+    if (longHistory > 0)
+        company.LongHistoryItem = 1000 + int(std::size(TBenchCompany::Histories)) + 1;
     if (days == Days)
         days = 0; // the usual fill
     const QDir kept(QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data"));
     kept.mkpath(QStringLiteral("."));
-    const QString keptFile = kept.filePath(QStringLiteral("company-%1%2-v%3-%4.mdb")
-                                               .arg(movements)
-                                               .arg(days > 0 ? QStringLiteral("-d%1").arg(days) : QString())
-                                               .arg(FillVersion)
-                                               .arg(TemplateTag()));
+    const QString keptFile =
+        kept.filePath(QStringLiteral("company-%1%2%3-v%4-%5.mdb")
+                          .arg(movements)
+                          .arg(days > 0 ? QStringLiteral("-d%1").arg(days) : QString())
+                          .arg(longHistory > 0 ? QStringLiteral("-h%1").arg(longHistory) : QString())
+                          .arg(FillVersion)
+                          .arg(TemplateTag()));
     const QString file = QDir(folder).filePath(QStringLiteral("default.mdb"));
     QFile::remove(file);
     if (!QFile::exists(keptFile)) {
@@ -328,7 +372,7 @@ TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days)
         OpenDbConnection(filling);
         QElapsedTimer timer;
         timer.start();
-        Fill(movements, days > 0 ? days : Days);
+        Fill(movements, days > 0 ? days : Days, longHistory);
         company.FillSeconds = double(timer.elapsed()) / 1000;
         CloseDbConnection();
         QFile::rename(filling, keptFile);

@@ -4,7 +4,7 @@
 // saves a side. Then 전체재고현황 for a month on the company with a key written at the first movement of
 // every item: right after the open (which catches up a batch), and after the background ticks caught up
 // the rest, against the same report with no key written.
-// Run: build/bin/qb_bench_keys [--save] [--report] [movements ...]   (default 1000000; both parts)
+// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [movements ...] (default 1000000, all)
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventorySummary.h"
@@ -220,29 +220,15 @@ void SavePurchase(int item, const QDate &date)
     CalcStockValue().DropJobs(CalcStockValue().QueuedIds());
 }
 
-// An item of 300,000 movements of its own (receipts and issues over the 2,000 days) in the bench company
-// of the size given; a purchase of it saved dated in its first month and yesterday (the books' last day
-// before), in turns.
+// An item of 300,000 movements of its own (purchases and sales of one line alternating over the 2,000 days,
+// among the other items' movements) in the bench company of the size given; a purchase of it saved dated
+// in its first month and yesterday (the books' last day before), in turns.
 void BackDatedSave(int movements)
 {
     constexpr int History = 300000;
     QTemporaryDir dir;
-    const TBenchCompany company = OpenBenchCompany(movements, dir.path());
-    ExecQuery(QStringLiteral("insert into item (alias, itemname) values ('H300K', '긴 이력 품목')"));
-    const int item = QueryInteger(QStringLiteral("select max(pkid) from item"));
-    ExecQuery(
-        QStringLiteral("with recursive n (i) as (select 0 union all select i + 1 from n where i < ") +
-        QString::number(History - 1) +
-        QStringLiteral(") insert into inventorytrack (transactid, transactdate, itemno, itemid, invtype, "
-                       "quantityin, quantityout, inouttype, unitprice, stockvalue, stockvaluestate, skey) "
-                       "select 2147483647, d, 1 + i, ") +
-        QString::number(item) +
-        QStringLiteral(", '조정', case when i % 2 = 0 then 2 else 0 end, case when i % 2 = 0 then 0 else 1 "
-                       "end, case when i % 2 = 0 then 4 else 3 end, 1000, case when i % 2 = 0 then 2000 "
-                       "else -1000 end, 0, d || printf('%010d%010d', 2147483647, 1 + i) from (select i, "
-                       "date('2020-01-01', '+' || (i * 2000 / ") +
-        QString::number(History) + QStringLiteral(") || ' days') as d from n)"));
-    TStockRun::RebuildAll();
+    const TBenchCompany company = OpenBenchCompany(movements, dir.path(), 0, History);
+    const int item = company.LongHistoryItem;
     const QDate early(2020, 1, 15);
     const QDate yesterday(2025, 6, 21);
     SavePurchase(item, yesterday); // warm-up

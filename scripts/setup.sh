@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libxlsxwriter-dev
   zlib1g-dev
-  fonts-nanum fonts-nanum-coding
+  fonts-nanum fonts-nanum-coding fonts-liberation2
   qt6-translations-l10n
   libssl3 ca-certificates
   xvfb xauth

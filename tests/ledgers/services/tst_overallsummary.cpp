@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOverallSummary)
+QB_TEST_MAIN(TestOverallSummary)
 #include "tst_overallsummary.moc"

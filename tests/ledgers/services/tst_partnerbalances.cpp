@@ -314,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartnerBalances)
+QB_TEST_MAIN(TestPartnerBalances)
 #include "tst_partnerbalances.moc"

@@ -327,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReceivePaySummary)
+QB_TEST_MAIN(TestReceivePaySummary)
 #include "tst_receivepaysummary.moc"

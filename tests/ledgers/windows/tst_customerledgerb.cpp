@@ -189,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomerLedgerB)
+QB_TEST_MAIN(TestCustomerLedgerB)
 #include "tst_customerledgerb.moc"

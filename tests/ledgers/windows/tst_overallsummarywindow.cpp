@@ -264,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOverallSummaryWindow)
+QB_TEST_MAIN(TestOverallSummaryWindow)
 #include "tst_overallsummarywindow.moc"

@@ -265,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReceivePaySummaryWindows)
+QB_TEST_MAIN(TestReceivePaySummaryWindows)
 #include "tst_receivepaysummarywindows.moc"

@@ -191,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSortMarks)
+QB_TEST_MAIN(TestSortMarks)
 #include "tst_sortmarks.moc"
