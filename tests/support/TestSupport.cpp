@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -103,6 +104,17 @@ bool DamageRootPage(const QString &file, const QString &table)
 QSettings RawSettings()
 {
     return QSettings(SettingsFile(), QSettings::IniFormat);
+}
+
+QString QuickPasswordHash(const QString &password)
+{
+    if (password.isEmpty())
+        return {}; // as HashPassword: no password set
+    const QByteArray salt = QByteArrayLiteral("quick-test-salt!");
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 1, 32);
+    return QStringLiteral("pbkdf2-sha256$1$%1$%2")
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
 }
 
 namespace {

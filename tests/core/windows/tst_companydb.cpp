@@ -60,7 +60,7 @@ public:
             user.AddLine(QStringLiteral("insert into chmod (empid, userid, passwd, admin, F10) "
                                         "values (1, :userid:, :passwd:, 'N', 'Y')"));
             user.SetString(QStringLiteral(":userid:"), userId);
-            user.SetString(QStringLiteral(":passwd:"), HashPassword(password));
+            user.SetString(QStringLiteral(":passwd:"), QuickPasswordHash(password));
             ExecQuery(user.GetText());
         }
         CloseDbConnection();
