@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -805,28 +806,37 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
     return ReadStockAt(query);
 }
 
-QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const QString &schema,
-                                                 const QDate &date)
+namespace {
+
+// A statement of every item's stock run once on a connection of its own, its key bound by bind.
+QHash<int, TStockAtDate> ReadStockOnce(const QSqlDatabase &db, const QString &sql,
+                                       const std::function<void(QSqlQuery &)> &bind)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(StockAtSql(schema)))
+    if (!query.prepare(sql))
         Fail(query.lastError());
-    BindStockAt(query, KeyAfter(date));
+    bind(query);
     Exec(query);
     return ReadStockAt(query);
+}
+
+} // namespace
+
+QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const QString &schema,
+                                                 const QDate &date)
+{
+    return ReadStockOnce(db, StockAtSql(schema), [&date](QSqlQuery &query) {
+        BindStockAt(query, KeyAfter(date));
+    });
 }
 
 QHash<int, TStockAtDate> TStockRun::SummedThrough(const QSqlDatabase &db, const QString &schema,
                                                   const QDate &date)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(SummedStockAtSql(schema)))
-        Fail(query.lastError());
-    query.bindValue(QStringLiteral(":key"), KeyAfter(date));
-    Exec(query);
-    return ReadStockAt(query);
+    return ReadStockOnce(db, SummedStockAtSql(schema), [&date](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":key"), KeyAfter(date));
+    });
 }
 
 TStockValues TStockRun::ValuesAt(const QString &key)
