@@ -6,6 +6,7 @@
 // the rest, against the same report with no key written.
 // Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [movements ...] (default 1000000, all)
 #include "BenchCompany.h"
+#include "BenchVouchers.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InventorySummary.h"
 #include "masters/services/ResetWizardRun.h"
@@ -18,8 +19,6 @@
 #include "services/ReportTable.h"
 #include "services/StockRun.h"
 #include "vouchers/services/PaymentLines.h"
-#include "vouchers/services/PurchaseVoucher.h"
-#include "vouchers/services/PurchaseVoucherSave.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
@@ -202,22 +201,7 @@ void ReportWithEarlyKeys(int movements)
 // A purchase of one line of the item, dated on the day.
 void SavePurchase(int item, const QDate &date)
 {
-    TPurchaseHeader header;
-    header.Date = date;
-    header.SupplierId = 1;
-    TPurchaseLineSet lines;
-    TPurchaseLine line;
-    line.SeqNo = line.ItemNo = 1;
-    line.ItemId = item;
-    line.Quantity = Currency(3);
-    line.UnitPrice = Currency(1000);
-    SetPurchaseLineFigures(line, TPurchaseTypeFactors(), 3, Currency(10));
-    line.State = lsNew;
-    lines.Append(line);
-    TPaymentLines payments{TPaymentWindow::Purchase};
-    RecalcItemTotals(header, lines);
-    SavePurchaseVoucher(header, lines, payments);
-    CalcStockValue().DropJobs(CalcStockValue().QueuedIds());
+    SaveBenchPurchase(1, item, date);
 }
 
 // An item of 300,000 movements of its own (purchases and sales of one line alternating over the 2,000 days,

@@ -26,10 +26,10 @@
 #include "windows/ReportWindow.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -83,7 +83,7 @@ class TestRightsWays : public QObject
     int m_sale = 0;
     QStringList m_editorsShown;
     QStringList m_started;
-    QStringList m_programs;
+    QTemporaryDir m_programs; // the companions' folder, this test's own
     QTimer m_editorWatch;
 
     using TWay = std::function<void(TestRightsWays &, TOutcome &)>;
@@ -265,13 +265,12 @@ private slots:
         RegisterSalesReportsOpeners();
         RegisterLedgersOpeners();
 
-        // The companions lie beside the program; the launcher only records them.
+        // The companions lie in a folder of this test's own; the launcher only records them.
+        QVERIFY(m_programs.isValid());
+        SetCompanionFolder(m_programs.path());
         for (const char *program : {BackupProgram, PackProgram, MaintenanceProgram}) {
-            const QString path =
-                QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program));
-            QFile file(path);
-            if (!QFile::exists(path) && file.open(QIODevice::WriteOnly))
-                m_programs << path;
+            QFile file(m_programs.filePath(QLatin1String(program)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
         }
         SetCompanionLauncher([this](const QString &path, const QStringList &arguments) {
             m_started << (QFileInfo(path).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')))
@@ -292,8 +291,7 @@ private slots:
     {
         m_editorWatch.stop();
         SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
-        for (const QString &path : std::as_const(m_programs))
-            QFile::remove(path);
+        SetCompanionFolder(QString());
         CloseOpened();
         delete m_company;
     }

@@ -178,6 +178,24 @@ QStringList Rows(const QString &sql)
     return rows;
 }
 
+QStringList PriceRows(int itemId, int busiPartId, const QString &priceType)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("select price, transactid, itemno, skey from prctable "
+                              "where itemid=:i: and busipartid=:b: and pricetype=:p:"));
+    st.SetInt64(QStringLiteral(":i:"), itemId);
+    st.SetInt64(QStringLiteral(":b:"), busiPartId);
+    st.SetString(QStringLiteral(":p:"), priceType);
+    QStringList rows;
+    const auto q = OpenDataSet(st.GetText());
+    while (NextRow(*q)) {
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(Currency::fromVariant(q->value(0)).toString(), q->value(1).toString(),
+                         q->value(2).toString(), q->value(3).toString());
+    }
+    return rows;
+}
+
 QStringList TableRows(const TReportTable &table, const QList<const char *> &fields, const TCellText &cell)
 {
     QStringList rows;

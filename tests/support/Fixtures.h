@@ -47,6 +47,10 @@ int CountWhere(const QString &table, const QString &column, int value);
 // Every row the statement selects, its values joined by '|'.
 QStringList Rows(const QString &sql);
 
+// The latest-price rows (prctable) of an item, a partner and a price type, each "price|voucher|line|key",
+// the price as money.
+QStringList PriceRows(int itemId, int busiPartId, const QString &priceType);
+
 // Every row of a report's table, the cells of the fields as `cell` writes them, joined by '|'.
 using TCellText = std::function<QString(const TReportTable &table, int row, const char *field)>;
 QStringList TableRows(const TReportTable &table, const QList<const char *> &fields, const TCellText &cell);

@@ -1,6 +1,11 @@
 #include "data/Controllers.h"
 
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
+
+#include <optional>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -54,26 +59,100 @@ void AddLines(TSQLStatement &st, std::initializer_list<const char *> lines)
         st.AddLine(QString::fromUtf8(line));
 }
 
-// The latest voucher line (opening and adjustment lines have no transactlog row) of an item, a partner
-// and a price type.
-std::unique_ptr<QSqlQuery> OpenLatestLine(int itemId, int busiPartId, const QString &priceType)
+// A text as SQLite keeps it; none for a null.
+std::optional<QByteArray> TextOf(const TRawStatement &row, int column)
+{
+    if (row.Type(column) == TRawStatement::NullType)
+        return std::nullopt;
+    int bytes = 0;
+    const char *text = row.Utf8(column, bytes);
+    return QByteArray(text, bytes);
+}
+
+// Binds the item, the partner, the price type and the voucher of a statement about the latest line.
+QString LatestLineStatement(std::initializer_list<const char *> lines, int itemId, int busiPartId,
+                            const QString &priceType, int transactId = 0)
 {
     TSQLStatement st;
-    AddLines(st,
-             {"select unitprice, transactid, itemno, skey from inventorytrack", "where", "  skey =", "    (",
-              "      select max(skey) from inventorytrack inv inner join transactlog trs on "
-              "trs.pkid=inv.transactid",
-              "      where inv.itemid=:itemid: and trs.busipartid=:busipartid: and inv.pricetype=:pricetype:",
-              "    )"});
+    AddLines(st, lines);
     st.SetInt64(QStringLiteral(":itemid:"), itemId);
     st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
     st.SetString(QStringLiteral(":pricetype:"), priceType);
-    return OpenDataSet(st.GetText());
+    st.SetInt64(QStringLiteral(":transactid:"), transactId);
+    return st.GetText();
 }
 
-void InsertLatestLine(int itemId, int busiPartId, const QString &priceType)
+} // namespace
+
+TLatestLineKey LatestLineKey(int itemId, int busiPartId, const QString &priceType, TLatestLineWalk walk)
 {
-    const auto latest = OpenLatestLine(itemId, busiPartId, priceType);
+    // Whether a line is the partner's and of the price type is asked of SQL, so that it compares them as
+    // their columns do.
+    TRawStatement itemLines(
+        LatestLineStatement({"select inv.skey, trs.busipartid=:busipartid: and inv.pricetype=:pricetype:",
+                             "from inventorytrack inv inner join transactlog trs on trs.pkid=inv.transactid",
+                             "where inv.itemid=:itemid:", "order by inv.skey desc"},
+                            itemId, busiPartId, priceType));
+    // The item's id kept from the choice of index: the voucher's own lines are the few to read.
+    TRawStatement partnerVouchers(LatestLineStatement(
+        {"select", "  (", "    select max(inv.skey) from inventorytrack inv",
+         "    where inv.transactid=trs.pkid and +inv.itemid=:itemid: and inv.pricetype=:pricetype:", "  )",
+         "from transactlog trs", "where trs.busipartid=:busipartid:"},
+        itemId, busiPartId, priceType));
+    // The turn goes to the walk that has read less, a voucher (its lines looked through) counting as four
+    // of the item's lines; the partner's walk first, as most partners have few vouchers.
+    constexpr qint64 VoucherRows = 4;
+    qint64 itemRows = 0;
+    qint64 partnerRows = 0;
+    std::optional<QByteArray> partnersLatest;
+    for (;;) {
+        const bool partnersTurn =
+            walk == TLatestLineWalk::Partner || (walk == TLatestLineWalk::Both && partnerRows <= itemRows);
+        if (partnersTurn) {
+            partnerRows += VoucherRows;
+            if (!partnerVouchers.Next())
+                return {partnersLatest, TLatestLineWalk::Partner};
+            const std::optional<QByteArray> key = TextOf(partnerVouchers, 0);
+            if (key &&
+                (!partnersLatest || sqlite3_stricmp(key->constData(), partnersLatest->constData()) > 0))
+                partnersLatest = key;
+        } else {
+            ++itemRows;
+            if (!itemLines.Next())
+                return {std::nullopt, TLatestLineWalk::Item};
+            // Lines without a key come last: the first line of the partner has the greatest key, or none.
+            if (itemLines.Integer(1) != 0)
+                return {TextOf(itemLines, 0), TLatestLineWalk::Item};
+        }
+    }
+}
+
+namespace {
+
+// The same among the lines of one voucher.
+std::optional<QByteArray> LatestVoucherLineKey(int itemId, int busiPartId, const QString &priceType,
+                                               int transactId)
+{
+    TRawStatement latest(LatestLineStatement(
+        {"select max(inv.skey) from inventorytrack inv inner join transactlog trs on trs.pkid=inv.transactid",
+         "where inv.transactid=:transactid: and +inv.itemid=:itemid: and trs.busipartid=:busipartid: and",
+         "  inv.pricetype=:pricetype:"},
+        itemId, busiPartId, priceType, transactId));
+    return latest.Next() ? TextOf(latest, 0) : std::nullopt;
+}
+
+// Records the line of the key as the latest price of an item, a partner and a price type; nothing without
+// a key. Of several lines with that key the first the key's index gives is taken.
+void InsertLineOfKey(int itemId, int busiPartId, const QString &priceType,
+                     const std::optional<QByteArray> &key)
+{
+    if (!key)
+        return;
+    TSQLStatement st;
+    AddLines(st,
+             {"select unitprice, transactid, itemno, skey from inventorytrack", "where", "  skey = :skey:"});
+    st.SetString(QStringLiteral(":skey:"), QString::fromUtf8(*key));
+    const auto latest = OpenDataSet(st.GetText());
     if (!NextRow(*latest))
         return;
     TPrcTableController::Insert(itemId, busiPartId, priceType, Currency::fromVariant(latest->value(0)),
@@ -267,13 +346,12 @@ void TPrcTableController::RemoveLine(int transactId, int itemNo)
     remove.SetInt64(QStringLiteral(":itemno:"), itemNo);
     ExecQuery(remove.GetText());
     if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
-        InsertLatestLine(itemId, busiPartId, priceType);
+        InsertLineOfKey(itemId, busiPartId, priceType, LatestLineKey(itemId, busiPartId, priceType).Key);
 }
 
 void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &priceType, Currency price,
                                  int transactId, int itemNo, const QString &skey)
 {
-    RemoveLine(transactId, itemNo);
     const auto ofThePrice = [&](TSQLStatement &st) {
         st.SetInt64(QStringLiteral(":itemid:"), itemId);
         st.SetInt64(QStringLiteral(":busipartid:"), busiPartId);
@@ -281,6 +359,15 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
         st.SetInt64(QStringLiteral(":transactid:"), transactId);
         return st.GetText();
     };
+    TSQLStatement count;
+    AddLines(count, {"select count(*) from prctable", "where",
+                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});
+    // Every voucher line the program writes leaves its price here, so a partner without one of the item
+    // and price type has no line of them but in this voucher: the latest is among its few lines, whatever
+    // the histories of the item and the partner. (A line written past the program, without a price, counts
+    // once the price it would have replaced goes: RemoveLine looks at every line.)
+    const bool firstOfThePartner = QueryIntegerDef(ofThePrice(count), 0) == 0;
+    RemoveLine(transactId, itemNo);
     // A row of this voucher for the same price may name a line since renumbered or changed: its lines are
     // being written now, so the newest of them is taken afresh below.
     TSQLStatement stale;
@@ -288,9 +375,6 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
                      "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype: and",
                      "  transactid=:transactid:"});
     ExecQuery(ofThePrice(stale));
-    TSQLStatement count;
-    AddLines(count, {"select count(*) from prctable", "where",
-                     "  itemid=:itemid: and busipartid=:busipartid: and pricetype=:pricetype:"});
     if (QueryIntegerDef(ofThePrice(count), 0) != 0) {
         TSQLStatement update;
         AddLines(update, {"update prctable", "set",
@@ -303,6 +387,9 @@ void TPrcTableController::Upsert(int itemId, int busiPartId, const QString &pric
         ExecQuery(ofThePrice(update));
         return;
     }
-    if (itemId > 0 && busiPartId > 0 && !priceType.isEmpty())
-        InsertLatestLine(itemId, busiPartId, priceType);
+    if (itemId <= 0 || busiPartId <= 0 || priceType.isEmpty())
+        return;
+    InsertLineOfKey(itemId, busiPartId, priceType,
+                    firstOfThePartner ? LatestVoucherLineKey(itemId, busiPartId, priceType, transactId)
+                                      : LatestLineKey(itemId, busiPartId, priceType).Key);
 }

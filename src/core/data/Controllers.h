@@ -2,7 +2,10 @@
 
 #include "base/Currency.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // Writers of the voucher tables. A failing statement is reported by ExecQuery and the operation goes on,
 // except inside a TTransaction (it throws) and for inserts, which always throw: a key is only ever read
@@ -93,3 +96,21 @@ public:
     static void Upsert(int itemId, int busiPartId, const QString &priceType, Currency price, int transactId,
                        int itemNo, const QString &skey);
 };
+
+// The walks that look for the latest voucher line of an item, a partner and a price type when its price row
+// goes: the item's lines newest first, which ends at the first of the partner and price type, and the
+// partner's vouchers, each with its latest line of the item and price type, which ends after the last.
+enum class TLatestLineWalk { Both, Item, Partner };
+
+struct TLatestLineKey
+{
+    std::optional<QByteArray> Key; // none when they have no line with a key
+    TLatestLineWalk AnsweredBy = TLatestLineWalk::Both;
+};
+
+// The greatest ordering key (letters compared without regard to case, as the column orders them) of the
+// voucher lines (opening and adjustment lines have no transactlog row) of an item, a partner and a price
+// type. Both walks take turns by the rows they have read, the first to end answering, so that the search
+// reads a few times what the shorter walk does; given one walk, only that one runs (the tests compare them).
+TLatestLineKey LatestLineKey(int itemId, int busiPartId, const QString &priceType,
+                             TLatestLineWalk walk = TLatestLineWalk::Both);

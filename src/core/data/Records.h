@@ -75,6 +75,8 @@ struct TNoteRecord
     QString TransferTo;
     QString TransferDate;
     int NoteId = 0; // set to PKId by the loader
+
+    bool operator==(const TNoteRecord &) const = default;
 };
 
 struct TBankbookRecord

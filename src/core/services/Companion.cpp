@@ -22,9 +22,16 @@ TCompanionLauncher &Launcher()
     return launcher;
 }
 
+QString &CompanionFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 QString CompanionPath(const QString &fileName)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+    const QString &folder = CompanionFolder();
+    return QDir(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder).filePath(fileName);
 }
 
 // A setting may point the web links elsewhere; the defaults are the product's own sites.
@@ -40,6 +47,11 @@ QString WebSetting(const char *name, const QString &fallback)
 void SetCompanionLauncher(TCompanionLauncher launcher)
 {
     Launcher() = std::move(launcher);
+}
+
+void SetCompanionFolder(const QString &folder)
+{
+    CompanionFolder() = folder;
 }
 
 bool StartCompanion(const QString &fileName, const QStringList &arguments)

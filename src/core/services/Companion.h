@@ -13,6 +13,9 @@ inline constexpr char MaintenanceProgram[] = "qbrepair";
 // Starts a program of the program folder; tests put a fake in its place.
 using TCompanionLauncher = std::function<bool(const QString &path, const QStringList &arguments)>;
 void SetCompanionLauncher(TCompanionLauncher launcher);
+// Where the companions are looked for: the program folder unless a test gives a folder of its own (empty
+// gives the program folder back), so that test programs running side by side never share their fakes.
+void SetCompanionFolder(const QString &folder);
 
 // Starts the companion; a missing program is said so clearly and false returned.
 bool StartCompanion(const QString &fileName, const QStringList &arguments = {});

@@ -216,6 +216,12 @@ Currency FigureOr(const QString &text, Currency fallback)
     return figure.Ok ? figure.Value : fallback;
 }
 
+QString FigureValueText(const QString &text)
+{
+    const TFigure figure = ParseFigure(text, TFigureRule::Exact().Optional());
+    return figure.Ok ? figure.Value.toString() : text;
+}
+
 Currency RoundFigure(Currency value, const TFigureRounding &rounding)
 {
     const Wide rounded = RoundRatio(value.raw(), 1, rounding);

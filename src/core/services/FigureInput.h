@@ -67,6 +67,9 @@ TFigure ParseFigure(const QString &text, const TFigureRule &rule);
 // The figure as typed (empty reads as 0, not rounded), or the fallback when the text is none: for totals
 // that follow a box while it is typed in, whose text is refused when the box is left.
 Currency FigureOr(const QString &text, Currency fallback);
+// A box's text as a value to compare: the figure it reads as (as FigureOr reads it), or the text itself
+// when it reads as none. "1,000" and "1000" are one value.
+QString FigureValueText(const QString &text);
 
 // The value rounded by the rounding; a value the rounding would carry out of the money type (only at its
 // very end, far past every limit of figures) is kept.

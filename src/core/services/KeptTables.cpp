@@ -506,6 +506,11 @@ QStringList Tables()
     return Names(QStringLiteral("TABLE"));
 }
 
+QStringList Triggers()
+{
+    return Names(QStringLiteral("TRIGGER"));
+}
+
 void Rebuild(const QStringList &unreadable, TProgressSink *progress)
 {
     TTransaction transaction;

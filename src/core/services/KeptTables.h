@@ -17,6 +17,8 @@ namespace KeptTables {
 QStringList Statements();
 // The tables the script makes.
 QStringList Tables();
+// The triggers the script makes.
+QStringList Triggers();
 
 // Drops every kept table and trigger, makes them again from the script and computes every kept total from
 // the rows, in one transaction (the caller's, when it holds one). The tables named in `unreadable` are

@@ -13,6 +13,7 @@
 #include "services/PeriodCloseMoves.h"
 #include "services/Permission.h"
 #include "services/SchemaUpgrade.h"
+#include "windows/ClosingWindows.h"
 #include "windows/FolderPicker.h"
 #include "windows/Intro.h"
 
@@ -107,34 +108,17 @@ QString ConnectAndReadLegalName(const QString &folder)
     }
 }
 
-bool IsOrdinaryWindow(const QWidget *widget)
+// Closes every window but the main window. A window kept open (its user kept unsaved changes) stops
+// this: it is in front, and the user is told why nothing else happens.
+bool CloseWindowsForSwitch()
 {
-    const Qt::WindowType type = widget->windowType();
-    return type == Qt::Window || type == Qt::Dialog;
-}
-
-// Closes every window but the main window. A window that refuses (its user kept unsaved changes) stops
-// this: it is brought forward and the user told why nothing else happens.
-bool CloseOtherWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget != s_mainWindow && widget->isVisible() && IsOrdinaryWindow(widget))
-            windows.append(widget);
-    }
-    for (const QPointer<QWidget> &window : windows) {
-        if (!window || !window->isVisible())
-            continue; // went with a window closed before it
-        if (!window->close()) {
-            window->raise();
-            window->activateWindow();
-            TDialogs::MessageBox(QStringLiteral("'%1' 창이 닫히지 않아 사업장을 전환하지 않았습니다.")
-                                     .arg(window->windowTitle()),
-                                 QApplication::applicationName(), TDialogs::Warning);
-            return false;
-        }
-    }
-    return true;
+    QWidget *kept = nullptr;
+    if (CloseOtherWindows(s_mainWindow, &kept))
+        return true;
+    TDialogs::MessageBox(QStringLiteral("'%1' 창이 닫히지 않아 사업장을 전환하지 않았습니다.")
+                             .arg(kept ? kept->windowTitle() : QString()),
+                         QApplication::applicationName(), TDialogs::Warning);
+    return false;
 }
 
 // Connects the company that was open before a failed switch and puts its state back.
@@ -266,7 +250,7 @@ bool SwitchCompany(const QString &folder, bool addToShortcut)
     bool add = addToShortcut;
     if (!ChooseSwitchFolder(chosen, add))
         return false;
-    if (!CloseOtherWindows())
+    if (!CloseWindowsForSwitch())
         return false;
     // The queued movements belong to the company being left: value them before its connection goes.
     CalcStockValue().DrainJobs();

@@ -11,6 +11,7 @@
 #include "services/FunctionCodes.h"
 #include "services/FunctionOpeners.h"
 #include "services/Options.h"
+#include "windows/ClosingWindows.h"
 #include "windows/CompanySwitch.h"
 #include "windows/DatePicker.h"
 #include "windows/DayVoucherList.h"
@@ -235,14 +236,19 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     FormClose();
     event->accept();
+    // The program ends with its main window, whatever else a user left open; queued, so that this close
+    // is done first. Nothing happens where no event loop runs.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (ClosingForCompanion || ConfirmToQuit != 1)
-        return true;
-    return TDialogs::MessageBox(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("Quillbrook"),
-                                TDialogs::Question, TDialogs::Ok | TDialogs::Cancel) == TDialogs::Ok;
+    if (!ClosingForCompanion && ConfirmToQuit == 1 &&
+        TDialogs::MessageBox(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("Quillbrook"),
+                             TDialogs::Question, TDialogs::Ok | TDialogs::Cancel) != TDialogs::Ok)
+        return false;
+    // Every other window asks about what it holds, then all of them go while the books are open.
+    return CloseOtherWindows(this);
 }
 
 void TfrmMain::FormClose()

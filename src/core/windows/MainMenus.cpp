@@ -10,6 +10,7 @@
 #include "services/Permission.h"
 #include "services/VoucherOpeners.h"
 #include "windows/About.h"
+#include "windows/ClosingWindows.h"
 #include "windows/CompanySwitch.h"
 #include "windows/DayVoucherList.h"
 #include "windows/Option.h"
@@ -454,12 +455,9 @@ void TfrmMain::CompanionCommand(const QString &question, bool closeOthers, const
     if (TDialogs::MessageBox(question, QStringLiteral("Quillbrook"), TDialogs::Warning,
                              TDialogs::Ok | TDialogs::Cancel) != TDialogs::Ok)
         return;
-    if (closeOthers) {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window != this && window->isVisible())
-                window->close();
-        }
-    }
+    // The tool works on the books the windows show: a window kept open (its changes) stops it.
+    if (closeOthers && !CloseOtherWindows(this))
+        return;
     StartCompanion(program, arguments);
 }
 
@@ -471,6 +469,10 @@ void TfrmMain::CompanionToolButton(const QString &question, const QString &progr
                              TDialogs::Yes | TDialogs::No) != TDialogs::Yes)
         return;
     ClosingForCompanion = true;
-    close();
+    if (!close()) {
+        // A window kept its changes: the program goes on, and ends as usual later.
+        ClosingForCompanion = false;
+        return;
+    }
     StartCompanion(program);
 }

@@ -5,12 +5,14 @@
 
 #include "base/Preference.h"
 #include "base/Progress.h"
-#include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Permission.h"
 
 #include <QDir>
+
+#include <functional>
+#include <optional>
 
 const std::array<const char *, 16> ResetWizardTransactionTables = {
     "assemblyitem", "inout",    "invadjust", "inventorytrack", "note",     "payment",
@@ -69,17 +71,56 @@ void ZeroKeptBalances(TCompanyDataFile &db)
     db.Exec(QStringLiteral("update inoutaccount set amounttransfer = 0"));
 }
 
-// The kept totals are the transactions' alone: they go with them, and no key written by the deletes stays
-// for a later write or read to work through.
-void EmptyKeptTables(TCompanyDataFile &db)
+// The kept totals are the transactions' alone, and their triggers would pay for every deleted row what the
+// emptied kept tables then throw away; while a table has a delete trigger SQLite deletes its rows one by
+// one instead of emptying it at once. So the triggers and the kept tables go first and are made again,
+// empty, from their script before the transaction ends: the books are left as a rebuild of empty books
+// leaves them, with no key written, and every later write is kept as before.
+void SetAsideKeptTotals(TCompanyDataFile &db)
 {
+    const QString main = QStringLiteral("main");
+    // The triggers first: they write into the tables.
+    for (const QString &trigger : KeptTables::Triggers())
+        db.Exec(QStringLiteral("drop trigger if exists %1").arg(TCompanyDataFile::Name(main, trigger)));
     for (const QString &table : KeptTables::Tables())
-        db.Exec(QStringLiteral("delete from %1").arg(TCompanyDataFile::Name(QStringLiteral("main"), table)));
+        db.Exec(QStringLiteral("drop table if exists %1").arg(TCompanyDataFile::Name(main, table)));
 }
 
-void WriteAdministrators(TCompanyDataFile &db)
+void MakeKeptTotalsAgain(TCompanyDataFile &db)
 {
-    const TResetWizardAdministrator admin = ResetWizardAdministrator();
+    for (const QString &sql : KeptTables::Statements())
+        db.Exec(sql);
+}
+
+// SQLite as Debian builds it zeroes every page it frees (secure_delete), which would write the emptied
+// books twice over, into the journal and then into the file. The reset frees them as they are and then
+// vacuums the file, which leaves no page of the deleted books in it and gives their room back.
+void FreePagesAsTheyAre(TCompanyDataFile &db)
+{
+    db.Exec(QStringLiteral("pragma secure_delete = fast"));
+}
+
+// After the commit: when it fails (no room for its copy), the books are emptied all the same, and their
+// pages are kept for the rows to come, as they were.
+void Vacuum(TCompanyDataFile &db)
+{
+    try {
+        db.Exec(QStringLiteral("vacuum"));
+    } catch (const EDatabaseError &) {
+    }
+}
+
+// About the rows a table holds: the span of its row numbers, two probes however long the table is.
+qint64 EstimatedRows(TCompanyDataFile &db, const QString &table)
+{
+    const QString name = TCompanyDataFile::Name(QStringLiteral("main"), table);
+    const QString span =
+        QStringLiteral("select coalesce((select max(rowid) from %1) - (select min(rowid) from %1) + 1, 0)");
+    return db.Value(span.arg(name)).toLongLong();
+}
+
+void WriteAdministrators(TCompanyDataFile &db, const TResetWizardAdministrator &admin)
+{
     TSQLStatement builtIn;
     builtIn.AddLine(QStringLiteral(
         "insert into chmod (empid, userid, passwd, admin) values (-1, :userid:, :passwd:, 'Y')"));
@@ -132,64 +173,74 @@ void EmptyTable(TCompanyDataFile &db, const QString &table)
     ResetAutoNumber(db, table);
 }
 
-// Tables emptied on one bar, each weighing the statements' steps its delete takes: a table without a
-// delete trigger is emptied at once, one whose triggers keep kept totals costs them row by row (a
-// million movements take minutes). A long delete moves the bar by its steps.
+// The tables emptied on one bar, each weighing about the rows it holds, read before anything goes. A table
+// without a delete trigger is emptied by one statement however long it is, so the bar moves table by
+// table. With the kept totals set aside, their tables weigh what the movements do (a stock run each). The
+// plan that commits ends with the commit and the vacuum (FreePagesAsTheyAre).
 class TEmptyingPlan
 {
 public:
-    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, TWizardLog &log)
+    // committedBefore: the rows emptied by the plans before this one, when this one commits.
+    TEmptyingPlan(TCompanyDataFile &db, const QStringList &tables, bool keptTotals,
+                  std::optional<qint64> committedBefore, TWizardLog &log)
         : m_db(db)
         , m_tables(tables)
-        , m_steps(Steps(db, tables))
-        , m_job(log, Total(m_steps))
-        , m_ticks(db.Connection(), [this] { m_job.SetPartSteps(++m_stepTicks, m_expectedTicks); })
+        , m_weights(Weights(db, tables))
+        , m_keptWeight(keptTotals ? 1 + EstimatedRows(db, QStringLiteral("inventorytrack")) : 0)
+        , m_commitWeight(committedBefore ? CommitWeight(*committedBefore + Rows()) : 0)
+        , m_job(log, Rows() + (keptTotals ? 1 : 0) + m_commitWeight)
     {}
+
+    // The rows it empties, the kept totals' among them.
+    qint64 Rows() const { return Total(m_weights) + m_keptWeight; }
 
     void EmptyAll()
     {
+        if (m_keptWeight > 0) {
+            m_job.BeginPart(m_keptWeight);
+            SetAsideKeptTotals(m_db);
+        }
         for (qsizetype i = 0; i < m_tables.size(); ++i) {
-            m_job.BeginPart(m_steps.at(i));
-            m_stepTicks = 0;
-            m_expectedTicks = m_steps.at(i) / TStatementTicks::Steps;
+            m_job.BeginPart(m_weights.at(i));
             EmptyTable(m_db, m_tables.at(i));
         }
+        if (m_keptWeight > 0) {
+            m_job.BeginPart(1); // empty
+            MakeKeptTotalsAgain(m_db);
+        }
+    }
+    void Commit(const std::function<void()> &commit)
+    {
+        m_job.BeginPart(m_commitWeight);
+        commit();
     }
     void Finish() { m_job.Finish(); }
 
 private:
-    static constexpr qint64 StepsPerRow = 15;
-    static constexpr qint64 StepsPerTrigger = 150; // about what a kept total's trigger takes for a row
-
-    static QList<qint64> Steps(TCompanyDataFile &db, const QStringList &tables)
+    static QList<qint64> Weights(TCompanyDataFile &db, const QStringList &tables)
     {
-        QList<qint64> steps;
-        for (const QString &table : tables) {
-            TSQLStatement triggers;
-            triggers.AddLine(QStringLiteral("select count(*) from main.sqlite_master where type = 'trigger' "
-                                            "and tbl_name = :table: and sql like '% delete on %'"));
-            triggers.SetString(QStringLiteral(":table:"), table);
-            const qint64 kept = db.Value(triggers.GetText()).toLongLong();
-            const qint64 rows = kept > 0 ? db.RowCount(QStringLiteral("main"), table) : 0;
-            steps << 1 + rows * (StepsPerRow + kept * StepsPerTrigger);
-        }
-        return steps;
+        QList<qint64> weights;
+        for (const QString &table : tables)
+            weights << 1 + EstimatedRows(db, table);
+        return weights;
     }
-    static qint64 Total(const QList<qint64> &steps)
+    static qint64 Total(const QList<qint64> &weights)
     {
         qint64 total = 0;
-        for (const qint64 s : steps)
-            total += s;
+        for (const qint64 w : weights)
+            total += w;
         return total;
     }
+    // The vacuum copies what is left of the books: about a quarter of what emptying them took (measured
+    // at 100,000 and 1,000,000 movements).
+    static qint64 CommitWeight(qint64 rows) { return 1 + rows / 4; }
 
     TCompanyDataFile &m_db;
     QStringList m_tables;
-    QList<qint64> m_steps;
+    QList<qint64> m_weights;
+    qint64 m_keptWeight;
+    qint64 m_commitWeight;
     TJobProgress m_job;
-    qint64 m_stepTicks = 0;
-    qint64 m_expectedTicks = 0;
-    TStatementTicks m_ticks;
 };
 
 QStringList TableNames(const auto &tables)
@@ -208,39 +259,56 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
                              .arg(QDir::toNativeSeparators(folder));
         return result;
     }
+    // Its password hashed before the books are taken: hashing takes its while on purpose.
+    const TResetWizardAdministrator administrator =
+        scope == TResetScope::Everything ? ResetWizardAdministrator() : TResetWizardAdministrator();
     ReleaseOpenCompany();
     const QString file = QDir(folder).filePath(DatabaseFileName);
     try {
-        // Its deletes go through the triggers of the kept totals: a damaged kept table is rebuilt first.
+        // Setting the kept totals aside reads their pages: a damaged kept table is rebuilt first.
         KeptTables::RunRepairingFile(file, [&] {
             log.Add(QStringLiteral("데이터베이스 연결 중 ..."));
             TCompanyDataFile db(file);
             db.TakeExclusive();
+            FreePagesAsTheyAre(db);
             TCompanyDataTransaction transaction(db);
             log.ReplaceLast(Done(QStringLiteral("새 데이터베이스 연결 ...")));
 
+            const bool everything = scope == TResetScope::Everything;
+            // The last bar ends with the commit, the vacuum and the close, which folds the journal into the
+            // file.
+            const auto commit = [&] {
+                transaction.Commit();
+                Vacuum(db);
+                db.Close();
+            };
+
             const QString transactions = QStringLiteral("거래자료 삭제...");
             log.Add(transactions);
+            qint64 emptied = 0;
             {
-                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), log);
+                TEmptyingPlan plan(db, TableNames(ResetWizardTransactionTables), true,
+                                   everything ? std::nullopt : std::optional<qint64>(0), log);
                 plan.EmptyAll();
-                EmptyKeptTables(db);
-                if (scope == TResetScope::TransactionsOnly)
+                emptied = plan.Rows();
+                if (!everything) {
                     ZeroKeptBalances(db);
+                    plan.Commit(commit);
+                }
                 plan.Finish();
             }
             log.ReplaceLast(Done(transactions));
 
-            if (scope == TResetScope::Everything) {
+            if (everything) {
                 const QString masters = QStringLiteral("기초자료 삭제...");
                 log.Add(masters);
-                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), log);
+                TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), false, emptied, log);
                 plan.EmptyAll();
-                WriteAdministrators(db);
+                WriteAdministrators(db, administrator);
+                plan.Commit(commit);
                 plan.Finish();
                 log.ReplaceLast(Done(masters));
             }
-            transaction.Commit();
         });
     } catch (const ECompanyDataBusy &e) {
         result.Failure = e.Message();

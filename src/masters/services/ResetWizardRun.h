@@ -35,10 +35,11 @@ struct TResetWizardResult
 // Empties the company database of the folder: the transactions, and for a full wipe the master records,
 // the own company and the users, after which the two administrator rows are written back and secure mode
 // is switched off. After a reset of the transactions only, the balances kept in the master records
-// (partner totals, stock on hand, bank and account opening amounts) read zero. Every emptied table's key
-// counter restarts at 1. The open company is given up first (ReleaseOpenCompany); the file is taken
-// exclusively and all the work is one transaction: another program holding the file, or any failure,
-// leaves the data as it was.
+// (partner totals, stock on hand, bank and account opening amounts) read zero. Either way the kept totals
+// are those of empty books, with no key written. Every emptied table's key counter restarts at 1. The
+// open company is given up first (ReleaseOpenCompany); the file is taken exclusively and all the work is
+// one transaction: another program holding the file, or any failure, leaves the data as it was. The file
+// is then vacuumed: no page of the deleted books stays in it.
 TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, TWizardLog &log);
 
 // Deletes every row of the table and restarts its key counter.

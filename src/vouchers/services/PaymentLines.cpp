@@ -288,6 +288,20 @@ void TPaymentLines::StoreNote(const TNoteRecord &note)
         PendingNotes.push_back(note);
 }
 
+TPaymentLinesEntry TPaymentLines::Entry() const
+{
+    TPaymentLinesEntry entry;
+    for (const TPaymentRow &row : m_rows) {
+        entry.Rows.push_back({row.PKId, row.TransactType, row.Amount, row.RefId, row.RefId2, row.Opposite});
+        if (row.TransactType < 221 || row.TransactType > 226)
+            continue;
+        const auto note = std::find_if(PendingNotes.cbegin(), PendingNotes.cend(),
+                                       [&row](const TNoteRecord &held) { return held.PKId == row.RefId; });
+        entry.Notes.push_back(note == PendingNotes.cend() ? TNoteRecord() : *note);
+    }
+    return entry;
+}
+
 QString TPaymentLines::ListText(const TPaymentRow &row)
 {
     const int type = row.TransactType;

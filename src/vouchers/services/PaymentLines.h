@@ -70,6 +70,25 @@ QString ShortestNumberText(Currency value);
 // The surcharge or fee of a card amount at a rate in percent: the whole part of amount × rate / 100.
 Currency CardFeeOf(Currency amount, Currency rate);
 
+// What a save writes of the payment lines, to tell whether a window changed them: each row as the save
+// takes it (its date and partner come from the voucher) and the notes its note lines carry.
+struct TPaymentLinesEntry
+{
+    struct TRow
+    {
+        int PKId = 0;
+        int TransactType = 0;
+        Currency Amount;
+        int RefId = 0;
+        int RefId2 = 0;
+        QString Opposite;
+        bool operator==(const TRow &) const = default;
+    };
+    std::vector<TRow> Rows;
+    std::vector<TNoteRecord> Notes;
+    bool operator==(const TPaymentLinesEntry &) const = default;
+};
+
 class TPaymentLines
 {
 public:
@@ -118,6 +137,9 @@ public:
     // The surcharge of the card lines: per line the whole part of rate x base / 100, both read from the
     // card text.
     Currency CardFee() const;
+
+    // The rows and their notes as the next save takes them.
+    TPaymentLinesEntry Entry() const;
 
     // Reads the voucher's rows (none for id 0), the notes of its note lines, and forgets deleted notes.
     // Throws EDatabaseError.

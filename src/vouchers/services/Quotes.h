@@ -26,6 +26,7 @@ struct TQuoteLine
     QString Remark;
 
     Currency Amount() const { return SupplyPrice + Tax; }
+    bool operator==(const TQuoteLine &) const = default;
 };
 
 struct TQuote
@@ -46,6 +47,7 @@ struct TQuote
     Currency Amount;
     QString Remark;
     std::vector<TQuoteLine> Lines;
+    bool operator==(const TQuote &) const = default;
 };
 
 // The number a new quote of the date's month gets: "yyyymm" and the next four-digit sequence of that

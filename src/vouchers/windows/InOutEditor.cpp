@@ -19,8 +19,6 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 const QString InOutTitle = QStringLiteral("입출금전표");
@@ -37,15 +35,6 @@ QLabel *ValueLabel(QWidget *parent, const QString &name)
     label->setObjectName(name);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
-}
-
-bool SamePayments(const std::vector<TPaymentRow> &a, const std::vector<TPaymentRow> &b)
-{
-    return std::equal(
-        a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const TPaymentRow &x, const TPaymentRow &y) {
-            return x.PKId == y.PKId && x.TransactType == y.TransactType && x.Amount == y.Amount &&
-                   x.RefId == y.RefId && x.RefId2 == y.RefId2 && x.Opposite == y.Opposite;
-        });
 }
 
 } // namespace
@@ -180,6 +169,7 @@ bool TfrmInOutEditor::Open(int id, const QDate &defaultDate)
         ReportReadError(e.Message());
         return false;
     }
+    MarkLoaded();
     SkipCloseQuestion = false;
     show();
     eDate->setFocus();
@@ -195,7 +185,6 @@ void TfrmInOutEditor::LoadHeader()
         loaded.Id = m_voucher.Id;
         loaded.Date = DefaultDate;
     }
-    m_stored = ReadInOutStored(loaded.Id);
     m_voucher = loaded;
     eDate->setDate(m_voucher.Date.isValid() ? m_voucher.Date : DefaultDate);
 }
@@ -216,12 +205,6 @@ void TfrmInOutEditor::LoadPayments()
 {
     Payments().Load(m_voucher.Id);
     RefreshPaymentList();
-    TakeSnapshot();
-}
-
-void TfrmInOutEditor::TakeSnapshot()
-{
-    m_storedPayments = Payments().Rows();
 }
 
 void TfrmInOutEditor::RecalcPaymentTotal()
@@ -369,12 +352,30 @@ TInOutVoucher TfrmInOutEditor::Current() const
     return v;
 }
 
-bool TfrmInOutEditor::HoldsChanges() const
+TfrmInOutEditor::TEntry TfrmInOutEditor::Entry() const
 {
     const TInOutVoucher v = Current();
-    const Currency total = InOutTotal(Payments());
-    return IsHeaderChanged(v, total, m_stored) || IsInOutLineChanged(v, total, m_stored) ||
-           !SamePayments(Payments().Rows(), m_storedPayments);
+    TEntry entry;
+    entry.Date = v.Date;
+    entry.Remark = v.Remark;
+    entry.AccountId = v.Account.PKId;
+    entry.RefId = v.RefId;
+    entry.RefAlias = v.RefAlias;
+    entry.RefName = v.RefName;
+    entry.NoteAmount = v.NoteAmount;
+    entry.AccountText = eInOutAccount->Text();
+    entry.RefText = eRef->Text();
+    return entry;
+}
+
+bool TfrmInOutEditor::FieldsChanged() const
+{
+    return Entry() != m_loadedEntry;
+}
+
+void TfrmInOutEditor::TakeLoadedFields()
+{
+    m_loadedEntry = Entry();
 }
 
 bool TfrmInOutEditor::SaveVoucher()
@@ -391,18 +392,16 @@ bool TfrmInOutEditor::SaveVoucher()
     }
     m_voucher = v;
     try {
-        m_stored = ReadInOutStored(v.Id);
         LoadPayments();
         RefreshAccountInfo();
     } catch (const EDatabaseError &) {
         // Written and committed; the list shows the lines as saved.
         RefreshPaymentList();
-        TakeSnapshot();
     }
     RecalcPaymentTotal();
     RefreshMainVoucherList(v.Id);
     DefaultDate = v.Date;
-    SkipCloseQuestion = true;
+    MarkLoaded();
     return true;
 }
 
@@ -420,6 +419,7 @@ void TfrmInOutEditor::StartNewVoucher()
         ReportReadError(e.Message());
     }
     RecalcPaymentTotal();
+    MarkLoaded();
 }
 
 void TfrmInOutEditor::EditMemo()

@@ -35,10 +35,6 @@ public:
     const TInOutVoucher &Voucher() const { return m_voucher; }
     int Direction() const { return m_direction; }
     Currency Total() const { return m_total; }
-    // What closing asks about: the header, the in/out row or the payment lines differ from what is
-    // stored (a new voucher always does).
-    bool HoldsChanges() const override;
-
     TPickBox *eInOutAccount = nullptr;
     TPickBox *eRef = nullptr;
     QLabel *lblRefCaption = nullptr;
@@ -55,6 +51,8 @@ protected:
     int CurrentTransactId() const override { return m_voucher.Id; }
     int DefaultPaymentType(TPaymentKind kind) const override;
     void PaymentsChanged(bool card) override;
+    bool FieldsChanged() const override;
+    void TakeLoadedFields() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -64,15 +62,28 @@ private:
     void ShowRef();
     // The voucher as the window holds it now (the date from its box).
     TInOutVoucher Current() const;
-    void TakeSnapshot();
     void ReportReadError(const QString &error);
+
+    // What the save takes from the window besides the payment lines, and the pick boxes as typed.
+    struct TEntry
+    {
+        QDate Date;
+        QString Remark;
+        int AccountId = 0;
+        int RefId = 0;
+        QString RefAlias;
+        QString RefName;
+        Currency NoteAmount;
+        QString AccountText;
+        QString RefText;
+        bool operator==(const TEntry &) const = default;
+    };
+    TEntry Entry() const;
 
     TInOutVoucher m_voucher;
     int m_direction = idUndecided;
     Currency m_total;
-    TInOutStored m_stored;
-    // The payment lines as last loaded or saved, to tell whether they were changed.
-    std::vector<TPaymentRow> m_storedPayments;
+    TEntry m_loadedEntry;
 };
 
 // The openers the voucher dispatch calls for type 50 (right 50 checked first).

@@ -95,7 +95,6 @@ void TfrmItemVoucherEditor::BuildHeaderBoxes(QWidget *body, const QString &partn
     vat->addWidget(new QLabel(QStringLiteral("%"), eTaxType->parentWidget()));
     eTaxRate->installEventFilter(this);
     CloseOnEscape(eTaxRate);
-    connect(eTaxRate, &QLineEdit::textEdited, this, [this] { Modified = true; });
 
     connect(eInCharge, &TPickBox::PickRequested, this, &TfrmItemVoucherEditor::actSelectInChargeExecute);
     connect(eTaxType, &TPickBox::PickRequested, this, &TfrmItemVoucherEditor::actSelectTaxTypeExecute);
@@ -202,7 +201,6 @@ QGroupBox *TfrmItemVoucherEditor::BuildAmountBox(QWidget *body, const QString &t
     amountGrid->addWidget(lblItemTotal, 3, 1);
     FitAmounts({lblSupplyPrice, lblTax, eDiscount, lblItemTotal});
     eDiscount->installEventFilter(this);
-    connect(eDiscount, &QLineEdit::textEdited, this, [this] { Modified = true; });
     return amount;
 }
 
@@ -234,7 +232,6 @@ QGridLayout *TfrmItemVoucherEditor::BuildCostBox(QWidget *body, const QString &t
     grid->addWidget(lblTotal, 2, 1);
     FitAmounts({m_otherCostBox, eCardFee, lblTotal});
     m_otherCostBox->installEventFilter(this);
-    connect(m_otherCostBox, &QLineEdit::textEdited, this, [this] { Modified = true; });
     return grid;
 }
 
@@ -382,7 +379,7 @@ bool TfrmItemVoucherEditor::ReadTaxRate(Currency &rate)
                        Title());
 }
 
-bool TfrmItemVoucherEditor::AmountBoxReadable(QLineEdit *box, bool refuse)
+bool TfrmItemVoucherEditor::AmountBoxReadable(QLineEdit *box, bool refuse) const
 {
     // Read before the box's own reading, which takes what is no number as 0.
     QString text = box->text().trimmed();
@@ -419,19 +416,37 @@ void TfrmItemVoucherEditor::ReportMissingVoucher(int id)
                          TDialogs::Warning);
 }
 
-void TfrmItemVoucherEditor::ShowOpened(bool modified)
+void TfrmItemVoucherEditor::ShowOpened()
 {
     RecalcCardFee();
     RecalcTotals();
     RecalcPaymentTotal();
     m_loading = false;
-    Modified = modified;
     SkipCloseQuestion = false;
     show();
     eDate->setFocus();
     ShowPartnerInfo();
     SyncGridCurrent();
     ShowItemInfo();
+}
+
+void TfrmItemVoucherEditor::HeaderEntry(TItemVoucherEntry &entry, Currency itemPriceAndTax) const
+{
+    entry.Date = eDate->date();
+    entry.PartnerId = m_partnerBox->Id();
+    entry.PartnerName = m_partnerBox->Text();
+    entry.InChargeId = eInCharge->Id();
+    entry.InChargeName = eInCharge->Text();
+    entry.TaxType = eTaxType->Id();
+    entry.TaxRate = FigureValueText(eTaxRate->text());
+    // Read as the save reads them: "10%" and the amount it comes to are one discount.
+    const auto amount = [this](QLineEdit *box, const std::function<Currency(const QString &)> &read) {
+        return AmountBoxReadable(box, false) ? read(box->text()).toString() : box->text();
+    };
+    entry.Discount = amount(eDiscount, [itemPriceAndTax](const QString &text) {
+        return DiscountFromText(text, itemPriceAndTax);
+    });
+    entry.OtherCost = amount(m_otherCostBox, &OtherCostFromText);
 }
 
 void TfrmItemVoucherEditor::LoadPayments()
@@ -536,7 +551,6 @@ int TfrmItemVoucherEditor::PickPartner(const QString &prompt, const QString &fil
     m_partnerBox->SetRecord(partner.ShortName, partner.PKId);
     if (partner.InChargeId > 0)
         eInCharge->SetRecord(partner.InChargeName, partner.InChargeId);
-    Modified = true;
     try {
         LoadPartnerInfo(partner.PKId);
     } catch (const EDatabaseError &e) {
@@ -554,7 +568,6 @@ void TfrmItemVoucherEditor::actSelectInChargeExecute()
         employee.PKId <= 0)
         return;
     eInCharge->SetRecord(employee.FullName, employee.PKId);
-    Modified = true;
 }
 
 void TfrmItemVoucherEditor::actSelectTaxTypeExecute()
@@ -569,7 +582,6 @@ void TfrmItemVoucherEditor::actSelectTaxTypeExecute()
         eTaxRate->setFocus();
         eTaxRate->selectAll();
     }
-    Modified = true;
     if (RecalcLinesForTaxType())
         RecalcTotals();
 }
@@ -676,7 +688,6 @@ bool TfrmItemVoucherEditor::AppendCashForBalance()
         return false;
     Payments().Append(row);
     ePayment->AddLine(row.PKId, Payments().ListText(row));
-    Modified = true;
     PaymentsChanged(false);
     return true;
 }

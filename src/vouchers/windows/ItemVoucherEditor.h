@@ -53,6 +53,37 @@ struct TLineGridNames
     QString DeleteAction;
 };
 
+// What the save of a sales or purchase voucher takes from its window besides the payment lines, to tell
+// whether anything changed: equal entries are saved alike. A box holding no figure counts by its text.
+struct TItemVoucherEntry
+{
+    struct TLine
+    {
+        int PKId = 0;
+        int ItemNo = 0;
+        int ItemId = 0;
+        QString Kind;
+        Currency Quantity;
+        Currency UnitPrice;
+        Currency SupplyPrice;
+        Currency Tax;
+        QString PriceType;
+        bool operator==(const TLine &) const = default;
+    };
+    QDate Date;
+    int PartnerId = 0;
+    QString PartnerName;
+    int InChargeId = 0;
+    QString InChargeName;
+    int TaxType = 0;
+    QString TaxRate;
+    QString Discount;
+    QString OtherCost;
+    QStringList Memos;
+    std::vector<TLine> Lines; // the visible lines in order; deleted ones are missing
+    bool operator==(const TItemVoucherEntry &) const = default;
+};
+
 // A partner report of the related menu; lastMonth: the last month of the partner picked.
 struct TPartnerReport
 {
@@ -134,7 +165,7 @@ protected:
     virtual void RecalcLineTaxes(int taxType, Currency rate) = 0;
 
     // --- what the window states ---
-    // The line dialogs; each sets Modified when it changed a line.
+    // The line dialogs.
     virtual void AppendLine(Currency taxRate) = 0;
     virtual void EditLine(Currency taxRate) = 0;
     virtual void DeleteLine() = 0;
@@ -149,8 +180,6 @@ protected:
     // Enter in the discount or the other-cost box.
     virtual void AmountBoxEntered(QLineEdit *box);
 
-    // Only a change asks on closing: a voucher opened, printed or saved and left as it was closes at once.
-    bool HoldsChanges() const override { return Modified; }
     int PaymentPartnerId() const override;
     int DefaultPaymentType(TPaymentKind kind) const override;
     Currency DefaultPaymentAmount() const override;
@@ -202,7 +231,7 @@ protected:
     bool ReadTaxRate(Currency &rate);
     // Whether the discount box (an amount or a percentage such as "10%") or the other-cost box (an amount)
     // holds a figure; when not and refuse is set, says so with the text kept and the focus in the box.
-    bool AmountBoxReadable(QLineEdit *box, bool refuse);
+    bool AmountBoxReadable(QLineEdit *box, bool refuse) const;
     // The discount or other-cost box's figure taken into the totals.
     void AmountBoxApplied(QLineEdit *box);
     void LinesChanged();
@@ -219,7 +248,9 @@ protected:
     void ReportReadError(const EDatabaseError &e);
     void ReportMissingVoucher(int id);
     // Everything read: the totals, then the window shown with the partner's and the item's facts.
-    void ShowOpened(bool modified);
+    void ShowOpened();
+    // The header boxes as the save reads them, into the entry.
+    void HeaderEntry(TItemVoucherEntry &entry, Currency itemPriceAndTax) const;
 
     TItemVoucherKind m_kind;
     TPickBox *m_partnerBox = nullptr;
@@ -248,6 +279,8 @@ template<class THeader, class TLine, class TInfo> struct TItemVoucherFields
     int THeader::*InChargeId;
     QString THeader::*InChargeName;
     Currency THeader::*OtherCost;
+    QString THeader::*DocumentMemo; // a second memo the header keeps, or nullptr
+    QString TLine::*Kind;
     QString TInfo::*LastDate;
     bool (*ReadHeader)(int id, THeader &header);
     void (*ReadLines)(int id, TVoucherLineSet<TLine> &lines, bool &renumbered, int &nextSeqNo,
@@ -290,7 +323,9 @@ public:
             ReportReadError(e);
             return false;
         }
-        ShowOpened(id == 0 || m_linesRenumbered);
+        ShowOpened();
+        MarkLoaded();
+        ForgetRenumberedLines();
         return true;
     }
 
@@ -395,13 +430,29 @@ public:
                 m_fields.Save(m_header, m_lines, Payments(), progress);
             }))
             return false;
-        Modified = false;
         LinesChanged();
         AfterSave();
         RefreshMainVoucherList(m_header.Id);
-        SkipCloseQuestion = true;
         DefaultDate = m_header.Date;
+        MarkLoaded();
         return true;
+    }
+
+    // The voucher as its save would take it (the payment lines aside).
+    TItemVoucherEntry Entry() const
+    {
+        TItemVoucherEntry entry;
+        HeaderEntry(entry, m_header.ItemPrice + m_header.Tax);
+        entry.Memos << m_header.Remark;
+        if (m_fields.DocumentMemo)
+            entry.Memos << m_header.*m_fields.DocumentMemo;
+        for (const TLine &line : m_lines.Lines) {
+            if (line.State < lsDeleted)
+                entry.Lines.push_back({line.PKId, line.ItemNo, line.ItemId, line.*m_fields.Kind,
+                                       line.Quantity, line.UnitPrice, line.SupplyPrice, line.Tax,
+                                       line.PriceType});
+        }
+        return entry;
     }
 
     THeader &Header() { return m_header; }
@@ -468,14 +519,29 @@ protected:
         m_loading = false;
         ShowPartnerInfo();
         ShowItemInfo();
+        MarkLoaded();
     }
 
     void DateChanged() override
     {
         if (m_loading)
             return;
-        Modified = true;
         m_lines.MarkAllChanged();
+    }
+
+    bool FieldsChanged() const override { return Entry() != m_loadedEntry; }
+    void TakeLoadedFields() override { m_loadedEntry = Entry(); }
+    // The lines the load had to renumber are stored under other numbers than those the save writes.
+    void ForgetRenumberedLines()
+    {
+        size_t visible = 0;
+        for (const TLine &line : m_lines.Lines) {
+            if (line.State >= lsDeleted)
+                continue;
+            if (line.State == lsChanged && visible < m_loadedEntry.Lines.size())
+                m_loadedEntry.Lines[visible].ItemNo = 0;
+            ++visible;
+        }
     }
 
     int CurrentTransactId() const override { return m_header.Id; }
@@ -495,6 +561,7 @@ protected:
     THeader m_header;
     TVoucherLineSet<TLine> m_lines;
     std::vector<TInfo> m_itemInfo;
+    TItemVoucherEntry m_loadedEntry;
 
 private:
     TFields m_fields;

@@ -48,6 +48,8 @@ TPurchaseVoucherEditor::TFields PurchaseFields()
             &TPurchaseHeader::InChargeId,
             &TPurchaseHeader::InChargeName,
             &TPurchaseHeader::PurchaseCost,
+            nullptr,
+            &TPurchaseLine::PurchaseType,
             &TPurchaseItemInfo::LastPurchaseDate,
             &LoadPurchaseHeader,
             &LoadPurchaseLines,
@@ -246,22 +248,19 @@ void TfrmPurchaseEditor::CurrentLineChanged()
 
 void TfrmPurchaseEditor::AppendLine(Currency taxRate)
 {
-    if (AppendPurchaseLine(m_lines, m_itemInfo, eSupplier->Id(), taxRate, eTaxType->Id(), m_nextItemNo,
-                           m_nextSeqNo, [this] { CurrentLineChanged(); }))
-        Modified = true;
+    AppendPurchaseLine(m_lines, m_itemInfo, eSupplier->Id(), taxRate, eTaxType->Id(), m_nextItemNo,
+                       m_nextSeqNo, [this] { CurrentLineChanged(); });
 }
 
 void TfrmPurchaseEditor::EditLine(Currency taxRate)
 {
-    if (EditPurchaseLine(m_lines, m_itemInfo, eSupplier->Id(), false, taxRate, eTaxType->Id(), m_nextItemNo,
-                         m_nextSeqNo, [this] { CurrentLineChanged(); }))
-        Modified = true;
+    EditPurchaseLine(m_lines, m_itemInfo, eSupplier->Id(), false, taxRate, eTaxType->Id(), m_nextItemNo,
+                     m_nextSeqNo, [this] { CurrentLineChanged(); });
 }
 
 void TfrmPurchaseEditor::DeleteLine()
 {
-    if (DeletePurchaseLine(m_lines))
-        Modified = true;
+    DeletePurchaseLine(m_lines);
 }
 
 // --- payments ---
@@ -304,8 +303,6 @@ void TfrmPurchaseEditor::EditMemo()
     QString remark = m_header.Remark;
     if (!EditRemark(remark))
         return;
-    if (remark != m_header.Remark)
-        Modified = true;
     m_header.Remark = remark;
 }
 

@@ -236,7 +236,8 @@ TfrmQuoteEditor::TfrmQuoteEditor(QWidget *parent)
     connect(lblMoveDown, &TClickLabel::clicked, this, &TfrmQuoteEditor::actMoveDownExecute);
     connect(lblPrint, &TClickLabel::clicked, this, &TfrmQuoteEditor::lblPrintClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmQuoteEditor::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // "취소" gives up what was typed without a question.
+    connect(btnCancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     connect(eCustomer, &TPickBox::PickRequested, this, &TfrmQuoteEditor::PickCustomer);
     connect(eTaxType, &TPickBox::PickRequested, this, &TfrmQuoteEditor::PickTaxType);
     for (int i = 0; i < conditions.size(); ++i)
@@ -282,6 +283,7 @@ void TfrmQuoteEditor::InitNew()
     ShowNumber();
     ShowLines();
     SetTotals(Currency(), Currency(), Currency());
+    m_loaded = Quote();
     eEntered->setFocus();
 }
 
@@ -316,6 +318,7 @@ bool TfrmQuoteEditor::LoadQuote(const QString &quoteNo)
     ShowLines();
     // The totals as stored, until a line changes them.
     SetTotals(quote.SupplyPrice, quote.Tax, quote.Amount);
+    m_loaded = Quote();
     eEntered->setFocus();
     return true;
 }
@@ -362,7 +365,30 @@ bool TfrmQuoteEditor::StoreQuote()
     }
     eQuoteNo->setText(quote.QuoteNo);
     ShowNumber();
+    m_loaded = Quote();
+    m_anythingStored = true;
     return true;
+}
+
+bool TfrmQuoteEditor::HoldsChanges() const
+{
+    return !(Quote() == m_loaded);
+}
+
+bool TfrmQuoteEditor::ConfirmClose()
+{
+    if (!HoldsChanges())
+        return true;
+    const TDialogs::Button answer = AskToSaveChanges(this, Caption);
+    if (answer == TDialogs::Cancel)
+        return false;
+    return answer == TDialogs::No || StoreQuote();
+}
+
+void TfrmQuoteEditor::reject()
+{
+    if (CloseConfirmed() || ConfirmClose())
+        QDialog::reject();
 }
 
 int TfrmQuoteEditor::CurrentLine() const
@@ -624,7 +650,7 @@ bool NewQuote()
         return false;
     TfrmQuoteEditor editor(QApplication::activeWindow());
     editor.InitNew();
-    return editor.exec() == QDialog::Accepted;
+    return editor.exec() == QDialog::Accepted || editor.AnythingStored();
 }
 
 bool EditQuote(const QString &quoteNo)
@@ -634,7 +660,7 @@ bool EditQuote(const QString &quoteNo)
     TfrmQuoteEditor editor(QApplication::activeWindow());
     if (!editor.LoadQuote(quoteNo))
         return false;
-    return editor.exec() == QDialog::Accepted;
+    return editor.exec() == QDialog::Accepted || editor.AnythingStored();
 }
 
 bool DeleteQuote(const QString &quoteNo)

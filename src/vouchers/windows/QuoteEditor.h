@@ -2,6 +2,7 @@
 
 #include "masters/windows/ClickLabel.h"
 #include "vouchers/services/Quotes.h"
+#include "windows/ClosingWindows.h"
 
 #include <QDialog>
 
@@ -17,7 +18,8 @@ class TPickBox;
 // The quote editor "견적서": the date, the customer and the person addressed, the VAT treatment, the five
 // conditions with their phrase picks, a memo and the item lines with their totals. "저장" stores the quote
 // and its lines at once (numbering a new one); a failure is shown and the window keeps what was typed.
-class TfrmQuoteEditor : public QDialog
+// Esc and the close box ask first when the quote differs from what was loaded or stored; "취소" does not.
+class TfrmQuoteEditor : public QDialog, public TChangeHolder
 {
     Q_OBJECT
 public:
@@ -31,6 +33,14 @@ public:
     TQuote Quote() const;
     // Stores the quote; a new one takes its number, shown from then on. False (the user told) on failure.
     bool StoreQuote();
+    // Something was stored from this editor (by "저장", the print or the close question).
+    bool AnythingStored() const { return m_anythingStored; }
+
+    // The quote differs from the one last loaded, started or stored.
+    bool HoldsChanges() const override;
+    // "변경된 내용을 저장하시겠습니까?" when the quote holds changes: 예 stores, 아니오 gives them up, 취소
+    // keeps the window. True when it may close.
+    bool ConfirmClose() override;
 
     std::vector<TQuoteLine> &Lines() { return m_lines; }
     int CurrentLine() const;
@@ -84,6 +94,10 @@ public:
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
 
+public slots:
+    // Esc and the close box: the close question first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -99,9 +113,11 @@ private:
     Currency m_supplyPrice;
     Currency m_tax;
     Currency m_amount;
+    TQuote m_loaded;
+    bool m_anythingStored = false;
 };
 
-// Right 210101. The editor for a new quote; true when it was stored.
+// Right 210101. The editor for a new quote; true when anything was stored.
 bool NewQuote();
 // Right 210101. The editor for a stored quote; true when it was stored again.
 bool EditQuote(const QString &quoteNo);

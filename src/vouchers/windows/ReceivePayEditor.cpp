@@ -5,6 +5,7 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/FunctionOpeners.h"
 #include "vouchers/windows/PaymentListBox.h"
 #include "vouchers/windows/RemarkDialogs.h"
@@ -246,7 +247,7 @@ bool TfrmReceivePayEditor::Open(int id, const QDate &defaultDate)
     }
     RecalcPaymentTotal();
     ShowPartnerInfo();
-    MarkStored();
+    MarkLoaded();
     SkipCloseQuestion = false;
     show();
     eDate->setFocus();
@@ -279,10 +280,27 @@ void TfrmReceivePayEditor::LoadPayments()
     m_effectAtLoad = ReceivePayEffect(ReceivePayPaymentTotal(Payments()), m_cardFee);
 }
 
-void TfrmReceivePayEditor::MarkStored()
+bool TfrmReceivePayEditor::TEntry::operator==(const TEntry &other) const
 {
-    Modified = false;
-    m_storedDiscountText = eDiscount->text();
+    return Header.Date == other.Header.Date && Header.PartnerId == other.Header.PartnerId &&
+           Header.PartnerName == other.Header.PartnerName && Header.InChargeId == other.Header.InChargeId &&
+           Header.InChargeName == other.Header.InChargeName && Header.Remark == other.Header.Remark &&
+           Discount == other.Discount;
+}
+
+TfrmReceivePayEditor::TEntry TfrmReceivePayEditor::Entry() const
+{
+    return {CollectHeader(), FigureValueText(eDiscount->text())};
+}
+
+bool TfrmReceivePayEditor::FieldsChanged() const
+{
+    return !(Entry() == m_loadedEntry);
+}
+
+void TfrmReceivePayEditor::TakeLoadedFields()
+{
+    m_loadedEntry = Entry();
 }
 
 // --- totals and the partner panel ---
@@ -409,24 +427,6 @@ TReceivePayHeader TfrmReceivePayEditor::CollectHeader() const
     return header;
 }
 
-bool TfrmReceivePayEditor::IsHeaderChanged() const
-{
-    try {
-        return ReceivePayHeaderChanged(CollectHeader(), m_paymentTotal);
-    } catch (const EDatabaseError &) {
-        // Unknown counts as changed: the user is asked rather than losing what was typed.
-        return true;
-    }
-}
-
-bool TfrmReceivePayEditor::HoldsChanges() const
-{
-    // A changed discount counts too: closing without the question would drop it.
-    if (Modified || eDiscount->text() != m_storedDiscountText)
-        return true;
-    return IsHeaderChanged();
-}
-
 bool TfrmReceivePayEditor::ReadDiscount(Currency &discount)
 {
     return ReadFigureBox(eDiscount, discount, TFigureRule::Amount().Optional());
@@ -458,12 +458,11 @@ bool TfrmReceivePayEditor::SaveVoucher()
     RecalcCardFee();
     m_paymentTotal = ReceivePayPaymentTotal(Payments());
     m_effectAtLoad = ReceivePayEffect(m_paymentTotal, m_cardFee);
-    MarkStored();
     RecalcPaymentTotal();
     ShowPartnerInfo();
     RefreshMainVoucherList(m_header.Id);
-    SkipCloseQuestion = true;
     DefaultDate = m_header.Date;
+    MarkLoaded();
     return true;
 }
 
@@ -481,7 +480,7 @@ void TfrmReceivePayEditor::StartNewVoucher()
     }
     RecalcPaymentTotal();
     ShowPartnerInfo();
-    MarkStored();
+    MarkLoaded();
 }
 
 void TfrmReceivePayEditor::EditMemo()

@@ -59,7 +59,6 @@ public:
     void RecalcCardFee();
     void ShowPartnerInfo();
     void ShowPartnerBalance();
-    bool IsHeaderChanged() const;
     void actSelectPartnerExecute();
     void actSelectInChargeExecute();
 
@@ -90,7 +89,8 @@ protected:
     int PaymentPartnerId() const override;
     int DefaultPaymentType(TPaymentKind kind) const override;
     void PaymentsChanged(bool card) override;
-    bool HoldsChanges() const override;
+    bool FieldsChanged() const override;
+    void TakeLoadedFields() override;
 
 private:
     QWidget *BuildBasics(QWidget *body);
@@ -102,8 +102,15 @@ private:
     TReceivePayHeader CollectHeader() const;
     // The discount box read as a number, 0 when it is none; false (the user told) when it is too large.
     bool ReadDiscount(Currency &discount);
-    // Takes the loaded or saved state as the one the close question compares with.
-    void MarkStored();
+
+    // What the save takes from the window besides the payment lines.
+    struct TEntry
+    {
+        TReceivePayHeader Header;
+        QString Discount;
+        bool operator==(const TEntry &other) const;
+    };
+    TEntry Entry() const;
 
     TReceivePayTexts m_texts;
     TReceivePayHeader m_header;
@@ -113,5 +120,5 @@ private:
     Currency m_shownBalance;
     // The partner whose balance already holds the stored voucher's effect.
     int m_storedPartnerId = 0;
-    QString m_storedDiscountText;
+    TEntry m_loadedEntry;
 };

@@ -58,6 +58,8 @@ TSaleVoucherEditor::TFields SaleFields()
             &TSaleHeader::SalesmanId,
             &TSaleHeader::SalesmanName,
             &TSaleHeader::OtherCost,
+            &TSaleHeader::StatementRemark,
+            &TSaleLine::SaleType,
             &TItemInfo::LastSaleDate,
             &LoadSaleHeader,
             &LoadSaleLines,
@@ -228,6 +230,8 @@ bool TfrmSaleEditor::OpenFromQuote(const QString &quoteNo)
         LoadHeader();
         LoadLines();
         LoadPayments();
+        // What the quote fills in is not in the books yet: it counts as changed.
+        MarkLoaded();
         if (quote.CustomerId > 0) {
             eCustomer->SetRecord(quote.CustomerName, quote.CustomerId);
             if (quote.SalesmanId > 0)
@@ -246,7 +250,7 @@ bool TfrmSaleEditor::OpenFromQuote(const QString &quoteNo)
     m_itemInfo.clear();
     AddMissingItemInfo(m_itemInfo, m_lines, quote.CustomerId);
     LinesChanged();
-    ShowOpened(true);
+    ShowOpened();
     return true;
 }
 
@@ -333,25 +337,19 @@ void TfrmSaleEditor::AfterLineCommand()
 
 void TfrmSaleEditor::AppendLine(Currency taxRate)
 {
-    bool modified = Modified;
-    NewSaleLine(m_lines, m_itemInfo, eCustomer->Id(), m_header.Id, m_nextSeqNo, m_nextItemNo, eTaxType->Id(),
-                taxRate, modified, [this] { LinesChanged(); });
-    Modified = modified;
+    NewSaleLine(m_lines, m_itemInfo, eCustomer->Id(), m_nextSeqNo, m_nextItemNo, eTaxType->Id(), taxRate,
+                [this] { LinesChanged(); });
 }
 
 void TfrmSaleEditor::EditLine(Currency taxRate)
 {
-    bool modified = Modified;
     EditSaleLine(m_lines, m_itemInfo, eCustomer->Id(), m_nextSeqNo, m_nextItemNo, eTaxType->Id(), taxRate,
-                 modified, false, [this] { LinesChanged(); });
-    Modified = modified;
+                 false, [this] { LinesChanged(); });
 }
 
 void TfrmSaleEditor::DeleteLine()
 {
-    bool modified = Modified;
-    DeleteSaleLine(m_lines, m_itemInfo, modified);
-    Modified = modified;
+    DeleteSaleLine(m_lines);
 }
 
 void TfrmSaleEditor::AdjustLinePrice(int mode, Currency percentage)
@@ -386,7 +384,6 @@ void TfrmSaleEditor::lblAdjustPriceClick()
             m_lines.Current = row;
             AdjustLinePrice(mode, percentage);
         }
-        Modified = true;
         m_lines.Current = remembered;
         LinesChanged();
     }
@@ -446,8 +443,6 @@ void TfrmSaleEditor::EditMemo()
     QString statement = m_header.StatementRemark;
     if (!EditRemarkSale(remark, statement))
         return;
-    if (remark != m_header.Remark || statement != m_header.StatementRemark)
-        Modified = true;
     m_header.Remark = remark;
     m_header.StatementRemark = statement;
 }
@@ -456,7 +451,7 @@ void TfrmSaleEditor::EditMemo()
 
 void TfrmSaleEditor::PrintSaved(const std::function<void(int)> &print, const QString &question)
 {
-    if (Modified) {
+    if (HoldsChanges()) {
         const TDialogs::Button answer =
             TDialogs::MessageBox(question, Title(), TDialogs::Warning,
                                  TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
@@ -472,7 +467,6 @@ void TfrmSaleEditor::PrintInvoiceClick()
     const auto print = SaleDocumentPrinters().PrintInvoice;
     if (!print)
         return;
-    SkipCloseQuestion = false;
     PrintSaved(
         print,
         QStringLiteral("거래명세표를 인쇄하기 전에 변경된 내용을 저장해야 합니다. 지금 저장하시겠습니까?"));

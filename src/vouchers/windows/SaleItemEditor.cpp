@@ -290,19 +290,17 @@ bool TfrmSaleItemEditor::KeyInField(QWidget *field, QKeyEvent *event)
     return TfrmVoucherLineEditor::KeyInField(field, event);
 }
 
-void NewSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int customerId, int, int &nextSeqNo,
-                 int &nextItemNo, int taxType, Currency taxRate, bool &modified,
-                 const std::function<void()> &linesChanged)
+void NewSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int customerId, int &nextSeqNo,
+                 int &nextItemNo, int taxType, Currency taxRate, const std::function<void()> &linesChanged)
 {
     TfrmSaleItemEditor dialog(lines, itemInfo, customerId, taxType, taxRate, nextSeqNo, nextItemNo,
                               linesChanged, QApplication::activeWindow());
     dialog.StartNewLine();
     dialog.exec();
-    modified = modified || dialog.AnythingSaved();
 }
 
 void EditSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int customerId, int &nextSeqNo,
-                  int &nextItemNo, int taxType, Currency taxRate, bool &modified, bool startOnUnitPrice,
+                  int &nextItemNo, int taxType, Currency taxRate, bool startOnUnitPrice,
                   const std::function<void()> &linesChanged)
 {
     TfrmSaleItemEditor dialog(lines, itemInfo, customerId, taxType, taxRate, nextSeqNo, nextItemNo,
@@ -311,13 +309,11 @@ void EditSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int cus
     if (startOnUnitPrice)
         dialog.eUnitPrice->setFocus();
     dialog.exec();
-    modified = modified || dialog.AnythingSaved();
 }
 
-void DeleteSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &, bool &modified)
+void DeleteSaleLine(TSaleLineSet &lines)
 {
     if (lines.VisibleCount() == 0 || !lines.CurrentLine() || !ConfirmDelete())
         return;
     lines.DeleteCurrent();
-    modified = true;
 }

@@ -56,14 +56,13 @@ private:
     bool m_hasInfo = false;
 };
 
-// Adds lines to the voucher in the dialog; the numbers are raised and modified is set when a line was
-// saved. The voucher id is not used (the numbering is the window's).
-void NewSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int customerId, int voucherId,
-                 int &nextSeqNo, int &nextItemNo, int taxType, Currency taxRate, bool &modified,
+// Adds lines to the voucher in the dialog; the numbers are raised for every line saved.
+void NewSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int customerId, int &nextSeqNo,
+                 int &nextItemNo, int taxType, Currency taxRate,
                  const std::function<void()> &linesChanged = {});
 // Changes the current line (and steps through the others) in the dialog.
 void EditSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, int customerId, int &nextSeqNo,
-                  int &nextItemNo, int taxType, Currency taxRate, bool &modified, bool startOnUnitPrice,
+                  int &nextItemNo, int taxType, Currency taxRate, bool startOnUnitPrice,
                   const std::function<void()> &linesChanged = {});
 // Deletes the current line after the delete question.
-void DeleteSaleLine(TSaleLineSet &lines, std::vector<TItemInfo> &itemInfo, bool &modified);
+void DeleteSaleLine(TSaleLineSet &lines);

@@ -1008,22 +1008,21 @@ bool TfrmTaxBillEditor::HoldsChanges() const
     return m_ticksChanged || eCustomer->text() != m_shownCustomer || Entry() != m_shownEntry;
 }
 
-void TfrmTaxBillEditor::reject()
+bool TfrmTaxBillEditor::ConfirmClose()
 {
     CommitOpenCell();
-    if (HoldsChanges()) {
-        const TDialogs::Button answer = TDialogs::MessageBox(
-            QStringLiteral("변경된 내용을 저장하시겠습니까?"), Caption, TDialogs::Warning,
-            TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
-        if (answer == TDialogs::Cancel)
-            return;
-        if (answer == TDialogs::Yes) {
-            if (FinishCellEdit() && SaveTaxBill())
-                QDialog::accept();
-            return;
-        }
-    }
-    QDialog::reject();
+    if (!HoldsChanges())
+        return true;
+    const TDialogs::Button answer = AskToSaveChanges(this, Caption);
+    if (answer == TDialogs::Cancel)
+        return false;
+    return answer == TDialogs::No || (FinishCellEdit() && SaveTaxBill());
+}
+
+void TfrmTaxBillEditor::reject()
+{
+    if (CloseConfirmed() || ConfirmClose())
+        QDialog::reject();
 }
 
 bool TfrmTaxBillEditor::eventFilter(QObject *watched, QEvent *event)

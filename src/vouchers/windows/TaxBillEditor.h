@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vouchers/services/TaxBillComposition.h"
+#include "windows/ClosingWindows.h"
 
 #include <QDialog>
 
@@ -22,7 +23,7 @@ class TDatePicker;
 class TTaxBillCellDelegate;
 
 // "세금계산서 발행": a bill written by hand or composed from the partner's sales, new or stored.
-class TfrmTaxBillEditor : public QDialog
+class TfrmTaxBillEditor : public QDialog, public TChangeHolder
 {
     Q_OBJECT
 public:
@@ -100,6 +101,12 @@ public:
     QPushButton *btnCancel = nullptr;
     QAction *actSaveAndClose = nullptr;
 
+    // The bill or the ticks differ from those last loaded or saved.
+    bool HoldsChanges() const override;
+    // "변경된 내용을 저장하시겠습니까?" when the bill holds changes (a cell still open counts): 예 saves,
+    // 아니오 gives them up, 취소 keeps the window. True when it may close.
+    bool ConfirmClose() override;
+
 public slots:
     // Esc, the close box and Alt+F4: a bill holding changes asks whether to save them first.
     void reject() override;
@@ -141,7 +148,6 @@ private:
     // The bill as the form holds it, the lines as the grid shows them.
     TTaxBillEntry Entry() const;
     void MarkUnchanged();
-    bool HoldsChanges() const;
 
     int m_taxBillId = 0;
     int m_customerId = 0;       // eCustomer.Tag

@@ -289,8 +289,6 @@ TPickBox *TfrmVoucherEditor::AddPickBox(const QString &name, QWidget *parent)
 {
     auto *box = new TPickBox(name, parent);
     box->Edit->installEventFilter(this);
-    // Typing lets the picked record go: a change even before another is picked.
-    connect(box, &TPickBox::Edited, this, [this] { Modified = true; });
     m_pickBoxes.append(box);
     CloseOnEscape(box->Edit);
     return box;
@@ -384,7 +382,6 @@ void TfrmVoucherEditor::btnSaveAndNewClick()
             m_title, TDialogs::Warning, TDialogs::Yes | TDialogs::No, TDialogs::No) != TDialogs::Yes)
         return;
     StartNewVoucher();
-    Modified = false;
     SkipCloseQuestion = false;
     eDate->setFocus();
 }
@@ -395,19 +392,37 @@ void TfrmVoucherEditor::btnCancelClick()
     close();
 }
 
+bool TfrmVoucherEditor::HoldsChanges() const
+{
+    return FieldsChanged() || m_payments.Entry() != m_loadedPayments;
+}
+
+void TfrmVoucherEditor::MarkLoaded()
+{
+    TakeLoadedFields();
+    m_loadedPayments = m_payments.Entry();
+}
+
+bool TfrmVoucherEditor::ConfirmClose()
+{
+    if (SkipCloseQuestion || !HoldsChanges())
+        return true;
+    const TDialogs::Button answer = AskToSaveChanges(this, m_title);
+    if (answer == TDialogs::Yes && IsBlankNewVoucher()) {
+        TDialogs::MessageBox(QStringLiteral("거래처와 품목이 없는 전표는 저장하지 않습니다."), m_title,
+                             TDialogs::Information);
+        return true;
+    }
+    if (answer == TDialogs::Cancel)
+        return false;
+    return answer == TDialogs::No || SaveVoucher();
+}
+
 void TfrmVoucherEditor::closeEvent(QCloseEvent *event)
 {
-    if (!SkipCloseQuestion && HoldsChanges()) {
-        const TDialogs::Button answer = TDialogs::MessageBox(
-            QStringLiteral("변경된 내용을 저장하시겠습니까?"), m_title, TDialogs::Warning,
-            TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
-        if (answer == TDialogs::Yes && IsBlankNewVoucher()) {
-            TDialogs::MessageBox(QStringLiteral("거래처와 품목이 없는 전표는 저장하지 않습니다."), m_title,
-                                 TDialogs::Information);
-        } else if (answer == TDialogs::Cancel || (answer == TDialogs::Yes && !SaveVoucher())) {
-            event->ignore();
-            return;
-        }
+    if (!CloseConfirmed() && !ConfirmClose()) {
+        event->ignore();
+        return;
     }
     if (m_storesLayout && !m_layoutSaved) {
         SaveLayout();
@@ -430,10 +445,7 @@ bool TfrmVoucherEditor::BringForward(int transactId)
         auto *editor = qobject_cast<TfrmVoucherEditor *>(widget);
         if (!editor || !editor->isVisible() || editor->CurrentTransactId() != transactId)
             continue;
-        if (editor->isMinimized())
-            editor->showNormal();
-        editor->raise();
-        editor->activateWindow();
+        BringWindowForward(editor);
         return true;
     }
     return false;
@@ -476,7 +488,6 @@ void TfrmVoucherEditor::AppendPayment(TPaymentKind kind)
     const TPaymentRow &row = m_payments.Rows().back();
     ePayment->AddLine(row.PKId, m_payments.ListText(row));
     ePayment->setCurrentRow(ePayment->count() - 1);
-    Modified = true;
     PaymentsChanged(kind == TPaymentKind::Card);
 }
 
@@ -504,7 +515,6 @@ void TfrmVoucherEditor::ModifyPayment()
         if (QListWidgetItem *item = ePayment->ItemOf(pkid))
             item->setText(m_payments.ListText(*changed));
     }
-    Modified = true;
     PaymentsChanged(type == 231 || type == 232);
 }
 
@@ -516,7 +526,6 @@ void TfrmVoucherEditor::DeletePayment()
     if (!m_payments.Remove(pkid))
         return;
     delete ePayment->ItemOf(pkid);
-    Modified = true;
     PaymentsChanged(true);
 }
 

@@ -3,6 +3,7 @@
 #include "base/Currency.h"
 #include "masters/windows/ClickLabel.h"
 #include "vouchers/services/PaymentLines.h"
+#include "windows/ClosingWindows.h"
 
 #include <QFrame>
 #include <QWidget>
@@ -63,22 +64,28 @@ enum class TPaymentKind { Cash, Bank, Note, Card };
 //     working on Payments();
 //   - the links "메모사항" (Ctrl+M) and "관련항목 >>" with its menu (AddReportLink: an entry opened through
 //     the function registry, disabled while its code has no opener), and room for more links;
-//   - the buttons "저장후추가", "저장후닫기(&S)" (Ctrl+S, F11) and "취소", the flags Modified and
-//     SkipCloseQuestion with the close question, and the refresh of the main window's voucher list.
+//   - the buttons "저장후추가", "저장후닫기(&S)" (Ctrl+S, F11) and "취소", the close question asked when
+//     what the save would write differs from what was loaded or last saved (not after "취소"), and the
+//     refresh of the main window's voucher list.
 //
 // A derived voucher window builds its own fields into Body(), places eDate, its pick boxes and
 // PaymentPanel() there, calls LoadLayout() at the end of its constructor, and states what it does
 // through the virtual functions below. Saves never close the window on failure: the window stays open
 // with everything the user typed.
-class TfrmVoucherEditor : public QWidget
+class TfrmVoucherEditor : public QWidget, public TChangeHolder
 {
     Q_OBJECT
 public:
     ~TfrmVoucherEditor() override;
 
-    // Changed since the last save: the print links ask to save first.
-    bool Modified = false;
-    // The close asks no question (set by "취소" and by a save).
+    // What the save would write (the window's fields and its payment lines) differs from what the window
+    // loaded or last saved: closing asks, and the print links ask to save first.
+    bool HoldsChanges() const override;
+    // "변경된 내용을 저장하시겠습니까?" when the window holds changes: 예 saves, 아니오 gives them up, 취소
+    // keeps the window. True when it may close.
+    bool ConfirmClose() override;
+
+    // The close asks no question (set by "취소").
     bool SkipCloseQuestion = false;
     // The date a new voucher starts with.
     QDate DefaultDate;
@@ -139,8 +146,8 @@ protected:
     // --- what a derived voucher window states ---
     // Saves the voucher; true on success. On failure it has told the user and keeps everything as typed.
     virtual bool SaveVoucher() = 0;
-    // After "저장후추가": the window shows a new voucher dated DefaultDate (Modified and SkipCloseQuestion
-    // are cleared by the frame).
+    // After "저장후추가": the window shows a new voucher dated DefaultDate, taken as loaded (MarkLoaded);
+    // SkipCloseQuestion is cleared by the frame.
     virtual void StartNewVoucher() = 0;
     // The memo link.
     virtual void EditMemo() = 0;
@@ -158,10 +165,16 @@ protected:
     // The window's own layout keys (grid columns) in its custom.ini section.
     virtual void ReadLayout(const TIniFile &ini) { Q_UNUSED(ini); }
     virtual void WriteLayout(TIniFile &ini) const { Q_UNUSED(ini); }
-    // Whether closing asks "변경된 내용을 저장하시겠습니까?" (unless SkipCloseQuestion is set).
-    virtual bool HoldsChanges() const { return true; }
+    // The window's own fields, as its save would take them, differ from those taken by MarkLoaded.
+    virtual bool FieldsChanged() const = 0;
+    // Takes the window's own fields as they stand as the loaded ones.
+    virtual void TakeLoadedFields() = 0;
     // A new voucher with nothing in it, which closing never writes, whatever the answer.
     virtual bool IsBlankNewVoucher() const { return false; }
+
+    // What the window shows now is what was loaded (after a load, a save or "저장후추가"): the fields and
+    // the payment lines.
+    void MarkLoaded();
 
     // --- building ---
     QWidget *Body() const { return m_body; }
@@ -203,6 +216,7 @@ private:
     int m_voucherType = 0;
     QSize m_minimumSize;
     TPaymentLines m_payments;
+    TPaymentLinesEntry m_loadedPayments;
     QWidget *m_body = nullptr;
     QWidget *m_paymentPanel = nullptr;
     QHBoxLayout *m_linkBar = nullptr;

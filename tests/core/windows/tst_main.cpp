@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -55,31 +56,31 @@ QAction *FindAction(const QWidget &window, const QString &text)
     return nullptr;
 }
 
-// Records the companion programs the window would start, instead of starting them.
+// Records the companion programs the window would start, instead of starting them; the companions are
+// looked for in a folder of this test's own, never in the program folder other tests share.
 struct FakeLauncher
 {
     QStringList started;
-    QStringList files;
+    QTemporaryDir folder;
     FakeLauncher()
     {
+        SetCompanionFolder(folder.path());
         SetCompanionLauncher([this](const QString &path, const QStringList &args) {
             started
                 << (QFileInfo(path).fileName() + QLatin1Char(' ') + args.join(QLatin1Char(' '))).trimmed();
             return true;
         });
     }
+    QString Path(const char *program) const { return folder.filePath(QLatin1String(program)); }
     void Provide(const char *program)
     {
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            files << path;
+        QFile file(Path(program));
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
     ~FakeLauncher()
     {
-        for (const QString &file : std::as_const(files))
-            QFile::remove(file);
         SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
+        SetCompanionFolder(QString());
     }
 };
 
@@ -552,9 +553,7 @@ private slots:
         QCOMPARE(launcher.started, QStringList{QStringLiteral("qbbackup")});
         // A missing companion is said so.
         FindAction(main, QStringLiteral("자료 정리"))->trigger();
-        launcher.files.removeAll(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(PackProgram)));
-        QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(PackProgram)));
+        QVERIFY(QFile::remove(launcher.Path(PackProgram)));
         FindAction(main, QStringLiteral("자료 정리"))->trigger();
         QVERIFY(responder.Asked.last().text.contains(QLatin1String(PackProgram)));
         QCOMPARE(launcher.started.size(), 2);
@@ -566,12 +565,11 @@ private slots:
     // off; a "no" keeps it on and later exits quiet; where the program is present it is started.
     void backupAtExitWithoutCompanion()
     {
-        const QString program =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(BackupProgram));
+        FakeLauncher launcher;
+        const QString program = launcher.Path(BackupProgram);
         QVERIFY(!QFileInfo::exists(program));
         TPreference option(QStringLiteral("Software\\Quillbrook\\Option"));
         option.DeleteValue(QStringLiteral("BackupOnExitMissingTold"));
-        FakeLauncher launcher;
         BackupOnExit = 1;
         TScriptedResponder responder;
         const auto exitOnce = [] {
@@ -598,7 +596,6 @@ private slots:
 
         // Gone again: said once more; a "yes" turns the backup at exit off, here and in the settings.
         QVERIFY(QFile::remove(program));
-        launcher.files.clear();
         responder.Queue(TDialogs::Yes);
         exitOnce();
         QCOMPARE(responder.Asked.size(), 2);

@@ -36,18 +36,12 @@ int AddPrice(int partner, int item, const QString &priceType, Currency price,
 
 QString PriceRow(int partner, int item, const QString &priceType)
 {
-    TSQLStatement st;
-    st.AddLine(QStringLiteral("select price, transactid, itemno, skey from prctable "
-                              "where busipartid=:b: and itemid=:i: and pricetype=:p:"));
-    st.SetInt64(QStringLiteral(":b:"), partner);
-    st.SetInt64(QStringLiteral(":i:"), item);
-    st.SetString(QStringLiteral(":p:"), priceType);
-    const auto q = OpenDataSet(st.GetText());
-    if (!NextRow(*q))
+    const QStringList rows = Fixture::PriceRows(item, partner, priceType);
+    if (rows.isEmpty())
         return QStringLiteral("none");
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(Currency::fromVariant(q->value(0)).toString(), q->value(1).toString(), q->value(2).toString(),
-             q->value(3).toString().left(10));
+    QStringList fields = rows.first().split(QLatin1Char('|'));
+    fields[3] = fields[3].left(10); // the date of the line's key
+    return fields.join(QLatin1Char('|'));
 }
 
 QString Price(int partner, int item, const QString &priceType = LastPriceType)

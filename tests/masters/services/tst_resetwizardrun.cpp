@@ -12,8 +12,16 @@
 #include "services/Permission.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +104,67 @@ void FillCompany()
     ExecQuery(QStringLiteral("update inoutaccount set amounttransfer = 9 where alias = 'A1'"));
 }
 
+// The kept totals' tables with their indexes, and their triggers, as the file holds them.
+QStringList KeptSchema()
+{
+    QStringList tables;
+    for (const QString &table : KeptTables::Tables())
+        tables << TSQLStatement::QuotedString(table);
+    QStringList triggers;
+    for (const QString &trigger : KeptTables::Triggers())
+        triggers << TSQLStatement::QuotedString(trigger);
+    const auto q = OpenDataSet(
+        QStringLiteral(
+            "select type || ' ' || name || ': ' || sql from sqlite_master where (type in ('table', "
+            "'index') and tbl_name in (%1)) or (type = 'trigger' and name in (%2)) order by type, name")
+            .arg(tables.join(QLatin1Char(',')), triggers.join(QLatin1Char(','))));
+    QStringList schema;
+    while (NextRow(*q))
+        schema << q->value(0).toString();
+    return schema;
+}
+
+// Kills its process, as a kill would (no handler, no rollback of its own), at its stopAt-th report: a line
+// of the log or a move of the bar.
+class TKillingLog : public TWizardLog
+{
+public:
+    explicit TKillingLog(int stopAt)
+        : m_stopAt(stopAt)
+    {}
+    void Add(const QString &) override { Reported(); }
+    void ReplaceLast(const QString &) override { Reported(); }
+    void SetProgress(int, int) override { Reported(); }
+
+private:
+    void Reported()
+    {
+        if (++m_reports == m_stopAt)
+            ::raise(SIGKILL);
+    }
+    int m_stopAt;
+    int m_reports = 0;
+};
+
+// The reset run in a process of its own, killed at its stopAt-th report; true when it was killed, false
+// when it ran to its end first.
+bool ResetKilledAt(const QString &folder, TResetScope scope, int stopAt)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60); // never left hanging
+        TKillingLog log(stopAt);
+        ::_exit(DeleteCompanyData(folder, scope, log).Done ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return true;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("the reset ended otherwise: status %d", status);
+    return false;
+}
+
 QStringList AllCounts()
 {
     QStringList counts;
@@ -123,9 +192,11 @@ private slots:
     void otherProgramStopsIt();
     void failureChangesNothing();
     void tableWithoutCounterIsOnlyEmptied();
-    void theBarMovesThroughALongDelete();
+    void theMovementsGoAtOnce();
+    void nothingOfTheDeletedBooksStaysInTheFile();
     void keptTotalsGoWithTheTransactions_data();
     void keptTotalsGoWithTheTransactions();
+    void aKilledResetDeletesAllOrNothing();
 };
 
 void TestResetWizardRun::init()
@@ -320,9 +391,10 @@ void TestResetWizardRun::tableWithoutCounterIsOnlyEmptied()
     QCOMPARE(Count(QStringLiteral("inventorytrack")), 3);
 }
 
-// The movements' delete, each row costing the kept totals' triggers, is most of a reset: the bar goes
-// through it by the statement's steps, and never back.
-void TestResetWizardRun::theBarMovesThroughALongDelete()
+// The movements are emptied at once, not row by row through the kept totals' triggers: the whole reset
+// of 40,000 of them runs a few virtual machine steps (a delete of each row would run millions), and the
+// bar goes through it table by table, never back.
+void TestResetWizardRun::theMovementsGoAtOnce()
 {
     TTestCompany company;
     FillCompany();
@@ -334,10 +406,50 @@ void TestResetWizardRun::theBarMovesThroughALongDelete()
         "from n"));
     CloseDbConnection();
     TRecordingLog log;
-    QVERIFY(DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log).Done);
+    int ticks = 0;
+    {
+        const TStatementTicks counting([&ticks] { ++ticks; });
+        QVERIFY(DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log).Done);
+    }
+    QVERIFY2(ticks <= 2, qPrintable(QString::number(ticks)));
     QVERIFY(log.Progress.Monotonic());
     QVERIFY(log.Progress.ReachedEnd());
-    QVERIFY2(log.Inside >= 10, qPrintable(QString::number(log.Inside)));
+    // The movements weigh most of the bar: it stands well within it before they go.
+    QVERIFY(std::any_of(log.Progress.Shares.cbegin(), log.Progress.Shares.cend(),
+                        [](double share) { return share > 0.2 && share < 0.8; }));
+}
+
+// The pages of the deleted rows leave the file (which shrinks to what is kept), so that no text of the
+// deleted books can be read from it; the kept master records are there.
+void TestResetWizardRun::nothingOfTheDeletedBooksStaysInTheFile()
+{
+    TTestCompany company;
+    FillCompany();
+    const QString deleted = QStringLiteral("지워질 전표 메모 QX7");
+    const int partner = Fixture::AddPartner(QStringLiteral("P9"), QStringLiteral("남을 거래처 KZ3"));
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 2000) "
+                       "insert into transactlog (entered, transacttype, busipartid, remark) select "
+                       "'2024-02-01', 10, %1, '%2' from n")
+            .arg(partner)
+            .arg(deleted));
+    CloseDbConnection();
+    const auto contains = [&company](const QString &text) {
+        QFile file(company.DatabaseFile());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8());
+    };
+    QVERIFY(contains(deleted));
+    const qint64 before = QFileInfo(company.DatabaseFile()).size();
+    TWizardLogLines log;
+    QVERIFY(DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log).Done);
+    QVERIFY(JournalFiles(company.DatabaseFile()).isEmpty());
+    QVERIFY(!contains(deleted));
+    QVERIFY(contains(QStringLiteral("남을 거래처 KZ3")));
+    QVERIFY2(
+        QFileInfo(company.DatabaseFile()).size() < before,
+        qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(QFileInfo(company.DatabaseFile()).size())));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
 }
 
 void TestResetWizardRun::keptTotalsGoWithTheTransactions_data()
@@ -362,6 +474,9 @@ void TestResetWizardRun::keptTotalsGoWithTheTransactions()
                              "printf('2024-01-01%010d%010d', i, 1), 1, 100 from n"));
     TStockRun::RebuildAll();
     QVERIFY(Count(QStringLiteral("stockrun")) > 0);
+    const QStringList schema = KeptSchema();
+    QCOMPARE(schema.filter(QRegularExpression(QStringLiteral("^trigger "))).size(),
+             KeptTables::Triggers().size());
     CloseDbConnection();
     TWizardLogLines log;
     const TResetWizardResult result = DeleteCompanyData(company.Folder(), scope, log);
@@ -372,6 +487,65 @@ void TestResetWizardRun::keptTotalsGoWithTheTransactions()
         QVERIFY2(Count(table) == 0, qPrintable(table));
     const QStringList unlike = KeptStockUnlikeARebuild();
     QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+    // The kept totals' tables and triggers are there as their script makes them, and keep what is written
+    // next as before.
+    QCOMPARE(KeptSchema(), schema);
+    const int partner = everything ? Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("새"))
+                                   : QueryInteger(QStringLiteral("select min(pkid) from busipart"));
+    const int voucher = Fixture::AddVoucher(10, QStringLiteral("2024-05-02"), partner, Currency(700));
+    Fixture::AddLine(voucher, QStringLiteral("2024-05-02"), 1, 1, QStringLiteral("매출"),
+                     QStringLiteral("소매가"), Currency(2), Currency(350));
+    ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+                             "values (%1, '2024-05-02', %2, 700)")
+                  .arg(voucher)
+                  .arg(partner));
+    QCOMPARE(QueryCurrency(QStringLiteral("select totalcredit from busipart where pkid = %1").arg(partner)),
+             Currency(700));
+    QCOMPARE(Count(QStringLiteral("stockrundirty")), 1);
+    QCOMPARE(Count(QStringLiteral("partnermonth")), 1);
+    QCOMPARE(KeptTables::Verify(), QStringList());
+}
+
+// The reset of everything (the transactions' steps and the master records') killed at each of its reports
+// in turn: the books are then as they were or wholly reset, never in between, and never without their kept
+// totals' tables and triggers or with totals that differ from the rows.
+void TestResetWizardRun::aKilledResetDeletesAllOrNothing()
+{
+    TTestCompany company;
+    FillCompany();
+    KeptTables::Rebuild();
+    const QStringList before = AllCounts();
+    const QStringList schema = KeptSchema();
+    CloseDbConnection();
+    // The administrator's password hashed once, not in every run.
+    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
+                                                               HashPassword(QStringLiteral("pw")));
+    const QString books = company.DatabaseFile();
+    const QString original = company.Folder() + QStringLiteral("/original.mdb");
+    QVERIFY(QFile::copy(books, original));
+
+    QList<QStringList> killed;
+    QStringList reset;
+    for (int stopAt = 1; reset.isEmpty(); ++stopAt) {
+        QVERIFY(stopAt < 200);
+        QVERIFY(RemoveDatabaseFile(books));
+        QVERIFY(QFile::copy(original, books));
+        const bool wasKilled = ResetKilledAt(company.Folder(), TResetScope::Everything, stopAt);
+        OpenDbConnection(books);
+        QCOMPARE(KeptSchema(), schema);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        if (wasKilled)
+            killed << AllCounts();
+        else
+            reset = AllCounts();
+        CloseDbConnection();
+    }
+    QVERIFY(reset != before);
+    QVERIFY(killed.contains(before));
+    QVERIFY(killed.contains(reset)); // killed after it committed
+    for (const QStringList &counts : std::as_const(killed))
+        QVERIFY2(counts == before || counts == reset, qPrintable(counts.join(QLatin1Char(' '))));
 }
 
 QB_TEST_MAIN(TestResetWizardRun)

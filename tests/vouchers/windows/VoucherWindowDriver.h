@@ -1,7 +1,12 @@
 #pragma once
 
 #include "DialogDriver.h"
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "TestValues.h"
 #include "TestWindows.h"
+#include "data/Dbacc.h"
+#include "services/Options.h"
 #include "services/VoucherOpeners.h"
 #include "vouchers/windows/PaymentListBox.h"
 #include "vouchers/windows/VoucherEditor.h"
@@ -64,6 +69,31 @@ inline void AddCashLine(QObject *context, TfrmVoucherEditor *window, const QStri
         QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
     });
     QTest::keyClick(window->ePayment, Qt::Key_1, Qt::ControlModifier);
+}
+
+// What tests that enter sales by keys sell and to whom, in a company of whole won with VAT on top and no
+// cash question on saving: the customer "가나상사" (C001) with room for credit, and the items "볼펜" (I001,
+// 100 in stock) and "나사" (I002).
+struct TSaleBasics
+{
+    int Customer = 0;
+    int Pen = 0;
+};
+
+inline TSaleBasics AddSaleBasics()
+{
+    UseWholeWonCompany(QStringLiteral("테스트상사"));
+    DefaultTaxType = 1;
+    ConfirmPaymentCashOnSaving = 0;
+    TSaleBasics basics;
+    basics.Customer = Fixture::AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
+    ExecQuery(QStringLiteral("update busipart set creditlimit=100000000 where pkid=%1").arg(basics.Customer));
+    basics.Pen = Fixture::AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
+    Fixture::AddItem(QStringLiteral("I002"), QStringLiteral("나사"));
+    const int stock = Fixture::AddVoucher(20, QStringLiteral("2024-01-02"), 0, C(0));
+    Fixture::AddLine(stock, QStringLiteral("2024-01-02"), 1, basics.Pen, QStringLiteral("매입"),
+                     QStringLiteral("매입단가"), C(100), C(500));
+    return basics;
 }
 
 // The save key (Ctrl+S) pressed in the payment list.

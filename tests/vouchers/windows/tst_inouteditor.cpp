@@ -172,9 +172,17 @@ private slots:
         QCOMPARE(window->eDate->date(), QDate(2024, 3, 5));
         QCOMPARE(window->lblPayment->text(), QStringLiteral("0"));
         QCOMPARE(window->lblLastTransact->text(), QStringLiteral("(거래없음)"));
-        // Nothing typed, and still a voucher not stored: Esc asks.
-        responder.Queue(TDialogs::No);
+        // Nothing typed: Esc closes at once. With a date typed over, Esc asks.
         QTest::keyClick(window->eDate, Qt::Key_Escape);
+        QApplication::processEvents();
+        QVERIFY(responder.Asked.isEmpty());
+        QVERIFY(!window);
+        window = NewWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        responder.Queue(TDialogs::No);
+        PressKeys({QStringLiteral("20240307"), QStringLiteral("{Esc}")});
         QApplication::processEvents();
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text, QStringLiteral("변경된 내용을 저장하시겠습니까?"));
@@ -417,7 +425,8 @@ private slots:
         QCOMPARE(window->lblPayment->text(), QStringLiteral("0"));
         QCOMPARE(window->eDate->date(), QDate(2024, 4, 2));
         QCOMPARE(window->Direction(), int(idUndecided));
-        QVERIFY(window->HoldsChanges());
+        // The new voucher as it opened holds nothing to save.
+        QVERIFY(!window->HoldsChanges());
         // The next save is another voucher.
         PickAccount(window, QStringLiteral("A01"));
         AddCash(window, QStringLiteral("현금출금"), QStringLiteral("8000"));

@@ -383,14 +383,14 @@ private slots:
         TScriptedResponder responder;
         TfrmItemVoucherEditor *window = NewWindow(type);
         QVERIFY(window);
-        window->Modified = false;
+        QVERIFY(!window->HoldsChanges());
         for (const QString &name : {QStringLiteral("eDiscount"), costBox}) {
             auto *box = Control<QLineEdit>(*window, name);
             box->clear();
             QTest::keyClicks(box, QStringLiteral("1a2Xb%"));
             QCOMPARE(box->text(), QStringLiteral("12%"));
         }
-        QVERIFY(window->Modified);
+        QVERIFY(window->HoldsChanges());
         window->eDiscount->setText(QStringLiteral("0"));
         window->ApplyDiscountText();
         auto *cost = Control<QLineEdit>(*window, costBox);

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "TestValues.h"
 #include "TestWindows.h"
@@ -130,6 +131,7 @@ private slots:
         }
     }
 
+    // A new voucher left as it opened closes at once; with a date typed over it asks.
     void newVoucherAsksOnClose()
     {
         TScriptedResponder responder;
@@ -143,6 +145,16 @@ private slots:
         QCOMPARE(window->eTaxRate->text(), QStringLiteral("10"));
         QCOMPARE(LabelText(*window, "lblItemCount"), QStringLiteral("(0 품목)"));
         QVERIFY(window->width() >= 635 && window->height() >= 573);
+        window->close();
+        QApplication::processEvents();
+        QVERIFY(responder.Asked.isEmpty());
+        QVERIFY(!ShownWindow<TfrmPurchaseEditor>());
+
+        window = NewWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({QStringLiteral("20240307")});
         responder.Queue(TDialogs::No);
         window->close();
         QApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "TestValues.h"
 #include "TestWindows.h"
@@ -96,7 +97,17 @@ private slots:
         QCOMPARE(window->minimumSize(), window->maximumSize());
         // The balance above the phone in the receipt's panel.
         QVERIFY(window->lblCustomerInfoTotalCredit->y() < window->lblCustomerInfoPhone->y());
-        // Closed without any input, it still asks; No closes without saving.
+        // Closed without any input, it closes at once; with a date typed over it asks, and No closes
+        // without saving.
+        window->close();
+        QApplication::processEvents();
+        QVERIFY(responder.Asked.isEmpty());
+        QVERIFY(!window || !window->isVisible());
+        window = NewWindow<TfrmReceiveEditor>(30);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({QStringLiteral("20240307")});
         responder.Queue(TDialogs::No);
         window->close();
         QApplication::processEvents();

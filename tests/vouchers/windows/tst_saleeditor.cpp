@@ -104,8 +104,19 @@ private slots:
         QCOMPARE(window->eTaxType->Text(), QStringLiteral("부가세별도"));
         QCOMPARE(window->eTaxRate->text(), QStringLiteral("10"));
         QCOMPARE(LabelText(*window, "lblItemCount"), QStringLiteral("(0 품목)"));
-        QVERIFY(window->Modified);
-        // Closed without any change, it still asks; No closes without saving.
+        // Closed without any change, it closes at once: a new voucher as it opened holds nothing to save.
+        QVERIFY(!window->HoldsChanges());
+        window->close();
+        QApplication::processEvents();
+        QVERIFY(responder.Asked.isEmpty());
+        QVERIFY(!ShownWindow<TfrmSaleEditor>());
+        // With a change it asks; No closes without saving.
+        window = NewWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({QStringLiteral("20240307")});
+        QVERIFY(window->HoldsChanges());
         responder.Queue(TDialogs::No);
         window->close();
         QApplication::processEvents();
@@ -116,8 +127,8 @@ private slots:
         QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=10")).toInt(), 0);
     }
 
-    // Opened and closed by keys, Enter on the close question: a voucher with neither customer nor lines
-    // is not written, and the window says so and closes.
+    // Opened, its date typed over and closed by keys, Enter on the close question: a voucher with neither
+    // customer nor lines is not written, and the window says so and closes.
     void blankNewVoucherIsNeverWritten()
     {
         const QString rows =
@@ -138,7 +149,7 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
         });
         enter.start(20);
-        PressKeys({QStringLiteral("{Esc}")});
+        PressKeys({QStringLiteral("20240307"), QStringLiteral("{Esc}")});
         QTRY_VERIFY(!window || !window->isVisible());
         enter.stop();
         QCOMPARE(asked, (QStringList{QStringLiteral("변경된 내용을 저장하시겠습니까?"),
@@ -227,7 +238,7 @@ private slots:
         QCOMPARE(LabelText(*again, "lblUnpaid"), QStringLiteral("-7,800"));
         QCOMPARE(again->eCardFee->text(), QStringLiteral("250"));
         QCOMPARE(LabelText(*again, "lblReceivable"), QStringLiteral("42,200"));
-        QVERIFY(!again->Modified);
+        QVERIFY(!again->HoldsChanges());
 
         // Save and add: the same window, a new voucher, the number shown stays.
         QTest::mouseClick(again->btnSaveAndNew, Qt::LeftButton);
@@ -237,7 +248,7 @@ private slots:
         QCOMPARE(again->ePayment->count(), 0);
         QCOMPARE(again->eCustomer->Text(), QString());
         QCOMPARE(again->eDate->date(), QDate(2024, 3, 5));
-        QVERIFY(!again->Modified);
+        QVERIFY(!again->HoldsChanges());
         QCOMPARE(Value(QStringLiteral("select count(*) from transactlog where transacttype=10")).toInt(), 1);
     }
 
@@ -289,7 +300,7 @@ private slots:
         OpenSaleVoucher(id);
         TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
         QVERIFY(window);
-        QVERIFY(window->Modified);
+        QVERIFY(window->HoldsChanges());
         QVERIFY(window->LinesRenumbered());
         QCOMPARE(window->Lines().Lines[2].ItemNo, 3);
         QCOMPARE(window->Lines().Lines[2].State, int(lsChanged));
@@ -380,7 +391,7 @@ private slots:
         QCOMPARE(window->Lines().Lines[0].State, int(lsUnchanged));
         window->eDate->setDate(QDate(2024, 4, 2));
         QCOMPARE(window->Lines().Lines[0].State, int(lsChanged));
-        QVERIFY(window->Modified);
+        QVERIFY(window->HoldsChanges());
     }
 
     // "확인" with the memo unchanged leaves the window unmodified; a change marks it and is saved.
@@ -394,7 +405,7 @@ private slots:
         OpenSaleVoucher(id);
         TfrmSaleEditor *window = ShownWindow<TfrmSaleEditor>();
         QVERIFY(window);
-        QVERIFY(!window->Modified);
+        QVERIFY(!window->HoldsChanges());
         WhenShown(this, [](QDialog &dialog) {
             QCOMPARE(Control<QPlainTextEdit>(dialog, QStringLiteral("eRemark"))->toPlainText(),
                      QStringLiteral("옛 메모"));
@@ -403,13 +414,13 @@ private slots:
             QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
         });
         QTest::mouseClick(Control<QWidget>(*window, QStringLiteral("lblRemark")), Qt::LeftButton);
-        QVERIFY(!window->Modified);
+        QVERIFY(!window->HoldsChanges());
         WhenShown(this, [](QDialog &dialog) {
             Control<QLineEdit>(dialog, QStringLiteral("eRemarkSale"))->setText(QStringLiteral("O'Neil 납품"));
             QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
         });
         QTest::mouseClick(Control<QWidget>(*window, QStringLiteral("lblRemark")), Qt::LeftButton);
-        QVERIFY(window->Modified);
+        QVERIFY(window->HoldsChanges());
         QVERIFY(window->SaveVoucher());
         QCOMPARE(Value(QStringLiteral("select remark from sale where transactid=%1").arg(id)).toString(),
                  QStringLiteral("O'Neil 납품"));
@@ -456,7 +467,7 @@ private slots:
         QCOMPARE(lines[2].UnitPrice, C(1000));
         QCOMPARE(lines[2].State, int(lsUnchanged));
         QCOMPARE(lines[0].State, int(lsChanged));
-        QVERIFY(window->Modified);
+        QVERIFY(window->HoldsChanges());
         QCOMPARE(LabelText(*window, "lblSupplyPrice"), QStringLiteral("8,400"));
     }
 

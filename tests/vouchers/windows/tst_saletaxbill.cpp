@@ -9,6 +9,7 @@
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
 #include "vouchers/windows/SaleEditor.h"
+#include "windows/DatePicker.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -104,7 +105,7 @@ private slots:
         TModalCloser closer;
         const auto [sale, window] = OpenSavedSale(QStringLiteral("2024-03-05"), 5);
         QVERIFY(window);
-        QVERIFY(!window->Modified);
+        QVERIFY(!window->HoldsChanges());
         auto *link = Control<QLabel>(*window, QStringLiteral("lblTaxBill"));
         QVERIFY(link->isEnabled());
 
@@ -137,7 +138,11 @@ private slots:
         TModalCloser closer;
         const auto [sale, window] = OpenSavedSale(QStringLiteral("2024-03-06"), 2);
         QVERIFY(window);
-        window->Modified = true;
+        // The day typed a day on.
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
+            QTest::keyClick(window->eDate, key);
+        QCOMPARE(window->eDate->date(), QDate(2024, 3, 7));
+        QVERIFY(window->HoldsChanges());
         auto *link = Control<QLabel>(*window, QStringLiteral("lblTaxBill"));
 
         responder.Queue(TDialogs::No);
@@ -151,7 +156,7 @@ private slots:
         responder.Queue(TDialogs::Yes);
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(responder.Asked.size(), 2);
-        QVERIFY(!window->Modified);
+        QVERIFY(!window->HoldsChanges());
         const int bill = BillOfSale(sale);
         QVERIFY(bill > 0);
         QCOMPARE(Value(QStringLiteral("select supplyprice from taxbill where pkid=%1").arg(bill)).toDouble(),

@@ -1,0 +1,89 @@
+#include "windows/ClosingWindows.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+bool IsOrdinaryWindow(const QWidget *widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+QList<QPointer<QWidget>> OpenWindows(const QWidget *except)
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != except && widget->isVisible() && IsOrdinaryWindow(widget))
+            windows.append(widget);
+    }
+    return windows;
+}
+
+// Every window holding changes asks; the first one kept open, or nullptr.
+QWidget *AskHolders(const QList<QPointer<QWidget>> &windows)
+{
+    for (const QPointer<QWidget> &window : windows) {
+        auto *holder = dynamic_cast<TChangeHolder *>(window.data());
+        if (window && window->isVisible() && holder && !holder->ConfirmClose())
+            return window;
+    }
+    return nullptr;
+}
+
+bool KeptOpen(QWidget *window, QWidget **kept)
+{
+    if (window)
+        BringWindowForward(window);
+    if (kept)
+        *kept = window;
+    return false;
+}
+
+} // namespace
+
+bool CloseOtherWindows(const QWidget *except, QWidget **kept)
+{
+    if (kept)
+        *kept = nullptr;
+    if (QWidget *asked = AskHolders(OpenWindows(except)))
+        return KeptOpen(asked, kept);
+    // Asked once: the windows go without their questions. Windows opened by a save (its messages) are
+    // gone by now; any other is closed too.
+    for (const QPointer<QWidget> &window : OpenWindows(except)) {
+        if (!window || !window->isVisible())
+            continue; // went with a window closed before it
+        auto *holder = dynamic_cast<TChangeHolder *>(window.data());
+        if (holder)
+            holder->SetCloseConfirmed(true);
+        const bool closed = window->close();
+        if (!window)
+            continue;
+        // A window kept after its close asks again the next time.
+        if (holder)
+            holder->SetCloseConfirmed(false);
+        if (closed)
+            continue;
+        return KeptOpen(window, kept);
+    }
+    // The windows closed are deleted now, while the books they show are still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+TDialogs::Button AskToSaveChanges(QWidget *window, const QString &caption)
+{
+    BringWindowForward(window);
+    return TDialogs::MessageBox(QStringLiteral("변경된 내용을 저장하시겠습니까?"), caption, TDialogs::Warning,
+                                TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+}
+
+void BringWindowForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
+}
