@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Dbacc.h"
+#include "data/BusyTimeout.h"
 
 #include <QString>
 

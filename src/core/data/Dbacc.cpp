@@ -1,6 +1,7 @@
 #include "data/Dbacc.h"
 
 #include "base/Dialogs.h"
+#include "data/BusyTimeout.h"
 #include "data/RawStatement.h"
 
 #include <QDir>

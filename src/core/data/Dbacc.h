@@ -110,9 +110,6 @@ void CloseDbConnection();
 bool DbReadOnly();
 // How long a save waits for another connection's save before it gives up, in seconds.
 int BusyTimeoutSeconds();
-// The wait of the connections opened from now on and of the saves; 0: the program's own. For the tests
-// that wait it out.
-void SetBusyTimeout(int ms);
 // Set once a write the open of the books makes (the rows they lack) found another copy's save outlasting
 // the wait: the rest of that open neither waits nor asks again. Cleared when a connection opens or closes.
 void DeferOpenWrites();
