@@ -93,7 +93,7 @@ class TestRightsWays : public QObject
         ExecQuery(
             QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (%1, '%2', '%3', '%4')")
                 .arg(empid)
-                .arg(userId, HashPassword(Password), admin));
+                .arg(userId, QuickPasswordHash(Password), admin));
         for (const QString &code : rights)
             ExecQuery(QStringLiteral("update chmod set F%1 = 'Y' where empid = %2").arg(code).arg(empid));
     }

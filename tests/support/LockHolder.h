@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BusyTimeout.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -53,4 +55,15 @@ private:
     std::promise<void> m_released;
     bool m_releasedSet = false;
     std::thread m_thread;
+};
+
+// The wait of the connections opened meanwhile and of their saves shortened, for a test whose other copy
+// outlasts it: what is done past the wait is the same after one second as after the program's five.
+class TShortBusyWait
+{
+public:
+    explicit TShortBusyWait(int milliseconds = 1000) { SetBusyTimeout(milliseconds); }
+    ~TShortBusyWait() { SetBusyTimeout(0); }
+    TShortBusyWait(const TShortBusyWait &) = delete;
+    TShortBusyWait &operator=(const TShortBusyWait &) = delete;
 };

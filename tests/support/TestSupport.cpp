@@ -10,8 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 TScriptedResponder::TScriptedResponder()
     : m_previous(TDialogs::Responder())
@@ -101,8 +106,39 @@ QSettings RawSettings()
     return QSettings(SettingsFile(), QSettings::IniFormat);
 }
 
+QString QuickPasswordHash(const QString &password)
+{
+    if (password.isEmpty())
+        return {}; // as HashPassword: no password set
+    const QByteArray salt = QByteArrayLiteral("quick-test-salt!");
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 1, 32);
+    return QStringLiteral("pbkdf2-sha256$1$%1$%2")
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+namespace {
+
+// The temporary folders of the tests (their books, their home) on a memory file system when the machine
+// has one with room and nobody chose another place: each save's fsync waited on the disk for books thrown
+// away at the end of the test, most of the time of the tests that save much.
+void TemporaryFilesInMemory()
+{
+    if (!qEnvironmentVariableIsEmpty("TMPDIR"))
+        return;
+    constexpr qint64 Room = qint64(1) << 30;
+    const QByteArray shm = QByteArrayLiteral("/dev/shm");
+    struct statfs fs = {};
+    if (statfs(shm.constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC &&
+        qint64(fs.f_bavail) * qint64(fs.f_bsize) >= Room && access(shm.constData(), W_OK) == 0)
+        qputenv("TMPDIR", shm);
+}
+
+} // namespace
+
 void InitTestEnvironment()
 {
+    TemporaryFilesInMemory();
     // Lives for the whole test run; removed at exit.
     static QTemporaryDir home;
     if (!home.isValid())

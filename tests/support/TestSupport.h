@@ -61,6 +61,12 @@ void UseWholeWonCompany(const QString &legalName);
 // The user's settings file as stored, to set up or check what the program reads and writes.
 QSettings RawSettings();
 
+// A stored password hash of the program's form for an account a test sets up, of one round instead of the
+// many HashPassword takes: a login checks it the same way, without the fraction of a second of work of
+// each hash made and each login that the tests not about that work need not wait for. Empty when the
+// password is.
+QString QuickPasswordHash(const QString &password);
+
 // Points the settings and the user's folders at a temporary directory before anything reads them.
 void InitTestEnvironment();
 

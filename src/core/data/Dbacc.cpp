@@ -1,6 +1,7 @@
 #include "data/Dbacc.h"
 
 #include "base/Dialogs.h"
+#include "data/BusyTimeout.h"
 #include "data/RawStatement.h"
 
 #include <QDir>
@@ -32,8 +33,20 @@ int s_readTransactionDepth = 0;
 bool s_readOnly = false;
 bool s_openWritesDeferred = false;
 
-constexpr int BusyTimeoutMs = 5000;
-const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
+// SQLite gives each page cache a first block of twenty pages at once, and a statement makes a page cache
+// for every table it materializes (a read of the stock makes about ten). Freed at the top of the heap,
+// such a block went back to the system each time and came again as fresh pages faulted in one by one:
+// milliseconds a statement instead of hundredths. Pages now come from the heap one at a time. It must
+// be set before SQLite starts, which the first connection opened does: so before main().
+const int PageCacheConfigured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+
+constexpr int DefaultBusyTimeoutMs = 5000;
+int s_busyTimeoutMs = DefaultBusyTimeoutMs;
+
+QString BusyTimeoutOption()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s_busyTimeoutMs);
+}
 
 const QString IntegerReadError = QStringLiteral("데이터베이스에서 정수값을 읽는 도중 오류가 발생하였습니다.");
 const QString NumberReadError = QStringLiteral("데이터베이스에서 숫자값을 읽는 도중 오류가 발생하였습니다.");
@@ -129,7 +142,7 @@ QSqlDatabase DbConnection()
 
 void ConfigureConnection(QSqlDatabase &db)
 {
-    db.setConnectOptions(BusyTimeoutOption);
+    db.setConnectOptions(BusyTimeoutOption());
 }
 
 bool IsNetworkFileSystem(qint64 fileSystemType)
@@ -180,12 +193,12 @@ void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode)
             const int code = SqliteCode(query.lastError());
             if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
                 throw EDatabaseError(SqlErrorText(query.lastError()), code);
-            if (waited.elapsed() >= BusyTimeoutMs)
+            if (waited.elapsed() >= s_busyTimeoutMs)
                 throw EDatabaseError(
                     QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 %1초 동안 "
                                    "기다렸지만 끝나지 않아 사업장을 열지 못했습니다. 아무것도 저장하지 "
                                    "않았습니다. 잠시 후 다시 여십시오.\n\n자세한 내용: %2")
-                        .arg(BusyTimeoutMs / 1000)
+                        .arg(s_busyTimeoutMs / 1000)
                         .arg(query.lastError().databaseText()),
                     code);
             QThread::msleep(50);
@@ -320,7 +333,8 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
 {
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(DbConnectionName));
     const QString uri = QUrl::fromLocalFile(databaseFile).toString(QUrl::FullyEncoded);
-    const QString readOnlyUri = BusyTimeoutOption + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    const QString readOnlyUri =
+        BusyTimeoutOption() + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
     switch (mode) {
     case TDatabaseOpenMode::AsItStands:
         db.setDatabaseName(uri + QStringLiteral("?immutable=1"));
@@ -334,7 +348,7 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
         break;
     default:
         db.setDatabaseName(databaseFile);
-        db.setConnectOptions(BusyTimeoutOption);
+        db.setConnectOptions(BusyTimeoutOption());
         break;
     }
     if (!db.open())
@@ -412,7 +426,12 @@ bool DbReadOnly()
 
 int BusyTimeoutSeconds()
 {
-    return BusyTimeoutMs / 1000;
+    return s_busyTimeoutMs / 1000;
+}
+
+void SetBusyTimeout(int ms)
+{
+    s_busyTimeoutMs = ms > 0 ? ms : DefaultBusyTimeoutMs;
 }
 
 void DeferOpenWrites()
@@ -669,7 +688,7 @@ TTransaction::TTransaction(TWait wait)
         const QSqlError error = begin.lastError();
         // Not thrown: a failure here would leave the begun transaction with nobody to end it.
         if (!waits)
-            static_cast<void>(begin.exec(QStringLiteral("pragma busy_timeout=%1").arg(BusyTimeoutMs)));
+            static_cast<void>(begin.exec(QStringLiteral("pragma busy_timeout=%1").arg(s_busyTimeoutMs)));
         if (!begun)
             throw EDatabaseError(SqlErrorText(error), SqliteCode(error));
         m_outermost = true;

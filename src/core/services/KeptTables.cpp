@@ -128,18 +128,43 @@ private:
     std::optional<TStatementTicks> m_ticks; // last: gone first, before what it calls
 };
 
-// The stock of the movements before the key (a null key: all of them), in 1/10000.
-TStockAtDate SumBefore(const std::vector<TStockMovement> &movements, const QString &key)
+// An item's stock before rising keys, its movements (in key order) added up once as the keys are asked.
+class TRunningStock
 {
-    qint64 quantity = 0;
-    qint64 value = 0;
-    for (const TStockMovement &m : movements) {
-        if (key.isNull() || StockRunSql::CompareKeys(m.SKey, key) < 0) {
-            quantity += m.NetRaw;
-            value += m.ValueRaw;
+public:
+    explicit TRunningStock(const std::vector<TStockMovement> &movements)
+        : m_movements(movements)
+    {}
+
+    // The movements before the key, which is never below the one asked before; a null key: all of them.
+    TStockAtDate Before(const QString &key)
+    {
+        while (m_next < m_movements.size() &&
+               (key.isNull() || StockRunSql::CompareKeys(m_movements[m_next].SKey, key) < 0)) {
+            m_quantity += m_movements[m_next].NetRaw;
+            m_value += m_movements[m_next].ValueRaw;
+            ++m_next;
         }
+        return {Currency::fromRaw(m_quantity), Currency::fromRaw(m_value)};
     }
-    return {Currency::fromRaw(quantity), Currency::fromRaw(value)};
+
+private:
+    const std::vector<TStockMovement> &m_movements;
+    std::size_t m_next = 0;
+    qint64 m_quantity = 0;
+    qint64 m_value = 0;
+};
+
+// The key before which a date's movements stand, and the one after them; a null date has nothing before
+// it and everything through it.
+QString KeyBefore(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("");
+}
+
+QString KeyAfter(const QDate &date)
+{
+    return date.isValid() ? date.addDays(1).toString(Qt::ISODate) : QString();
 }
 
 QString StockText(const TStockAtDate &stock)
@@ -150,7 +175,9 @@ QString StockText(const TStockAtDate &stock)
 // Read only, so that it changes nothing it checks and works on books that cannot be written: the kept
 // rows of an item with no key written since must be those its movements make, and what the readers give
 // (which sum from an item's first key written) must be the movements' sums, before and through each date
-// of the item's movements, for one item and for every item at once.
+// of the item's movements, for one item and for every item at once. Each item's movements are added up
+// once, in key order, and every item's once more in the order of all keys for the reads of every item;
+// the sums are taken at each date as the walk passes it.
 QStringList StockDifferences()
 {
     const TReadTransaction snapshot;
@@ -164,7 +191,6 @@ QStringList StockDifferences()
             items.push_back(q->value(0).toInt());
     }
     std::set<QDate> allDates;
-    QHash<int, std::vector<TStockMovement>> byItem;
     TStockRun run;
     const auto compare = [&differences](const QString &what, const TStockAtDate &read,
                                         const TStockAtDate &summed) {
@@ -173,37 +199,57 @@ QStringList StockDifferences()
                                .arg(what, StockText(read), StockText(summed));
     };
     for (const int item : items) {
-        const std::vector<TStockMovement> movements = run.Movements().ReadMovements(item);
+        const std::vector<TStockMovement> movements = run.Movements().ReadRange(item, QString(), QString());
         const bool written =
             QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid = %1").arg(item)) >
             0;
         if (!written && run.Rows(item) != TStockRun::Compute(movements))
             differences << QStringLiteral("stockrun: item %1").arg(item);
-        std::set<QDate> dates{QDate()};
+        std::set<QDate> dates;
         for (const TStockMovement &m : movements)
             dates.insert(QDate::fromString(m.SKey.left(10), Qt::ISODate));
+        dates.erase(QDate());
+        // The null date first: nothing before it; everything through it, taken last.
+        TRunningStock summed(movements);
+        const auto what = [item](const QDate &date, const char *when) {
+            return QStringLiteral("stock of item %1 at %2 %3")
+                .arg(item)
+                .arg(date.toString(Qt::ISODate), QLatin1String(when));
+        };
+        compare(what(QDate(), "before"), run.StockBefore(item, QDate()), summed.Before(KeyBefore(QDate())));
         for (const QDate &date : dates) {
-            const QString what =
-                QStringLiteral("stock of item %1 at %2").arg(item).arg(date.toString(Qt::ISODate));
-            compare(what + QStringLiteral(" before"), run.StockBefore(item, date),
-                    SumBefore(movements, date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("")));
-            compare(what + QStringLiteral(" through"), run.StockThrough(item, date),
-                    SumBefore(movements, date.isValid() ? date.addDays(1).toString(Qt::ISODate) : QString()));
+            compare(what(date, "before"), run.StockBefore(item, date), summed.Before(KeyBefore(date)));
+            compare(what(date, "through"), run.StockThrough(item, date), summed.Before(KeyAfter(date)));
         }
-        compare(QStringLiteral("stock of item %1").arg(item), run.Stock(item),
-                SumBefore(movements, QString()));
+        const TStockAtDate all = summed.Before(QString());
+        compare(what(QDate(), "through"), run.StockThrough(item, QDate()), all);
+        compare(QStringLiteral("stock of item %1").arg(item), run.Stock(item), all);
         allDates.insert(dates.cbegin(), dates.cend());
-        byItem.insert(item, movements);
     }
-    for (const QDate &date : allDates) {
+    // Every item's stock through each date, the movements of every item walked once in the order of all
+    // keys; the null date last, through which the reads of every item count every key of a date.
+    std::vector<QDate> dates(allDates.cbegin(), allDates.cend());
+    dates.push_back(QDate());
+    const auto walk = OpenDataSet(QStringLiteral("select itemid, coalesce(skey, ''), %1 from inventorytrack "
+                                                 "where itemid is not null order by skey, pkid")
+                                      .arg(StockRunSql::PartsSql(QString())));
+    bool pending = NextRow(*walk);
+    QHash<int, std::pair<qint64, qint64>> through;
+    for (const QDate &date : dates) {
+        const QString key = date.isValid() ? KeyAfter(date) : QStringLiteral("9999-99-99");
+        while (pending && StockRunSql::CompareKeys(walk->value(1).toString(), key) < 0) {
+            std::pair<qint64, qint64> &sums = through[walk->value(0).toInt()];
+            sums.first += StockRunSql::Raw(walk->value(2));
+            sums.second += StockRunSql::Raw(walk->value(3));
+            pending = NextRow(*walk);
+        }
         const QHash<int, TStockAtDate> read = run.StockThrough(date);
         for (const int item : items) {
+            const std::pair<qint64, qint64> sums = through.value(item);
             compare(QStringLiteral("stock of every item, item %1 through %2")
                         .arg(item)
                         .arg(date.toString(Qt::ISODate)),
-                    read.value(item),
-                    SumBefore(byItem.value(item), date.isValid() ? date.addDays(1).toString(Qt::ISODate)
-                                                                 : QStringLiteral("9999-99-99")));
+                    read.value(item), {Currency::fromRaw(sums.first), Currency::fromRaw(sums.second)});
         }
     }
     return differences;

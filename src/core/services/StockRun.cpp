@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -26,6 +27,32 @@ const QString ShiftRowsSql =
 const QString KeptSql =
     QStringLiteral("select skey, pkid, rcv, val, crcv, ciss, cnet, cval, cneg from stockrun\n"
                    "where itemid = :item and skey >= :start%1 order by skey, pkid");
+
+// Each item of b(id, f) with its movements from the key f up to k.key summed, in the books of the schema:
+// the stock a read adds to an item's kept totals before f. An item's movements are summed in one walk of
+// its index by a subquery of its own, which gives the two sums as a pair (json_array), so that no table of
+// the movements summed is made and sorted by item first; those without a key count when f is the empty
+// key. Its columns: the item's id, then quantity and value as SummedSql gives them.
+QString SummedCte(const QString &schema)
+{
+    const QString pair = QStringLiteral("json_array(sum(%1), sum(%2))")
+                             .arg(NetPartSql(QStringLiteral("t.")), ValuePartSql(QStringLiteral("t.")));
+    return QStringLiteral("s(id, keyed, keyless) as (select b.id,\n"
+                          "  (select %2 from %1.inventorytrack t\n"
+                          "    where t.itemid = b.id and t.skey >= b.f and t.skey < k.key),\n"
+                          "  case when b.f = '' and k.key > '' then (select %2 from %1.inventorytrack t\n"
+                          "    where t.itemid = b.id and t.skey is null) end\n"
+                          "  from b cross join k where b.f < k.key)\n")
+        .arg(schema, pair);
+}
+
+// The summed part of an item's stock in s: its quantity (0) or its value (1).
+QString SummedSql(int index)
+{
+    return QStringLiteral("coalesce(json_extract(s.keyed, '$[%1]'), 0) + coalesce(json_extract(s.keyless, "
+                          "'$[%1]'), 0)")
+        .arg(index);
+}
 
 // The stock before the key (:key) of every item from :lo through :hi (one item: both its id), in the
 // books of the schema, read without writing. Each item with kept totals or keys written since has its kept
@@ -51,20 +78,27 @@ QString StockAtSql(const QString &schema)
                "  left join d on d.id = x.id),\n"
                "b(id, f, upto, bs) as (select u.id, u.f, u.upto,\n"
                "  (select max(skey) from %1.stockblock where itemid = u.id and skey < u.upto) from u),\n"
-               "p(id, net, val) as (\n"
-               "  select b.id, %2 from b cross join k cross join %1.inventorytrack t\n"
-               "  where b.f < k.key and t.itemid = b.id and t.skey >= b.f and t.skey < k.key\n"
-               "  union all select b.id, %2 from b cross join k cross join %1.inventorytrack t\n"
-               "  where b.f = '' and k.key > '' and t.itemid = b.id and t.skey is null),\n"
-               "s(id, net, val) as (select id, sum(net), sum(val) from p group by id)\n"
-               "select b.id, coalesce(bl.pnet, 0) + coalesce(r.cnet, 0) + coalesce(s.net, 0),\n"
-               "  coalesce(bl.pval, 0) + coalesce(r.cval, 0) + coalesce(s.val, 0)\n"
+               "%2"
+               "select b.id, coalesce(bl.pnet, 0) + coalesce(r.cnet, 0) + %3,\n"
+               "  coalesce(bl.pval, 0) + coalesce(r.cval, 0) + %4\n"
                "from b left join %1.stockblock bl on bl.itemid = b.id and bl.skey = b.bs\n"
                "left join %1.stockrun r on (r.itemid, r.skey, r.pkid) = (select itemid, skey, pkid from\n"
                "  %1.stockrun where itemid = b.id and skey >= bl.skey and skey < b.upto\n"
                "  order by skey desc, pkid desc limit 1)\n"
                "left join s on s.id = b.id")
-        .arg(schema, PartsSql(QStringLiteral("t.")));
+        .arg(schema, SummedCte(schema), SummedSql(0), SummedSql(1));
+}
+
+// The stock before the key (:key) of every item of the item table, in the books of the schema, summed
+// from the movements alone as StockAtSql sums an item's from its first key written, taken as the empty key:
+// for books whose kept totals are not known to be theirs.
+QString SummedStockAtSql(const QString &schema)
+{
+    return QStringLiteral("with k(key) as (select :key),\n"
+                          "b(id, f) as (select pkid, '' from %1.item),\n"
+                          "%2"
+                          "select s.id, %3, %4 from s")
+        .arg(schema, SummedCte(schema), SummedSql(0), SummedSql(1));
 }
 
 QHash<int, TStockAtDate> ReadStockAt(QSqlQuery &query)
@@ -762,6 +796,11 @@ TStockAtDate TStockRun::Stock(int itemId)
     return StockAt(itemId, QString());
 }
 
+QHash<int, TStockAtDate> TStockRun::Stock()
+{
+    return StockAt(AfterEveryDate);
+}
+
 QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
 {
     QSqlQuery &query = Prepared(AllItemsAt);
@@ -770,16 +809,37 @@ QHash<int, TStockAtDate> TStockRun::StockAt(const QString &key)
     return ReadStockAt(query);
 }
 
-QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const QString &schema,
-                                                 const QDate &date)
+namespace {
+
+// A statement of every item's stock run once on a connection of its own, its key bound by bind.
+QHash<int, TStockAtDate> ReadStockOnce(const QSqlDatabase &db, const QString &sql,
+                                       const std::function<void(QSqlQuery &)> &bind)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(StockAtSql(schema)))
+    if (!query.prepare(sql))
         Fail(query.lastError());
-    BindStockAt(query, KeyAfter(date));
+    bind(query);
     Exec(query);
     return ReadStockAt(query);
+}
+
+} // namespace
+
+QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const QString &schema,
+                                                 const QDate &date)
+{
+    return ReadStockOnce(db, StockAtSql(schema), [&date](QSqlQuery &query) {
+        BindStockAt(query, KeyAfter(date));
+    });
+}
+
+QHash<int, TStockAtDate> TStockRun::SummedThrough(const QSqlDatabase &db, const QString &schema,
+                                                  const QDate &date)
+{
+    return ReadStockOnce(db, SummedStockAtSql(schema), [&date](QSqlQuery &query) {
+        query.bindValue(QStringLiteral(":key"), KeyAfter(date));
+    });
 }
 
 TStockValues TStockRun::ValuesAt(const QString &key)
@@ -807,6 +867,11 @@ QHash<int, TStockAtDate> TStockRun::StockBefore(const QDate &date)
 QHash<int, TStockAtDate> TStockRun::StockThrough(const QDate &date)
 {
     return StockAt(KeyAfter(date));
+}
+
+QHash<int, TStockAtDate> TStockRun::StockBeforeKey(const QString &key)
+{
+    return StockAt(key);
 }
 
 TStockValues TStockRun::ValuesBefore(const QDate &date)

@@ -114,15 +114,22 @@ public:
     TStockAtDate StockThrough(int itemId, const QDate &date);
     QHash<int, TStockAtDate> StockBefore(const QDate &date);
     QHash<int, TStockAtDate> StockThrough(const QDate &date);
+    // The same before a key of a day's movements (the stock adjustment's: after every voucher of its day).
+    QHash<int, TStockAtDate> StockBeforeKey(const QString &key);
     // The same through the date, in the books of the schema on another connection (the period closing's,
     // with the old books attached).
     static QHash<int, TStockAtDate> StockThrough(const QSqlDatabase &db, const QString &schema,
                                                  const QDate &date);
+    // The same of every item of the item table, summed from the movements alone as a read sums an item's
+    // from its first key written: for books whose kept totals are not known to be theirs, or are damaged.
+    static QHash<int, TStockAtDate> SummedThrough(const QSqlDatabase &db, const QString &schema,
+                                                  const QDate &date);
     // The same, summed over every item, with the values in, out and of the sales.
     TStockValues ValuesBefore(const QDate &date);
     TStockValues ValuesThrough(const QDate &date);
-    // Every movement of the item, keyless ones included, read the same way.
+    // Every movement of the item, keyless ones included, read the same way; of every item at once.
     TStockAtDate Stock(int itemId);
+    QHash<int, TStockAtDate> Stock();
 
     // The access to the movements the totals are read from and kept with.
     TStockMovements &Movements() { return m_movements; }

@@ -47,10 +47,19 @@ QSqlQuery &StockRunSql::Prepare(std::unique_ptr<QSqlQuery> &slot, const QString 
 
 QString StockRunSql::PartsSql(const QString &prefix)
 {
-    return QStringLiteral("cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as "
-                          "integer),\n"
-                          "  cast(round(coalesce(%1stockvalue, 0) * 10000) as integer)")
+    return NetPartSql(prefix) + QStringLiteral(",\n  ") + ValuePartSql(prefix);
+}
+
+QString StockRunSql::NetPartSql(const QString &prefix)
+{
+    return QStringLiteral(
+               "cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as integer)")
         .arg(prefix);
+}
+
+QString StockRunSql::ValuePartSql(const QString &prefix)
+{
+    return QStringLiteral("cast(round(coalesce(%1stockvalue, 0) * 10000) as integer)").arg(prefix);
 }
 
 void StockRunSql::ReadParts(const QSqlQuery &query, int first, TStockMovement &m)

@@ -31,6 +31,9 @@ QSqlQuery &Prepare(std::unique_ptr<QSqlQuery> &slot, const QString &sql);
 // quantity in minus out and stock value in whole 1/10000, rounded as the sums of the costing round them.
 // ReadParts reads them, from the column first on.
 QString PartsSql(const QString &prefix);
+// Each of the two alone.
+QString NetPartSql(const QString &prefix);
+QString ValuePartSql(const QString &prefix);
 void ReadParts(const QSqlQuery &query, int first, TStockMovement &m);
 
 // A sum or part as stored, in 1/10000; 0 for NULL.

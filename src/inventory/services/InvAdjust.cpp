@@ -6,6 +6,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/SaveChecks.h"
+#include "services/StockRun.h"
 #include "services/WriteTransaction.h"
 
 #include <QStringList>
@@ -55,27 +56,26 @@ QList<TInvAdjustRow> LoadStockAdjustmentRows(const QDate &date, bool adjustedOnl
     TSQLStatement st;
     st.AddLine(QStringLiteral("select"));
     st.AddLine(QStringLiteral("  a.pkid, a.alias, a.itemname, a.subitemname, a.shortname, a.purchaseprice,"));
-    st.AddLine(QStringLiteral("  c.itemid, c.q0, c.prc, b.q1, b.p1"));
+    // Whether the item moved before the adjustment: its average cost is then its price, else its own.
+    st.AddLine(QStringLiteral("  exists (select 1 from inventorytrack where itemid = a.pkid and"));
+    st.AddLine(QStringLiteral("    (skey < :skey: or skey is null)), b.q1, b.p1"));
     st.AddLine(QStringLiteral("from item a"));
     st.AddLine(QStringLiteral("left join ("));
     st.AddLine(QStringLiteral("  select itemid, quantityin as q1, unitprice as p1 from inventorytrack"));
     st.AddLine(QStringLiteral("  where transactdate = :trsdate: and transactid = :trsid:"));
     st.AddLine(QStringLiteral(") b on b.itemid = a.pkid"));
-    st.AddLine(QStringLiteral("left join ("));
-    // Whole ten-thousandths: integers add exactly, so the average cost divides exact sums.
-    st.AddLine(QStringLiteral(
-        "  select itemid, sum(cast(round((quantityin-quantityout)*10000) as integer)) as q0,"));
-    st.AddLine(QStringLiteral("    sum(cast(round(stockvalue*10000) as integer)) as prc"));
-    // Every movement up to and including the date but the adjustment's own, whose keys sort after this.
-    st.AddLine(QStringLiteral("  from inventorytrack where skey < :skey: group by itemid"));
-    st.AddLine(QStringLiteral(") c on c.itemid = a.pkid"));
     if (adjustedOnly)
         st.AddLine(QStringLiteral("where b.q1 <> 0"));
     st.AddLine(QStringLiteral("order by a.alias, a.itemname, a.subitemname, a.shortname, a.pkid"));
     st.SetString(QStringLiteral(":trsdate:"), DateToYmd(date));
     st.SetInteger(QStringLiteral(":trsid:"), StockAdjustmentTransactId);
-    st.SetString(QStringLiteral(":skey:"), DateToYmd(date) + QStringLiteral("4294967294"));
+    // Every movement up to and including the date but the adjustment's own, whose keys sort after this.
+    const QString before = DateToYmd(date) + QStringLiteral("4294967294");
+    st.SetString(QStringLiteral(":skey:"), before);
 
+    // The rows and the stock from one state of the books.
+    const TReadTransaction snapshot;
+    const QHash<int, TStockAtDate> stock = TStockRun().StockBeforeKey(before);
     QList<TInvAdjustRow> rows;
     const auto q = OpenDataSet(st.GetText());
     while (NextRow(*q)) {
@@ -85,12 +85,12 @@ QList<TInvAdjustRow> LoadStockAdjustmentRows(const QDate &date, bool adjustedOnl
         row.ItemName = q->value(2).toString();
         row.SubItemName = q->value(3).toString();
         row.ShortName = q->value(4).toString();
-        const bool moved = !q->value(6).isNull();
-        row.Before = Currency::fromRaw(q->value(7).toLongLong());
-        const Currency value = Currency::fromRaw(q->value(8).toLongLong());
-        row.Quantity = Currency::fromVariant(q->value(9));
-        if (!q->value(10).isNull())
-            row.Price = Currency::fromVariant(q->value(10));
+        const bool moved = q->value(6).toBool();
+        row.Before = stock.value(row.ItemId).Quantity;
+        const Currency value = stock.value(row.ItemId).Value;
+        row.Quantity = Currency::fromVariant(q->value(7));
+        if (!q->value(8).isNull())
+            row.Price = Currency::fromVariant(q->value(8));
         else if (!moved)
             row.Price = Currency::fromVariant(q->value(5));
         else if (!row.Before.isZero())

@@ -4,6 +4,7 @@
 #include "masters/services/Employees.h"
 #include "masters/services/Items.h"
 #include "masters/services/RecordSet.h"
+#include "services/StockRun.h"
 
 #include <QAbstractItemModel>
 #include <QSet>
@@ -39,13 +40,20 @@ void AddMasterListFields(TRecordSet &records, TMasterKind kind)
                                TFieldKind::Text);
         break;
     case TMasterKind::Item:
-        // The same figure as TdmBLL::ItemOnHand (an empty side counts as 0); item.instock is kept by nothing
-        // and would mislead.
-        records.AddLookupField(QStringLiteral("OnHand"),
-                               QStringLiteral("coalesce((select sum(coalesce(quantityin, 0) - "
-                                              "coalesce(quantityout, 0)) from inventorytrack "
-                                              "where inventorytrack.itemid = item.pkid), 0)"),
-                               TFieldKind::Float);
+        // The stock read TdmBLL::ItemOnHand gives, of every item at once or of the one written; item.instock
+        // is kept by nothing and would mislead.
+        records.AddComputedField(QStringLiteral("OnHand"), TFieldKind::Float, [](const QList<qint64> &keys) {
+            TStockRun run;
+            QHash<qint64, QVariant> onHand;
+            if (keys.size() == 1) {
+                onHand.insert(keys.first(), run.Stock(int(keys.first())).Quantity.toDouble());
+                return onHand;
+            }
+            const QHash<int, TStockAtDate> stock = run.Stock();
+            for (const qint64 key : keys)
+                onHand.insert(key, stock.value(int(key)).Quantity.toDouble());
+            return onHand;
+        });
         break;
     case TMasterKind::InOutAccount:
         records.AddLookupField(QStringLiteral("InoutTypeText"),

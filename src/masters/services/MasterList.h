@@ -14,8 +14,8 @@ class TRecordSet;
 QString MasterListTable(TMasterKind kind);
 
 // The columns a list shows beside its table's own, added to a closed record set before Open: the
-// partner's employee in charge (InchargeName), the item's stock on hand (OnHand, the sum of its
-// movements), and the in/out item's InoutTypeText, AcctText and RefTypeText.
+// partner's employee in charge (InchargeName), the item's stock on hand (OnHand, the shared stock read of
+// all its movements), and the in/out item's InoutTypeText, AcctText and RefTypeText.
 void AddMasterListFields(TRecordSet &records, TMasterKind kind);
 
 // "전체 %d 항목": every row the list holds; "%d 항목 표시": the rows that pass the filter.

@@ -113,23 +113,18 @@ TCarried CarryForwardStock(TPeriodCloseContext &context)
         Currency Value;
     };
     std::vector<TRow> rows;
-    if (context.Stock) {
+    // Without the kept totals, the movements summed as the stock read sums them.
+    const QHash<int, TStockAtDate> stock =
+        context.Stock ? *context.Stock
+                      : TStockRun::SummedThrough(context.Db.Connection(), QLatin1String(PeriodCloseSource),
+                                                 QDate::fromString(context.CloseDate, Qt::ISODate));
+    {
         const auto query = context.Db.Open(QStringLiteral("select pkid from src.item order by pkid"));
         while (NextRow(*query)) {
             const qint64 item = query->value(0).toLongLong();
-            const TStockAtDate stock = context.Stock->value(int(item));
-            rows.push_back({item, stock.Quantity, stock.Value});
+            const TStockAtDate itemStock = stock.value(int(item));
+            rows.push_back({item, itemStock.Quantity, itemStock.Value});
         }
-    } else {
-        const auto query = context.Db.Open(
-            QStringLiteral("select it.pkid, coalesce(sum(inv.quantityin - inv.quantityout), 0), "
-                           "coalesce(sum(inv.stockvalue), 0) "
-                           "from src.item it left join (select itemid, quantityin, quantityout, stockvalue "
-                           "from src.inventorytrack where transactdate <= %1) inv on it.pkid = inv.itemid "
-                           "group by it.pkid order by it.pkid")
-                .arg(Quoted(context.CloseDate)));
-        while (NextRow(*query))
-            rows.push_back({query->value(0).toLongLong(), Money(query->value(1)), Money(query->value(2))});
     }
     TCarried carried;
     const int count = int(rows.size());

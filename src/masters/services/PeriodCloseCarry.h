@@ -22,7 +22,7 @@ struct TPeriodCloseContext
     TWizardLog &Log;
     // The old books' stock through the closing date from their kept totals (items without movements
     // missing), read in the closing's transaction when they were the open company; without it the
-    // movements are summed.
+    // movements are summed as the stock read sums them (TStockRun::SummedThrough).
     std::optional<QHash<int, TStockAtDate>> Stock;
 };
 

@@ -197,7 +197,33 @@ TRecordSet::~TRecordSet() = default;
 
 void TRecordSet::AddLookupField(const QString &name, const QString &expression, TFieldKind kind)
 {
-    m_fields.append({name, expression, kind});
+    m_fields.append({name, expression, kind, {}});
+}
+
+void TRecordSet::AddComputedField(const QString &name, TFieldKind kind, TComputedValues values)
+{
+    m_fields.append({name, QString(), kind, std::move(values)});
+}
+
+int TRecordSet::SelectedCount() const
+{
+    return int(std::count_if(m_fields.cbegin(), m_fields.cend(), [](const TField &f) { return !f.Values; }));
+}
+
+void TRecordSet::AppendComputed(QList<QList<QVariant>> &rows) const
+{
+    const int keyField = KeyField();
+    QList<qint64> keys;
+    keys.reserve(rows.size());
+    for (const QList<QVariant> &row : std::as_const(rows))
+        keys.append(keyField < 0 ? 0 : row.value(keyField).toLongLong());
+    for (const TField &field : m_fields) {
+        if (!field.Values)
+            continue;
+        const QHash<qint64, QVariant> values = keyField < 0 ? QHash<qint64, QVariant>() : field.Values(keys);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            rows[i].append(values.value(keys.at(i)));
+    }
 }
 
 QString TRecordSet::SelectText() const
@@ -221,9 +247,12 @@ void TRecordSet::Open()
 
     const QSqlRecord record = query->record();
     QList<TField> lookups;
+    QList<TField> computed;
     for (const TField &field : std::as_const(m_fields)) {
         if (!field.Expression.isEmpty())
             lookups.append(field);
+        else if (field.Values)
+            computed.append(field);
     }
     m_fields.clear();
     QStringList names;
@@ -243,6 +272,12 @@ void TRecordSet::Open()
         names << field.Name;
         filterFields.append({field.Name, field.Name, field.Kind, true});
     }
+    for (const TField &field : std::as_const(computed)) {
+        m_fields.append(field);
+        names << field.Name;
+        filterFields.append({field.Name, field.Name, field.Kind, true});
+    }
+    AppendComputed(rows);
     m_model->Reset(names, std::move(rows));
     m_shown->SetFields(filterFields);
     m_active = true;
@@ -256,7 +291,7 @@ void TRecordSet::Close()
         return;
     QList<TField> lookups;
     for (const TField &field : std::as_const(m_fields)) {
-        if (!field.Expression.isEmpty())
+        if (!field.Expression.isEmpty() || field.Values)
             lookups.append(field);
     }
     m_fields = lookups;
@@ -442,7 +477,8 @@ QStringList TRecordSet::WriteColumns(const TFieldValues &values) const
     QStringList columns;
     for (const auto &[name, value] : values) {
         const int field = FieldIndex(name);
-        if (field < 0 || !m_fields.at(field).Expression.isEmpty() || field == KeyField())
+        if (field < 0 || !m_fields.at(field).Expression.isEmpty() || m_fields.at(field).Values ||
+            field == KeyField())
             throw std::logic_error(
                 qPrintable(QStringLiteral("no column %1 to write in %2").arg(name, m_table)));
         columns << m_fields.at(field).Name;
@@ -456,7 +492,9 @@ QList<QVariant> TRecordSet::ReadRow(qint64 key) const
         SqlWithId(SelectText() + QStringLiteral(" where %1.%2 = :id:").arg(m_table, KeyName), key));
     if (!NextRow(*query))
         throw EDatabaseError(QStringLiteral("저장한 자료를 데이터베이스에서 찾을 수 없습니다."));
-    return RowValues(*query, int(m_fields.size()));
+    QList<QList<QVariant>> rows{RowValues(*query, SelectedCount())};
+    AppendComputed(rows);
+    return rows.first();
 }
 
 qint64 TRecordSet::Append(const TFieldValues &values, const TCompanion &companions)
@@ -608,9 +646,13 @@ void TRecordSet::Refresh()
     if (!m_active || keyField < 0)
         return;
     const auto query = OpenDataSet(SelectText());
-    QHash<qint64, QList<QVariant>> stored;
+    QList<QList<QVariant>> rows;
     while (NextRow(*query))
-        stored.insert(query->value(keyField).toLongLong(), RowValues(*query, int(m_fields.size())));
+        rows.append(RowValues(*query, SelectedCount()));
+    AppendComputed(rows);
+    QHash<qint64, QList<QVariant>> stored;
+    for (QList<QVariant> &row : rows)
+        stored.insert(row.value(keyField).toLongLong(), std::move(row));
     const int recNo = RecNo();
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const auto found = stored.constFind(m_model->Row(row).value(keyField).toLongLong());

@@ -2,6 +2,7 @@
 
 #include "services/FilterProxyModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -39,6 +40,10 @@ public:
     // name, a computed text); named before Open. The kind tells the filter how to compare it; Other
     // takes the kind of the first value read.
     void AddLookupField(const QString &name, const QString &expression, TFieldKind kind = TFieldKind::Other);
+    // A read-only column whose values the function gives for the keys of the rows read: every row's at Open
+    // and Refresh, the row's alone after a write; a key it leaves out holds null. Named before Open.
+    using TComputedValues = std::function<QHash<qint64, QVariant>(const QList<qint64> &keys)>;
+    void AddComputedField(const QString &name, TFieldKind kind, TComputedValues values);
 
     // Reads every row; throws EDatabaseError (the set stays closed).
     void Open();
@@ -117,9 +122,14 @@ private:
         QString Name;
         QString Expression; // empty: a column of the table
         TFieldKind Kind = TFieldKind::Text;
+        TComputedValues Values; // set: a computed column, read apart from the table
     };
 
     QString SelectText() const;
+    // The fields the select reads: the table's columns and the lookups, before the computed ones.
+    int SelectedCount() const;
+    // Appends the computed columns' values to the rows, whose keys stand in the key field.
+    void AppendComputed(QList<QList<QVariant>> &rows) const;
     QList<QVariant> ReadRow(qint64 key) const;
     int KeyField() const;
     int CurrentSourceRow() const;

@@ -40,8 +40,10 @@ public:
     QList<qint64> Sleeps;
 };
 
+enum class THashing { Quick, AsSaved };
+
 void AddUser(int empid, const QString &userId, const QString &password, const QString &admin,
-             const QVariant &right20101 = QVariant())
+             const QVariant &right20101 = QVariant(), THashing hashing = THashing::Quick)
 {
     const QString right =
         right20101.isNull() ? QStringLiteral("null") : TSQLStatement::QuotedString(right20101.toString());
@@ -51,7 +53,8 @@ void AddUser(int empid, const QString &userId, const QString &password, const QS
                    .arg(right));
     st.SetInt64(QStringLiteral(":empid:"), empid);
     st.SetString(QStringLiteral(":userid:"), userId);
-    st.SetString(QStringLiteral(":passwd:"), HashPassword(password));
+    st.SetString(QStringLiteral(":passwd:"),
+                 hashing == THashing::Quick ? QuickPasswordHash(password) : HashPassword(password));
     st.SetString(QStringLiteral(":admin:"), admin);
     ExecQuery(st.GetText());
 }
@@ -226,7 +229,9 @@ private slots:
     void unknownIdAndWrongPasswordAnswerAlike()
     {
         TTestCompany company;
-        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"));
+        // Hashed as the program saves a password: the work of a login is what this compares.
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"), QVariant(),
+                THashing::AsSaved);
         // An account whose password was never set must not answer sooner either.
         AddUser(6, QStringLiteral("park"), QString(), QStringLiteral("N"));
         LoginUser(QStringLiteral("kim"), QStringLiteral("pw")); // no refusals in a row before
@@ -349,6 +354,9 @@ private slots:
         QCOMPARE(HashPassword(QString()), QString());
         QVERIFY(!VerifyPassword(QString(), QString()));
         QVERIFY(!VerifyPassword(QStringLiteral("plain"), QStringLiteral("plain")));
+        // The tests' quick hash of their accounts is one a login checks as it checks these.
+        QVERIFY(VerifyPassword(QStringLiteral("비밀"), QuickPasswordHash(QStringLiteral("비밀"))));
+        QVERIFY(!VerifyPassword(QStringLiteral("비밀번호"), QuickPasswordHash(QStringLiteral("비밀"))));
     }
 };
 

@@ -60,7 +60,7 @@ public:
             user.AddLine(QStringLiteral("insert into chmod (empid, userid, passwd, admin, F10) "
                                         "values (1, :userid:, :passwd:, 'N', 'Y')"));
             user.SetString(QStringLiteral(":userid:"), userId);
-            user.SetString(QStringLiteral(":passwd:"), HashPassword(password));
+            user.SetString(QStringLiteral(":passwd:"), QuickPasswordHash(password));
             ExecQuery(user.GetText());
         }
         CloseDbConnection();
@@ -339,7 +339,7 @@ private slots:
         const QString file = MakeKeyless(alpha.Folder(), {});
         TScriptedResponder responder;
         {
-            TLockHolder other(file, 1500);
+            TLockHolder other(file, 500);
             QVERIFY(other.Held);
             Connect(alpha.Folder());
         }
@@ -357,6 +357,7 @@ private slots:
             alpha.Folder(), {QStringLiteral("UseSecureMode"), QStringLiteral("ConfirmPaymentCashOnSaving")});
         TScriptedResponder responder;
         {
+            const TShortBusyWait wait;
             TLockHolder other(file, 60000);
             QVERIFY(other.Held);
             Connect(alpha.Folder());
@@ -401,7 +402,7 @@ private slots:
         journalToDelete();
         TScriptedResponder responder;
         {
-            TLockHolder other(file, 1500);
+            TLockHolder other(file, 500);
             QVERIFY(other.Held);
             Connect(alpha.Folder());
         }
@@ -412,6 +413,7 @@ private slots:
 
         journalToDelete();
         {
+            const TShortBusyWait wait;
             TLockHolder other(file, 60000);
             QVERIFY(other.Held);
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(alpha.Folder()));

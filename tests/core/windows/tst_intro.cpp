@@ -25,7 +25,7 @@ void SetUpCompany(const QString &legalName, int secureMode)
     TSQLStatement st;
     st.AddLine(
         QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (1, 'kim', :pw:, 'Y')"));
-    st.SetString(QStringLiteral(":pw:"), HashPassword(QStringLiteral("pw1")));
+    st.SetString(QStringLiteral(":pw:"), QuickPasswordHash(QStringLiteral("pw1")));
     ExecQuery(st.GetText());
     ReadSecureMode();
 }

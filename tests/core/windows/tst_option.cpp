@@ -53,7 +53,7 @@ void StoreAdministrator(const QString &userId, const QString &password)
     st.AddLine(QStringLiteral(
         "insert or replace into chmod (empid, userid, passwd, admin) values (0, :u:, :p:, 'Y')"));
     st.SetString(QStringLiteral(":u:"), userId);
-    st.SetString(QStringLiteral(":p:"), HashPassword(password));
+    st.SetString(QStringLiteral(":p:"), QuickPasswordHash(password));
     ExecQuery(st.GetText());
 }
 

@@ -2,12 +2,15 @@
 #include "KeptStockChecks.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
+#include "inventory/services/InvAdjust.h"
 #include "inventory/services/InventorySummary.h"
 #include "inventory/services/InventoryTrack2.h"
 #include "inventory/services/StockReports.h"
 #include "ledgers/services/OverallSummary.h"
 #include "masters/services/CompanyDataFile.h"
+#include "masters/services/MasterList.h"
 #include "masters/services/PeriodCloseRun.h"
+#include "masters/services/RecordSet.h"
 #include "masters/services/WizardLog.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
@@ -114,6 +117,13 @@ const TRawWrite RawWrites[] = {
      "quantityout, inouttype, unitprice, supplyprice, tax, stockvalue, stockvaluestate, skey) values "
      "('2024-03-20', 2147483647, 1, %4, '조정', '조정', 0, 1, 3, 50, 0, 0, -50, 0, "
      "'2024-03-2042949672942147483648')"},
+    {"a receipt of the second item without a key or a date, as an older file may hold one",
+     "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, invtype2, quantityin, "
+     "quantityout, inouttype, unitprice, supplyprice, tax, stockvalue, stockvaluestate, skey) values "
+     "(null, -1, 9, %2, '이월', '이월', 2.5, 0, 1, 40, 0, 0, 100, 0, null)"},
+    {"the fourth item's back-dated purchase dated after the closing by another tool, its key left",
+     "update inventorytrack set transactdate = '2024-04-05', stockvalue = stockvalue where itemid = %4 and "
+     "transactdate = '2023-02-03'"},
 };
 
 // Books whose history the kept totals hold, then vouchers saved through the services after them (each
@@ -212,6 +222,47 @@ QString Number(const TReportTable &table, int row, const char *field)
     return table.IsNull(row, index) ? QStringLiteral("-") : Money(table.Figure(row, index));
 }
 
+// The item list's 재고 of every item, "id:quantity".
+QStringList ItemListStock()
+{
+    TRecordSet items(MasterListTable(TMasterKind::Item));
+    AddMasterListFields(items, TMasterKind::Item);
+    items.Open();
+    const QStringList ids = items.AllValues(QStringLiteral("pkid"));
+    const QStringList onHand = items.AllValues(QStringLiteral("OnHand"));
+    QStringList lines;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        lines << ids.at(i) + QLatin1Char(':') + onHand.at(i);
+    return lines;
+}
+
+// Where the item list's 재고 and 재고조정's stock differ from the shared stock read (the item's facts, the
+// stock through a date with no adjustment on it), one line each.
+QStringList StockFiguresUnlikeTheRead()
+{
+    QStringList unlike;
+    TdmBLL bll;
+    TStockRun run;
+    for (const QString &line : ItemListStock()) {
+        const int id = line.section(QLatin1Char(':'), 0, 0).toInt();
+        if (line.section(QLatin1Char(':'), 1).toDouble() != bll.ItemOnHand(id))
+            unlike << QStringLiteral("상품정보 재고 %1, the read %2").arg(line).arg(bll.ItemOnHand(id));
+    }
+    for (const TPeriod &period : Periods) {
+        for (const TInvAdjustRow &row : LoadStockAdjustmentRows(period.To, false)) {
+            const TStockAtDate read = run.StockThrough(row.ItemId, period.To);
+            if (row.Before != read.Quantity ||
+                (!read.Quantity.isZero() && row.Price != read.Value / read.Quantity))
+                unlike << QStringLiteral("재고조정 %1 item %2: %3 at %4, the read %5/%6")
+                              .arg(period.To.toString(Qt::ISODate))
+                              .arg(row.ItemId)
+                              .arg(Money(row.Before), Money(row.Price), Money(read.Quantity),
+                                   Money(read.Value));
+        }
+    }
+    return unlike;
+}
+
 // Every figure the readers of the kept stock totals give, each line naming where it came from.
 QStringList Figures()
 {
@@ -257,6 +308,17 @@ QStringList Figures()
         lines << name + QStringLiteral("종합업무현황 재고 %1 %2")
                             .arg(Money(overall.Stock.Before), Money(overall.Stock.After));
     }
+    for (const TPeriod &period : Periods) {
+        for (const QDate &date : {period.From, period.To}) {
+            for (const TInvAdjustRow &row : LoadStockAdjustmentRows(date, false)) {
+                lines << QStringLiteral("재고조정 %1 %2 %3 %4")
+                             .arg(date.toString(Qt::ISODate))
+                             .arg(row.ItemId)
+                             .arg(Money(row.Before), Money(row.Price));
+            }
+        }
+    }
+    lines << QStringLiteral("상품정보 재고 ") + ItemListStock().join(QLatin1Char(' '));
     lines << QStringLiteral("빠른찾기 ") + BuildQuickSearchPage(QStringLiteral("상품"));
     TdmBLL bll;
     for (const QString &item : Rows(QStringLiteral("select pkid from item order by pkid"))) {
@@ -368,6 +430,8 @@ private slots:
         QCOMPARE(Figures(), m_rebuilt);
         // No read waited for the lock (the busy timeout is 5 s).
         QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        const QStringList unlike = StockFiguresUnlikeTheRead();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
         QCOMPARE(DirtyKeys(), m_dirty);
 
         const TPeriodCloseResult refused = ClosePeriod(m_company->Folder());
@@ -419,6 +483,8 @@ private slots:
         QVERIFY(!CalcStockValue().CatchingUp());
         QCOMPARE(DirtyKeys(), m_dirty);
         QCOMPARE(Figures(), m_rebuilt);
+        const QStringList unlike = StockFiguresUnlikeTheRead();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
         QCOMPARE(DirtyKeys(), m_dirty);
         // The check of the kept totals only reads: it finds them right as they stand.
         const QStringList differences = KeptTables::Verify();
@@ -430,6 +496,17 @@ private slots:
         QVERIFY(QFile::setPermissions(QDir(closed.ArchiveFolder).filePath(DatabaseFileName), writable));
     }
 
+    // Books not open here, whose kept totals are not known to be theirs: the closing sums their movements
+    // as the stock read does (by their keys, those without a key counted) and carries the stock a rebuild
+    // of the kept totals gives.
+    void closingOfBooksNotOpenCarriesTheReadStock()
+    {
+        CloseDbConnection();
+        const TPeriodCloseResult closed = ClosePeriod(m_company->Folder());
+        QVERIFY2(closed.Done, qPrintable(closed.Failure));
+        QCOMPARE(CarriedStock(m_company->Folder()), m_rebuiltCarried);
+    }
+
     // The check of the kept totals leaves the written keys as they are, and finds a kept row or block that
     // is wrong, of an item with keys written and of one without.
     void verifyFindsWrongKeptTotalsWithoutRefreshing_data()
@@ -438,6 +515,10 @@ private slots:
         QTest::newRow("a row of an item without keys written")
             << QStringLiteral("update stockrun set cnet = cnet + 10000 where itemid = 3 and skey = (select "
                               "max(skey) from stockrun where itemid = 3)");
+        QTest::newRow("a row before the first key written") << QStringLiteral(
+            "update stockrun set cval = cval + 10000 where itemid = 1 and pkid = (select pkid from "
+            "stockrun where itemid = 1 and skey < (select min(skey) from stockrundirty where "
+            "itemid = 1) order by skey desc, pkid desc limit 1)");
         QTest::newRow("a block before the first key written")
             << QStringLiteral("update stockblock set pval = pval + 10000 where itemid = 1 and skey = (select "
                               "max(skey) from stockblock where itemid = 1 and skey < (select min(skey) from "

@@ -44,7 +44,7 @@ void GiveLogin(int employeeId, const QString &userId)
         QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (:id:, :user:, :pw:, 'N')"));
     st.SetInt64(QStringLiteral(":id:"), employeeId);
     st.SetString(QStringLiteral(":user:"), userId);
-    st.SetString(QStringLiteral(":pw:"), HashPassword(QStringLiteral("secret")));
+    st.SetString(QStringLiteral(":pw:"), QuickPasswordHash(QStringLiteral("secret")));
     ExecQuery(st.GetText());
 }
 
