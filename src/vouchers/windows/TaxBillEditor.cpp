@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,14 +27,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace {
 
@@ -44,50 +38,6 @@ const QString CustomerFilter = QStringLiteral("PartnerRoll <> '매입처'");
 constexpr int HelpContext = 10001;
 constexpr int SalesPage = 2;
 constexpr int ContentsPage = 3;
-const int ColumnWidths[TaxBillColumnCount] = {24, 24, 170, 50, 66, 74, 66};
-
-bool IsEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-} // namespace
-
-// The grid's cell editor hands its keys to the window first: Enter, Tab and Esc lead out of the cell as
-// the window decides, not from cell to cell inside the grid.
-class TTaxBillCellDelegate : public QStyledItemDelegate
-{
-public:
-    using TKeyHandler = std::function<bool(QWidget *editor, QKeyEvent *key)>;
-
-    TTaxBillCellDelegate(QObject *parent, TKeyHandler onKey)
-        : QStyledItemDelegate(parent)
-        , m_onKey(std::move(onKey))
-    {}
-
-    // The editor's text goes into its cell and the editor closes.
-    void Finish(QWidget *editor)
-    {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto *editor = qobject_cast<QWidget *>(object);
-            if (editor && m_onKey(editor, static_cast<QKeyEvent *>(event)))
-                return true;
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-private:
-    TKeyHandler m_onKey;
-};
-
-namespace {
 
 QLineEdit *Edit(QWidget *parent, const QString &name)
 {
@@ -126,13 +76,6 @@ QGroupBox *RadioGroup(QWidget *parent, const QString &title, const QString &name
         layout->addWidget(radio);
     }
     return box;
-}
-
-QString *Cell(TTaxBillLine &line, int column)
-{
-    QString *const texts[TaxBillColumnCount] = {&line.Month,     &line.Date,  &line.Name, &line.Quantity,
-                                                &line.UnitPrice, &line.Price, &line.Tax};
-    return texts[column];
 }
 
 } // namespace
@@ -393,39 +336,11 @@ QWidget *TfrmTaxBillEditor::BuildContentsPage()
     itemsTitle->addWidget(lblRefreshItems);
     layout->addLayout(itemsTitle);
 
-    eItem = new QTableWidget(4, TaxBillColumnCount, page);
+    eItem = new TTaxBillLineGrid(Caption, page);
     eItem->setObjectName(QStringLiteral("eItem"));
-    eItem->setHorizontalHeaderLabels({QStringLiteral("월"), QStringLiteral("일"), QStringLiteral("품목규격"),
-                                      QStringLiteral("수량"), QStringLiteral("단가"),
-                                      QStringLiteral("공급가액"), QStringLiteral("세액")});
-    eItem->verticalHeader()->hide();
-    eItem->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    eItem->verticalHeader()->setDefaultSectionSize(22);
-    eItem->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    eItem->horizontalHeader()->setStretchLastSection(true);
-    for (int column = 0; column < TaxBillColumnCount; ++column)
-        eItem->setColumnWidth(column, ColumnWidths[column]);
-    eItem->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    eItem->setSelectionMode(QAbstractItemView::SingleSelection);
-    eItem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    eItem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    eItem->setFixedHeight(eItem->horizontalHeader()->sizeHint().height() + 4 * 22 + 2 * eItem->frameWidth());
-    // Tab leaves the grid for the next field; Enter moves from cell to cell.
-    eItem->setTabKeyNavigation(false);
-    m_cellDelegate = new TTaxBillCellDelegate(
-        eItem, [this](QWidget *editor, QKeyEvent *key) { return CellEditorKey(editor, key); });
-    eItem->setItemDelegate(m_cellDelegate);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < TaxBillColumnCount; ++column)
-            eItem->setItem(row, column, new QTableWidgetItem);
-    for (int column = ColQuantity; column <= ColTax; ++column)
-        for (int row = 0; row < 4; ++row)
-            eItem->item(row, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    eItem->installEventFilter(this);
-    connect(eItem, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (item->column() >= ColQuantity)
-            m_uncheckedCell = {item->row(), item->column()};
-    });
+    eItem->SetFigureTaker([this](int row, int column) { return TakeFigure(row, column); });
+    connect(eItem, &TTaxBillLineGrid::PageStepAsked, this, &TfrmTaxBillEditor::MovePage);
+    connect(eItem, &TTaxBillLineGrid::CloseAsked, this, [this] { close(); });
     layout->addWidget(eItem);
 
     auto *totals = new QHBoxLayout;
@@ -758,74 +673,24 @@ void TfrmTaxBillEditor::eTaxTypeChange()
     ShowTotals(true);
 }
 
-bool TfrmTaxBillEditor::TakeCell(int row, int column)
+QString TfrmTaxBillEditor::TakeFigure(int row, int column)
 {
-    m_uncheckedCell = {-1, -1};
     // A composed bill's lines come from its sales; moving through them changes nothing.
-    if (PubType() != TaxBillDirect || column < ColQuantity)
-        return true;
+    if (PubType() != TaxBillDirect)
+        return {};
     ReadLines();
     const QString refused = TypedCellError(m_bill.Lines[row], column);
-    if (!refused.isEmpty()) {
-        m_uncheckedCell = {row, column};
-        TDialogs::MessageBox(refused, Caption, TDialogs::Warning);
-        EditCell(row, column); // the typed text stays in the cell
-        return false;
-    }
+    if (!refused.isEmpty())
+        return refused;
     RecomputeTypedLines(m_bill, column, eTaxType->currentIndex());
     ShowLines();
     ShowTotals(true);
-    return true;
-}
-
-void TfrmTaxBillEditor::CommitOpenCell()
-{
-    const QModelIndex at = eItem->currentIndex();
-    if (QWidget *editor = at.isValid() ? eItem->indexWidget(at) : nullptr)
-        m_cellDelegate->Finish(editor);
-}
-
-bool TfrmTaxBillEditor::FinishCellEdit()
-{
-    CommitOpenCell();
-    // A figure typed and left by any key other than Enter is checked and computed as Enter does.
-    if (m_uncheckedCell.first < 0)
-        return true;
-    return TakeCell(m_uncheckedCell.first, m_uncheckedCell.second);
-}
-
-bool TfrmTaxBillEditor::CellEditorKey(QWidget *editor, QKeyEvent *key)
-{
-    const QModelIndex at = eItem->currentIndex();
-    if (!at.isValid())
-        return false;
-    if (IsEnter(key)) {
-        m_cellDelegate->Finish(editor);
-        eItemEnter(at.row(), at.column());
-        return true;
-    }
-    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-    if (tab && (key->modifiers() & Qt::ControlModifier)) {
-        MovePage(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier) ? 1 : -1);
-        return true;
-    }
-    if (tab) {
-        m_cellDelegate->Finish(editor);
-        if (TakeCell(at.row(), at.column()))
-            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
-        m_cellDelegate->Finish(editor);
-        close();
-        return true;
-    }
-    return false;
+    return {};
 }
 
 void TfrmTaxBillEditor::MovePage(int step)
 {
-    if (!FinishCellEdit())
+    if (!eItem->FinishCellEdit())
         return;
     const int count = PageControl1->count();
     int page = PageControl1->currentIndex();
@@ -838,60 +703,14 @@ void TfrmTaxBillEditor::MovePage(int step)
     }
 }
 
-void TfrmTaxBillEditor::eItemEnter(int row, int column)
-{
-    if (!TakeCell(row, column))
-        return;
-    if (column < TaxBillColumnCount - 1)
-        ++column;
-    else if (row < 3) {
-        ++row;
-        column = 0;
-    }
-    EditCell(row, column);
-}
-
-void TfrmTaxBillEditor::EditCell(int row, int column)
-{
-    // The focus first: the grid taking it back from an editor opened before would close that editor.
-    eItem->setFocus();
-    eItem->setCurrentCell(row, column);
-    OpenCellEditor();
-    // The editor just closed is released only after this returns; should it have taken the new one with it,
-    // the cell is opened again then.
-    QTimer::singleShot(0, eItem, [this] {
-        if (eItem->hasFocus())
-            OpenCellEditor();
-    });
-}
-
-void TfrmTaxBillEditor::OpenCellEditor()
-{
-    const QModelIndex at = eItem->currentIndex();
-    if (!at.isValid())
-        return;
-    if (!eItem->indexWidget(at))
-        eItem->edit(at);
-    if (auto *editor = qobject_cast<QLineEdit *>(eItem->indexWidget(at))) {
-        editor->setFocus();
-        editor->selectAll();
-    }
-}
-
 void TfrmTaxBillEditor::ReadLines()
 {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < TaxBillColumnCount; ++column)
-            *Cell(m_bill.Lines[row], column) = eItem->item(row, column)->text();
+    eItem->ReadLines(m_bill);
 }
 
 void TfrmTaxBillEditor::ShowLines()
 {
-    // Lines shown are no typing to check.
-    const QSignalBlocker quiet(eItem);
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < TaxBillColumnCount; ++column)
-            eItem->item(row, column)->setText(*Cell(m_bill.Lines[row], column));
+    eItem->ShowLines(m_bill);
 }
 
 void TfrmTaxBillEditor::ShowTotals(bool plainFormat)
@@ -939,9 +758,7 @@ TTaxBillEntry TfrmTaxBillEditor::Entry() const
     form.RBusinessItem = eRBusinessItem->text();
     form.Remark = eRemark->toPlainText();
     form.Bill = m_bill;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < TaxBillColumnCount; ++column)
-            *Cell(form.Bill.Lines[row], column) = eItem->item(row, column)->text();
+    eItem->ReadLines(form.Bill);
     return form;
 }
 
@@ -981,13 +798,13 @@ void TfrmTaxBillEditor::ShowFirstPage()
 
 void TfrmTaxBillEditor::btnSaveClick()
 {
-    if (FinishCellEdit() && SaveTaxBill())
+    if (eItem->FinishCellEdit() && SaveTaxBill())
         accept();
 }
 
 void TfrmTaxBillEditor::btnSaveNewClick()
 {
-    if (!FinishCellEdit() || !SaveTaxBill())
+    if (!eItem->FinishCellEdit() || !SaveTaxBill())
         return;
     InitNewTaxBill();
     ShowFirstPage();
@@ -1003,7 +820,7 @@ void TfrmTaxBillEditor::MarkUnchanged()
     m_shownEntry = Entry();
     m_shownCustomer = eCustomer->text();
     m_ticksChanged = false;
-    m_uncheckedCell = {-1, -1};
+    eItem->ForgetTyping();
 }
 
 bool TfrmTaxBillEditor::HoldsChanges() const
@@ -1013,13 +830,13 @@ bool TfrmTaxBillEditor::HoldsChanges() const
 
 bool TfrmTaxBillEditor::ConfirmClose()
 {
-    CommitOpenCell();
+    eItem->CommitOpenCell();
     if (!HoldsChanges())
         return true;
     const TDialogs::Button answer = AskToSaveChanges(this, Caption);
     if (answer == TDialogs::Cancel)
         return false;
-    return answer == TDialogs::No || (FinishCellEdit() && SaveTaxBill());
+    return answer == TDialogs::No || (eItem->FinishCellEdit() && SaveTaxBill());
 }
 
 void TfrmTaxBillEditor::reject()
@@ -1035,20 +852,6 @@ bool TfrmTaxBillEditor::eventFilter(QObject *watched, QEvent *event)
         if (watched == eCustomer && key->key() == Qt::Key_F12) {
             btnFindCustomerClick();
             return true;
-        }
-        if (watched == eItem && IsEnter(key)) {
-            const QModelIndex at = eItem->currentIndex();
-            if (at.isValid())
-                eItemEnter(at.row(), at.column());
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusIn && watched == eItem) {
-        // Reached by Tab or Shift+Tab, the grid opens its current cell for typing, as Enter does.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            if (!eItem->currentIndex().isValid())
-                eItem->setCurrentCell(0, 0);
-            OpenCellEditor();
         }
     }
     return QDialog::eventFilter(watched, event);

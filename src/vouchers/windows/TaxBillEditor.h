@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vouchers/services/TaxBillComposition.h"
+#include "vouchers/windows/TaxBillLineGrid.h"
 #include "windows/ClosingWindows.h"
 
 #include <QDialog>
@@ -9,18 +10,15 @@ class QAction;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QToolButton;
 class TClickLabel;
 class TDatePicker;
-class TTaxBillCellDelegate;
 
 // "세금계산서 발행": a bill written by hand or composed from the partner's sales, new or stored.
 class TfrmTaxBillEditor : public QDialog, public TChangeHolder
@@ -58,8 +56,6 @@ public:
     void eTaxType2Change();
     void eTaxTypeChange();
     void SetAllTicks(bool ticked);
-    // Enter in a cell of the grid.
-    void eItemEnter(int row, int column);
     // Writes the bill and links its sales; false (told, nothing written) when the database refused.
     bool SaveTaxBill();
 
@@ -91,7 +87,7 @@ public:
     QComboBox *eTaxType = nullptr;
     QComboBox *eItemType = nullptr;
     TClickLabel *lblRefreshItems = nullptr;
-    QTableWidget *eItem = nullptr;
+    TTaxBillLineGrid *eItem = nullptr;
     QLabel *lblSupplyPrice = nullptr;
     QLabel *lblTax = nullptr;
     QLabel *lblTotalPrice = nullptr;
@@ -126,23 +122,13 @@ private:
     void FillSaleList();
     void ShowLines();
     void ReadLines();
-    // Makes the cell current and opens its editor with the text selected.
-    void EditCell(int row, int column);
-    // Opens the current cell's editor, or takes the focus into the one open, with its text selected.
-    void OpenCellEditor();
     void ShowTotals(bool plainFormat);
     void ClearLines();
     QList<int> TickedSales() const;
     void ShowFirstPage();
-    // The cell's typed figure checked and the lines computed from it, as Enter does; false (told, the
-    // cell kept in edit) when it is refused.
-    bool TakeCell(int row, int column);
-    // The open cell editor's text put into its cell.
-    void CommitOpenCell();
-    // As CommitOpenCell, then TakeCell of a figure typed since; false when it is refused.
-    bool FinishCellEdit();
-    // A key in the open cell editor; true when the window took it.
-    bool CellEditorKey(QWidget *editor, QKeyEvent *key);
+    // The grid's figure taker: a typed bill's lines computed from the figure typed in the cell and its
+    // totals shown; the refusal, or empty when taken.
+    QString TakeFigure(int row, int column);
     // To the next (+1) or previous (-1) page that is shown, the open cell taken first.
     void MovePage(int step);
     // The bill as the form holds it, the lines as the grid shows them.
@@ -159,9 +145,6 @@ private:
     TTaxBillLines m_bill;
     QButtonGroup *m_pubType = nullptr;
     QButtonGroup *m_paymentType = nullptr;
-    TTaxBillCellDelegate *m_cellDelegate = nullptr;
-    // A figure cell typed into whose Enter has not run yet.
-    QPair<int, int> m_uncheckedCell{-1, -1};
     // The bill and the partner's name as last loaded or saved, for the close question.
     TTaxBillEntry m_shownEntry;
     QString m_shownCustomer;
