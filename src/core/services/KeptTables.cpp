@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -172,12 +173,93 @@ QString StockText(const TStockAtDate &stock)
     return QStringLiteral("%1/%2").arg(stock.Quantity.toString(), stock.Value.toString());
 }
 
-// Read only, so that it changes nothing it checks and works on books that cannot be written: the kept
-// rows of an item with no key written since must be those its movements make, and what the readers give
-// (which sum from an item's first key written) must be the movements' sums, before and through each date
-// of the item's movements, for one item and for every item at once. Each item's movements are added up
-// once, in key order, and every item's once more in the order of all keys for the reads of every item;
-// the sums are taken at each date as the walk passes it.
+// Reads spread evenly over a span of dates, besides those where faults live; they bound the reads that sum
+// an item's movements from its first key written, and the reads of every item.
+constexpr int SpreadDates = 8;
+constexpr int EveryItemDates = 24;
+
+// Up to count of the dates, evenly apart, the first and last among them.
+void Spread(const std::vector<QDate> &dates, int count, std::set<QDate> &into)
+{
+    if (dates.empty())
+        return;
+    const std::size_t last = dates.size() - 1;
+    for (int i = 0; i < count; ++i)
+        into.insert(dates[last * std::size_t(i) / std::size_t(count - 1)]);
+}
+
+// The date before the date given, the date itself and the one after it, among the dates.
+void Around(const std::vector<QDate> &dates, const QDate &date, std::set<QDate> &into)
+{
+    const auto at = std::lower_bound(dates.cbegin(), dates.cend(), date);
+    if (at != dates.cbegin())
+        into.insert(*std::prev(at));
+    if (at != dates.cend()) {
+        into.insert(*at);
+        const auto after = *at == date ? std::next(at) : at;
+        if (after != dates.cend())
+            into.insert(*after);
+    }
+}
+
+QDate DateOf(const QString &key)
+{
+    return QDate::fromString(key.left(10), Qt::ISODate);
+}
+
+// The kept blocks of an item without keys written must be those its rows make: the first starting at the
+// empty key, each counting its rows and their sums, after the sums of the blocks before it. The readers
+// take the sums before a block; the costing's walk and the catch-up take the block's own.
+QStringList BlockDifferences(int item, const std::vector<TStockRunRow> &rows)
+{
+    QStringList differences;
+    const auto q = OpenDataSet(QStringLiteral("select skey, cnt, rcv, iss, net, val, neg, prcv, piss, pnet, "
+                                              "pval, pneg from stockblock where itemid = %1 order by skey")
+                                   .arg(item));
+    const auto sums = [&q](int first) {
+        return TStockSums{q->value(first).toLongLong(), q->value(first + 1).toLongLong(),
+                          q->value(first + 2).toLongLong(), q->value(first + 3).toLongLong(),
+                          q->value(first + 4).toLongLong()};
+    };
+    std::size_t row = 0;
+    bool first = true;
+    bool pending = NextRow(*q);
+    while (pending) {
+        const QString start = q->value(0).toString();
+        const int count = q->value(1).toInt();
+        const TStockSums own = sums(2);
+        const TStockSums before = sums(7);
+        pending = NextRow(*q);
+        const QString next = pending ? q->value(0).toString() : QString();
+        const TStockSums expectedBefore = row > 0 ? rows[row - 1].Total : TStockSums{};
+        std::size_t end = row;
+        while (end < rows.size() && (next.isNull() || StockRunSql::CompareKeys(rows[end].SKey, next) < 0))
+            ++end;
+        const TStockSums through = end > 0 ? rows[end - 1].Total : TStockSums{};
+        if ((first && !start.isEmpty()) || count != int(end - row) || before != expectedBefore ||
+            own != through - expectedBefore)
+            differences << QStringLiteral("stockblock: item %1 at '%2'").arg(item).arg(start);
+        row = end;
+        first = false;
+    }
+    if (row < rows.size())
+        differences << QStringLiteral("stockblock: item %1, rows from '%2' in no block")
+                           .arg(item)
+                           .arg(rows[row].SKey);
+    return differences;
+}
+
+// Read only, so that it changes nothing it checks and works on books that cannot be written. The kept
+// rows and blocks of an item must be those its movements make, all of them when no key of it was written
+// since, else those before its first key written (which the readers take as they stand). What the readers
+// give (the kept totals before the first key written, the movements from it summed) must be the movements'
+// sums before and through the dates where their faults live: the dates of each kept block's first and last
+// movement (the block a read takes), those around the first key written (where a read stops taking kept
+// totals), the first and last dates and a few spread between. Each item's movements are added up once, in
+// key order, the sums taken at those dates as the walk passes them. A read past the first key written sums
+// the item's movements from that key, and so does any read of every item: those dates are kept to a fixed
+// number, so that the check stays linear in the movements. Past that key a read takes the same kept totals
+// whatever its date; only where its sum ends differs.
 QStringList StockDifferences()
 {
     const TReadTransaction snapshot;
@@ -190,7 +272,15 @@ QStringList StockDifferences()
         while (NextRow(*q))
             items.push_back(q->value(0).toInt());
     }
+    QHash<int, QString> firstWritten;
+    {
+        const auto q =
+            OpenDataSet(QStringLiteral("select itemid, min(skey) from stockrundirty group by itemid"));
+        while (NextRow(*q))
+            firstWritten.insert(q->value(0).toInt(), q->value(1).toString());
+    }
     std::set<QDate> allDates;
+    std::set<QDate> everyItemDates;
     TStockRun run;
     const auto compare = [&differences](const QString &what, const TStockAtDate &read,
                                         const TStockAtDate &summed) {
@@ -200,14 +290,59 @@ QStringList StockDifferences()
     };
     for (const int item : items) {
         const std::vector<TStockMovement> movements = run.Movements().ReadRange(item, QString(), QString());
-        const bool written =
-            QueryInteger(QStringLiteral("select count(*) from stockrundirty where itemid = %1").arg(item)) >
-            0;
-        if (!written && run.Rows(item) != TStockRun::Compute(movements))
-            differences << QStringLiteral("stockrun: item %1").arg(item);
+        const auto written = firstWritten.constFind(item);
+        const bool isWritten = written != firstWritten.cend();
+        const std::vector<TStockRunRow> computed = TStockRun::Compute(movements);
+        const std::vector<TStockRunRow> kept = run.Rows(item);
+        if (!isWritten) {
+            if (kept != computed)
+                differences << QStringLiteral("stockrun: item %1").arg(item);
+            differences << BlockDifferences(item, computed);
+        } else {
+            const auto beforeWritten = [&written](const std::vector<TStockRunRow> &rows) {
+                return std::vector<TStockRunRow>(
+                    rows.cbegin(),
+                    std::find_if(rows.cbegin(), rows.cend(), [&written](const TStockRunRow &r) {
+                        return StockRunSql::CompareKeys(r.SKey, *written) >= 0;
+                    }));
+            };
+            if (beforeWritten(kept) != beforeWritten(computed))
+                differences << QStringLiteral("stockrun: item %1 before its first key written").arg(item);
+        }
+        std::vector<QDate> itemDates;
+        {
+            std::set<QDate> unique;
+            for (const TStockMovement &m : movements)
+                unique.insert(DateOf(m.SKey));
+            unique.erase(QDate());
+            itemDates.assign(unique.cbegin(), unique.cend());
+        }
+        allDates.insert(itemDates.cbegin(), itemDates.cend());
         std::set<QDate> dates;
-        for (const TStockMovement &m : movements)
-            dates.insert(QDate::fromString(m.SKey.left(10), Qt::ISODate));
+        Spread(itemDates, 2, dates);
+        {
+            // Each block's first key and the key before it, its block's last.
+            const auto q = OpenDataSet(
+                QStringLiteral("select skey from stockblock where itemid = %1 order by skey").arg(item));
+            while (NextRow(*q))
+                Around(itemDates, DateOf(q->value(0).toString()), dates);
+        }
+        // Past the first key written every read sums the item's movements from it: a fixed number of them.
+        const QDate writtenDate = isWritten ? DateOf(*written) : QDate();
+        if (isWritten) {
+            const QString key = *written;
+            std::erase_if(dates, [&key](const QDate &date) {
+                return StockRunSql::CompareKeys(KeyAfter(date), key) > 0;
+            });
+            Around(itemDates, writtenDate, dates);
+            Spread({std::upper_bound(itemDates.cbegin(), itemDates.cend(), writtenDate), itemDates.cend()},
+                   SpreadDates, dates);
+            if (!itemDates.empty())
+                dates.insert(itemDates.back());
+            everyItemDates.insert(writtenDate);
+        } else {
+            Spread(itemDates, SpreadDates, dates);
+        }
         dates.erase(QDate());
         // The null date first: nothing before it; everything through it, taken last.
         TRunningStock summed(movements);
@@ -224,11 +359,16 @@ QStringList StockDifferences()
         const TStockAtDate all = summed.Before(QString());
         compare(what(QDate(), "through"), run.StockThrough(item, QDate()), all);
         compare(QStringLiteral("stock of item %1").arg(item), run.Stock(item), all);
-        allDates.insert(dates.cbegin(), dates.cend());
     }
-    // Every item's stock through each date, the movements of every item walked once in the order of all
-    // keys; the null date last, through which the reads of every item count every key of a date.
-    std::vector<QDate> dates(allDates.cbegin(), allDates.cend());
+    // Every item's stock through a fixed number of dates: the first and last of the books, the dates of the
+    // first keys written (the earliest ones), and some spread between; the movements of every item walked
+    // once in the order of all keys. The null date last, through which the reads of every item count every
+    // key of a date.
+    while (int(everyItemDates.size()) > EveryItemDates / 2)
+        everyItemDates.erase(std::prev(everyItemDates.end()));
+    Spread({allDates.cbegin(), allDates.cend()}, EveryItemDates / 2, everyItemDates);
+    everyItemDates.erase(QDate());
+    std::vector<QDate> dates(everyItemDates.cbegin(), everyItemDates.cend());
     dates.push_back(QDate());
     const auto walk = OpenDataSet(QStringLiteral("select itemid, coalesce(skey, ''), %1 from inventorytrack "
                                                  "where itemid is not null order by skey, pkid")

@@ -30,7 +30,9 @@ void Rebuild(const QStringList &unreadable = {}, TProgressSink *progress = nullp
 
 // Where a kept total differs from what the rows give, one line each; empty when they all agree. Reads
 // only, so it works on books that cannot be written: the keys written since are left as they are, the kept
-// rows of an item without any compared with its movements, and the stock as the readers give it.
+// rows and blocks of an item without any compared with its movements (of one with keys written, its rows
+// before the first), and the stock as the readers give it at the dates where their faults would show.
+// Linear in the movements.
 QStringList Verify();
 
 // Runs the work (a save or a report). When it meets a damaged page (EDatabaseDamaged), every table is

@@ -523,6 +523,21 @@ private slots:
             << QStringLiteral("update stockblock set pval = pval + 10000 where itemid = 1 and skey = (select "
                               "max(skey) from stockblock where itemid = 1 and skey < (select min(skey) from "
                               "stockrundirty where itemid = 1))");
+        // No read by date ends at a row that another movement of its day follows: only the kept rows show it.
+        QTest::newRow("a row within its day, before the first key written") << QStringLiteral(
+            "update stockrun set cnet = cnet + 10000 where (itemid, skey, pkid) = "
+            "(select r.itemid, r.skey, r.pkid from stockrun r "
+            "join (select itemid, min(skey) as f from stockrundirty group by itemid) as d "
+            "on d.itemid = r.itemid where exists (select 1 from stockrun s where s.itemid = r.itemid "
+            "and substr(s.skey, 1, 10) = substr(r.skey, 1, 10) and (s.skey, s.pkid) > (r.skey, r.pkid) "
+            "and s.skey < d.f) order by r.itemid, r.skey, r.pkid limit 1)");
+        // The readers take only the sums before a block; the costing's walk takes its own.
+        QTest::newRow("a block's own sums, of an item without keys written")
+            << QStringLiteral("update stockblock set rcv = rcv + 10000 where itemid = 3 and skey = (select "
+                              "max(skey) from stockblock where itemid = 3)");
+        QTest::newRow("a block's count, of an item without keys written")
+            << QStringLiteral("update stockblock set cnt = cnt + 1 where itemid = 3 and skey = (select "
+                              "min(skey) from stockblock where itemid = 3)");
     }
     void verifyFindsWrongKeptTotalsWithoutRefreshing()
     {
