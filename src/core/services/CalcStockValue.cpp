@@ -40,7 +40,7 @@ void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
 
 void TCalcStockValue::Pace()
 {
-    m_timer.start(m_jobs.empty() && m_catchingUp ? 0 : IntervalMs);
+    m_timer.start(m_jobs.empty() && m_catchingUp && m_sliceRan ? 0 : IntervalMs);
 }
 
 void TCalcStockValue::Start()
@@ -144,8 +144,13 @@ void TCalcStockValue::ProcessJob()
     // Never inside someone else's all-or-nothing save or read, nor twice at once while a dialog paints, nor
     // on books that cannot be written; and not while another copy of the program saves, which would hold
     // the window up to the busy timeout: the tick does not wait for the lock.
-    if (Idle() || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() || DbReadOnly())
+    if (Idle() || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() ||
+        DbReadOnly()) {
+        // Nothing done: back to the usual pace rather than spinning until the way is free.
+        if (m_timer.isActive() && m_timer.interval() == 0)
+            m_timer.start(IntervalMs);
         return;
+    }
     m_busy = true;
     if (!m_jobs.empty())
         ValueJobs(BudgetMs, {}, TTransaction::NoWait);
@@ -201,6 +206,7 @@ bool TCalcStockValue::CatchUpSlice()
     clock.start();
     qint64 workNs = 0;
     TStockCatchUp::TSlice slice;
+    m_sliceRan = false;
     try {
         RunWriteTransaction(
             [&] {
@@ -223,6 +229,7 @@ bool TCalcStockValue::CatchUpSlice()
         m_catchUpPerMs = std::min(perMs, 4 * m_catchUpPerMs);
     }
     m_catchUpCommitMs = (m_catchUpCommitMs + double(clock.nsecsElapsed() - workNs) / 1e6) / 2;
+    m_sliceRan = true;
     return slice.Left;
 }
 

@@ -101,6 +101,8 @@ private:
     bool m_started = false;
     bool m_paused = false;
     bool m_catchingUp = false;
+    // The last slice did its work: the next may follow at once. One that met another copy's lock waits.
+    bool m_sliceRan = false;
 };
 
 // The one queue of the program.

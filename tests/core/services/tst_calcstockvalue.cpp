@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -51,6 +52,14 @@ void Queue(TCalcStockValue &queue, int pkid)
 int Pending()
 {
     return QueryInteger(QStringLiteral("select count(*) from inventorytrack where stockvaluestate=1"));
+}
+
+// The processor time of the whole program so far, in milliseconds.
+qint64 ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // Ten apples in at 100 each, to be issued.
@@ -156,15 +165,34 @@ private slots:
                  0);
         QCOMPARE(TStockRun().Stock(item), (TStockAtDate{Currency(10), Currency(1000)}));
         // Idle: a second of the event loop costs the program next to nothing.
-        const auto cpu = [] {
-            timespec t{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-            return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-        };
-        const qint64 before = cpu();
+        const qint64 before = ProcessCpuMs();
         QTest::qWait(1000);
-        QVERIFY2(cpu() - before < 100, qPrintable(QString::number(cpu() - before)));
+        QVERIFY2(ProcessCpuMs() - before < 100, qPrintable(QString::number(ProcessCpuMs() - before)));
         QVERIFY(!queue.CatchingUp());
+        queue.Stop();
+    }
+
+    // While another copy holds the write lock, the catch-up of left keys waits at the queue's usual pace
+    // instead of retrying at once, and goes on when the lock is free.
+    void catchUpWaitsForAnotherCopysLock()
+    {
+        TTestCompany company;
+        const int item = Stocked();
+        ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values (%1, '')").arg(item));
+        TLockHolder other(company.DatabaseFile(), 60000);
+        QVERIFY(other.Held);
+        TCalcStockValue queue;
+        queue.Start();
+        queue.CatchUp();
+        QVERIFY(queue.CatchingUp());
+        const qint64 before = ProcessCpuMs();
+        QTest::qWait(1000);
+        QVERIFY2(ProcessCpuMs() - before < 200, qPrintable(QString::number(ProcessCpuMs() - before)));
+        QVERIFY(queue.CatchingUp());
+        other.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), 5000);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
+        QCOMPARE(TStockRun().Stock(item), (TStockAtDate{Currency(10), Currency(1000)}));
         queue.Stop();
     }
 
