@@ -4,7 +4,6 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "vouchers/services/SaleVoucher.h"
-#include "vouchers/windows/EditorParts.h"
 #include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 

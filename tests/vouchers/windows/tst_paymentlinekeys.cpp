@@ -134,6 +134,31 @@ class TestPaymentLineKeys : public QObject
         QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
     }
 
+    // A new receipt by keys: the date typed, 가나상사 picked by F12, on to the payment list.
+    TfrmVoucherEditor *NewReceipt()
+    {
+        auto *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        if (!window)
+            return nullptr;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
+                                DialogScripts({{"{Enter}", "{Enter}"}}));
+        return window;
+    }
+
+    // From the payment list on to "저장후닫기" and Enter: the voucher is saved and closed.
+    void SaveByKeys(TfrmVoucherEditor *window)
+    {
+        QPointer<TfrmVoucherEditor> closing = window;
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
+        QApplication::processEvents();
+        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -268,13 +293,8 @@ private slots:
     void noteDueDateTypedEachWay()
     {
         TScriptedResponder responder;
-        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        TfrmVoucherEditor *window = NewReceipt();
         QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QPointer<TfrmVoucherEditor> closing = window;
-        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
-                                DialogScripts({{"{Enter}", "{Enter}"}}));
         const QStringList ways = {"{Tab}",   "{ShiftTab}",   "{Click}",
                                   "{Enter}", "{TypedClick}", "{TypedClickDay}"};
         QStringList held;
@@ -286,11 +306,9 @@ private slots:
             PressKeys({"{Tab}", "{Enter}"});
         });
         PressKeys({"{Ctrl3}"});
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
-        QApplication::processEvents();
-        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+        SaveByKeys(window);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(held, DatesTakenEachWay(ways));
         const QString customer = QString::number(m_customer);
         CheckStored(
@@ -412,14 +430,9 @@ private slots:
         QFETCH(QString, way);
         QFETCH(QString, answer);
         TScriptedResponder responder;
-        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        TfrmVoucherEditor *window = NewReceipt();
         QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QPointer<TfrmVoucherEditor> closing = window;
         const QStringList pick = {QStringLiteral("{Enter}"), QStringLiteral("{Enter}")};
-        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
-                                DialogScripts({pick}));
         bool open = false;
         WhenDialogOpens(this, [&](QDialog *dialog) {
             dialog->activateWindow();
@@ -441,11 +454,9 @@ private slots:
             return;
         }
         QCOMPARE(window->ePayment->count(), 1);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
-        QApplication::processEvents();
-        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+        SaveByKeys(window);
+        if (QTest::currentTestFailed())
+            return;
         const QString customer = QString::number(m_customer);
         const QString card = QString::number(m_card);
         const QString text = QStringLiteral("%1%2%3%4%5%6%7")
