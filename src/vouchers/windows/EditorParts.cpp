@@ -1,7 +1,6 @@
 #include "vouchers/windows/EditorParts.h"
 
 #include <QBoxLayout>
-#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -77,23 +76,4 @@ TDialogs::Button AskSaveLine(const QString &caption)
     return TDialogs::MessageBox(QStringLiteral("변경된 내용을 저장하시겠습니까?"), caption,
                                 TDialogs::Question, TDialogs::Yes | TDialogs::No | TDialogs::Cancel,
                                 TDialogs::Yes);
-}
-
-void EscapeLineDialog(QDialog &dialog, bool changed, const QString &caption,
-                      const std::function<void()> &saveAndClose)
-{
-    if (!changed) {
-        dialog.reject();
-        return;
-    }
-    switch (AskSaveLine(caption)) {
-    case TDialogs::Yes:
-        saveAndClose();
-        break;
-    case TDialogs::No:
-        dialog.reject();
-        break;
-    default:
-        break;
-    }
 }

@@ -4,10 +4,7 @@
 
 #include <QString>
 
-#include <functional>
-
 class QBoxLayout;
-class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QToolButton;
@@ -41,8 +38,3 @@ TSaveButtons AddSaveButtons(QWidget *parent, QBoxLayout *row, const QString &sav
 // The question before a line's typed changes would be lost: "변경된 내용을 저장하시겠습니까?" (Yes, No,
 // Cancel).
 TDialogs::Button AskSaveLine(const QString &caption);
-// Esc in a line dialog: without changes it closes at once; with changes it asks first. Yes runs
-// saveAndClose (which keeps the dialog open when the line is refused), No closes without the changes,
-// Cancel stays.
-void EscapeLineDialog(QDialog &dialog, bool changed, const QString &caption,
-                      const std::function<void()> &saveAndClose);

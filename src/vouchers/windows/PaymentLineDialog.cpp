@@ -4,7 +4,6 @@
 #include "services/Common.h"
 #include "services/Companion.h"
 #include "vouchers/services/SaleVoucher.h"
-#include "vouchers/windows/EditorParts.h"
 #include "windows/FigureBox.h"
 #include "windows/FormRoutines.h"
 
@@ -45,7 +44,7 @@ QString Shown(const QWidget *field)
 
 TfrmPaymentLineDialog::TfrmPaymentLineDialog(const QString &slipName, const QList<int> &typeCodes,
                                              int helpTopic, QWidget *parent)
-    : QDialog(parent)
+    : TLineDialog(parent)
     , m_codes(typeCodes)
     , m_accepted(typeCodes)
 {
@@ -183,7 +182,7 @@ void TfrmPaymentLineDialog::accept()
     }
     if (!CheckEntries())
         return;
-    QDialog::accept();
+    TLineDialog::accept();
 }
 
 void TfrmPaymentLineDialog::AddRow(const QString &caption, QWidget *field)
@@ -352,35 +351,22 @@ bool TfrmPaymentLineDialog::eventFilter(QObject *watched, QEvent *event)
             ShowDropDown(false);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TLineDialog::eventFilter(watched, event);
 }
 
 void TfrmPaymentLineDialog::paintEvent(QPaintEvent *event)
 {
-    QDialog::paintEvent(event);
+    TLineDialog::paintEvent(event);
     QPainter painter(this);
     PaintGradientHeader(this, painter);
 }
 
-bool TfrmPaymentLineDialog::Changed() const
+bool TfrmPaymentLineDialog::LineChanged() const
 {
     QStringList shown;
     for (const QWidget *field : m_fields)
         shown.append(Shown(field));
     return shown != m_shownAtStart;
-}
-
-void TfrmPaymentLineDialog::Escape()
-{
-    EscapeLineDialog(*this, Changed(), windowTitle(), [this] { accept(); });
-}
-
-void TfrmPaymentLineDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        Escape();
-    else
-        QDialog::keyPressEvent(event);
 }
 
 void TfrmPaymentLineDialog::showEvent(QShowEvent *event)
@@ -393,7 +379,7 @@ void TfrmPaymentLineDialog::showEvent(QShowEvent *event)
             setTabOrder(previous, next);
         previous = next;
     }
-    QDialog::showEvent(event);
+    TLineDialog::showEvent(event);
     m_shownAtStart.clear();
     for (const QWidget *field : m_fields)
         m_shownAtStart.append(Shown(field));

@@ -3,8 +3,8 @@
 #include "base/Currency.h"
 #include "masters/windows/ClickLabel.h"
 #include "vouchers/services/PaymentLines.h"
+#include "vouchers/windows/LineDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QStringList>
 
@@ -27,7 +27,7 @@ using TNewPaymentRow = std::function<TPaymentRow()>;
 // name, the type field with its drop-down list, the fields in rows, "확인" and "취소", and the related
 // link. A derived dialog adds its fields, says how the type changes them, checks its entries and writes
 // the row.
-class TfrmPaymentLineDialog : public QDialog
+class TfrmPaymentLineDialog : public TLineDialog
 {
     Q_OBJECT
 public:
@@ -94,7 +94,6 @@ protected:
     void ShowDropDown(bool show);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -104,9 +103,9 @@ private:
     void PickListRow(bool focusTypeField);
     QList<QWidget *> FocusChain() const;
     // A field shows something else than when the dialog opened.
-    bool Changed() const;
-    // Esc: closes, asking first when something was typed.
-    void Escape();
+    bool LineChanged() const override;
+    // Yes to the question: OK, with its checks.
+    void SaveAndClose() override { accept(); }
 
     QList<int> m_codes;
     QList<int> m_accepted;

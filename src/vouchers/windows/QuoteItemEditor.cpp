@@ -43,7 +43,7 @@ bool LastPrice(int customerId, int itemId, Currency &price)
 
 TfrmQuoteItemEditor::TfrmQuoteItemEditor(int customerId, int taxType, std::vector<TQuoteLine> &lines,
                                          int &current, QWidget *parent)
-    : QDialog(parent)
+    : TLineDialog(parent)
     , m_customerId(customerId)
     , m_taxType(taxType)
     , m_lines(lines)
@@ -195,7 +195,8 @@ void TfrmQuoteItemEditor::PickUnitPrice()
 bool TfrmQuoteItemEditor::SaveLine()
 {
     TQuoteLine line;
-    if (!ReadFigureBox(eQuantity, line.Quantity, TFigureRule::Amount()) || !ReadFigureBox(eUnitPrice, line.UnitPrice, TFigureRule::Amount()))
+    if (!ReadFigureBox(eQuantity, line.Quantity, TFigureRule::Amount()) ||
+        !ReadFigureBox(eUnitPrice, line.UnitPrice, TFigureRule::Amount()))
         return false;
     if (const TFigure amount = LineAmount(line.Quantity, line.UnitPrice); !amount.Ok) {
         RefuseFigureBox(eQuantity, amount.Error);
@@ -241,7 +242,7 @@ void TfrmQuoteItemEditor::btnSaveAndCloseClick()
 bool TfrmQuoteItemEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+        return TLineDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (watched == eItem) {
         if (key->key() == Qt::Key_F12) {
@@ -271,25 +272,12 @@ bool TfrmQuoteItemEditor::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmQuoteItemEditor::Escape()
-{
-    EscapeLineDialog(*this, m_changed, windowTitle(), [this] { btnSaveAndCloseClick(); });
-}
-
-void TfrmQuoteItemEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        Escape();
-    else
-        QDialog::keyPressEvent(event);
+    return TLineDialog::eventFilter(watched, event);
 }
 
 void TfrmQuoteItemEditor::paintEvent(QPaintEvent *event)
 {
-    QDialog::paintEvent(event);
+    TLineDialog::paintEvent(event);
     QPainter painter(this);
     PaintGradientHeader(this, painter);
 }

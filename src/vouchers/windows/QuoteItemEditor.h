@@ -2,8 +2,7 @@
 
 #include "masters/windows/ClickLabel.h"
 #include "vouchers/services/Quotes.h"
-
-#include <QDialog>
+#include "vouchers/windows/LineDialog.h"
 
 #include <functional>
 #include <vector>
@@ -15,7 +14,7 @@ class QToolButton;
 
 // The line dialog of the quote ("견적 상품"): one line entered into or changed on the quote editor's
 // lines; nothing is written to the database here.
-class TfrmQuoteItemEditor : public QDialog
+class TfrmQuoteItemEditor : public TLineDialog
 {
     Q_OBJECT
 public:
@@ -55,15 +54,15 @@ signals:
     void LineSaved();
 
 protected:
+    bool LineChanged() const override { return m_changed; }
+    void SaveAndClose() override { btnSaveAndCloseClick(); }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void btnSaveAndNewClick();
     void btnSaveAndCloseClick();
-    // Esc: closes, asking first when the line holds changes.
-    void Escape();
 
     int m_customerId = 0;
     int m_taxType = 1;

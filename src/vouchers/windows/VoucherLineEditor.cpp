@@ -36,7 +36,7 @@ bool IsEnter(const QKeyEvent *event)
 
 TfrmVoucherLineEditor::TfrmVoucherLineEditor(int partnerId, int &nextSeqNo, int &nextItemNo,
                                              std::function<void()> linesChanged, QWidget *parent)
-    : QDialog(parent)
+    : TLineDialog(parent)
     , m_partnerId(partnerId)
     , m_nextSeqNo(nextSeqNo)
     , m_nextItemNo(nextItemNo)
@@ -209,7 +209,8 @@ void TfrmVoucherLineEditor::BuildFrame(const TLineEditorLook &look)
 
 bool TfrmVoucherLineEditor::FiguresReadable()
 {
-    if (!CheckFigureBox(eQuantity, TFigureRule::Amount()) || !CheckFigureBox(eUnitPrice, TFigureRule::Amount()))
+    if (!CheckFigureBox(eQuantity, TFigureRule::Amount()) ||
+        !CheckFigureBox(eUnitPrice, TFigureRule::Amount()))
         return false;
     if (const TFigure amount = LineAmount(m_quantity, m_unitPrice); !amount.Ok) {
         RefuseFigureBox(eQuantity, amount.Error);
@@ -414,19 +415,6 @@ void TfrmVoucherLineEditor::btnSaveAndCloseClick()
         accept();
 }
 
-void TfrmVoucherLineEditor::Escape()
-{
-    EscapeLineDialog(*this, Unsaved(), m_caption, [this] { btnSaveAndCloseClick(); });
-}
-
-void TfrmVoucherLineEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        Escape();
-    else
-        QDialog::keyPressEvent(event);
-}
-
 void TfrmVoucherLineEditor::btnCancelClick()
 {
     m_modified = false;
@@ -568,12 +556,12 @@ bool TfrmVoucherLineEditor::eventFilter(QObject *watched, QEvent *event)
         if (widget == m_kindList && QApplication::focusWidget() != m_kindBox)
             m_kindList->hide();
     }
-    return QDialog::eventFilter(watched, event);
+    return TLineDialog::eventFilter(watched, event);
 }
 
 void TfrmVoucherLineEditor::paintEvent(QPaintEvent *event)
 {
-    QDialog::paintEvent(event);
+    TLineDialog::paintEvent(event);
     QPainter painter(this);
     PaintGradientHeader(this, painter);
 }

@@ -4,8 +4,7 @@
 #include "masters/windows/ClickLabel.h"
 #include "services/Common.h"
 #include "vouchers/services/SaleVoucher.h"
-
-#include <QDialog>
+#include "vouchers/windows/LineDialog.h"
 
 #include <functional>
 #include <utility>
@@ -47,7 +46,7 @@ struct TLineEditorLook
 // specifications, the quantity with its stock unit, the unit price and the kind of the line with its
 // drop-down list; the item's facts beside them; the links through the voucher's lines, the related menu
 // and the three buttons. A derived dialog knows its line set, its item facts and how a line is written.
-class TfrmVoucherLineEditor : public QDialog
+class TfrmVoucherLineEditor : public TLineDialog
 {
     Q_OBJECT
 public:
@@ -183,8 +182,10 @@ protected:
     void Showing(const std::function<void()> &show);
     void LinesChanged();
 
+    bool LineChanged() const override { return Unsaved(); }
+    void SaveAndClose() override { btnSaveAndCloseClick(); }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     QLineEdit *m_itemBox = nullptr;
@@ -219,8 +220,6 @@ private:
     void btnSaveAndNewClick();
     void btnSaveAndCloseClick();
     void btnCancelClick();
-    // Esc: closes, asking first when the line holds changes.
-    void Escape();
 
     int &m_nextSeqNo;
     int &m_nextItemNo;

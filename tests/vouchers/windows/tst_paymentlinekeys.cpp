@@ -16,6 +16,7 @@
 #include "vouchers/windows/NoteLineDialog.h"
 #include "vouchers/windows/VoucherEditor.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 // Every payment-line dialog filled by keys alone inside its voucher window, as a user does it: the fields
@@ -129,6 +130,31 @@ class TestPaymentLineKeys : public QObject
                                 {"20240412", "{Tab}", partner, "!{F12}", "{Enter}", "{Enter}",
                                  "!" + dialogKey, "{Tab}", "{Tab}", "{Tab}", "{Enter}"},
                                 DialogScripts(QList<QStringList>{pick} + dialogs));
+        QApplication::processEvents();
+        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+    }
+
+    // A new receipt by keys: the date typed, 가나상사 picked by F12, on to the payment list.
+    TfrmVoucherEditor *NewReceipt()
+    {
+        auto *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        if (!window)
+            return nullptr;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
+                                DialogScripts({{"{Enter}", "{Enter}"}}));
+        return window;
+    }
+
+    // From the payment list on to "저장후닫기" and Enter: the voucher is saved and closed.
+    void SaveByKeys(TfrmVoucherEditor *window)
+    {
+        QPointer<TfrmVoucherEditor> closing = window;
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
         QApplication::processEvents();
         QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
     }
@@ -267,13 +293,8 @@ private slots:
     void noteDueDateTypedEachWay()
     {
         TScriptedResponder responder;
-        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        TfrmVoucherEditor *window = NewReceipt();
         QVERIFY(window);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QPointer<TfrmVoucherEditor> closing = window;
-        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
-                                DialogScripts({{"{Enter}", "{Enter}"}}));
         const QStringList ways = {"{Tab}",   "{ShiftTab}",   "{Click}",
                                   "{Enter}", "{TypedClick}", "{TypedClickDay}"};
         QStringList held;
@@ -285,11 +306,9 @@ private slots:
             PressKeys({"{Tab}", "{Enter}"});
         });
         PressKeys({"{Ctrl3}"});
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
-        QApplication::processEvents();
-        QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
+        SaveByKeys(window);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(held, DatesTakenEachWay(ways));
         const QString customer = QString::number(m_customer);
         CheckStored(
@@ -325,6 +344,135 @@ private slots:
         QVERIFY(closed);
         QCOMPARE(responder.AskedTexts(), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
         QCOMPARE(lines.Count(), 0);
+    }
+
+    // The close box, Alt+F4 and a close by the program leave each dialog as its Esc does: at once when
+    // nothing was typed; after typing the question first, where 예 adds the line as "확인" would, 아니오
+    // drops it and 취소 keeps the dialog with what was typed.
+    void everyWayOfClosingAsks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer"); // empty: nothing typed
+        QTest::addColumn<QString>("line");   // the line added: type|amount|what else it holds
+        const struct
+        {
+            const char *kind;
+            QStringList typed;
+            const char *line;
+        } kinds[] = {{"cash", {"{CtrlA}", "7,500"}, "201|7500|"},
+                     {"bank", {"농협 1-2", "{Tab}", "{Tab}", "50000"}, "213|50000|농협 1-2"},
+                     {"note", {"DR9", "{Tab}", "300000"}, "221|300000|DR9"},
+                     {"card", {"{Tab}", "{Tab}", "{Tab}", "{Tab}", "{Tab}", "6000"}, "231|6000|6000"}};
+        for (const auto &[kind, typed, line] : kinds) {
+            for (const QString &way : CloseWays()) {
+                for (const QString answer : {"", "예", "아니오", "취소"}) {
+                    QTest::addRow("%s, %s, %s", kind, qPrintable(way),
+                                  answer.isEmpty() ? "nothing typed" : qPrintable(answer))
+                        << kind << typed << way << answer << QString::fromUtf8(line);
+                }
+            }
+        }
+    }
+
+    void everyWayOfClosingAsks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        TScriptedResponder responder;
+        if (!answer.isEmpty())
+            responder.Queue(AnswerButton(answer));
+        TPaymentLines lines(TPaymentWindow::Receipt);
+        bool open = false;
+        QString shown;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            if (!answer.isEmpty())
+                PressKeys(typed);
+            auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(field);
+            CloseBy(dialog, way);
+            open = dialog.isVisible();
+            shown = field->text();
+        });
+        const bool added = Append(kind, lines);
+        QCOMPARE(responder.AskedTexts(),
+                 answer.isEmpty() ? QString() : QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(open, answer == QStringLiteral("취소"));
+        if (open)
+            QCOMPARE(shown, typed.last());
+        QCOMPARE(added, answer == QStringLiteral("예"));
+        QCOMPARE(lines.Count(), added ? 1 : 0);
+        if (added)
+            QCOMPARE(Described(lines, lines.Rows().front()), line);
+    }
+
+    // The case met: a receipt for 가나상사, a card line of the card 국민카드 for 6,000 typed, and the dialog
+    // closed by its close box (or Alt+F4). 예 puts the line into the payment list and the saved receipt
+    // stores it with its surcharge and the card's receivable; 아니오 leaves the list empty; 취소 keeps the
+    // dialog, whose "확인" then adds the line.
+    void aReceiptsCardLineClosedByTheCloseBox_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer");
+        for (const QString &way : CloseWays().mid(1)) {
+            for (const QString answer : {"예", "아니오", "취소"})
+                QTest::addRow("%s, %s", qPrintable(way), qPrintable(answer)) << way << answer;
+        }
+    }
+
+    void aReceiptsCardLineClosedByTheCloseBox()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        TScriptedResponder responder;
+        TfrmVoucherEditor *window = NewReceipt();
+        QVERIFY(window);
+        const QStringList pick = {QStringLiteral("{Enter}"), QStringLiteral("{Enter}")};
+        bool open = false;
+        WhenDialogOpens(this, [&](QDialog *dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            PressKeysThroughDialogs(this,
+                                    {"국민", "!{F12}", "{Tab}", "{Tab}", "{Tab}", "{Tab}", "{Tab}", "6000"},
+                                    DialogScripts({pick}));
+            responder.Queue(AnswerButton(answer));
+            CloseBy(*dialog, way);
+            open = dialog->isVisible();
+            if (open)
+                PressKeys({"{Tab}", "{Tab}", "{Enter}"});
+        });
+        PressKeys({"{Ctrl4}"});
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(open, answer == QStringLiteral("취소"));
+        if (answer == QStringLiteral("아니오")) {
+            QCOMPARE(window->ePayment->count(), 0);
+            return;
+        }
+        QCOMPARE(window->ePayment->count(), 1);
+        SaveByKeys(window);
+        if (QTest::currentTestFailed())
+            return;
+        const QString customer = QString::number(m_customer);
+        const QString card = QString::number(m_card);
+        const QString text = QStringLiteral("%1%2%3%4%5%6%7")
+                                 .arg(QStringLiteral("1"), 2)
+                                 .arg(QString(), 20)
+                                 .arg(QString(), 10)
+                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), 8)
+                                 .arg(QStringLiteral("6000"), 10)
+                                 .arg(QStringLiteral("2.5"), 5)
+                                 .arg(QStringLiteral("2.5"), 5);
+        CheckStored(
+            QStringList{PaymentCheck("1|2024-04-12|231|" + customer + "|6150.0000|" + card + "|0|" + text),
+                        PostingsCheck("카드채권|3|" + card + "|6150.0000|153.0000|1|가나상사")} +
+            VoucherChecks("30|2024-04-12|" + customer + "|6150.0000",
+                          customer + "|2024-04-12|0.0000|6000.0000|0.0000|0.0000"));
+        QCOMPARE(responder.AskedTexts(), QStringLiteral("변경된 내용을 저장하시겠습니까?"));
     }
 
     // A type text that names no line of the dialog is refused with a message when "확인" is pressed by
@@ -408,6 +556,20 @@ private slots:
     }
 
 private:
+    // A line as the tests above read it: its type, its amount and what else it holds (the other party's
+    // account, the note's number, the card text's base amount).
+    static QString Described(TPaymentLines &lines, const TPaymentRow &row)
+    {
+        QString other;
+        if (row.TransactType >= 211 && row.TransactType <= 215)
+            other = row.Opposite;
+        else if (row.TransactType >= 221 && row.TransactType <= 226)
+            other = lines.NoteOf(row.RefId).NoteNumber;
+        else if (row.TransactType >= 231)
+            other = row.Opposite.mid(40, 10).trimmed();
+        return QStringLiteral("%1|%2|%3").arg(row.TransactType).arg(row.Amount.toString(), other);
+    }
+
     // The dialog of the kind on a new line with the receipt window's type and no amount offered.
     bool Append(const QString &kind, TPaymentLines &lines)
     {

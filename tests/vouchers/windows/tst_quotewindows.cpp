@@ -430,6 +430,59 @@ private slots:
         QCOMPARE(responder.Asked.size(), 2);
     }
 
+    // The close box, Alt+F4 and a close by the program leave the line dialog as its Esc does: an untouched
+    // line at once; a line typed by keys after the question, where 예 writes it into the quote's grid as
+    // "저장후닫기" does, 아니오 drops it and 취소 stays with what was typed.
+    void everyWayOfClosingAsks_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer"); // empty: nothing typed
+        for (const QString &way : CloseWays()) {
+            for (const QString answer : {"", "예", "아니오", "취소"}) {
+                QTest::addRow("%s, %s", qPrintable(way),
+                              answer.isEmpty() ? "nothing typed" : qPrintable(answer))
+                    << way << answer;
+            }
+        }
+    }
+
+    void everyWayOfClosingAsks()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        TScriptedResponder responder;
+        TfrmQuoteEditor editor;
+        editor.InitNew();
+        if (!answer.isEmpty())
+            responder.Queue(AnswerButton(answer));
+        bool open = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            if (!answer.isEmpty()) {
+                PressKeys({QStringLiteral("d"), QStringLiteral("{Tab}"), QStringLiteral("{Tab}"),
+                           QStringLiteral("2"), QStringLiteral("{Tab}"), QStringLiteral("150")});
+            }
+            CloseBy(dialog, way);
+            open = dialog.isVisible();
+            if (open) {
+                auto &line = static_cast<TfrmQuoteItemEditor &>(dialog);
+                QCOMPARE(line.eItem->text(), QStringLiteral("d"));
+                QCOMPARE(line.eQuantity->text(), QStringLiteral("2"));
+                QCOMPARE(line.eUnitPrice->text(), QStringLiteral("150"));
+            }
+        });
+        editor.actAddLineExecute();
+        QCOMPARE(responder.AskedTexts(),
+                 answer.isEmpty() ? QString() : QStringLiteral("변경된 내용을 저장하시겠습니까?"));
+        QCOMPARE(open, answer == QStringLiteral("취소"));
+        const bool kept = answer == QStringLiteral("예");
+        QCOMPARE(editor.ItemView->rowCount(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(Cell(editor.ItemView, 0, 1), QStringLiteral("d"));
+            QCOMPARE(Cell(editor.ItemView, 0, 6), QStringLiteral("300"));
+        }
+    }
+
     void movesKeepNumbersUntilRenumbered()
     {
         TfrmQuoteEditor editor;

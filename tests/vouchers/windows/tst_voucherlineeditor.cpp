@@ -1,3 +1,5 @@
+#include "DialogDriver.h"
+#include "Fixtures.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "vouchers/windows/PurchaseItemEditor.h"
@@ -54,6 +56,21 @@ struct TLineDialog
     }
 
     int Current() const { return Caption == QStringLiteral("매출전표") ? Sales.Current : Purchases.Current; }
+
+    // The lines on the voucher: item and quantity of each.
+    QStringList LinesShown() const
+    {
+        QStringList shown;
+        const auto add = [&shown](const auto &line) {
+            if (line.State != lsDeleted)
+                shown << QStringLiteral("%1|%2").arg(line.ItemId).arg(line.Quantity.toString());
+        };
+        for (const TSaleLine &line : Sales.Lines)
+            add(line);
+        for (const TPurchaseLine &line : Purchases.Lines)
+            add(line);
+        return shown;
+    }
 };
 
 std::unique_ptr<TLineDialog> MakeLineDialog(const QString &voucher, bool withLines)
@@ -106,6 +123,7 @@ class TestVoucherLineEditor : public QObject
     Q_OBJECT
 
     TTestCompany *m_company = nullptr;
+    int m_item = 0;
 
     void VoucherRows()
     {
@@ -115,7 +133,11 @@ class TestVoucherLineEditor : public QObject
     }
 
 private slots:
-    void initTestCase() { m_company = new TTestCompany; }
+    void initTestCase()
+    {
+        m_company = new TTestCompany;
+        m_item = Fixture::AddItem(QStringLiteral("I001"), QStringLiteral("볼펜"));
+    }
     void cleanupTestCase() { delete m_company; }
 
     void keysWalkTheBoxesAndTheKindList_data() { VoucherRows(); }
@@ -272,6 +294,70 @@ private slots:
         QVERIFY(!made->Dialog->isVisible());
         QVERIFY(!made->Dialog->AnythingSaved());
         QCOMPARE(made->Sales.VisibleCount() + made->Purchases.VisibleCount(), 0);
+    }
+
+    // The close box, Alt+F4 and a close by the program leave the dialog as its Esc does: an untouched
+    // line at once; a line typed by keys after the question, where 예 keeps the line as "저장후 닫기" does,
+    // 아니오 drops it and 취소 stays with what was typed. A line without an item is never kept: 예 brings
+    // the refusal and the dialog stays, whichever way it was closed.
+    void everyWayOfClosingAsks_data()
+    {
+        QTest::addColumn<QString>("voucher");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QString>("answer"); // empty: nothing typed
+        for (const char *voucher : {"sale", "purchase"}) {
+            for (const QString &way : CloseWays()) {
+                const QByteArray by = way.toUtf8();
+                QTest::addRow("%s, %s, nothing typed", voucher, by.data()) << voucher << way << false << "";
+                for (const QString answer : {"예", "아니오", "취소"}) {
+                    QTest::addRow("%s, %s, item picked, %s", voucher, by.data(), qPrintable(answer))
+                        << voucher << way << true << answer;
+                }
+                QTest::addRow("%s, %s, no item, 예", voucher, by.data()) << voucher << way << false << "예";
+            }
+        }
+    }
+
+    void everyWayOfClosingAsks()
+    {
+        QFETCH(QString, voucher);
+        QFETCH(QString, way);
+        QFETCH(bool, picked);
+        QFETCH(QString, answer);
+        TScriptedResponder responder;
+        const auto made = MakeLineDialog(voucher, false);
+        if (picked) {
+            PressKeysThroughDialogs(this, {"볼펜", "!{F12}", "{CtrlA}", "3"},
+                                    DialogScripts({{QStringLiteral("{Enter}"), QStringLiteral("{Enter}")}}));
+            QCOMPARE(FocusName(), QStringLiteral("eQuantity"));
+        } else if (!answer.isEmpty()) {
+            PressKeys({QStringLiteral("볼펜"), QStringLiteral("{Tab}"), QStringLiteral("{Tab}"),
+                       QStringLiteral("{Tab}"), QStringLiteral("3")});
+        }
+        if (!answer.isEmpty())
+            responder.Queue(AnswerButton(answer));
+        CloseBy(*made->Dialog, way);
+
+        QStringList asked;
+        if (!answer.isEmpty())
+            asked << QStringLiteral("변경된 내용을 저장하시겠습니까?");
+        if (!answer.isEmpty() && !picked)
+            asked << made->MissingItem;
+        QCOMPARE(responder.AskedTexts(), asked.join(QLatin1Char('/')));
+        const bool kept = picked && answer == QStringLiteral("예");
+        const bool open = answer == QStringLiteral("취소") || (!picked && !answer.isEmpty());
+        QCOMPARE(made->Dialog->isVisible(), open);
+        QCOMPARE(made->LinesShown(), kept ? QStringList{QStringLiteral("%1|3").arg(m_item)} : QStringList());
+        QCOMPARE(made->Dialog->AnythingSaved(), kept);
+        if (!open)
+            QCOMPARE(made->Dialog->result(), int(kept ? QDialog::Accepted : QDialog::Rejected));
+        if (open) {
+            // What was typed is still there.
+            QCOMPARE(made->Dialog->findChild<QLineEdit *>(made->ItemBox)->text(), QStringLiteral("볼펜"));
+            QCOMPARE(made->Dialog->eQuantity->text(), QStringLiteral("3"));
+            QCOMPARE(made->Dialog->ItemId(), picked ? m_item : 0);
+        }
     }
 
     void linksAskBeforeLeavingAChangedLine_data() { VoucherRows(); }
