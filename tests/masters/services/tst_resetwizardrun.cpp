@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "KeptStockChecks.h"
+#include "MountNamespace.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
@@ -8,6 +9,7 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/ResetWizardRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Permission.h"
 
@@ -165,6 +167,37 @@ bool ResetKilledAt(const QString &folder, TResetScope scope, int stopAt)
     return false;
 }
 
+// Texts only the books a reset deletes hold: a voucher memo on many pages and a partner's name.
+const QString DeletedMemo = QStringLiteral("지워질 전표 메모 QX7");
+const QString DeletedPartner = QStringLiteral("지워질 거래처 ZP4");
+
+void AddDeletedTexts()
+{
+    const int partner = Fixture::AddPartner(QStringLiteral("P8"), DeletedPartner);
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 2000) "
+                       "insert into transactlog (entered, transacttype, busipartid, remark) select "
+                       "'2024-02-01', 10, %1, '%2' from n")
+            .arg(partner)
+            .arg(DeletedMemo));
+}
+
+// Whether the text can be read in the bytes of the books or of their -wal file.
+bool Readable(const QString &books, const QString &text)
+{
+    for (const QString &file : {books, books + QStringLiteral("-wal")}) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+QString VacuumMark()
+{
+    return QueryStringDef(QStringLiteral("select keptrepair from [ver]"), QString()).trimmed();
+}
+
 QStringList AllCounts()
 {
     QStringList counts;
@@ -197,6 +230,8 @@ private slots:
     void keptTotalsGoWithTheTransactions_data();
     void keptTotalsGoWithTheTransactions();
     void aKilledResetDeletesAllOrNothing();
+    void aResetKilledBeforeItsVacuumIsVacuumedAtTheOpen();
+    void aVacuumWithoutRoomIsToldAndDoneAtTheNextOpen();
 };
 
 void TestResetWizardRun::init()
@@ -546,6 +581,111 @@ void TestResetWizardRun::aKilledResetDeletesAllOrNothing()
     QVERIFY(killed.contains(reset)); // killed after it committed
     for (const QStringList &counts : std::as_const(killed))
         QVERIFY2(counts == before || counts == reset, qPrintable(counts.join(QLatin1Char(' '))));
+}
+
+// A reset killed at each of its reports in turn, the books then opened as the program opens them: once the
+// open is over, none of the deleted texts can be read in the file or its -wal file, however much of the
+// reset's vacuum the kill left undone.
+void TestResetWizardRun::aResetKilledBeforeItsVacuumIsVacuumedAtTheOpen()
+{
+    TTestCompany company;
+    FillCompany();
+    AddDeletedTexts();
+    KeptTables::Rebuild();
+    const QStringList before = AllCounts();
+    CloseDbConnection();
+    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
+                                                               HashPassword(QStringLiteral("pw")));
+    const QString books = company.DatabaseFile();
+    const QString original = company.Folder() + QStringLiteral("/original.mdb");
+    QVERIFY(QFile::copy(books, original));
+
+    int killedBeforeTheVacuum = 0;
+    bool ranToItsEnd = false;
+    for (int stopAt = 1; !ranToItsEnd; ++stopAt) {
+        QVERIFY(stopAt < 200);
+        QVERIFY(RemoveDatabaseFile(books));
+        QVERIFY(QFile::copy(original, books));
+        ranToItsEnd = !ResetKilledAt(company.Folder(), TResetScope::Everything, stopAt);
+        const bool leftReadable = Readable(books, DeletedMemo);
+
+        TScriptedResponder responder;
+        Connect(company.Folder());
+        QCOMPARE(responder.Asked.size(), 0);
+        const QStringList counts = AllCounts();
+        const QString stop = QStringLiteral("killed at %1").arg(stopAt);
+        if (counts == before) {
+            QVERIFY2(!ranToItsEnd, qPrintable(stop));
+        } else {
+            QCOMPARE(Count(QStringLiteral("busipart")), 0);
+            killedBeforeTheVacuum += leftReadable ? 1 : 0;
+            for (const QString &text : {DeletedMemo, DeletedPartner})
+                QVERIFY2(!Readable(books, text), qPrintable(stop + QStringLiteral(": ") + text));
+            QCOMPARE(VacuumMark(), QString());
+            QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
+        }
+        CloseDbConnection();
+    }
+    // The deletes committed and the kill came before the vacuum had done its work.
+    QVERIFY(killedBeforeTheVacuum > 0);
+}
+
+// A vacuum without room on the disk for its copy: the books are reset all the same, but the user is told
+// in Korean why the deleted books can still be read in the file, the run does not end in plain success,
+// and the mark stays; every open tells it again until there is room, and that open vacuums them away.
+void TestResetWizardRun::aVacuumWithoutRoomIsToldAndDoneAtTheNextOpen()
+{
+    QB_IN_OWN_MOUNT_NAMESPACE();
+    TTestCompany company;
+    FillCompany();
+    AddDeletedTexts();
+    // Master records the reset of the transactions keeps (and does not write), large enough that their
+    // copy does not fit.
+    Fixture::AddBulkyEmployees(3000, 800);
+    CloseDbConnection();
+    const QString books = company.DatabaseFile();
+    QVERIFY(QFileInfo(books).size() > 2 * 1024 * 1024);
+    // Room for the deletes and for opening the books, not for a copy of what stays.
+    const std::unique_ptr<TTmpfs> disk =
+        OntoNearlyFullDisk(company.Folder(), "size=16m,mode=0700", 1536 * 1024);
+    QVERIFY(disk);
+
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY2(result.DeletedBooksStay.contains(QStringLiteral("디스크에 빈 공간이 모자랍니다")),
+             qPrintable(result.DeletedBooksStay));
+    QVERIFY2(result.DeletedBooksStay.contains(QStringLiteral("파일을 직접 열면 읽힐 수 있습니다")),
+             qPrintable(result.DeletedBooksStay));
+    QVERIFY(!log.Lines.contains(QStringLiteral("작업을 완료 하였습니다.")));
+    QVERIFY(Readable(books, DeletedMemo));
+
+    OpenDbConnection(books);
+    QCOMPARE(Count(QStringLiteral("transactlog")), 0);
+    QCOMPARE(VacuumMark(), QStringLiteral("deleted"));
+    CloseDbConnection();
+
+    {
+        TScriptedResponder responder;
+        Connect(company.Folder());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Warning);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("디스크에 빈 공간이 모자랍니다")),
+                 qPrintable(responder.Asked.first().text));
+        QCOMPARE(VacuumMark(), QStringLiteral("deleted"));
+        CloseDbConnection();
+    }
+    QVERIFY(Readable(books, DeletedMemo));
+
+    QVERIFY(QFile::remove(QDir(company.Folder()).filePath(QStringLiteral("filler"))));
+    TScriptedResponder responder;
+    Connect(company.Folder());
+    QCOMPARE(responder.Asked.size(), 0);
+    QCOMPARE(VacuumMark(), QString());
+    QVERIFY(!Readable(books, DeletedMemo));
+    QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
+    QCOMPARE(Count(QStringLiteral("employee")), 3001);
+    CloseDbConnection();
 }
 
 QB_TEST_MAIN(TestResetWizardRun)
