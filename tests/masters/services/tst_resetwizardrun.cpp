@@ -13,6 +13,7 @@
 #include "services/KeptTables.h"
 #include "services/Permission.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,6 +198,29 @@ bool Readable(const QString &books, const QString &text)
 QString VacuumMark()
 {
     return QueryStringDef(QStringLiteral("select keptrepair from [ver]"), QString()).trimmed();
+}
+
+// The reset of everything run on the books of the folder as they are (closed), killed at each of its
+// reports in turn until it runs to its end; each run starts from the same books, and check (the run killed
+// or not) looks at them after it. False when a run never ended.
+bool KillResetAtEachReport(const QString &folder, const std::function<void(bool killed)> &check)
+{
+    // The administrator's password hashed once, not in every run.
+    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
+                                                               HashPassword(QStringLiteral("pw")));
+    const QString books = QDir(folder).filePath(QStringLiteral("default.mdb"));
+    const QString original = QDir(folder).filePath(QStringLiteral("original.mdb"));
+    if (!QFile::copy(books, original))
+        return false;
+    for (int stopAt = 1; stopAt < 200; ++stopAt) {
+        if (!RemoveDatabaseFile(books) || !QFile::copy(original, books))
+            return false;
+        const bool killed = ResetKilledAt(folder, TResetScope::Everything, stopAt);
+        check(killed);
+        if (!killed || QTest::currentTestFailed())
+            return !killed;
+    }
+    return false;
 }
 
 QStringList AllCounts()
@@ -552,21 +577,11 @@ void TestResetWizardRun::aKilledResetDeletesAllOrNothing()
     const QStringList before = AllCounts();
     const QStringList schema = KeptSchema();
     CloseDbConnection();
-    // The administrator's password hashed once, not in every run.
-    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
-                                                               HashPassword(QStringLiteral("pw")));
-    const QString books = company.DatabaseFile();
-    const QString original = company.Folder() + QStringLiteral("/original.mdb");
-    QVERIFY(QFile::copy(books, original));
 
     QList<QStringList> killed;
     QStringList reset;
-    for (int stopAt = 1; reset.isEmpty(); ++stopAt) {
-        QVERIFY(stopAt < 200);
-        QVERIFY(RemoveDatabaseFile(books));
-        QVERIFY(QFile::copy(original, books));
-        const bool wasKilled = ResetKilledAt(company.Folder(), TResetScope::Everything, stopAt);
-        OpenDbConnection(books);
+    QVERIFY(KillResetAtEachReport(company.Folder(), [&](bool wasKilled) {
+        OpenDbConnection(company.DatabaseFile());
         QCOMPARE(KeptSchema(), schema);
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
@@ -575,7 +590,7 @@ void TestResetWizardRun::aKilledResetDeletesAllOrNothing()
         else
             reset = AllCounts();
         CloseDbConnection();
-    }
+    }));
     QVERIFY(reset != before);
     QVERIFY(killed.contains(before));
     QVERIFY(killed.contains(reset)); // killed after it committed
@@ -594,38 +609,26 @@ void TestResetWizardRun::aResetKilledBeforeItsVacuumIsVacuumedAtTheOpen()
     KeptTables::Rebuild();
     const QStringList before = AllCounts();
     CloseDbConnection();
-    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
-                                                               HashPassword(QStringLiteral("pw")));
+
     const QString books = company.DatabaseFile();
-    const QString original = company.Folder() + QStringLiteral("/original.mdb");
-    QVERIFY(QFile::copy(books, original));
-
     int killedBeforeTheVacuum = 0;
-    bool ranToItsEnd = false;
-    for (int stopAt = 1; !ranToItsEnd; ++stopAt) {
-        QVERIFY(stopAt < 200);
-        QVERIFY(RemoveDatabaseFile(books));
-        QVERIFY(QFile::copy(original, books));
-        ranToItsEnd = !ResetKilledAt(company.Folder(), TResetScope::Everything, stopAt);
+    QVERIFY(KillResetAtEachReport(company.Folder(), [&](bool killed) {
         const bool leftReadable = Readable(books, DeletedMemo);
-
         TScriptedResponder responder;
         Connect(company.Folder());
         QCOMPARE(responder.Asked.size(), 0);
-        const QStringList counts = AllCounts();
-        const QString stop = QStringLiteral("killed at %1").arg(stopAt);
-        if (counts == before) {
-            QVERIFY2(!ranToItsEnd, qPrintable(stop));
+        if (AllCounts() == before) {
+            QVERIFY(killed);
         } else {
             QCOMPARE(Count(QStringLiteral("busipart")), 0);
-            killedBeforeTheVacuum += leftReadable ? 1 : 0;
+            killedBeforeTheVacuum += killed && leftReadable ? 1 : 0;
             for (const QString &text : {DeletedMemo, DeletedPartner})
-                QVERIFY2(!Readable(books, text), qPrintable(stop + QStringLiteral(": ") + text));
+                QVERIFY2(!Readable(books, text), qPrintable(text));
             QCOMPARE(VacuumMark(), QString());
             QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
         }
         CloseDbConnection();
-    }
+    }));
     // The deletes committed and the kill came before the vacuum had done its work.
     QVERIFY(killedBeforeTheVacuum > 0);
 }
