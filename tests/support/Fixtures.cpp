@@ -41,6 +41,16 @@ int AddEmployee(const QString &alias, const QString &fullName)
                         {alias, fullName});
 }
 
+void AddBulkyEmployees(int count, int addressLength)
+{
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "insert into employee (alias, fullname, address1) select 'K' || i, '사원 ' || i, "
+                       "hex(randomblob(%2)) from n")
+            .arg(count)
+            .arg((addressLength + 1) / 2));
+}
+
 int AddBankbook(const QString &alias, const QString &bankName, const QString &accountNumber)
 {
     return InsertMaster(

@@ -16,6 +16,9 @@ int AddPartner(const QString &alias, const QString &shortName,
                const QString &role = QStringLiteral("매출처"));
 int AddItem(const QString &alias, const QString &itemName);
 int AddEmployee(const QString &alias, const QString &fullName);
+// Employees whose addresses hold that many random letters each: master records of some size that a reset
+// of the transactions keeps without writing them.
+void AddBulkyEmployees(int count, int addressLength);
 int AddBankbook(const QString &alias, const QString &bankName, const QString &accountNumber);
 int AddCreditCard(const QString &alias, const QString &name, double feeRate = 0);
 int AddNote(const QString &noteNumber, Currency amount);

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+
 #include <sys/mount.h>
 
 // A test that hides /proc or mounts a small disk runs again in a child process with a mount namespace of
@@ -86,4 +89,32 @@ inline bool FillDisk(const QString &file)
     while (filler.write(block) == block.size()) {
     }
     return filler.error() != QFileDevice::NoError;
+}
+
+// The files of folder moved onto a new tmpfs mounted over it (options as for TTmpfs), whose disk is then
+// filled up with the file "filler" in it but for about room bytes; null when that fails.
+inline std::unique_ptr<TTmpfs> OntoNearlyFullDisk(const QString &folder, const QByteArray &options,
+                                                  qint64 room)
+{
+    QList<std::pair<QString, QByteArray>> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        files.append({name, file.readAll()});
+    }
+    auto disk = std::make_unique<TTmpfs>(folder, options);
+    if (!disk->Mounted)
+        return nullptr;
+    for (const auto &[name, bytes] : std::as_const(files)) {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            return nullptr;
+    }
+    const QString filler = QDir(folder).filePath(QStringLiteral("filler"));
+    if (!FillDisk(filler))
+        return nullptr;
+    QFile file(filler);
+    return file.resize(std::max<qint64>(0, file.size() - room)) ? std::move(disk) : nullptr;
 }

@@ -491,23 +491,37 @@ const QString RepairedMessage = QStringLiteral(
     "다시 만들었습니다.\n거래 자료는 온전하며, 하던 작업을 계속합니다.");
 
 const QString RepairCaption = QStringLiteral("집계 자료 복구");
+const QString DeletedBooksCaption = QStringLiteral("사업장 자료삭제");
 
-// The column of [ver] that marks a repair whose rebuild committed but whose vacuum has not ended: the
-// pages of the tables it took out of the schema still belong to nobody.
+// The column of [ver] that marks a vacuum the file waits for: '1' for a repair whose rebuild committed
+// (the pages of the tables it took out of the schema belong to nobody), DeletedBooksMark for a data reset
+// (the pages of the deleted books are still readable in the file).
 const QString RepairMark = QStringLiteral("keptrepair");
+const QString DeletedBooksMark = QStringLiteral("deleted");
 
-void MarkRepairPending()
+void Execute(QSqlQuery &query, const QString &sql)
 {
-    if (!TableHasField(QStringLiteral("ver"), RepairMark))
-        ExecQuery(QStringLiteral("alter table [ver] add [%1] TEXT COLLATE NOCASE").arg(RepairMark));
-    ExecQuery(QStringLiteral("update [ver] set [%1] = '1'").arg(RepairMark));
+    if (!query.exec(sql))
+        throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
 }
 
-bool RepairPending()
+// The vacuum's own failures keep SQLite's text: the caller says what they mean.
+void ExecuteRaw(QSqlQuery &query, const QString &sql)
 {
-    return !QueryStringDef(QStringLiteral("select [%1] from [ver]").arg(RepairMark), QString())
-                .trimmed()
-                .isEmpty();
+    if (!query.exec(sql))
+        throw EDatabaseError(query.lastError().databaseText().isEmpty() ? query.lastError().text()
+                                                                        : query.lastError().databaseText(),
+                             SqliteCode(query.lastError()));
+}
+
+std::optional<KeptTables::TPendingVacuum> PendingVacuum()
+{
+    const QString mark =
+        QueryStringDef(QStringLiteral("select [%1] from [ver]").arg(RepairMark), QString()).trimmed();
+    if (mark.isEmpty())
+        return std::nullopt;
+    return mark.compare(DeletedBooksMark, Qt::CaseInsensitive) == 0 ? KeptTables::TPendingVacuum::DeletedBooks
+                                                                    : KeptTables::TPendingVacuum::Repair;
 }
 
 // The repair's progress window: the check of every table, the rebuild and the vacuum on one bar. The
@@ -520,10 +534,10 @@ public:
     static constexpr qint64 VacuumWeight = 2;
 
     // The weight of the parts to come: all three, or the vacuum alone.
-    TRepairWindow(const QString &message, qint64 weight)
+    TRepairWindow(const QString &message, qint64 weight, const QString &caption = RepairCaption)
     {
         m_dialog.EnableProgressBar();
-        m_dialog.Show(RepairCaption, message);
+        m_dialog.Show(caption, message);
         m_dialog.SetMax(TJobProgress::Steps);
         m_job.emplace(*this, weight);
     }
@@ -551,36 +565,28 @@ public:
         KeptTables::Rebuild(damaged, &share);
     }
 
-    // Gives the pages of the unlinked tables back to the file and clears the mark; false when the vacuum
-    // failed (another connection reading, a full disk): the mark stays for the next open. A vacuum has no
-    // count of its own: the bar moves with its steps towards the end of its part without reaching it.
-    bool Vacuum()
+    // Gives the freed pages back to the file and clears the mark (VacuumPending); the failure when it
+    // could not (another connection reading, a full disk): the mark stays for the next open. A vacuum has
+    // no count of its own: the bar moves with its steps towards the end of its part without reaching it.
+    std::optional<EDatabaseError> Vacuum()
     {
         m_dialog.SetStatus(QStringLiteral("자료 파일을 정리하고 있습니다."));
         m_job->BeginPart(VacuumWeight);
         const qint64 expected =
             std::max<qint64>(1, QueryInteger(QStringLiteral("pragma page_count")) / VacuumPagesPerTick);
         qint64 ticks = 0;
-        bool done = false;
-        {
+        std::optional<EDatabaseError> failure;
+        try {
             const TStatementTicks moving(DbConnection(), [&] {
                 ++ticks;
                 m_job->SetPartProgress(ticks, ticks + expected);
             });
-            QSqlQuery query(DbConnection());
-            done = query.exec(QStringLiteral("vacuum"));
-        }
-        if (done) {
-            try {
-                TTransaction transaction;
-                ExecQuery(QStringLiteral("update [ver] set [%1] = ''").arg(RepairMark));
-                transaction.Commit();
-            } catch (const EDatabaseError &) {
-                done = false; // vacuumed again at the next open, which does no harm
-            }
+            KeptTables::VacuumPending(DbConnection());
+        } catch (const EDatabaseError &e) {
+            failure = e;
         }
         m_job->Finish();
-        return done;
+        return failure;
     }
 
 private:
@@ -693,7 +699,7 @@ void Rebuild(const QStringList &unreadable, TProgressSink *progress)
     if (!unreadable.isEmpty()) {
         Unlink(unreadable);
         // Cleared once their pages are back: a kill before leaves the mark for the next open.
-        MarkRepairPending();
+        MarkVacuumPending(DbConnection(), TPendingVacuum::Repair);
     }
     bar.Begin(1);
     // The triggers first: those on the rows' tables go with no table of their own.
@@ -789,14 +795,90 @@ void RebuildShortTables()
     }
 }
 
+void MarkVacuumPending(QSqlDatabase db, TPendingVacuum why)
+{
+    QSqlQuery query(db);
+    Execute(query, QStringLiteral("pragma table_info([ver])"));
+    bool hasMark = false;
+    while (NextRow(query))
+        hasMark = hasMark || query.value(1).toString().compare(RepairMark, Qt::CaseInsensitive) == 0;
+    query.finish();
+    if (!hasMark)
+        Execute(query, QStringLiteral("alter table [ver] add [%1] TEXT COLLATE NOCASE").arg(RepairMark));
+    // The deleted books' mark stays until their vacuum: a repair's is never told the user.
+    Execute(query,
+            why == TPendingVacuum::DeletedBooks
+                ? QStringLiteral("update [ver] set [%1] = '%2'").arg(RepairMark, DeletedBooksMark)
+                : QStringLiteral("update [ver] set [%1] = case when [%1] = '%2' then '%2' else '1' end")
+                      .arg(RepairMark, DeletedBooksMark));
+}
+
+void VacuumPending(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    ExecuteRaw(query, QStringLiteral("vacuum"));
+    // The vacuum's copy went into the -wal file: until it is folded in, the file keeps the freed pages,
+    // and the -wal file the frames written before, until it is emptied. Without WAL this does nothing.
+    ExecuteRaw(query, QStringLiteral("pragma wal_checkpoint(truncate)"));
+    const bool folded = NextRow(query) && query.value(0).toInt() == 0;
+    query.finish();
+    if (!folded)
+        throw EDatabaseError(QStringLiteral("checkpoint incomplete: the books are being read"), SQLITE_BUSY);
+    // A kill before this leaves the mark: the next open vacuums again, which does no harm.
+    ExecuteRaw(query, QStringLiteral("update [ver] set [%1] = ''").arg(RepairMark));
+}
+
+QString DeletedBooksStayMessage(const EDatabaseError &failure)
+{
+    QString why;
+    switch (failure.SqliteCode()) {
+    case SQLITE_FULL:
+        why = QStringLiteral("디스크에 빈 공간이 모자랍니다: 파일을 정리하는 동안 남은 자료만큼의 빈 공간이 "
+                             "더 있어야 합니다.");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        why = QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 읽거나 쓰고 있어 기다렸지만 "
+                             "끝나지 않았습니다.");
+        break;
+    case SQLITE_IOERR:
+        why = QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류가 발생하였습니다.");
+        break;
+    default:
+        why = QStringLiteral("파일을 정리하는 중 오류가 발생하였습니다.");
+        break;
+    }
+    return QStringLiteral(
+               "삭제한 자료를 사업장 파일에서 완전히 지우지 못했습니다. %1\n"
+               "자료는 모두 삭제되었으나, 파일을 정리할 때까지는 지운 전표와 거래처, 상품 등의 "
+               "내용이 파일 안에 남아 있어 파일을 직접 열면 읽힐 수 있습니다. 다음에 사업장을 열 때 "
+               "다시 정리합니다.\n\n자세한 내용: %2")
+        .arg(why, failure.Message());
+}
+
 void FinishPendingRepair()
 {
-    if (DbReadOnly() || TTransaction::Active() || !RepairPending())
+    if (DbReadOnly() || TTransaction::Active())
+        return;
+    const std::optional<TPendingVacuum> pending = PendingVacuum();
+    if (!pending)
         return;
     const TCalcStockValuePause pause;
-    TRepairWindow window(QStringLiteral("    끝나지 않은 집계 자료 복구를 마치고 있습니다.    "),
-                         TRepairWindow::VacuumWeight);
-    static_cast<void>(window.Vacuum());
+    if (*pending == TPendingVacuum::Repair) {
+        TRepairWindow window(QStringLiteral("    끝나지 않은 집계 자료 복구를 마치고 있습니다.    "),
+                             TRepairWindow::VacuumWeight);
+        static_cast<void>(window.Vacuum()); // the books are whole without it
+        return;
+    }
+    std::optional<EDatabaseError> failure;
+    {
+        TRepairWindow window(QStringLiteral("    삭제한 자료를 사업장 파일에서 지우고 있습니다.    "),
+                             TRepairWindow::VacuumWeight, DeletedBooksCaption);
+        failure = window.Vacuum();
+    }
+    if (failure)
+        TDialogs::MessageBox(DeletedBooksStayMessage(*failure), QCoreApplication::applicationName(),
+                             TDialogs::Warning);
 }
 
 } // namespace KeptTables

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class EDatabaseError;
+class QSqlDatabase;
+
 // The kept totals: the partners' totals, the month totals and the stock blocks and runs, derived from the
 // rows of the books and kept by triggers and by the costing. Their tables and triggers are made from one
 // script (resources/kept-totals.sql), the one the template is built with, so that they can be dropped and
@@ -54,9 +57,28 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
 // (RunOpenWrite). The check reads a few index entries per item and per month.
 void RebuildShortTables();
 
-// Finishes a repair that a kill or a failed vacuum stopped after its rebuild had committed: the file is
-// vacuumed under a progress window and the mark cleared. Nothing when no repair is pending or the company
-// was opened read-only. Run at every open of a company.
+// Why the file waits for a vacuum: the pages of the kept tables a repair took out of the schema belong to
+// nobody, or the pages of the books a data reset deleted can still be read in the file.
+enum class TPendingVacuum { Repair, DeletedBooks };
+
+// Marks the vacuum pending on the connection (the shared one or a wizard's), inside the transaction that
+// frees the pages, so that a kill or a failure before the vacuum leaves the mark for the next open. The
+// deleted books' mark is never turned into a repair's.
+void MarkVacuumPending(QSqlDatabase db, TPendingVacuum why);
+
+// Vacuums the books of the connection and folds the -wal file into the file, so that no freed page stays
+// in either, then clears the mark. Throws EDatabaseError with SQLite's own text and code when it cannot
+// (no room on the disk for the copy, another connection reading): the mark stays then.
+void VacuumPending(QSqlDatabase db);
+
+// What the user is told when the vacuum of a reset's deleted books failed (the failure of VacuumPending):
+// what happened and why, that the deleted books may still be read in the file, and that the next open
+// tries again.
+QString DeletedBooksStayMessage(const EDatabaseError &failure);
+
+// Finishes a vacuum that a kill or a failure left pending: the file is vacuumed under a progress window
+// and the mark cleared. When the deleted books of a reset cannot be vacuumed away, the user is told why.
+// Nothing when no vacuum is pending or the company was opened read-only. Run at every open of a company.
 void FinishPendingRepair();
 
 } // namespace KeptTables

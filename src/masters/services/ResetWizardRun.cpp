@@ -93,21 +93,25 @@ void MakeKeptTotalsAgain(TCompanyDataFile &db)
 }
 
 // SQLite as Debian builds it zeroes every page it frees (secure_delete), which would write the emptied
-// books twice over, into the journal and then into the file. The reset frees them as they are and then
-// vacuums the file, which leaves no page of the deleted books in it and gives their room back.
+// books twice over, into the journal and then into the file. The reset frees them as they are, marks the
+// vacuum pending in its transaction and then vacuums the file, which leaves no page of the deleted books in
+// it and gives their room back; a kill or a failure before the vacuum ends leaves the mark, and the next
+// open of the books vacuums them.
 void FreePagesAsTheyAre(TCompanyDataFile &db)
 {
     db.Exec(QStringLiteral("pragma secure_delete = fast"));
 }
 
-// After the commit: when it fails (no room for its copy), the books are emptied all the same, and their
-// pages are kept for the rows to come, as they were.
-void Vacuum(TCompanyDataFile &db)
+// After the commit: the failure when the vacuum could not be done (no room for its copy); the books are
+// emptied all the same.
+std::optional<EDatabaseError> Vacuum(TCompanyDataFile &db)
 {
     try {
-        db.Exec(QStringLiteral("vacuum"));
-    } catch (const EDatabaseError &) {
+        KeptTables::VacuumPending(db.Connection());
+    } catch (const EDatabaseError &e) {
+        return e;
     }
+    return std::nullopt;
 }
 
 // About the rows a table holds: the span of its row numbers, two probes however long the table is.
@@ -188,7 +192,7 @@ public:
         , m_weights(Weights(db, tables))
         , m_keptWeight(keptTotals ? 1 + EstimatedRows(db, QStringLiteral("inventorytrack")) : 0)
         , m_commitWeight(committedBefore ? CommitWeight(*committedBefore + Rows()) : 0)
-        , m_job(log, Rows() + (keptTotals ? 1 : 0) + m_commitWeight)
+        , m_job(log, Rows() + (keptTotals ? 1 : 0) + (committedBefore ? 1 : 0) + m_commitWeight)
     {}
 
     // The rows it empties, the kept totals' among them.
@@ -209,10 +213,13 @@ public:
             MakeKeptTotalsAgain(m_db);
         }
     }
-    void Commit(const std::function<void()> &commit)
+    // The commit, then the vacuum, which weighs the rest of the bar.
+    void Commit(const std::function<void()> &commit, const std::function<void()> &vacuum)
     {
-        m_job.BeginPart(m_commitWeight);
+        m_job.BeginPart(1);
         commit();
+        m_job.BeginPart(m_commitWeight);
+        vacuum();
     }
     void Finish() { m_job.Finish(); }
 
@@ -264,6 +271,7 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
         scope == TResetScope::Everything ? ResetWizardAdministrator() : TResetWizardAdministrator();
     ReleaseOpenCompany();
     const QString file = QDir(folder).filePath(DatabaseFileName);
+    std::optional<EDatabaseError> vacuumFailure;
     try {
         // Setting the kept totals aside reads their pages: a damaged kept table is rebuilt first.
         KeptTables::RunRepairingFile(file, [&] {
@@ -275,11 +283,17 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
             log.ReplaceLast(Done(QStringLiteral("새 데이터베이스 연결 ...")));
 
             const bool everything = scope == TResetScope::Everything;
-            // The last bar ends with the commit, the vacuum and the close, which folds the journal into the
-            // file.
-            const auto commit = [&] {
-                transaction.Commit();
-                Vacuum(db);
+            // The step that commits is done once the commit is: the vacuum after it only tidies the file.
+            const auto commit = [&](const QString &step) {
+                return [&db, &transaction, &log, step] {
+                    KeptTables::MarkVacuumPending(db.Connection(), KeptTables::TPendingVacuum::DeletedBooks);
+                    transaction.Commit();
+                    log.ReplaceLast(Done(step));
+                };
+            };
+            // The close folds the journal into the file.
+            const auto vacuum = [&] {
+                vacuumFailure = Vacuum(db);
                 db.Close();
             };
 
@@ -293,21 +307,19 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
                 emptied = plan.Rows();
                 if (!everything) {
                     ZeroKeptBalances(db);
-                    plan.Commit(commit);
+                    plan.Commit(commit(transactions), vacuum);
                 }
                 plan.Finish();
             }
-            log.ReplaceLast(Done(transactions));
-
             if (everything) {
+                log.ReplaceLast(Done(transactions));
                 const QString masters = QStringLiteral("기초자료 삭제...");
                 log.Add(masters);
                 TEmptyingPlan plan(db, TableNames(ResetWizardMasterTables), false, emptied, log);
                 plan.EmptyAll();
                 WriteAdministrators(db, administrator);
-                plan.Commit(commit);
+                plan.Commit(commit(masters), vacuum);
                 plan.Finish();
-                log.ReplaceLast(Done(masters));
             }
         });
     } catch (const ECompanyDataBusy &e) {
@@ -319,8 +331,13 @@ TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, T
                 .arg(e.Message());
         return result;
     }
-    log.Add(QString());
-    log.Add(QStringLiteral("작업을 완료 하였습니다."));
     result.Done = true;
+    log.Add(QString());
+    if (vacuumFailure) {
+        result.DeletedBooksStay = KeptTables::DeletedBooksStayMessage(*vacuumFailure);
+        log.Add(QStringLiteral("자료를 삭제하였으나, 삭제한 자료가 아직 파일 안에 남아 있습니다."));
+        return result;
+    }
+    log.Add(QStringLiteral("작업을 완료 하였습니다."));
     return result;
 }

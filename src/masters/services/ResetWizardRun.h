@@ -30,6 +30,9 @@ struct TResetWizardResult
 {
     bool Done = false;
     QString Failure; // what the user is told when not done; nothing was deleted then
+    // What the user is told when done but the file could not be vacuumed: the deleted books can still be
+    // read in it until the next open of the books vacuums it.
+    QString DeletedBooksStay;
 };
 
 // Empties the company database of the folder: the transactions, and for a full wipe the master records,
@@ -39,7 +42,8 @@ struct TResetWizardResult
 // are those of empty books, with no key written. Every emptied table's key counter restarts at 1. The
 // open company is given up first (ReleaseOpenCompany); the file is taken exclusively and all the work is
 // one transaction: another program holding the file, or any failure, leaves the data as it was. The file
-// is then vacuumed: no page of the deleted books stays in it.
+// is then vacuumed: no page of the deleted books stays in it. The transaction marks the vacuum pending, so
+// that the next open of the books finishes it after a kill or a vacuum that failed (DeletedBooksStay).
 TResetWizardResult DeleteCompanyData(const QString &folder, TResetScope scope, TWizardLog &log);
 
 // Deletes every row of the table and restarts its key counter.

@@ -60,7 +60,13 @@ TfrmResetWizard::TfrmResetWizard(QWidget *parent)
 
     AddRunPage(QStringLiteral("자료삭제 중"), true, true);
 
-    AddPage(QStringLiteral("자료 삭제 완료"), Page({Text(QStringLiteral("삭제 작업을 완료하였습니다."))}));
+    lblDeletedBooksStay = Text(QStringLiteral("삭제한 자료가 아직 사업장 파일 안에 남아 있어 파일을 직접 "
+                                              "열면 읽힐 수 있습니다. 다음에 사업장을 열 때 "
+                                              "다시 정리합니다."));
+    lblDeletedBooksStay->setObjectName(QStringLiteral("lblDeletedBooksStay"));
+    lblDeletedBooksStay->setVisible(false);
+    AddPage(QStringLiteral("자료 삭제 완료"),
+            Page({Text(QStringLiteral("삭제 작업을 완료하였습니다.")), lblDeletedBooksStay}));
 
     connect(eDeleteTrsOnly, &QRadioButton::clicked, this, &TfrmResetWizard::CheckNext);
     connect(eDeleteAll, &QRadioButton::clicked, this, &TfrmResetWizard::CheckNext);
@@ -115,6 +121,10 @@ void TfrmResetWizard::DeleteCompanyData()
         return;
     }
     m_done = true;
+    if (!result.DeletedBooksStay.isEmpty()) {
+        TDialogs::MessageBox(result.DeletedBooksStay, Caption, TDialogs::Warning);
+        lblDeletedBooksStay->setVisible(true);
+    }
     EndRun(true);
 }
 

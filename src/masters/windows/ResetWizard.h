@@ -19,6 +19,8 @@ public:
     QRadioButton *eDeleteTrsOnly = nullptr;
     QRadioButton *eDeleteAll = nullptr;
     QLabel *lblSummary = nullptr;
+    // Shown on the last page when the deleted books could not be vacuumed out of the file.
+    QLabel *lblDeletedBooksStay = nullptr;
 
 protected:
     void PageShown(int page) override;

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "KeptStockChecks.h"
+#include "MountNamespace.h"
 #include "ProgressRecorder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
@@ -8,9 +9,11 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/ResetWizardRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Permission.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,6 +169,60 @@ bool ResetKilledAt(const QString &folder, TResetScope scope, int stopAt)
     return false;
 }
 
+// Texts only the books a reset deletes hold: a voucher memo on many pages and a partner's name.
+const QString DeletedMemo = QStringLiteral("지워질 전표 메모 QX7");
+const QString DeletedPartner = QStringLiteral("지워질 거래처 ZP4");
+
+void AddDeletedTexts()
+{
+    const int partner = Fixture::AddPartner(QStringLiteral("P8"), DeletedPartner);
+    ExecQuery(
+        QStringLiteral("with recursive n (i) as (select 1 union all select i + 1 from n where i < 2000) "
+                       "insert into transactlog (entered, transacttype, busipartid, remark) select "
+                       "'2024-02-01', 10, %1, '%2' from n")
+            .arg(partner)
+            .arg(DeletedMemo));
+}
+
+// Whether the text can be read in the bytes of the books or of their -wal file.
+bool Readable(const QString &books, const QString &text)
+{
+    for (const QString &file : {books, books + QStringLiteral("-wal")}) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+QString VacuumMark()
+{
+    return QueryStringDef(QStringLiteral("select keptrepair from [ver]"), QString()).trimmed();
+}
+
+// The reset of everything run on the books of the folder as they are (closed), killed at each of its
+// reports in turn until it runs to its end; each run starts from the same books, and check (the run killed
+// or not) looks at them after it. False when a run never ended.
+bool KillResetAtEachReport(const QString &folder, const std::function<void(bool killed)> &check)
+{
+    // The administrator's password hashed once, not in every run.
+    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
+                                                               HashPassword(QStringLiteral("pw")));
+    const QString books = QDir(folder).filePath(QStringLiteral("default.mdb"));
+    const QString original = QDir(folder).filePath(QStringLiteral("original.mdb"));
+    if (!QFile::copy(books, original))
+        return false;
+    for (int stopAt = 1; stopAt < 200; ++stopAt) {
+        if (!RemoveDatabaseFile(books) || !QFile::copy(original, books))
+            return false;
+        const bool killed = ResetKilledAt(folder, TResetScope::Everything, stopAt);
+        check(killed);
+        if (!killed || QTest::currentTestFailed())
+            return !killed;
+    }
+    return false;
+}
+
 QStringList AllCounts()
 {
     QStringList counts;
@@ -197,6 +255,8 @@ private slots:
     void keptTotalsGoWithTheTransactions_data();
     void keptTotalsGoWithTheTransactions();
     void aKilledResetDeletesAllOrNothing();
+    void aResetKilledBeforeItsVacuumIsVacuumedAtTheOpen();
+    void aVacuumWithoutRoomIsToldAndDoneAtTheNextOpen();
 };
 
 void TestResetWizardRun::init()
@@ -517,21 +577,11 @@ void TestResetWizardRun::aKilledResetDeletesAllOrNothing()
     const QStringList before = AllCounts();
     const QStringList schema = KeptSchema();
     CloseDbConnection();
-    // The administrator's password hashed once, not in every run.
-    TPreference{QLatin1String(ResetWizardKeyPath)}.WriteString(QStringLiteral("AdminPassword"),
-                                                               HashPassword(QStringLiteral("pw")));
-    const QString books = company.DatabaseFile();
-    const QString original = company.Folder() + QStringLiteral("/original.mdb");
-    QVERIFY(QFile::copy(books, original));
 
     QList<QStringList> killed;
     QStringList reset;
-    for (int stopAt = 1; reset.isEmpty(); ++stopAt) {
-        QVERIFY(stopAt < 200);
-        QVERIFY(RemoveDatabaseFile(books));
-        QVERIFY(QFile::copy(original, books));
-        const bool wasKilled = ResetKilledAt(company.Folder(), TResetScope::Everything, stopAt);
-        OpenDbConnection(books);
+    QVERIFY(KillResetAtEachReport(company.Folder(), [&](bool wasKilled) {
+        OpenDbConnection(company.DatabaseFile());
         QCOMPARE(KeptSchema(), schema);
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
@@ -540,12 +590,105 @@ void TestResetWizardRun::aKilledResetDeletesAllOrNothing()
         else
             reset = AllCounts();
         CloseDbConnection();
-    }
+    }));
     QVERIFY(reset != before);
     QVERIFY(killed.contains(before));
     QVERIFY(killed.contains(reset)); // killed after it committed
     for (const QStringList &counts : std::as_const(killed))
         QVERIFY2(counts == before || counts == reset, qPrintable(counts.join(QLatin1Char(' '))));
+}
+
+// A reset killed at each of its reports in turn, the books then opened as the program opens them: once the
+// open is over, none of the deleted texts can be read in the file or its -wal file, however much of the
+// reset's vacuum the kill left undone.
+void TestResetWizardRun::aResetKilledBeforeItsVacuumIsVacuumedAtTheOpen()
+{
+    TTestCompany company;
+    FillCompany();
+    AddDeletedTexts();
+    KeptTables::Rebuild();
+    const QStringList before = AllCounts();
+    CloseDbConnection();
+
+    const QString books = company.DatabaseFile();
+    int killedBeforeTheVacuum = 0;
+    QVERIFY(KillResetAtEachReport(company.Folder(), [&](bool killed) {
+        const bool leftReadable = Readable(books, DeletedMemo);
+        TScriptedResponder responder;
+        Connect(company.Folder());
+        QCOMPARE(responder.Asked.size(), 0);
+        if (AllCounts() == before) {
+            QVERIFY(killed);
+        } else {
+            QCOMPARE(Count(QStringLiteral("busipart")), 0);
+            killedBeforeTheVacuum += killed && leftReadable ? 1 : 0;
+            for (const QString &text : {DeletedMemo, DeletedPartner})
+                QVERIFY2(!Readable(books, text), qPrintable(text));
+            QCOMPARE(VacuumMark(), QString());
+            QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
+        }
+        CloseDbConnection();
+    }));
+    // The deletes committed and the kill came before the vacuum had done its work.
+    QVERIFY(killedBeforeTheVacuum > 0);
+}
+
+// A vacuum without room on the disk for its copy: the books are reset all the same, but the user is told
+// in Korean why the deleted books can still be read in the file, the run does not end in plain success,
+// and the mark stays; every open tells it again until there is room, and that open vacuums them away.
+void TestResetWizardRun::aVacuumWithoutRoomIsToldAndDoneAtTheNextOpen()
+{
+    QB_IN_OWN_MOUNT_NAMESPACE();
+    TTestCompany company;
+    FillCompany();
+    AddDeletedTexts();
+    // Master records the reset of the transactions keeps (and does not write), large enough that their
+    // copy does not fit.
+    Fixture::AddBulkyEmployees(3000, 800);
+    CloseDbConnection();
+    const QString books = company.DatabaseFile();
+    QVERIFY(QFileInfo(books).size() > 2 * 1024 * 1024);
+    // Room for the deletes and for opening the books, not for a copy of what stays.
+    const std::unique_ptr<TTmpfs> disk =
+        OntoNearlyFullDisk(company.Folder(), "size=16m,mode=0700", 1536 * 1024);
+    QVERIFY(disk);
+
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(company.Folder(), TResetScope::TransactionsOnly, log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY2(result.DeletedBooksStay.contains(QStringLiteral("디스크에 빈 공간이 모자랍니다")),
+             qPrintable(result.DeletedBooksStay));
+    QVERIFY2(result.DeletedBooksStay.contains(QStringLiteral("파일을 직접 열면 읽힐 수 있습니다")),
+             qPrintable(result.DeletedBooksStay));
+    QVERIFY(!log.Lines.contains(QStringLiteral("작업을 완료 하였습니다.")));
+    QVERIFY(Readable(books, DeletedMemo));
+
+    OpenDbConnection(books);
+    QCOMPARE(Count(QStringLiteral("transactlog")), 0);
+    QCOMPARE(VacuumMark(), QStringLiteral("deleted"));
+    CloseDbConnection();
+
+    {
+        TScriptedResponder responder;
+        Connect(company.Folder());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Warning);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("디스크에 빈 공간이 모자랍니다")),
+                 qPrintable(responder.Asked.first().text));
+        QCOMPARE(VacuumMark(), QStringLiteral("deleted"));
+        CloseDbConnection();
+    }
+    QVERIFY(Readable(books, DeletedMemo));
+
+    QVERIFY(QFile::remove(QDir(company.Folder()).filePath(QStringLiteral("filler"))));
+    TScriptedResponder responder;
+    Connect(company.Folder());
+    QCOMPARE(responder.Asked.size(), 0);
+    QCOMPARE(VacuumMark(), QString());
+    QVERIFY(!Readable(books, DeletedMemo));
+    QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
+    QCOMPARE(Count(QStringLiteral("employee")), 3001);
+    CloseDbConnection();
 }
 
 QB_TEST_MAIN(TestResetWizardRun)

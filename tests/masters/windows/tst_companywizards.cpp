@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "MountNamespace.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
@@ -147,6 +148,7 @@ private slots:
     void cancelAfterFailedRunReopensTheCompany();
     void resetWizardPagesAndRun();
     void resetStoppedByAnotherProgramReopensTheCompany();
+    void resetWithoutRoomToVacuumSaysTheDeletedBooksStay();
     void closeWizardPagesAndRun();
     void failedCloseReopensTheCompanyAsItWas();
 };
@@ -410,6 +412,52 @@ void TestCompanyWizards::resetStoppedByAnotherProgramReopensTheCompany()
     QCOMPARE(DataFolder, company.Folder());
     QCOMPARE(CountIn(QStringLiteral("transactlog")), 1);
     QCOMPARE(CountIn(QStringLiteral("busipart")), 2);
+}
+
+// No room on the disk for the vacuum's copy: the books are reset, but the wizard says why the deleted
+// books can still be read in the file instead of plain success, and so does the open after it, which
+// tries again.
+void TestCompanyWizards::resetWithoutRoomToVacuumSaysTheDeletedBooksStay()
+{
+    QB_IN_OWN_MOUNT_NAMESPACE();
+    const TCompany company(QStringLiteral("Reset Co"));
+    OpenDbConnection(company.DatabaseFile());
+    Fixture::AddBulkyEmployees(3000, 800);
+    CloseDbConnection();
+    const std::unique_ptr<TTmpfs> disk =
+        OntoNearlyFullDisk(company.Folder(), "size=16m,mode=0700", 1536 * 1024);
+    QVERIFY(disk);
+    OpenCompany(company.Folder());
+    TScriptedResponder responder;
+    QStringList seen;
+    TModalDriver<TfrmResetWizard> driver([&](TfrmResetWizard *wizard) {
+        wizard->btnNext->click();
+        wizard->eDeleteTrsOnly->click();
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        seen << LogLines(*wizard).last();
+        wizard->btnNext->click();
+        seen << wizard->lblHeading->text()
+             << (wizard->lblDeletedBooksStay->isVisible() ? QStringLiteral("told")
+                                                          : QStringLiteral("not told"));
+        wizard->btnNext->click();
+    });
+
+    QVERIFY(OpenFunction(970103));
+    QVERIFY(driver.Ran);
+    QCOMPARE(seen,
+             QStringList({QStringLiteral("자료를 삭제하였으나, 삭제한 자료가 아직 파일 안에 남아 있습니다."),
+                          QStringLiteral("자료 삭제 완료"), QStringLiteral("told")}));
+    QCOMPARE(responder.Asked.size(), 2);
+    for (const TDialogRequest &told : std::as_const(responder.Asked)) {
+        QCOMPARE(told.icon, TDialogs::Warning);
+        QVERIFY2(told.text.contains(QStringLiteral("디스크에 빈 공간이 모자랍니다")), qPrintable(told.text));
+        QVERIFY2(told.text.contains(QStringLiteral("파일을 직접 열면 읽힐 수 있습니다")),
+                 qPrintable(told.text));
+    }
+    QVERIFY(CompanyIsOpen());
+    QCOMPARE(CountIn(QStringLiteral("transactlog")), 0);
+    QCOMPARE(CountIn(QStringLiteral("employee")), 3000);
 }
 
 void TestCompanyWizards::closeWizardPagesAndRun()
