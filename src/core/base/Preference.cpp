@@ -1,12 +1,17 @@
 #include "base/Preference.h"
 
+#include "base/SystemFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <memory>
+
+#include <sys/stat.h>
 
 QList<TCompanyListItem> CompanyList;
 bool CompanyListLoaded = false;
@@ -107,17 +112,27 @@ QString SettingsFile()
     return QDir(ConfigFolder()).filePath(QStringLiteral("Quillbrook.conf"));
 }
 
-bool MakePrivateFolder(const QString &folder)
+bool MakePrivateFolder(const QString &folder, QString *why)
 {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     if (QFileInfo(path).isDir())
         return true;
     const QString parent = QFileInfo(path).path();
-    if (parent == path || !MakePrivateFolder(parent))
+    if (parent == path || !MakePrivateFolder(parent, why))
         return false;
-    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                                  QFile::WriteUser | QFile::ExeUser) ||
-           QFileInfo(path).isDir();
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) == 0)
+        return true;
+    const int error = errno;
+    if (QFileInfo(path).isDir())
+        return true;
+    if (why) {
+        *why = error == EEXIST
+                   ? QStringLiteral("%1 은(는) 폴더가 아닙니다.").arg(QDir::toNativeSeparators(path))
+                   : QStringLiteral("%1 폴더를 만들 수 없습니다: %2")
+                         .arg(QDir::toNativeSeparators(path), FileErrorText(error));
+    }
+    return false;
 }
 
 bool PreparePrivateFile(const QString &file)

@@ -19,8 +19,9 @@ QString SettingsFile();
 // The program's own files under the user's home are readable by the user alone. MakePrivateFolder makes
 // the folder with the missing ones above it, each it makes readable by the user alone (0700; folders that
 // exist keep their modes); PreparePrivateFile then makes the file readable and writable by the user alone
-// (0600), an empty one when it is missing, before anything is written into it. False on failure.
-bool MakePrivateFolder(const QString &folder);
+// (0600), an empty one when it is missing, before anything is written into it. False on failure, with
+// the folder that could not be made and why in why.
+bool MakePrivateFolder(const QString &folder, QString *why = nullptr);
 bool PreparePrivateFile(const QString &file);
 
 // One key of the user's settings, named by its registry path ("Software\Quillbrook\Option\Printer").

@@ -20,6 +20,22 @@ constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
 constexpr mode_t OthersAny = S_IRWXG | S_IRWXO;
 constexpr int MakeAttempts = 5;
 
+TPrivateFolder::TLockCall s_lockCall = ::flock;
+
+enum class TLock { Held, Busy, Failed };
+
+// Takes the folder's lock without waiting, again when a signal interrupted the call. Busy: another copy of
+// the program holds it; Failed (errno says why): nothing is known of who uses the folder.
+TLock LockFolder(int fd)
+{
+    for (;;) {
+        if (s_lockCall(fd, LOCK_EX | LOCK_NB) == 0)
+            return TLock::Held;
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK ? TLock::Busy : TLock::Failed;
+    }
+}
+
 QString Shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -31,6 +47,8 @@ QString NotOwnFolder(const QString &folder, mode_t closedTo)
     struct stat info = {};
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
         return QStringLiteral("%1: %2").arg(Shown(folder), FileErrorText(errno));
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("%1 은(는) 폴더가 아니라 링크입니다.").arg(Shown(folder));
     if (!S_ISDIR(info.st_mode))
         return QStringLiteral("%1 은(는) 폴더가 아닙니다.").arg(Shown(folder));
     if (info.st_uid != ::geteuid())
@@ -87,7 +105,8 @@ QString Usable(const QString &folder, mode_t closedTo)
     return own.isEmpty() ? UnsafeAncestor(folder) : own;
 }
 
-// Removes the folders that runs killed while they used them left behind: those nobody holds locked.
+// Removes the folders that runs killed while they used them left behind: those nobody holds locked. A
+// folder whose lock cannot be tried stays: it may be in use.
 void RemoveLeftovers(const QString &parent)
 {
     const QDir folder(parent);
@@ -99,7 +118,7 @@ void RemoveLeftovers(const QString &parent)
         if (fd < 0)
             continue;
         struct stat info = {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
+        if (LockFolder(fd) == TLock::Held && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
             QDir(path).removeRecursively();
         ::close(fd);
     }
@@ -121,10 +140,12 @@ QString TPrivateFolder::Parent(QString *why)
         }
     }
     const QString config = ConfigFolder();
-    const QString folder = MakePrivateFolder(config) ? QFileInfo(config).canonicalFilePath() : QString();
-    if (folder.isEmpty())
-        reason = QStringLiteral("%1 폴더를 만들 수 없습니다.").arg(Shown(config));
-    else
+    reason.clear();
+    const QString folder =
+        MakePrivateFolder(config, &reason) ? QFileInfo(config).canonicalFilePath() : QString();
+    if (folder.isEmpty() && reason.isEmpty())
+        reason = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(config), FileErrorText(ENOENT));
+    else if (!folder.isEmpty())
         reason = Usable(folder, OthersWrite);
     QString work;
     if (reason.isEmpty())
@@ -136,29 +157,40 @@ QString TPrivateFolder::Parent(QString *why)
 
 TPrivateFolder::TPrivateFolder()
 {
-    QString why;
-    const QString parent = Parent(&why);
+    QString unsafe;
+    const QString parent = Parent(&unsafe);
     if (parent.isEmpty()) {
-        m_error = QStringLiteral("작업 폴더를 안전하게 만들 수 없습니다: %1").arg(why);
+        m_error = QStringLiteral("작업 폴더를 안전하게 만들 수 없습니다: %1").arg(unsafe);
         return;
     }
     RemoveLeftovers(parent);
+    const QString failed = QStringLiteral("%1 폴더에 작업 폴더를 만들 수 없습니다: ").arg(Shown(parent));
     for (int attempt = 0; attempt < MakeAttempts && m_fd < 0; ++attempt) {
         QByteArray path = QFile::encodeName(QDir(parent).filePath(QStringLiteral("XXXXXX")));
         if (!::mkdtemp(path.data())) {
-            m_error = QStringLiteral("%1 폴더에 작업 폴더를 만들 수 없습니다: %2")
-                          .arg(Shown(parent), FileErrorText(errno));
+            m_error = failed + FileErrorText(errno);
             return;
         }
         const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+        if (fd < 0) {
+            m_error = failed + FileErrorText(errno);
+            ::rmdir(path.constData());
+            return;
+        }
         // Locked before it is used, and still there once locked: another copy of the program that took it
-        // for a leftover in the moment before has removed it, and a new one is made.
+        // for a leftover in the moment before has removed it, and a new one is made. A folder that cannot
+        // be locked is not used: another copy's sweep could take it for a leftover and remove it.
+        const TLock lock = LockFolder(fd);
+        if (lock == TLock::Failed) {
+            m_error = QStringLiteral("%1 폴더에 만든 작업 폴더를 잠글 수 없습니다: %2")
+                          .arg(Shown(parent), FileErrorText(errno));
+            ::rmdir(path.constData());
+            ::close(fd);
+            return;
+        }
         struct stat info = {};
-        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-        if (locked && ::fstat(fd, &info) == 0 && info.st_nlink > 0 && info.st_uid == ::geteuid() &&
-            !(info.st_mode & OthersAny)) {
+        if (lock == TLock::Held && ::fstat(fd, &info) == 0 && info.st_nlink > 0 &&
+            info.st_uid == ::geteuid() && !(info.st_mode & OthersAny)) {
             m_fd = fd;
             m_path = QFile::decodeName(path);
         } else {
@@ -166,7 +198,9 @@ TPrivateFolder::TPrivateFolder()
         }
     }
     if (m_fd < 0)
-        m_error = QStringLiteral("%1 폴더에 작업 폴더를 만들 수 없습니다.").arg(Shown(parent));
+        m_error =
+            failed + QStringLiteral("만든 폴더가 %1번 모두 다른 프로그램에 의해 지워지거나 바뀌었습니다.")
+                         .arg(MakeAttempts);
 }
 
 TPrivateFolder::~TPrivateFolder()
@@ -179,13 +213,15 @@ TPrivateFolder::~TPrivateFolder()
 
 QString TPrivateFolder::MakeFile(const QString &name)
 {
+    // A folder that was not made keeps saying which folder and why.
+    if (!IsValid())
+        return {};
     const QString path = QDir(m_path).filePath(name);
-    const int fd = IsValid() ? ::open(QFile::encodeName(path).constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR)
-                             : -1;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         m_error = QStringLiteral("작업 폴더 %1에 파일을 만들 수 없습니다: %2")
-                      .arg(Shown(m_path), FileErrorText(IsValid() ? errno : ENOENT));
+                      .arg(Shown(m_path), FileErrorText(errno));
         return {};
     }
     ::close(fd);
@@ -203,6 +239,13 @@ int TPrivateFolder::OpenFile(const QString &name) const
         return -1;
     }
     return fd;
+}
+
+TPrivateFolder::TLockCall TPrivateFolder::SetLockCall(TLockCall call)
+{
+    const TLockCall previous = s_lockCall;
+    s_lockCall = call ? call : ::flock;
+    return previous;
 }
 
 QString TPrivateFolder::WriteFailure(int error) const

@@ -36,6 +36,11 @@ public:
     // or "work" in the settings folder. Empty when neither is safe, with the reason in why.
     static QString Parent(QString *why = nullptr);
 
+    // How the folders are locked (flock); tests put a failing one in its place. nullptr restores flock.
+    // Answers the one it replaced.
+    using TLockCall = int (*)(int fd, int operation);
+    static TLockCall SetLockCall(TLockCall call);
+
 private:
     QString m_path;
     QString m_error;

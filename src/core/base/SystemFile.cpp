@@ -50,6 +50,8 @@ QString FileErrorText(int error)
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("파일을 다른 프로그램이 쓰고 있습니다.");
+    case ENOLCK:
+        return QStringLiteral("이 디스크에서는 파일을 잠글 수 없습니다.");
     case ESTALE:
     case ENOTCONN:
     case EHOSTDOWN:

@@ -6,13 +6,13 @@
 #include "base/PrivateFolder.h"
 #include "base/SystemFile.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PrintDialog.h"
 #include "print/PrinterChoice.h"
 #include "services/Options.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -255,55 +255,32 @@ std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCoun
     const std::unique_ptr<QPrinter> printer = MakePrinter(job);
     if (!documentName.isEmpty())
         printer->setDocName(documentName.trimmed());
-    // The PDF file printer offers the document's own file in the Documents folder.
-    if (printer->outputFormat() == QPrinter::PdfFormat)
-        SetOutputFile(*printer, SuggestedPdfFile(documentName));
     TDialogRequest request;
     request.kind = TDialogRequest::Input;
     request.caption = caption;
     request.value = QStringLiteral("1-%1").arg(pageCount);
-    TDialogAnswer answer;
-    TPrinterChoice chosen;
-    for (;;) {
-        // Made anew each time: the dialog reads the printer's file when it is made.
-        QPrintDialog dialog(printer.get(), QApplication::activeWindow());
-        // Only the dialog itself names a file; without it the file is asked for when printing.
-        bool shown = false;
-        QObject::connect(&dialog, &QDialog::finished, &dialog, [&shown] { shown = true; });
-        dialog.setWindowTitle(caption);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setMinMax(1, std::max(1, pageCount));
-        dialog.setFromTo(1, std::max(1, pageCount));
-        answer = TDialogs::RunInput(request, dialog, [&dialog] {
-            switch (dialog.printRange()) {
-            case QAbstractPrintDialog::AllPages:
-                return QString();
-            case QAbstractPrintDialog::PageRange:
-                return QStringLiteral("%1-%2").arg(dialog.fromPage()).arg(dialog.toPage());
-            default:
-                return QStringLiteral("selection");
-            }
-        });
-        if (answer.button != TDialogs::Ok)
-            return std::nullopt;
-        chosen = ChoiceOfPrinter(*printer);
-        if (!shown)
-            chosen.OutputFile.clear();
-        if (chosen.OutputFile.isEmpty())
-            break;
-        // The dialog asked about the name as typed; the file is written under the name a save dialog
-        // gives it, and asked about once that name is another.
-        const QString file = TDialogs::SavedFileName(chosen.OutputFile, PdfFileFilter());
-        if (file == chosen.OutputFile)
-            break;
-        if (TDialogs::MayReplace(file, QStringLiteral("PDF 파일로 저장"))) {
-            chosen.OutputFile = file;
-            break;
+    TPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    dialog.setFromTo(1, std::max(1, pageCount));
+    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [&dialog] {
+        switch (dialog.printRange()) {
+        case QAbstractPrintDialog::AllPages:
+            return QString();
+        case QAbstractPrintDialog::PageRange:
+            return QStringLiteral("%1-%2").arg(dialog.fromPage()).arg(dialog.toPage());
+        default:
+            return QStringLiteral("selection");
         }
-        // The dialog comes again, at the name refused.
-        SetOutputFile(*printer, file);
-    }
+    });
+    if (answer.button != TDialogs::Ok)
+        return std::nullopt;
+    TPrinterChoice chosen = ChoiceOfPrinter(*printer);
+    // The PDF file is asked for by the program's own save dialog when printing, never taken from the
+    // dialog.
+    chosen.OutputFile.clear();
     if (answer.value.isEmpty()) {
         chosen.FromPage = 1;
         chosen.ToPage = pageCount;

@@ -30,9 +30,9 @@ std::unique_ptr<QPrinter> MakePrinter(const TPrinterChoice &choice);
 TPrinterChoice ChoiceOfPrinter(const QPrinter &printer);
 
 // The print dialog over a printer made from the job, page numbers 1..pageCount allowed. Answers the job as
-// the dialog left it (printer, file, copies, the pages from..to) when the user chose all pages or a range;
-// nothing for a cancel or a selection. A scripted answer gives "" for all pages or "from-to". The
-// document's name names the PDF file the dialog suggests.
+// the dialog left it (printer, copies, the pages from..to) when the user chose all pages or a range;
+// nothing for a cancel or a selection. A scripted answer gives "" for all pages or "from-to". The dialog
+// names no PDF file: PrintJob asks for it. The document's name is the print job's.
 std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCount, const TPrinterChoice &job,
                                             const QString &documentName = QString());
 

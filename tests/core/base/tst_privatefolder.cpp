@@ -1,4 +1,5 @@
 #include "EnvironmentValue.h"
+#include "MountNamespace.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "base/PrivateFolder.h"
@@ -10,6 +11,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +103,65 @@ QString OtherRunsFolder(bool killed, int &holdOpen, pid_t &child)
         path.append(buffer, got);
     ::close(told[0]);
     return QFile::decodeName(path);
+}
+
+// The folders' lock as a system that fails it: every call interrupted once before it is made, or refused
+// with an error.
+bool s_interruptNext = false;
+bool s_interruptEach = false;
+int s_lockError = 0;
+
+int FailingLock(int fd, int operation)
+{
+    if (s_interruptEach && (s_interruptNext = !s_interruptNext)) {
+        errno = EINTR;
+        return -1;
+    }
+    if (s_lockError != 0) {
+        errno = s_lockError;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
+
+class TFailingLock
+{
+public:
+    TFailingLock(bool interruptEach, int error)
+    {
+        s_interruptNext = false;
+        s_interruptEach = interruptEach;
+        s_lockError = error;
+        m_previous = TPrivateFolder::SetLockCall(FailingLock);
+    }
+    ~TFailingLock() { TPrivateFolder::SetLockCall(m_previous); }
+    TFailingLock(const TFailingLock &) = delete;
+    TFailingLock &operator=(const TFailingLock &) = delete;
+
+private:
+    TPrivateFolder::TLockCall m_previous = nullptr;
+};
+
+enum TFailure {
+    LinkAtWork,
+    FileAtWork,
+    WorkOfAnotherUser,
+    FileAtSettings,
+    LocksRefused,
+    NoRoom,
+    ReadOnlyDisk
+};
+
+// Checks a folder that could not be made: the message names the folder tried and says why, also after
+// a file was asked of it, and nothing is left where it was tried.
+void CheckRefused(TPrivateFolder &made, const QString &folder, const QString &reason)
+{
+    QVERIFY(!made.IsValid());
+    const QString error = made.ErrorString();
+    QVERIFY2(error.contains(QDir::toNativeSeparators(folder)), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(made.MakeFile(QStringLiteral("print.pdf")).isEmpty());
+    QCOMPARE(made.ErrorString(), error);
 }
 
 } // namespace
@@ -267,6 +328,156 @@ private slots:
         QVERIFY(::waitpid(running, nullptr, 0) == running);
         const TPrivateFolder after;
         QCOMPARE(Entries(TPrivateFolder::Parent()), QStringList{QFileInfo(after.Path()).fileName()});
+    }
+
+    void failuresNamedWithTheirReason_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link where the work folder goes")
+            << int(LinkAtWork) << QStringLiteral("은(는) 폴더가 아니라 링크입니다.");
+        QTest::newRow("a file where the work folder goes")
+            << int(FileAtWork) << QStringLiteral("은(는) 폴더가 아닙니다.");
+        QTest::newRow("the work folder of another user")
+            << int(WorkOfAnotherUser) << QStringLiteral("폴더의 주인이 이 사용자가 아닙니다.");
+        QTest::newRow("a file where the settings folder goes")
+            << int(FileAtSettings) << QStringLiteral("은(는) 폴더가 아닙니다.");
+        QTest::newRow("a disk that cannot lock")
+            << int(LocksRefused)
+            << QStringLiteral("잠글 수 없습니다: 이 디스크에서는 파일을 잠글 수 없습니다.");
+    }
+
+    // Whatever keeps the folder from being made, the user is told which folder was tried and why, in
+    // Korean: never a blank folder and "폴더가 없습니다".
+    void failuresNamedWithTheirReason()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, reason);
+        const TEnvironmentValue environment("XDG_RUNTIME_DIR", std::nullopt);
+        QVERIFY(MakePrivateFolder(ConfigFolder()));
+        const QString settings = Canonical(ConfigFolder());
+        QVERIFY(!settings.isEmpty());
+        const QString work = QDir(settings).filePath(QStringLiteral("work"));
+        QTemporaryDir elsewhere;
+        const QString moved = elsewhere.filePath(QStringLiteral("settings"));
+        QString tried = work;
+        QStringList before;
+        switch (TFailure(failure)) {
+        case LinkAtWork:
+            QVERIFY(QDir(work).removeRecursively());
+            QVERIFY(QFile::link(elsewhere.path(), work));
+            break;
+        case FileAtWork:
+            QVERIFY(QDir(work).removeRecursively());
+            QVERIFY(QFile(work).open(QIODevice::WriteOnly));
+            break;
+        case WorkOfAnotherUser:
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QVERIFY(QDir().mkpath(work));
+            QVERIFY(::chown(QFile::encodeName(work).constData(), 65534, 65534) == 0);
+            break;
+        case FileAtSettings:
+            QVERIFY(QDir().rename(settings, moved));
+            QVERIFY(QFile(settings).open(QIODevice::WriteOnly));
+            tried = settings;
+            break;
+        case LocksRefused:
+            QVERIFY(QDir().mkpath(work));
+            before = Entries(work);
+            break;
+        default:
+            QFAIL("no such case");
+        }
+        {
+            const TFailingLock lock(false, failure == LocksRefused ? ENOLCK : 0);
+            TPrivateFolder made;
+            CheckRefused(made, tried, reason);
+        }
+        if (failure == LocksRefused)
+            QCOMPARE(Entries(work), before);
+        // The settings as they were for the tests that follow.
+        if (failure == FileAtSettings) {
+            QVERIFY(QFile::remove(settings));
+            QVERIFY(QDir().rename(moved, settings));
+        } else {
+            QVERIFY(QFile::remove(work) || QDir(work).removeRecursively());
+        }
+        const TPrivateFolder after;
+        QVERIFY2(after.IsValid(), qPrintable(after.ErrorString()));
+    }
+
+    void failuresOfTheDisk_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no room") << int(NoRoom) << QStringLiteral("디스크에 남은 공간이 없습니다.");
+        QTest::newRow("a read-only disk")
+            << int(ReadOnlyDisk) << QStringLiteral("읽기 전용 디스크나 폴더입니다.");
+    }
+
+    // The same when the disk of the work folder is full or read-only (a disk of its own mounted there).
+    void failuresOfTheDisk()
+    {
+        QB_IN_OWN_MOUNT_NAMESPACE();
+        QFETCH(int, failure);
+        QFETCH(QString, reason);
+        const TEnvironmentValue environment("XDG_RUNTIME_DIR", std::nullopt);
+        QVERIFY(MakePrivateFolder(ConfigFolder()));
+        const QString work = QDir(Canonical(ConfigFolder())).filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(work));
+        // One file's room: the folder itself takes it.
+        const TTmpfs disk(work, "mode=0700,nr_inodes=1");
+        QVERIFY(disk.Mounted);
+        if (failure == ReadOnlyDisk) {
+            QVERIFY(::mount(nullptr, QFile::encodeName(work).constData(), nullptr,
+                            MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, "mode=0700") == 0);
+        }
+        TPrivateFolder made;
+        CheckRefused(made, work, reason);
+        QCOMPARE(Entries(work), QStringList());
+    }
+
+    // A lock interrupted by a signal is tried again: the folder is held, and another copy's sweep leaves
+    // it. A lock that fails otherwise never lets a sweep remove a folder (it may be in use), nor is a
+    // folder used unlocked.
+    void lockFailuresKeepFoldersInUse()
+    {
+        QString kept;
+        {
+            const TFailingLock interrupted(true, 0);
+            TPrivateFolder first;
+            QVERIFY2(first.IsValid(), qPrintable(first.ErrorString()));
+            kept = first.Path();
+            QVERIFY(!first.MakeFile(QStringLiteral("print.pdf")).isEmpty());
+            const TFailingLock plain(false, 0);
+            const TPrivateFolder second;
+            QVERIFY(second.IsValid());
+            QVERIFY(QFileInfo::exists(QDir(kept).filePath(QStringLiteral("print.pdf"))));
+            // Held: a lock through another opening of the folder is refused.
+            const int fd = ::open(QFile::encodeName(kept).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+            QVERIFY(held);
+        }
+        QVERIFY(!QFileInfo::exists(kept));
+
+        int holdKilled = -1;
+        pid_t killed = -1;
+        const QString left = OtherRunsFolder(true, holdKilled, killed);
+        QVERIFY(::waitpid(killed, nullptr, 0) == killed);
+        ::close(holdKilled);
+        for (const int error : {ENOLCK, EIO, EINVAL}) {
+            const TFailingLock failing(false, error);
+            const TPrivateFolder refused;
+            QVERIFY(!refused.IsValid());
+            QVERIFY(QFileInfo::exists(QDir(left).filePath(QStringLiteral("print.pdf"))));
+            QCOMPARE(Entries(TPrivateFolder::Parent()), QStringList{QFileInfo(left).fileName()});
+        }
+        const TPrivateFolder swept;
+        QVERIFY(swept.IsValid());
+        QVERIFY(!QFileInfo::exists(left));
     }
 };
 

@@ -11,11 +11,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,7 +29,19 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// What another account put at the name of the PDF file before it was printed.
+enum TPlaced { NothingPlaced, FifoPlaced, LinkPlaced, FilePlaced };
 
 const QString PrinterKey = QStringLiteral("Software\\Quillbrook\\Option\\Printer");
 
@@ -607,102 +621,173 @@ private slots:
         QVERIFY(QFileInfo(documents).isDir());
     }
 
-    void printDialogFileName_data()
+    void pdfFileAskedByTheProgram_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("there");    // a file under the final name
-        QTest::addColumn<bool>("replace");  // the answer to the program's question
-        QTest::addColumn<QString>("saved"); // empty: nothing printed
-        QTest::newRow("bare name, no file") << "목록" << false << false << "목록.pdf";
-        QTest::newRow("bare name, file there, 아니요") << "목록" << true << false << QString();
-        QTest::newRow("bare name, file there, 예") << "목록" << true << true << "목록.pdf";
-        QTest::newRow("whole name in capitals") << "목록.PDF" << false << false << "목록.PDF";
+        QTest::addColumn<int>("placed");   // what another account put at the name
+        QTest::addColumn<bool>("replace"); // the answer to the program's question
+        QTest::newRow("a free name") << int(NothingPlaced) << false;
+        QTest::newRow("a FIFO, 아니요") << int(FifoPlaced) << false;
+        QTest::newRow("a FIFO, 예") << int(FifoPlaced) << true;
+        QTest::newRow("a dangling link, 아니요") << int(LinkPlaced) << false;
+        QTest::newRow("a dangling link, 예") << int(LinkPlaced) << true;
+        QTest::newRow("an existing file, 아니요") << int(FilePlaced) << false;
+        QTest::newRow("an existing file, 예") << int(FilePlaced) << true;
     }
 
-    // A name typed in the print dialog's file box is written under the name the save dialog would give it
-    // (".pdf" added unless it ends in it), and a file there is replaced only when the user says so, 아니요
-    // the default, which brings the print dialog back at that name. Typed in Qt's own dialog by keys.
-    void printDialogFileName()
+    // Qt's print dialog opens the name in its file box before the program sees it: the box is never shown
+    // nor used, whatever it holds. The PDF file is named in the program's save dialog, offered in the
+    // Documents folder under the document's name, ".pdf" added; a FIFO, a link or a file at that name is
+    // asked about with the program's own question (아니요 the default, which brings the save dialog back),
+    // never opened, and nothing is made where a link leads. Nothing waits on a FIFO.
+    void pdfFileAskedByTheProgram()
     {
-        QFETCH(QString, typed);
-        QFETCH(bool, there);
+        QFETCH(int, placed);
         QFETCH(bool, replace);
-        QFETCH(QString, saved);
-        QTranslator qtTranslator;
-        QVERIFY(qtTranslator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"), QStringLiteral("_"),
-                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-        QApplication::installTranslator(&qtTranslator);
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("목록.pdf"));
-        if (there) {
-            QFile old(file);
+        const QString target = dir.filePath(QStringLiteral("목록.pdf"));
+        const QString away = dir.filePath(QStringLiteral("away/absent.pdf"));
+        const QByteArray targetName = QFile::encodeName(target);
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("away"))));
+        switch (TPlaced(placed)) {
+        case FifoPlaced:
+            QVERIFY(::mkfifo(targetName.constData(), 0666) == 0);
+            break;
+        case LinkPlaced:
+            QVERIFY(QFile::link(away, target));
+            break;
+        case FilePlaced: {
+            QFile old(target);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("before");
+            break;
         }
-        QStringList questions;
-        QString defaultButton;
-        QStringList offered; // the file box each time the print dialog came
+        case NothingPlaced:
+            break;
+        }
+        // Should the FIFO be opened by name, a reader comes after a while so that the test ends, late.
+        std::atomic<bool> done = false;
+        std::thread reader([&done, &targetName, placed] {
+            for (int waited = 0; waited < 5000 && !done; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done && placed == FifoPlaced) {
+                const int fd = ::open(targetName.constData(), O_RDONLY | O_NONBLOCK);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+
+        std::optional<TScriptedResponder> responder;
+        bool dialogShown = false;
+        int ticksAfterEnter = 0;
+        bool fileBoxShown = false;
+        bool fileBoxEnabled = false;
+        QStringList qtQuestions;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                questions << box->text();
-                defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-                if (!replace) {
-                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                                    Qt::Key_Return);
-                    return;
-                }
-                for (QPushButton *button : box->findChildren<QPushButton *>()) {
-                    if (button->text().startsWith(QStringLiteral("예"))) {
-                        QTest::mouseClick(button, Qt::LeftButton);
-                        return;
-                    }
-                }
+                qtQuestions << box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
             } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal); dialog && dialog->isVisible()) {
-                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
-                if (!name || !name->isVisible())
-                    return;
-                offered << name->text();
-                if (offered.size() > 1) {
-                    QTest::keyClick(dialog, Qt::Key_Escape);
+                // A dialog that stays after its Enter refused the name: given up.
+                if (dialogShown) {
+                    if (++ticksAfterEnter > 25)
+                        QTest::keyClick(dialog, Qt::Key_Escape);
                     return;
                 }
-                name->setFocus();
-                QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                TypeText(name, dir.filePath(typed));
-                if (auto *popup = QApplication::activePopupWidget())
-                    popup->hide();
-                QTest::keyClick(name, Qt::Key_Return);
+                dialogShown = true;
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"))) {
+                    fileBoxShown = name->isVisible();
+                    fileBoxEnabled = name->isEnabled();
+                    // What a user could type there before: the dialog must not open it.
+                    name->setText(target);
+                }
+                // The program's own dialogs, from here on, answered by the script.
+                responder.emplace();
+                responder->Queue(TDialogs::Ok, dir.filePath(QStringLiteral("목록")));
+                if (placed != NothingPlaced) {
+                    responder->Queue(replace ? TDialogs::Yes : TDialogs::No);
+                    if (!replace)
+                        responder->Queue(TDialogs::Cancel);
+                }
+                // Pressed from a timer of its own, so that the poll still answers what the dialog asks.
+                QTimer::singleShot(0, dialog, [dialog] {
+                    QWidget *focused = QApplication::focusWidget();
+                    QTest::keyClick(focused ? focused : dialog, Qt::Key_Return);
+                });
             }
         });
         TPrinterChoice choice = ReportPrinterChoice();
         choice.PrinterName = PdfPrinterName;
+        QElapsedTimer clock;
+        clock.start();
         poll.start();
         const std::optional<TPrinterChoice> job =
             AskPrintRange(QStringLiteral("인쇄"), 2, choice, QStringLiteral("목록"));
         poll.stop();
-        QApplication::removeTranslator(&qtTranslator);
+        TPrintOutcome outcome = TPrintOutcome::Failed;
+        if (job) {
+            outcome = PrintJob(*job, QStringLiteral("목록"), [](QPrinter &printer) {
+                QPainter painter;
+                if (!painter.begin(&printer))
+                    return false;
+                painter.drawText(QPointF(200, 200), QStringLiteral("목록 인쇄"));
+                return painter.end();
+            });
+        }
+        const qint64 took = clock.elapsed();
+        done = true;
+        reader.join();
 
-        QCOMPARE(questions.size(), there ? 1 : 0);
-        if (there) {
-            QVERIFY2(questions.first().startsWith(QDir::toNativeSeparators(file) +
-                                                  QStringLiteral(" 파일이 이미 있습니다")),
-                     qPrintable(questions.first()));
-            QCOMPARE(defaultButton, QStringLiteral("아니요(&N)"));
-            QFile old(file);
+        QVERIFY(dialogShown);
+        QVERIFY2(took < 4000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+        QVERIFY(!fileBoxShown);
+        QVERIFY(!fileBoxEnabled);
+        QVERIFY2(qtQuestions.isEmpty(), qPrintable(qtQuestions.join(QLatin1Char('/'))));
+        QVERIFY(job.has_value());
+        QVERIFY(job->OutputFile.isEmpty());
+        QVERIFY(responder);
+        QCOMPARE(responder->Unanswered, 0);
+        QList<TDialogRequest> asked = responder->Asked;
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(int(asked.first().kind), int(TDialogRequest::SaveFile));
+        QCOMPARE(asked.first().caption, QStringLiteral("PDF 파일로 저장"));
+        QCOMPARE(asked.first().text, SuggestedPdfFile(QStringLiteral("목록")));
+        if (placed != NothingPlaced) {
+            QVERIFY(asked.size() >= 2);
+            QCOMPARE(int(asked.at(1).kind), int(TDialogRequest::Message));
+            QCOMPARE(asked.at(1).text, QDir::toNativeSeparators(target) +
+                                           QStringLiteral(" 파일이 이미 있습니다.\n바꾸시겠습니까?"));
+            QCOMPARE(int(asked.at(1).defaultButton), int(TDialogs::No));
+        }
+        QVERIFY(!QFileInfo::exists(away));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList{QStringLiteral("목록.pdf")});
+        const bool printed = placed == NothingPlaced || replace;
+        QCOMPARE(int(outcome), int(printed ? TPrintOutcome::Printed : TPrintOutcome::Cancelled));
+        struct stat info = {};
+        QVERIFY(::lstat(targetName.constData(), &info) == 0);
+        if (printed) {
+            QVERIFY(S_ISREG(info.st_mode));
+            QFile pdf(target);
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QVERIFY(pdf.read(5) == "%PDF-");
+            return;
+        }
+        // Refused: the save dialog came again at that name, and the name is as it was.
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(2).text, target);
+        if (placed == FifoPlaced)
+            QVERIFY(S_ISFIFO(info.st_mode));
+        if (placed == LinkPlaced)
+            QVERIFY(S_ISLNK(info.st_mode));
+        if (placed == FilePlaced) {
+            QFile old(target);
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), QByteArray("before"));
         }
-        QCOMPARE(job.has_value(), !saved.isEmpty());
-        if (job)
-            QCOMPARE(job->OutputFile, dir.filePath(saved));
-        else
-            QCOMPARE(offered.value(1), file); // the dialog came again at the name refused
-        QCOMPARE(offered.size(), job ? 1 : 2);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-                 there ? QStringList{QStringLiteral("목록.pdf")} : QStringList());
     }
 
     void printRange_data()
