@@ -162,6 +162,21 @@ struct TBooks
     int desk = 0, top = 0, leg = 0, loose = 0;
 };
 
+// "2월" of 2024-02-01 making one desk, saved.
+TAssemblyVoucher SavedFebruaryVoucher(const TBooks &books)
+{
+    TAssemblyVoucher voucher;
+    voucher.Entered = QDate(2024, 2, 1);
+    voucher.Remark = QStringLiteral("2월");
+    TAssemblyLine line;
+    line.No = 1;
+    line.ItemId = books.desk;
+    line.Quantity = 1;
+    voucher.Lines = {line};
+    SaveAssemblyVoucher(voucher);
+    return voucher;
+}
+
 QAction *FindAction(const QWidget &window, const QString &text)
 {
     for (QAction *action : window.findChildren<QAction *>()) {
@@ -383,15 +398,7 @@ private slots:
     void aSavedVoucherOpensChangesAndCancels()
     {
         TBooks books;
-        TAssemblyVoucher voucher;
-        voucher.Entered = QDate(2024, 2, 1);
-        voucher.Remark = QStringLiteral("2월");
-        TAssemblyLine line;
-        line.No = 1;
-        line.ItemId = books.desk;
-        line.Quantity = 1;
-        voucher.Lines = {line};
-        SaveAssemblyVoucher(voucher);
+        TAssemblyVoucher voucher = SavedFebruaryVoucher(books);
 
         // Cancelled: nothing changes.
         WhenShown(this, [](QDialog &dialog) {
@@ -453,15 +460,7 @@ private slots:
         QFETCH(QString, way);
         QFETCH(int, answer);
         TBooks books;
-        TAssemblyVoucher voucher;
-        voucher.Entered = QDate(2024, 2, 1);
-        voucher.Remark = QStringLiteral("2월");
-        TAssemblyLine line;
-        line.No = 1;
-        line.ItemId = books.desk;
-        line.Quantity = 1;
-        voucher.Lines = {line};
-        SaveAssemblyVoucher(voucher);
+        TAssemblyVoucher voucher = SavedFebruaryVoucher(books);
         const auto stored = [&voucher] {
             return QueryString(
                        QStringLiteral("select entered || '|' || remark from transactlog where pkid = %1")

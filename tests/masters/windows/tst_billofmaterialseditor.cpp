@@ -82,6 +82,16 @@ struct TItems
     QList<int> parts;
 };
 
+// The desk's bill stored: one 상판 and four 다리.
+void StoreTopAndLegs(const TItems &items)
+{
+    ExecQuery(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values "
+                             "(%1, 1, %2, 1), (%1, 2, %3, 4)")
+                  .arg(items.desk)
+                  .arg(items.parts.at(0))
+                  .arg(items.parts.at(1)));
+}
+
 // The component the line dialog's find button answers with, by the name looked for.
 bool PickByName(const QString &search, TItemRecord &item)
 {
@@ -153,11 +163,7 @@ private slots:
     void aRefusedBillStaysOpenOnItsLine()
     {
         TItems items;
-        ExecQuery(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values "
-                                 "(%1, 1, %2, 1), (%1, 2, %3, 4)")
-                      .arg(items.desk)
-                      .arg(items.parts.at(0))
-                      .arg(items.parts.at(1)));
+        StoreTopAndLegs(items);
         TScriptedResponder responder;
         WhenShown(this, [this](QDialog &bill) {
             auto *editor = qobject_cast<TfrmItemAssemblyEditor *>(&bill);
@@ -251,11 +257,7 @@ private slots:
         QFETCH(QString, way);
         QFETCH(int, answer);
         TItems items;
-        ExecQuery(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values "
-                                 "(%1, 1, %2, 1), (%1, 2, %3, 4)")
-                      .arg(items.desk)
-                      .arg(items.parts.at(0))
-                      .arg(items.parts.at(1)));
+        StoreTopAndLegs(items);
         ExecQuery(QStringLiteral("update item set autoasm = 'Y' where pkid = %1").arg(items.desk));
         const auto stored = [&items] {
             return (StoredBill(items.desk) << QueryString(
