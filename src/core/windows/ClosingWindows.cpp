@@ -80,6 +80,14 @@ TDialogs::Button AskToSaveChanges(QWidget *window, const QString &caption)
                                 TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
 }
 
+bool AskAndSaveChanges(QWidget *window, const QString &caption, const std::function<bool()> &save)
+{
+    const TDialogs::Button answer = AskToSaveChanges(window, caption);
+    if (answer == TDialogs::Cancel)
+        return false;
+    return answer == TDialogs::No || save();
+}
+
 void BringWindowForward(QWidget *window)
 {
     if (window->isMinimized())

@@ -2,7 +2,9 @@
 
 #include "base/Dialogs.h"
 
-class QWidget;
+#include <QWidget>
+
+#include <functional>
 
 // A window that may hold what the user entered and has not saved. The core closes such windows without
 // knowing them: before the program ends or another company is opened, each is asked through this.
@@ -37,3 +39,34 @@ void BringWindowForward(QWidget *window);
 // The close question of a window holding changes, asked with the window in front, captioned with its
 // title: "변경된 내용을 저장하시겠습니까?" with 예 (the default), 아니오 and 취소.
 TDialogs::Button AskToSaveChanges(QWidget *window, const QString &caption);
+
+// The close question asked and carried out: true when the window may close (아니오, or 예 and the save
+// went through), false when it stays open with what was typed (취소, or a save refused or failed).
+bool AskAndSaveChanges(QWidget *window, const QString &caption, const std::function<bool()> &save);
+
+// A dialog asking the close question on Esc, the close box and Alt+F4 (each of them a reject) while it holds
+// changes. Its own "취소" button closes without asking, through CloseUnasked.
+template<typename Dialog> class TChangeHoldingDialog : public Dialog, public TChangeHolder
+{
+public:
+    using Dialog::Dialog;
+
+    bool ConfirmClose() override
+    {
+        return !HoldsChanges() ||
+               AskAndSaveChanges(this, this->windowTitle(), [this] { return SaveChanges(); });
+    }
+
+    void reject() override
+    {
+        // A save that closed the dialog has ended it with its own result.
+        if ((CloseConfirmed() || ConfirmClose()) && this->isVisible())
+            Dialog::reject();
+    }
+
+protected:
+    // The save of 예, as the dialog's own save button does it (which may close the dialog): false when it
+    // was refused or failed.
+    virtual bool SaveChanges() = 0;
+    void CloseUnasked() { Dialog::reject(); }
+};

@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString Caption = QStringLiteral("조립/생산");
@@ -58,6 +60,16 @@ TAssemblyLine LineOf(const QTreeWidgetItem *item)
     return line;
 }
 
+// What a save writes of the voucher: its names and unit are copies that are not stored.
+bool SameToSave(const TAssemblyVoucher &a, const TAssemblyVoucher &b)
+{
+    const auto sameLine = [](const TAssemblyLine &x, const TAssemblyLine &y) {
+        return x.No == y.No && x.ItemId == y.ItemId && x.Quantity == y.Quantity;
+    };
+    return a.Entered == b.Entered && a.Remark == b.Remark &&
+           std::equal(a.Lines.begin(), a.Lines.end(), b.Lines.begin(), b.Lines.end(), sameLine);
+}
+
 bool IsEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -68,7 +80,7 @@ bool IsEnter(const QKeyEvent *key)
 // --- the voucher ---
 
 TfrmAssemblyEditor::TfrmAssemblyEditor(const TAssemblyVoucher &voucher, QWidget *parent)
-    : TItemListDialog(QStringLiteral("조립/생산전표"), parent)
+    : TChangeHoldingDialog(QStringLiteral("조립/생산전표"), parent)
     , PickItem([](const QString &search, TItemRecord &item) {
         return SelectItem(QString(), QStringLiteral("pkid in (select distinct itemid from itemasm)"), search,
                           true, item);
@@ -119,6 +131,7 @@ TfrmAssemblyEditor::TfrmAssemblyEditor(const TAssemblyVoucher &voucher, QWidget 
     for (const TAssemblyLine &line : std::as_const(m_voucher.Lines))
         SetLine(new QTreeWidgetItem(ListView1), line);
     SelectFirstLine();
+    m_shown = Voucher();
 
     connect(lblAdd, &TClickLabel::clicked, this, &TfrmAssemblyEditor::AppendAssemblyLine);
     connect(lblEdit, &TClickLabel::clicked, this, &TfrmAssemblyEditor::ModifyAssemblyLine);
@@ -136,6 +149,11 @@ TAssemblyVoucher TfrmAssemblyEditor::Voucher() const
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         voucher.Lines << LineOf(ListView1->topLevelItem(i));
     return voucher;
+}
+
+bool TfrmAssemblyEditor::HoldsChanges() const
+{
+    return !SameToSave(Voucher(), m_shown);
 }
 
 void TfrmAssemblyEditor::EditLine(QTreeWidgetItem *line)

@@ -3,6 +3,7 @@
 #include "data/Records.h"
 #include "inventory/services/AssemblyVoucher.h"
 #include "masters/windows/ItemLineDialogs.h"
+#include "windows/ClosingWindows.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,7 @@ class TDatePicker;
 using TPickProduct = TPickItem;
 
 // "조립/생산": the assembly voucher, its lines edited in the list and written as a whole on "저장".
-class TfrmAssemblyEditor : public TItemListDialog
+class TfrmAssemblyEditor : public TChangeHoldingDialog<TItemListDialog>
 {
     Q_OBJECT
 public:
@@ -31,6 +32,9 @@ public:
     // "저장": saves and closes; a refused or failed save stays open with what was entered.
     bool btnOKClick();
 
+    // The date, the description or a line's product, quantity or number differs from the voucher opened.
+    bool HoldsChanges() const override;
+
     // How the line dialog picks a product (SelectItem over the items with a bill of materials unless
     // replaced).
     TPickProduct PickItem;
@@ -38,11 +42,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void EditLine(QTreeWidgetItem *line) override;
+    bool SaveChanges() override { return btnOKClick(); }
 
 private:
     void RefreshMainList(const TAssemblyVoucher &saved) const;
 
     TAssemblyVoucher m_voucher;
+    TAssemblyVoucher m_shown; // as the dialog showed it when opened
     QLabel *lblNumber = nullptr;
     TDatePicker *eDate = nullptr;
     QLineEdit *eRemark = nullptr;

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -61,7 +62,7 @@ Currency CellValue(const QTableWidgetItem *item)
 } // namespace
 
 TfrmInvAdjustEditor::TfrmInvAdjustEditor(const QDate &openedFor, QWidget *parent)
-    : QDialog(parent)
+    : TChangeHoldingDialog(parent)
     , m_openedFor(openedFor)
 {
     setObjectName(QStringLiteral("frmInvAdjustEditor"));
@@ -136,7 +137,7 @@ TfrmInvAdjustEditor::TfrmInvAdjustEditor(const QDate &openedFor, QWidget *parent
     again->setContext(Qt::WidgetWithChildrenShortcut);
     connect(again, &QShortcut::activated, this, &TfrmInvAdjustEditor::FindNext);
     connect(btnOK, &QPushButton::clicked, this, &TfrmInvAdjustEditor::SaveStockAdjustment);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmInvAdjustEditor::CloseUnasked);
 }
 
 void TfrmInvAdjustEditor::showEvent(QShowEvent *event)
@@ -206,6 +207,8 @@ bool TfrmInvAdjustEditor::LoadStockAdjustmentGrid()
     m_sortColumn = -1;
     if (ItemView->rowCount() > 0)
         ItemView->setCurrentCell(0, ColAlias);
+    if (!m_shown)
+        m_shown = ToSave();
     return !failed;
 }
 
@@ -227,6 +230,34 @@ void TfrmInvAdjustEditor::ItemViewCellChanged(QTableWidgetItem *item)
     if (item->column() == ColQuantity)
         SetNumber(row, ColAfter, CellValue(ItemView->item(row, ColBefore)) + value);
     m_updating = false;
+}
+
+TfrmInvAdjustEditor::TToSave TfrmInvAdjustEditor::ToSave() const
+{
+    TToSave toSave;
+    toSave.Remark = Remark->text();
+    for (const TInvAdjustRow &row : Rows()) {
+        if (row.Quantity != Currency())
+            toSave.Lines.append({row.ItemId, row.Quantity.raw(), row.Price.raw()});
+    }
+    // The order of the grid is only how it is looked at.
+    std::sort(toSave.Lines.begin(), toSave.Lines.end());
+    if (!toSave.Lines.isEmpty())
+        toSave.Date = Entered->date();
+    return toSave;
+}
+
+bool TfrmInvAdjustEditor::HoldsChanges() const
+{
+    return m_shown && ToSave() != *m_shown;
+}
+
+bool TfrmInvAdjustEditor::ConfirmClose()
+{
+    // The editor open in the current cell (the grid places no other widgets in its cells).
+    if (QWidget *editor = ItemView->indexWidget(ItemView->currentIndex()))
+        emit ItemView->itemDelegate()->commitData(editor);
+    return TChangeHoldingDialog::ConfirmClose();
 }
 
 QList<TInvAdjustRow> TfrmInvAdjustEditor::Rows() const
@@ -263,7 +294,8 @@ bool TfrmInvAdjustEditor::FiguresReadable()
     for (int r = 0; r < ItemView->rowCount(); ++r) {
         for (const int column : {ColQuantity, ColPrice}) {
             QTableWidgetItem *item = ItemView->item(r, column);
-            const TFigure typed = ParseFigure(item ? item->text() : QString(), TFigureRule::Amount().Optional());
+            const TFigure typed =
+                ParseFigure(item ? item->text() : QString(), TFigureRule::Amount().Optional());
             if (!typed.Ok) {
                 TDialogs::MessageBox(typed.Error, Caption, TDialogs::Warning);
                 ItemView->setFocus();
@@ -295,7 +327,7 @@ bool TfrmInvAdjustEditor::SaveStockAdjustment()
                 QStringLiteral("같은 조정일자의 재고조정자료가 있습니다.\n겹쳐쓰시겠습니까?"),
                 QStringLiteral("겹쳐쓰기 확인"), TDialogs::Warning,
                 TDialogs::Yes | TDialogs::No) != TDialogs::Yes) {
-            reject();
+            CloseUnasked();
             return false;
         }
         TModallessDlg progress;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "inventory/services/InvAdjust.h"
+#include "windows/ClosingWindows.h"
 
 #include <QDate>
 #include <QDialog>
 
 #include <memory>
+#include <optional>
+#include <tuple>
 
 class QLineEdit;
 class QPushButton;
@@ -17,7 +20,7 @@ class TDatePicker;
 
 // "재고조정": every item with its stock before the adjustment of the date, the adjustment quantity and
 // price typed per item; "확인" rewrites the adjustment of the date.
-class TfrmInvAdjustEditor : public QDialog
+class TfrmInvAdjustEditor : public TChangeHoldingDialog<QDialog>
 {
     Q_OBJECT
 public:
@@ -48,6 +51,12 @@ public:
     // Every quantity and price cell holds a figure; otherwise the user is told and the cell made current.
     bool FiguresReadable();
     bool SaveStockAdjustment();
+
+    // The date, the remark or an item's adjustment or price differs from the adjustment shown when opened;
+    // the date alone, with nothing adjusted, is nothing to store.
+    bool HoldsChanges() const override;
+    // A cell being typed into is taken first.
+    bool ConfirmClose() override;
     // The grid's rows in their current order.
     QList<TInvAdjustRow> Rows() const;
     // The grid as the printout reads it: row 0 the titles, then the cells as shown.
@@ -70,9 +79,21 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // A save the user declined to let overwrite another adjustment closed the editor.
+    bool SaveChanges() override { return SaveStockAdjustment() || !isVisible(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the save writes: the date, the remark, and the adjusted items with their quantities and prices.
+    struct TToSave
+    {
+        QDate Date;
+        QString Remark;
+        QList<std::tuple<int, qint64, qint64>> Lines;
+        bool operator==(const TToSave &) const = default;
+    };
+    TToSave ToSave() const;
+
     void ItemViewCellChanged(QTableWidgetItem *item);
     void SetNumber(int row, int column, Currency value);
 
@@ -80,6 +101,7 @@ private:
     bool m_adjustedOnly = false;
     bool m_loaded = false;
     QDate m_loadedDate;
+    std::optional<TToSave> m_shown; // as first loaded
     bool m_updating = false;
     QString m_lastSearch;
     int m_sortColumn = -1;

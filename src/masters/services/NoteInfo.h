@@ -27,6 +27,8 @@ struct TNoteInfo
     QString Payer;
     QString PayDate;
     int LinkedBankbookId = 0;
+
+    bool operator==(const TNoteInfo &) const = default;
 };
 // Writes the details into the note; its number and face value are never touched.
 void ApplyNoteInfo(TNoteRecord &note, const TNoteInfo &info);

@@ -17,6 +17,8 @@ struct TUserInfo
     QString FaxNumber;
     QString HomepageAddress;
     QString EMailAddress;
+
+    bool operator==(const TUserInfo &) const = default;
 };
 
 // The inside of a postal-code box that was never looked up.

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString Caption = QStringLiteral("구성품목 등록정보");
@@ -50,12 +52,21 @@ TBomLine LineOf(const QTreeWidgetItem *item)
     return line;
 }
 
+// What a save writes of the lines: the components in their order with their quantities (the numbers are
+// written 1, 2, 3 ... anyway).
+bool SameToSave(const QList<TBomLine> &a, const QList<TBomLine> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TBomLine &x, const TBomLine &y) {
+        return x.ComponentId == y.ComponentId && x.Quantity == y.Quantity;
+    });
+}
+
 } // namespace
 
 // --- the bill ---
 
 TfrmItemAssemblyEditor::TfrmItemAssemblyEditor(const TBillOfMaterials &bill, QWidget *parent)
-    : TItemListDialog(bill.Header, parent)
+    : TChangeHoldingDialog(bill.Header, parent)
     , PickItem([](const QString &search, TItemRecord &item) {
         return SelectItem(QString(), QString(), search, true, item);
     })
@@ -86,6 +97,7 @@ TfrmItemAssemblyEditor::TfrmItemAssemblyEditor(const TBillOfMaterials &bill, QWi
     for (const TBomLine &line : std::as_const(m_bill.Lines))
         SetLine(new QTreeWidgetItem(ListView1), line);
     SelectFirstLine();
+    m_shownAutoAsm = AutoAsmToStore();
 
     connect(lblAdd, &TClickLabel::clicked, this, &TfrmItemAssemblyEditor::lblAddClick);
     connect(lblEdit, &TClickLabel::clicked, this, &TfrmItemAssemblyEditor::lblEditClick);
@@ -109,6 +121,11 @@ std::optional<bool> TfrmItemAssemblyEditor::AutoAsmToStore() const
     return chkAutoAsm->isChecked();
 }
 
+bool TfrmItemAssemblyEditor::HoldsChanges() const
+{
+    return !SameToSave(Lines(), m_bill.Lines) || AutoAsmToStore() != m_shownAutoAsm;
+}
+
 void TfrmItemAssemblyEditor::EditLine(QTreeWidgetItem *line)
 {
     TfrmItemAssemblyItemEditor editor(ListView1, line, PickItem, this);
@@ -124,18 +141,19 @@ void TfrmItemAssemblyEditor::lblDeleteClick()
         ListView1->topLevelItem(i)->setText(ColNo, QString::number(i + 1));
 }
 
-void TfrmItemAssemblyEditor::btnOKClick()
+bool TfrmItemAssemblyEditor::btnOKClick()
 {
     try {
         SaveBillOfMaterials(m_bill.ItemId, Lines(), AutoAsmToStore());
     } catch (const EBillRefused &e) {
         ShowRefusedLine(e.Message(), Caption, e.Line());
-        return;
+        return false;
     } catch (const EDatabaseError &e) {
         ShowRecordError(e.Message());
-        return;
+        return false;
     }
     accept();
+    return true;
 }
 
 // --- one line ---

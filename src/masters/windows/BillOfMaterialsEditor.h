@@ -3,6 +3,7 @@
 #include "data/Records.h"
 #include "masters/services/BillOfMaterials.h"
 #include "masters/windows/ItemLineDialogs.h"
+#include "windows/ClosingWindows.h"
 
 class QCheckBox;
 class QLabel;
@@ -12,7 +13,7 @@ class QTreeWidgetItem;
 
 // "구성품목 등록정보": the bill of materials of one assembled item, edited in memory and stored as a whole
 // on "저장".
-class TfrmItemAssemblyEditor : public TItemListDialog
+class TfrmItemAssemblyEditor : public TChangeHoldingDialog<TItemListDialog>
 {
     Q_OBJECT
 public:
@@ -29,17 +30,22 @@ public:
     // Removes the selected line after the confirmation; the lines after it are numbered again.
     void lblDeleteClick();
     // "저장": stores the bill and closes; a bill the services refuse stays open on the line named.
-    void btnOKClick();
+    bool btnOKClick();
+
+    // The components, their order or quantities, or the flag to store differ from the bill opened.
+    bool HoldsChanges() const override;
 
     // How the line dialog picks a component (SelectItem unless replaced).
     TPickItem PickItem;
 
 protected:
     void EditLine(QTreeWidgetItem *line) override;
+    bool SaveChanges() override { return btnOKClick(); }
 
 private:
     TBillOfMaterials m_bill;
     QCheckBox *chkAutoAsm = nullptr;
+    std::optional<bool> m_shownAutoAsm; // the flag to store as opened
 };
 
 // "조립에 추가할 상품": one line of a bill, new (appended) or the one given, written into the bill's list.

@@ -171,7 +171,8 @@ QHBoxLayout *TfrmFieldsDialog::NewButtonRow()
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setMinimumWidth(80);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // "취소" drops what was entered without the close question of Esc and the close box.
+    connect(btnCancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOk);

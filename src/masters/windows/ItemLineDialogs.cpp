@@ -114,7 +114,8 @@ void TItemListDialog::AddSaveButtons()
     btnOK = AddButton(buttons, "btnOK", QStringLiteral("저장"));
     btnCancel = AddButton(buttons, "btnCancel", QStringLiteral("취소"));
     DialogLayout->addLayout(buttons);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // "취소" drops what was entered without the close question of Esc and the close box.
+    connect(btnCancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
 
 void TItemListDialog::SelectFirstLine()

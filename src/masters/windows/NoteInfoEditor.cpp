@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 TfrmNoteInfoEditor::TfrmNoteInfoEditor(QWidget *parent)
-    : TfrmFieldsDialog(parent)
+    : TChangeHoldingDialog(parent)
 {
     setObjectName(QStringLiteral("frmNoteInfoEditor"));
     setWindowTitle(QStringLiteral("추가 어음 정보 입력"));
@@ -119,12 +119,29 @@ void TfrmNoteInfoEditor::LoadNote(const TNoteRecord &note)
     } catch (const EDatabaseError &e) {
         ShowRecordError(e.Message());
     }
+    m_loaded = Info();
+}
+
+TNoteInfo TfrmNoteInfoEditor::Info() const
+{
+    return {ePublisher->text(), NoteDateText(ePublishDate->Value()), ePayer->text(),
+            NoteDateText(ePayDate->Value()), m_bankbook.PKId};
 }
 
 void TfrmNoteInfoEditor::StoreNote(TNoteRecord &note) const
 {
-    ApplyNoteInfo(note, {ePublisher->text(), NoteDateText(ePublishDate->Value()), ePayer->text(),
-                         NoteDateText(ePayDate->Value()), m_bankbook.PKId});
+    ApplyNoteInfo(note, Info());
+}
+
+bool TfrmNoteInfoEditor::HoldsChanges() const
+{
+    return Info() != m_loaded;
+}
+
+bool TfrmNoteInfoEditor::SaveChanges()
+{
+    accept();
+    return true;
 }
 
 void TfrmNoteInfoEditor::btnFindBankbookClick()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/Records.h"
+#include "masters/services/NoteInfo.h"
 #include "masters/windows/EditorParts.h"
+#include "windows/ClosingWindows.h"
 
 class QLineEdit;
 class QToolButton;
@@ -9,7 +11,7 @@ class TOptionalDatePicker;
 
 // "추가 어음 정보 입력": who issued a promissory note and when, who pays it and when, and the own bank
 // account it is linked to. Works on the caller's note in memory; the caller saves it.
-class TfrmNoteInfoEditor : public TfrmFieldsDialog
+class TfrmNoteInfoEditor : public TChangeHoldingDialog<TfrmFieldsDialog>
 {
     Q_OBJECT
 public:
@@ -19,6 +21,8 @@ public:
     void LoadNote(const TNoteRecord &note);
     // Writes the fields back into the note (not its number or face value).
     void StoreNote(TNoteRecord &note) const;
+    // What "확인" gives back differs from the note loaded.
+    bool HoldsChanges() const override;
     // The picker of the linked account: a pick fills the field, a cancelled one empties it.
     void btnFindBankbookClick();
 
@@ -33,12 +37,16 @@ public:
 
 protected:
     bool FieldLookup(QWidget *field) override;
+    // 예 is "확인": the caller keeps the note.
+    bool SaveChanges() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void eBankbookChange(const QString &text);
+    TNoteInfo Info() const;
 
     TBankbookRecord m_bankbook;
+    TNoteInfo m_loaded;
 };
 
 // Lets the user complete the note's issuer, payer, their dates and the linked bank account. The note

@@ -31,7 +31,7 @@ constexpr int FieldWidth = 260;
 } // namespace
 
 TfrmUserInfoEditor::TfrmUserInfoEditor(QWidget *parent)
-    : TfrmFieldsDialog(parent)
+    : TChangeHoldingDialog(parent)
     , ZipLookup(SelectZipCode)
 {
     setObjectName(QStringLiteral("frmUserInfoEditor"));
@@ -150,12 +150,11 @@ void TfrmUserInfoEditor::LoadRecord()
     eEMailAddress->setText(info.EMailAddress);
     m_loading = false;
     m_modified = false;
+    m_shown = Info();
 }
 
-bool TfrmUserInfoEditor::SaveRecord()
+TUserInfo TfrmUserInfoEditor::Info() const
 {
-    if (!m_empty && !m_modified)
-        return true;
     TUserInfo info;
     info.LegalName = eLegalName->text();
     info.OwnerName = eOwnerName->text();
@@ -169,6 +168,19 @@ bool TfrmUserInfoEditor::SaveRecord()
     info.FaxNumber = eFaxNumber->text();
     info.HomepageAddress = eHomepageAddress->text();
     info.EMailAddress = eEMailAddress->text();
+    return info;
+}
+
+bool TfrmUserInfoEditor::HoldsChanges() const
+{
+    return Info() != m_shown;
+}
+
+bool TfrmUserInfoEditor::SaveRecord()
+{
+    if (!m_empty && !m_modified)
+        return true;
+    const TUserInfo info = Info();
     try {
         SaveUserInfo(info);
     } catch (const EDatabaseError &e) {
@@ -177,6 +189,7 @@ bool TfrmUserInfoEditor::SaveRecord()
     }
     m_empty = false;
     m_modified = false;
+    m_shown = info;
     if (info.LegalName != CompanyLegalName) {
         CompanyLegalName = info.LegalName;
         RetitleWindows(CompanyLegalName);
@@ -184,11 +197,13 @@ bool TfrmUserInfoEditor::SaveRecord()
     return true;
 }
 
-void TfrmUserInfoEditor::btnOkClick()
+bool TfrmUserInfoEditor::btnOkClick()
 {
     // A failed write keeps the dialog open with what was typed.
-    if (SaveRecord())
-        accept();
+    if (!SaveRecord())
+        return false;
+    accept();
+    return true;
 }
 
 void TfrmUserInfoEditor::btnFindZipCodeClick()

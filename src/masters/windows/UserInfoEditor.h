@@ -1,6 +1,8 @@
 #pragma once
 
+#include "masters/services/UserInfo.h"
 #include "masters/windows/EditorParts.h"
+#include "windows/ClosingWindows.h"
 
 #include <functional>
 
@@ -11,7 +13,7 @@ class QToolButton;
 
 // "사용자 등록정보": the own company's registration data (the one row of userinfo). A new legal name
 // retitles every open window at once.
-class TfrmUserInfoEditor : public TfrmFieldsDialog
+class TfrmUserInfoEditor : public TChangeHoldingDialog<TfrmFieldsDialog>
 {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
 
     bool IsEmpty() const { return m_empty; }
     bool IsModified() const { return m_modified; }
+    // What the save would write differs from what was loaded or last saved.
+    bool HoldsChanges() const override;
 
     // The lookup the find button calls: in, the address to search; out, the chosen address and its code.
     std::function<bool(QString &address, QString &zipCode)> ZipLookup;
@@ -49,15 +53,19 @@ public:
 
 protected:
     bool FieldLookup(QWidget *field) override;
+    // 예 is "확인".
+    bool SaveChanges() override { return btnOkClick(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void btnOkClick();
+    bool btnOkClick();
+    TUserInfo Info() const;
 
     bool m_empty = true;
     bool m_modified = false;
     bool m_loading = false;
+    TUserInfo m_shown; // as loaded or last saved
 };
 
 // The main window's "사용자정보" (function code 1070): checks the right, then edits the row modally.

@@ -377,12 +377,7 @@ bool TfrmQuoteEditor::HoldsChanges() const
 
 bool TfrmQuoteEditor::ConfirmClose()
 {
-    if (!HoldsChanges())
-        return true;
-    const TDialogs::Button answer = AskToSaveChanges(this, Caption);
-    if (answer == TDialogs::Cancel)
-        return false;
-    return answer == TDialogs::No || StoreQuote();
+    return !HoldsChanges() || AskAndSaveChanges(this, Caption, [this] { return StoreQuote(); });
 }
 
 void TfrmQuoteEditor::reject()

@@ -831,12 +831,8 @@ bool TfrmTaxBillEditor::HoldsChanges() const
 bool TfrmTaxBillEditor::ConfirmClose()
 {
     eItem->CommitOpenCell();
-    if (!HoldsChanges())
-        return true;
-    const TDialogs::Button answer = AskToSaveChanges(this, Caption);
-    if (answer == TDialogs::Cancel)
-        return false;
-    return answer == TDialogs::No || (eItem->FinishCellEdit() && SaveTaxBill());
+    return !HoldsChanges() ||
+           AskAndSaveChanges(this, Caption, [this] { return eItem->FinishCellEdit() && SaveTaxBill(); });
 }
 
 void TfrmTaxBillEditor::reject()

@@ -1,5 +1,7 @@
+#include "CloseQuestion.h"
 #include "DateBoxKeys.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -52,7 +54,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act, bool
             return;
         act(*dialog);
         if (dialog->isVisible())
-            dialog->reject();
+            CloseWithoutQuestion(dialog);
     });
 }
 
@@ -159,6 +161,21 @@ struct TBooks
     TdmBLL bll;
     int desk = 0, top = 0, leg = 0, loose = 0;
 };
+
+// "2월" of 2024-02-01 making one desk, saved.
+TAssemblyVoucher SavedFebruaryVoucher(const TBooks &books)
+{
+    TAssemblyVoucher voucher;
+    voucher.Entered = QDate(2024, 2, 1);
+    voucher.Remark = QStringLiteral("2월");
+    TAssemblyLine line;
+    line.No = 1;
+    line.ItemId = books.desk;
+    line.Quantity = 1;
+    voucher.Lines = {line};
+    SaveAssemblyVoucher(voucher);
+    return voucher;
+}
 
 QAction *FindAction(const QWidget &window, const QString &text)
 {
@@ -381,15 +398,7 @@ private slots:
     void aSavedVoucherOpensChangesAndCancels()
     {
         TBooks books;
-        TAssemblyVoucher voucher;
-        voucher.Entered = QDate(2024, 2, 1);
-        voucher.Remark = QStringLiteral("2월");
-        TAssemblyLine line;
-        line.No = 1;
-        line.ItemId = books.desk;
-        line.Quantity = 1;
-        voucher.Lines = {line};
-        SaveAssemblyVoucher(voucher);
+        TAssemblyVoucher voucher = SavedFebruaryVoucher(books);
 
         // Cancelled: nothing changes.
         WhenShown(this, [](QDialog &dialog) {
@@ -434,6 +443,67 @@ private slots:
         QCOMPARE(responder.Asked.first().text,
                  QStringLiteral("전표를 찾을 수 없습니다. (전표번호: %1)").arg(voucher.Id + 1000));
         QTRY_VERIFY(!shown);
+    }
+
+    // A saved voucher asks before a close drops what was typed: its description, or a line added by keys
+    // (책상 × 2) in the line dialog. A description typed back, or a voucher only looked at, asks nothing;
+    // "취소" drops the change without a word.
+    void closingAsksAfterAChange_data()
+    {
+        AddCloseQuestionRows({QStringLiteral("description"), QStringLiteral("line")},
+                             {QStringLiteral("nothing"), QStringLiteral("description back")});
+    }
+
+    void closingAsksAfterAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        TBooks books;
+        TAssemblyVoucher voucher = SavedFebruaryVoucher(books);
+        const auto stored = [&voucher] {
+            return QueryString(
+                       QStringLiteral("select entered || '|' || remark from transactlog where pkid = %1")
+                           .arg(voucher.Id)) +
+                   QLatin1Char('|') + Items(voucher.Id);
+        };
+        const QString before = stored();
+        QCOMPARE(before, QStringLiteral("2024-02-01|2월|1:1"));
+
+        TAssemblyVoucher opened;
+        QVERIFY(LoadAssemblyVoucher(voucher.Id, opened));
+        TfrmAssemblyEditor editor(opened);
+        editor.PickItem = PickByName;
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("eDate"));
+        auto *remark = Control<QLineEdit>(editor, QStringLiteral("eRemark"));
+        QString saved = before;
+        if (change == QLatin1String("description")) {
+            PressKeys({"{Enter}", "세트 조립"});
+            QCOMPARE(remark->text(), QStringLiteral("세트 조립"));
+            saved = QStringLiteral("2024-02-01|세트 조립|1:1");
+        } else if (change == QLatin1String("description back")) {
+            PressKeys({"{Enter}", "세트", "{CtrlA}", "2월"});
+            QCOMPARE(remark->text(), QStringLiteral("2월"));
+        } else if (change == QLatin1String("line")) {
+            PressKeysThroughDialogs(this, {"{Enter}", "{Enter}", "!{Ins}"},
+                                    DialogScripts({{"책상", "{Enter}", "2", "{Enter}", "{Tab}", " "}}));
+            QCOMPARE(Shown(editor), (QStringList{QStringLiteral("1 책상 1200 원목 EA 1"),
+                                                 QStringLiteral("2 책상 1200 원목 EA 2")}));
+            saved = QStringLiteral("2024-02-01|2월|1:1 2:2");
+        }
+        const QStringList shown = Shown(editor);
+        CloseAnswering(&editor, way, answer);
+        QCOMPARE(stored(), answer == TDialogs::Yes ? saved : before);
+        if (answer == TDialogs::Cancel) {
+            QCOMPARE(remark->text(), change == QLatin1String("description") ? QStringLiteral("세트 조립")
+                                                                            : QStringLiteral("2월"));
+            QCOMPARE(Shown(editor), shown);
+            CloseWithoutQuestion(&editor);
+            QCOMPARE(stored(), before);
+        }
     }
 
     void withoutTheRightNothingOpens()

@@ -1,3 +1,4 @@
+#include "CloseQuestion.h"
 #include "DateBoxKeys.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
@@ -50,7 +51,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act, bool
             *shown = true;
         act(*dialog);
         if (dialog->isVisible())
-            dialog->reject();
+            CloseWithoutQuestion(dialog);
     });
 }
 
@@ -219,7 +220,7 @@ private slots:
         Type(grid, 1, 7, QStringLiteral("12.34"));
         QCOMPARE(grid->item(1, 7)->text(), QStringLiteral("12.3"));
         QCOMPARE(editor.Rows().at(1).Price, Currency::fromDouble(12.3));
-        editor.reject();
+        CloseWithoutQuestion(&editor);
         AmountFPDigit = 0;
     }
 
@@ -257,7 +258,7 @@ private slots:
         grid->horizontalHeader()->sectionClicked(5); // not a sort column
         QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("와셔"));
         QCOMPARE(grid->item(RowOf(grid, QStringLiteral("B1")), 6)->text(), QStringLiteral("3"));
-        editor.reject();
+        CloseWithoutQuestion(&editor);
     }
 
     // Two items on a date: saved, listed, both stocks moved; printed with only them; deleted again.
@@ -455,6 +456,85 @@ private slots:
         QVERIFY(responder.Asked.first().text.contains(QStringLiteral("disk full")));
         QCOMPARE(AdjustmentLines(), 0);
         ExecQuery(QStringLiteral("drop trigger fail_header"));
+    }
+
+    // A stored adjustment asks before a close drops a change: its remark typed over, or the bolt's
+    // adjustment typed over in the grid. A remark typed back, a quantity typed back, or an adjustment only
+    // looked at asks nothing; "취소" drops the change without a word.
+    void closingAsksAfterAChange_data()
+    {
+        AddCloseQuestionRows(
+            {QStringLiteral("remark"), QStringLiteral("quantity")},
+            {QStringLiteral("nothing"), QStringLiteral("remark back"), QStringLiteral("quantity back")});
+    }
+
+    void closingAsksAfterAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        TBooks books;
+        SaveOn(Day, QStringLiteral("A1"), 1, 50, QStringLiteral("5일"));
+        const auto stored = [] {
+            return (Headers() << QueryString(QStringLiteral(
+                        "select group_concat(itemid || 'x' || quantityin || 'x' || unitprice) from "
+                        "inventorytrack where transactid = 2147483647")))
+                .join(QLatin1Char('/'));
+        };
+        const QString before = stored();
+        QCOMPARE(before, QStringLiteral("2024-03-05|5일|볼트|50/%1x1.0x50.0").arg(books.bolt));
+
+        TfrmInvAdjustEditor editor(Day);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.Entered));
+        QTableWidget *grid = Grid(editor);
+        QString saved = before;
+        if (change.startsWith(QLatin1String("remark"))) {
+            PressKeys({"{Tab}", "재고실사"});
+            QCOMPARE(editor.Remark->text(), QStringLiteral("재고실사"));
+            saved = QStringLiteral("2024-03-05|재고실사|볼트|50/%1x1.0x50.0").arg(books.bolt);
+            if (change == QLatin1String("remark back"))
+                PressKeys({"{CtrlA}", "5일"});
+        } else if (change.startsWith(QLatin1String("quantity"))) {
+            // To the bolt's adjustment in the first row; the first key opens the cell's editor.
+            PressKeys(
+                {"{Tab}", "{Tab}", "{Right}", "{Right}", "{Right}", "{Right}", "{Right}", "4", "{Enter}"});
+            QApplication::processEvents();
+            QCOMPARE(grid->item(0, TfrmInvAdjustEditor::ColQuantity)->text(), QStringLiteral("4"));
+            saved = QStringLiteral("2024-03-05|5일|볼트|200/%1x4.0x50.0").arg(books.bolt);
+            if (change == QLatin1String("quantity back")) {
+                PressKeys({"1", "{Enter}"});
+                QApplication::processEvents();
+                QCOMPARE(grid->item(0, TfrmInvAdjustEditor::ColQuantity)->text(), QStringLiteral("1"));
+            }
+        }
+        const QString remark = editor.Remark->text();
+        const QString quantity = grid->item(0, TfrmInvAdjustEditor::ColQuantity)->text();
+        CloseAnswering(&editor, way, answer);
+        QCOMPARE(stored(), answer == TDialogs::Yes ? saved : before);
+        if (answer == TDialogs::Cancel) {
+            QCOMPARE(editor.Remark->text(), remark);
+            QCOMPARE(grid->item(0, TfrmInvAdjustEditor::ColQuantity)->text(), quantity);
+            CloseWithoutQuestion(&editor);
+            QCOMPARE(stored(), before);
+        }
+    }
+
+    // The close box while a quantity is being typed into its cell takes the quantity first.
+    void theCloseBoxTakesTheCellBeingTyped()
+    {
+        TBooks books;
+        TfrmInvAdjustEditor editor(Day);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        PressKeys({"{Tab}", "{Tab}", "{Right}", "{Right}", "{Right}", "{Right}", "{Right}", "7"});
+        QTableWidget *grid = Grid(editor);
+        QVERIFY(grid->indexWidget(grid->currentIndex()));
+        CloseAnswering(&editor, QStringLiteral("close box"), TDialogs::Yes);
+        QCOMPARE(Headers(), QStringList{QStringLiteral("2024-03-05||볼트|350")});
     }
 
     void withoutTheRightTheListStaysShut()

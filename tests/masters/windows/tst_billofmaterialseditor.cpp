@@ -1,4 +1,6 @@
+#include "CloseQuestion.h"
 #include "Fixtures.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/windows/BillOfMaterialsEditor.h"
@@ -37,7 +39,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act)
         QVERIFY(dialog);
         act(*dialog);
         if (dialog->isVisible())
-            dialog->reject();
+            CloseWithoutQuestion(dialog);
     });
 }
 
@@ -79,6 +81,16 @@ struct TItems
     int desk = 0;
     QList<int> parts;
 };
+
+// The desk's bill stored: one 상판 and four 다리.
+void StoreTopAndLegs(const TItems &items)
+{
+    ExecQuery(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values "
+                             "(%1, 1, %2, 1), (%1, 2, %3, 4)")
+                  .arg(items.desk)
+                  .arg(items.parts.at(0))
+                  .arg(items.parts.at(1)));
+}
 
 // The component the line dialog's find button answers with, by the name looked for.
 bool PickByName(const QString &search, TItemRecord &item)
@@ -151,11 +163,7 @@ private slots:
     void aRefusedBillStaysOpenOnItsLine()
     {
         TItems items;
-        ExecQuery(QStringLiteral("insert into itemasm (itemid, asmitemno, asmitemid, asmqty) values "
-                                 "(%1, 1, %2, 1), (%1, 2, %3, 4)")
-                      .arg(items.desk)
-                      .arg(items.parts.at(0))
-                      .arg(items.parts.at(1)));
+        StoreTopAndLegs(items);
         TScriptedResponder responder;
         WhenShown(this, [this](QDialog &bill) {
             auto *editor = qobject_cast<TfrmItemAssemblyEditor *>(&bill);
@@ -232,6 +240,85 @@ private slots:
             QueryString(SqlWithId(QStringLiteral("select autoasm from item where pkid = :id:"), items.desk)),
             stored);
         QVERIFY(responder.Asked.isEmpty());
+    }
+
+    // A stored bill asks before a close drops a change: the automatic issue box ticked off by keys, or a
+    // line added ("추가", the line dialog filled by keys). The box ticked back, or a bill only looked at,
+    // asks nothing; "취소" drops the change without a word.
+    void closingAsksAfterAChange_data()
+    {
+        AddCloseQuestionRows({QStringLiteral("box"), QStringLiteral("line")},
+                             {QStringLiteral("nothing"), QStringLiteral("box back")});
+    }
+
+    void closingAsksAfterAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        TItems items;
+        StoreTopAndLegs(items);
+        ExecQuery(QStringLiteral("update item set autoasm = 'Y' where pkid = %1").arg(items.desk));
+        const auto stored = [&items] {
+            return (StoredBill(items.desk) << QueryString(
+                        SqlWithId(QStringLiteral("select autoasm from item where pkid = :id:"), items.desk)))
+                .join(QLatin1Char('/'));
+        };
+        const QString before = stored();
+        QCOMPARE(before, QStringLiteral("1 상판 1/2 다리 4/Y"));
+
+        TfrmItemAssemblyEditor editor(LoadBillOfMaterials(items.desk));
+        editor.PickItem = PickByName;
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto *box = Control<QCheckBox>(editor, QStringLiteral("chkAutoAsm"));
+        QString saved = before;
+        if (change.startsWith(QLatin1String("box"))) {
+            for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != box; ++tabs)
+                PressKeys({"{Tab}"});
+            QCOMPARE(QApplication::focusWidget(), box);
+            PressKeys({" "});
+            QVERIFY(!box->isChecked());
+            saved = QStringLiteral("1 상판 1/2 다리 4/N");
+            if (change == QLatin1String("box back"))
+                PressKeys({" "});
+        } else if (change == QLatin1String("line")) {
+            // The bill's commands are links for the mouse; the line dialog is filled by keys.
+            QStringList path;
+            WhenDialogOpens(this, [&path](QDialog *line) {
+                QVERIFY(QTest::qWaitForWindowExposed(line));
+                line->activateWindow();
+                if (QTest::qWaitFor([line] { return QApplication::activeWindow() == line; }, 2000)) {
+                    for (const char *key : {"나사", "{F12}", "{Tab}", "{Tab}", "2", "{Tab}", "{Tab}", " "}) {
+                        path << QApplication::focusWidget()->objectName();
+                        PressKeys({QString::fromUtf8(key)});
+                    }
+                }
+                CloseWithoutQuestion(line);
+            });
+            Click(editor, QStringLiteral("lblAdd"));
+            // Each key went to the line dialog's field or button it was meant for.
+            QCOMPARE(path.join(QLatin1Char(' ')),
+                     QStringLiteral("eItemName eItemName eItemName eSubItemName eQuantity eQuantity "
+                                    "btnSaveAndNew btnSaveAndClose"));
+            QCOMPARE(Shown(editor), (QStringList{"1 상판 1", "2 다리 4", "3 나사 2"}));
+            saved = QStringLiteral("1 상판 1/2 다리 4/3 나사 2/Y");
+        }
+        if (QApplication::activeWindow() != &editor) {
+            editor.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&editor));
+        }
+        const QStringList shown = Shown(editor);
+        const bool ticked = box->isChecked();
+        CloseAnswering(&editor, way, answer);
+        QCOMPARE(stored(), answer == TDialogs::Yes ? saved : before);
+        if (answer == TDialogs::Cancel) {
+            QCOMPARE(Shown(editor), shown);
+            QCOMPARE(box->isChecked(), ticked);
+            CloseWithoutQuestion(&editor);
+            QCOMPARE(stored(), before);
+        }
     }
 
     void cancelStoresNothing()

@@ -1,3 +1,4 @@
+#include "CloseQuestion.h"
 #include "DateBoxKeys.h"
 #include "Fixtures.h"
 #include "KeyEntry.h"
@@ -58,7 +59,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act)
             qWarning("the dialog did not become active");
         act(*dialog);
         if (dialog->isVisible())
-            dialog->reject();
+            CloseWithoutQuestion(dialog);
     });
 }
 
@@ -164,6 +165,10 @@ private slots:
             Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("111-01"));
         TNoteRecord note = SampleNote(bank);
         const QString before = Fields(note);
+        // Esc asks first about what was typed; 아니오 drops it.
+        TScriptedResponder responder;
+        if (how != QLatin1String("btnCancel"))
+            responder.Queue(TDialogs::No);
         bool closed = false;
         WhenShown(this, [how, &closed](QDialog &dialog) {
             auto &editor = static_cast<TfrmNoteInfoEditor &>(dialog);
@@ -182,6 +187,58 @@ private slots:
         QVERIFY(!EditNoteInfo(note));
         QVERIFY(closed);
         QCOMPARE(Fields(note), before);
+        QCOMPARE(responder.AskedTexts(), how == QLatin1String("btnCancel") ? QString() : CloseQuestion);
+    }
+
+    // The caller's note gets what was typed only by "확인" or 예 to the close question: the publisher typed
+    // over, or the linked account dropped by a cancelled pick. The publisher typed back, a pick cancelled
+    // without a link, or the note only looked at asks nothing; "취소" drops the typing without a word.
+    void closingAsksAfterAChange_data()
+    {
+        AddCloseQuestionRows(
+            {QStringLiteral("publisher"), QStringLiteral("pick cancelled on a link")},
+            {QStringLiteral("nothing"), QStringLiteral("publisher back"), QStringLiteral("pick cancelled")});
+    }
+
+    void closingAsksAfterAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        TTestCompany company;
+        const int bank =
+            Fixture::AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("111-01"));
+        TNoteRecord note = SampleNote(change == QLatin1String("pick cancelled on a link") ? bank : 0);
+        const QString before = Fields(note);
+        QString saved = before;
+        bool checked = false;
+        WhenShown(this, [&](QDialog &dialog) {
+            auto &editor = static_cast<TfrmNoteInfoEditor &>(dialog);
+            QWidget *field = change.startsWith(QLatin1String("pick"))
+                                 ? static_cast<QWidget *>(editor.eBankbook)
+                                 : editor.ePublisher;
+            for (int i = 0; i < 8 && QApplication::focusWidget() != field; ++i)
+                PressKeys({"{Enter}"});
+            QCOMPARE(QApplication::focusWidget(), field);
+            if (change == QLatin1String("publisher")) {
+                PressKeys({"가나상사"});
+                saved.replace(QStringLiteral("(주)한빛"), QStringLiteral("가나상사"));
+            } else if (change == QLatin1String("publisher back")) {
+                PressKeys({"가나상사", "{CtrlA}", "(주)한빛"});
+            } else if (change.startsWith(QLatin1String("pick"))) {
+                PressKeysThroughDialogs(this, {"!{F12}"}, DialogScripts({{"{Esc}"}}));
+                QVERIFY(editor.eBankbook->text().isEmpty());
+                saved = Fields(SampleNote(0));
+            }
+            const QString publisher = editor.ePublisher->text();
+            CloseAnswering(&dialog, way, answer);
+            if (answer == TDialogs::Cancel)
+                QCOMPARE(editor.ePublisher->text(), publisher);
+            checked = !QTest::currentTestFailed();
+        });
+        QCOMPARE(EditNoteInfo(note), answer == TDialogs::Yes);
+        QVERIFY(checked);
+        QCOMPARE(Fields(note), answer == TDialogs::Yes ? saved : before);
     }
 
     void theAccountPicker()

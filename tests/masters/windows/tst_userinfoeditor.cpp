@@ -1,3 +1,5 @@
+#include "CloseQuestion.h"
+#include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/services/MastersOpeners.h"
@@ -49,7 +51,7 @@ void WhenShown(QObject *context, const std::function<void(TfrmUserInfoEditor &)>
             return;
         act(*editor);
         if (editor->isVisible())
-            editor->reject();
+            CloseWithoutQuestion(editor);
     });
 }
 
@@ -179,6 +181,9 @@ private slots:
         window.setWindowTitle(QStringLiteral("Quillbrook - Old Co"));
         window.show();
         TScriptedResponder responder;
+        // Esc asks first about what was typed; 아니오 drops it.
+        if (how != QLatin1String("btnCancel"))
+            responder.Queue(TDialogs::No);
         WhenShown(this, [how](TfrmUserInfoEditor &editor) {
             editor.eLegalName->setText(QStringLiteral("Alpha"));
             editor.ePhoneNumber->setText(QStringLiteral("010"));
@@ -189,10 +194,87 @@ private slots:
             QVERIFY(!editor.isVisible());
         });
         EditUserInfo();
+        QCOMPARE(responder.AskedTexts(), how == QLatin1String("btnCancel") ? QString() : CloseQuestion);
         QCOMPARE(Stored(QStringLiteral("legalname")), QStringLiteral("Old Co"));
         QCOMPARE(Stored(QStringLiteral("phonenumber")), QStringLiteral("02-555-1234"));
         QCOMPARE(CompanyLegalName, QStringLiteral("Old Co"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillbrook - Old Co"));
+    }
+
+    // The stored row asks before a close drops what was typed (성명 and 사업자등록번호, as EditUserInfo opens
+    // it on the legal name). A name typed back, or the row only looked at (also an empty table), asks
+    // nothing; "취소" drops the typing without a word.
+    void closingAsksAfterAChange_data()
+    {
+        AddCloseQuestionRows(
+            {QStringLiteral("name and number")},
+            {QStringLiteral("nothing"), QStringLiteral("nothing, no row"), QStringLiteral("name back")});
+    }
+
+    void closingAsksAfterAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        TTestCompany company;
+        if (change != QLatin1String("nothing, no row"))
+            AddRow(QStringLiteral("Old Co"));
+        const auto stored = [] {
+            return QueryString(
+                QStringLiteral("select count(*) || '|' || coalesce(max(legalname), '') || '|' || "
+                               "coalesce(max(ownername), '') || '|' || coalesce(max(orn), '') "
+                               "from userinfo"));
+        };
+        const QString before = stored();
+        TfrmUserInfoEditor editor;
+        editor.LoadRecord();
+        editor.PageControl1->setCurrentIndex(1);
+        editor.eLegalName->setFocus();
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QString saved = before;
+        if (change == QLatin1String("name and number")) {
+            PressKeys({"{Enter}", "김철수", "{Enter}", "220-81-12345"});
+            saved = QStringLiteral("1|Old Co|김철수|220-81-12345");
+        } else if (change == QLatin1String("name back")) {
+            PressKeys({"{Enter}", "김철수", "{CtrlA}", "홍길동"});
+        }
+        const QString owner = editor.eOwnerName->text();
+        const QString number = editor.eORN->text();
+        CloseAnswering(&editor, way, answer);
+        QCOMPARE(stored(), answer == TDialogs::Yes ? saved : before);
+        if (answer == TDialogs::Cancel) {
+            QCOMPARE(editor.eOwnerName->text(), owner);
+            QCOMPARE(editor.eORN->text(), number);
+            CloseWithoutQuestion(&editor);
+            QCOMPARE(stored(), before);
+        }
+    }
+
+    // 예 to the close question with a write the database refuses: told, and the dialog stays open with
+    // what was typed.
+    void aFailedSaveOfTheQuestionKeepsTheTyping()
+    {
+        TTestCompany company;
+        AddRow(QStringLiteral("Old Co"));
+        ExecQuery(QStringLiteral("create trigger refuse before update on userinfo "
+                                 "begin select raise(abort, 'read only'); end"));
+        TShownEditor shown;
+        shown.editor.PageControl1->setCurrentIndex(1);
+        shown.editor.eLegalName->setFocus();
+        PressKeys({"{Enter}", "김철수"});
+        TScriptedResponder responder;
+        responder.Queue(TDialogs::Yes);
+        PressKeys({"{Esc}"});
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked[0].text, CloseQuestion);
+        QVERIFY(responder.Asked[1].text.contains(QStringLiteral("read only")));
+        QVERIFY(shown.editor.isVisible());
+        QCOMPARE(shown.editor.eOwnerName->text(), QStringLiteral("김철수"));
+        QCOMPARE(Stored(QStringLiteral("ownername")), QStringLiteral("홍길동"));
+        ExecQuery(QStringLiteral("drop trigger refuse"));
+        CloseWithoutQuestion(&shown.editor);
     }
 
     void thePostalLookupFillsTheBoxAndTheAddress()
