@@ -5,11 +5,13 @@
 // every item: right after the open (which catches up a slice), and after the background caught up the
 // rest, against the same report with no key written. --catchup: keys left at a hundred movements of every
 // item (--keys=N: N of them) caught up by the program's background from the open, against a rebuild in SQL
-// of those items' kept stock totals; and 전체재고현황 meanwhile. --open: what the open's check of the kept
-// tables costs, and the rebuild when it finds the stock totals emptied. --idle: what keys of no item left
-// cost the program open for twenty seconds.
-// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [--catchup [--keys=N]] [--open] [--idle]
-//      [movements ...]   (default 1000000; the first three parts)
+// of those items' kept stock totals; and 전체재고현황 meanwhile; with --desk also the catch-up while another
+// copy of the program (a process of its own) saves a sale every half second or so: how long its saves
+// waited for the lock, and how many were refused. --open: what the open's check of the kept tables costs,
+// and the rebuild when it finds the stock totals emptied. --idle: what keys of no item left cost the
+// program open for twenty seconds.
+// Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [--catchup [--keys=N] [--desk]] [--open]
+//      [--idle] [movements ...]   (default 1000000; the first three parts)
 #include "BenchCompany.h"
 #include "BenchVouchers.h"
 #include "base/Dialogs.h"
@@ -25,6 +27,7 @@
 #include "services/ReportTable.h"
 #include "services/StockRun.h"
 #include "services/StockRunStatements.h"
+#include "services/WriteTransaction.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
@@ -34,7 +37,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -313,12 +319,76 @@ double ThreadCpuMilliseconds()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// What the second desk's saves met: for each, the milliseconds it waited for the lock and the whole save
+// took, or the milliseconds until it was refused.
+struct TDeskSaves
+{
+    std::vector<double> Waits;
+    std::vector<double> Saves;
+    std::vector<double> Refused;
+};
+
+QString DeskStopFile(const QString &file)
+{
+    return file + QStringLiteral(".stop");
+}
+
+// Another copy of the program on the same books (a second desk, in a process of its own): a 10-line sale
+// every half second or so, each in a writer transaction whose wait for the lock is timed, until told to
+// stop; one line a save on standard output.
+int SecondDesk(const QString &file)
+{
+    OpenDbConnection(file);
+    QRandomGenerator random(7);
+    for (int round = 0; !QFile::exists(DeskStopFile(file)); ++round) {
+        QThread::msleep(250 + random.bounded(500));
+        QElapsedTimer clock;
+        clock.start();
+        double waited = -1;
+        try {
+            RunWriteTransaction([&] {
+                if (waited < 0)
+                    waited = double(clock.nsecsElapsed()) / 1e6;
+                SaveSale(round);
+            });
+            std::printf("saved %.2f %.2f\n", waited, double(clock.nsecsElapsed()) / 1e6);
+        } catch (const EDatabaseError &) {
+            std::printf("refused %.2f\n", double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::fflush(stdout);
+    }
+    CloseDbConnection();
+    return 0;
+}
+
+TDeskSaves ReadDeskSaves(QProcess &desk)
+{
+    TDeskSaves saves;
+    for (const QByteArray &line : desk.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.value(0) == "saved" && words.size() == 3) {
+            saves.Waits.push_back(words[1].toDouble());
+            saves.Saves.push_back(words[2].toDouble());
+        } else if (words.value(0) == "refused" && words.size() == 2) {
+            saves.Refused.push_back(words[1].toDouble());
+        }
+    }
+    return saves;
+}
+
 // The books opened as the program opens them and their keys caught up by the background, the event loop
 // running; a timer of no interval tells how long the loop was held between its turns, by the clock and in
 // the main thread's processor time (a machine shared with other work also holds it by not running it).
-TCatchUpTurn CatchUpInTheLoop(const QString &file)
+// Given desk, a second desk saves meanwhile.
+TCatchUpTurn CatchUpInTheLoop(const QString &file, TDeskSaves *desk = nullptr)
 {
     TCatchUpTurn turn;
+    QProcess second;
+    if (desk) {
+        QFile::remove(DeskStopFile(file));
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--desk-for=") + file});
+        second.waitForStarted();
+    }
     OpenDbConnection(file);
     TCalcStockValue &queue = CalcStockValue();
     QElapsedTimer wall;
@@ -355,6 +425,16 @@ TCatchUpTurn CatchUpInTheLoop(const QString &file)
     turn.WallMs = double(wall.nsecsElapsed()) / 1e6;
     turn.CpuMs = CpuMilliseconds() - cpu;
     queue.Stop();
+    if (desk) {
+        QFile stop(DeskStopFile(file));
+        stop.open(QIODevice::WriteOnly);
+        second.waitForFinished(60000);
+        const TDeskSaves saves = ReadDeskSaves(second);
+        for (auto [to, from] : {std::pair{&desk->Waits, &saves.Waits}, std::pair{&desk->Saves, &saves.Saves},
+                                std::pair{&desk->Refused, &saves.Refused}})
+            to->insert(to->end(), from->begin(), from->end());
+        QFile::remove(DeskStopFile(file));
+    }
     turn.Digest = KeptDigest();
     CloseDbConnection();
     return turn;
@@ -371,7 +451,10 @@ double ReportCpu()
 // The lines of the table of 전체재고현황 during the catch-up, printed after the catch-up's table.
 QStringList ReportLines;
 
-void CatchUp(int movements, int keysPerItem)
+// The lines of the table of the second desk's saves during the catch-up, printed after the report's.
+QStringList DeskLines;
+
+void CatchUp(int movements, int keysPerItem, bool withDesk)
 {
     QTemporaryDir dir;
     OpenBenchCompany(movements, dir.path());
@@ -390,6 +473,8 @@ void CatchUp(int movements, int keysPerItem)
     std::vector<double> rebuilds, rebuildCpus, walls, cpus, opens, longest, longestCpu, slices, sliceCpu;
     int over50 = 0;
     int cpuOver50 = 0;
+    std::vector<double> deskWalls;
+    TDeskSaves desk;
     QString rebuiltDigest;
     bool agree = true;
     for (int round = 0; round < 3; ++round) {
@@ -412,6 +497,23 @@ void CatchUp(int movements, int keysPerItem)
         sliceCpu.insert(sliceCpu.end(), turn.SliceCpuMs.begin(), turn.SliceCpuMs.end());
         over50 += turn.Over50;
         cpuOver50 += turn.CpuOver50;
+        if (withDesk) {
+            const TCatchUpTurn deskTurn = CatchUpInTheLoop(Copy(left, work), &desk);
+            deskWalls.push_back(deskTurn.WallMs);
+        }
+    }
+    if (withDesk) {
+        const auto most = [](const std::vector<double> &v) {
+            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        };
+        DeskLines << QString::asprintf("| %d | %d | %.2f s | %.2f s | %.2f s | x%.2f | %d | %zu | %.1f ms | "
+                                       "%.1f ms | %.1f ms | %.1f ms |",
+                                       movements, keys, Median(rebuilds) / 1000, Median(walls) / 1000,
+                                       Median(deskWalls) / 1000, Median(deskWalls) / Median(rebuilds),
+                                       int(desk.Waits.size() + desk.Refused.size()), desk.Refused.size(),
+                                       desk.Waits.empty() ? 0.0 : Median(desk.Waits),
+                                       desk.Waits.empty() ? 0.0 : Percentile(desk.Waits, 0.99),
+                                       most(desk.Waits), desk.Saves.empty() ? 0.0 : Median(desk.Saves));
     }
     std::printf(
         "| %d | %d | %.2f s (CPU %.2f s) | %.2f s (CPU %.2f s) | x%.2f (CPU x%.2f) | %.1f ms | %.0f | "
@@ -519,6 +621,10 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--desk-for=")))
+            return SecondDesk(arg.mid(11));
+    }
     const auto asked = [&args](const char *part) { return args.contains(QLatin1String(part)); };
     const bool some = asked("--save") || asked("--report") || asked("--backdated") || asked("--catchup") ||
                       asked("--open") || asked("--idle");
@@ -558,10 +664,17 @@ int main(int argc, char *argv[])
                     "the same, main thread's processor time | kept totals as the rebuild's "
                     "|\n|---|---|---|---|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
-            CatchUp(movements, keysPerItem);
+            CatchUp(movements, keysPerItem, asked("--desk"));
         std::printf("\n| movements | 전체재고현황, a month, CPU: right after the open | half caught up | "
                     "after the catch-up (median of 3) |\n|---|---|---|---|\n%s\n",
                     qPrintable(ReportLines.join(QLatin1Char('\n'))));
+        if (asked("--desk")) {
+            std::printf("\n| movements | keys left | rebuild of their items in SQL | caught up, alone | "
+                        "caught up, a second desk saving | ratio to the rebuild | the second desk's saves | "
+                        "refused | wait for the lock: median | 99th percentile | longest | the save, wait "
+                        "included: median |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n%s\n",
+                        qPrintable(DeskLines.join(QLatin1Char('\n'))));
+        }
     }
     if (asked("--open")) {
         std::printf("| movements | the open's check, first | the open's check (median of 5) | rebuild of "

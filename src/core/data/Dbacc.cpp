@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 
 QString DataFolder;
@@ -46,6 +47,29 @@ int s_busyTimeoutMs = DefaultBusyTimeoutMs;
 QString BusyTimeoutOption()
 {
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(s_busyTimeoutMs);
+}
+
+// SQLite's own wait for a lock sleeps ever longer between its tries, 100 ms from a quarter second on: a save
+// would seldom find the lock free in the few milliseconds another copy's background work leaves it between
+// its transactions. This wait tries again every millisecond until the time given (in the pointer) is up.
+int WaitForLock(void *waitMs, int tries)
+{
+    // Each statement's waits count from its first; one connection waits at a time on a thread.
+    thread_local QElapsedTimer waited;
+    if (tries == 0)
+        waited.start();
+    if (waited.elapsed() >= reinterpret_cast<std::intptr_t>(waitMs))
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
+// The connection waits for another's lock up to ms milliseconds, trying every millisecond; 0: not at all.
+void SetLockWait(const QSqlDatabase &db, int ms)
+{
+    if (sqlite3 *const handle = SqliteHandle(db))
+        sqlite3_busy_handler(handle, ms > 0 ? WaitForLock : nullptr,
+                             reinterpret_cast<void *>(std::intptr_t(ms)));
 }
 
 const QString IntegerReadError = QStringLiteral("데이터베이스에서 정수값을 읽는 도중 오류가 발생하였습니다.");
@@ -354,6 +378,7 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
     if (!db.open())
         return SqlErrorText(db.lastError());
     WatchStatements(db);
+    SetLockWait(db, s_busyTimeoutMs);
     QSqlQuery query(db);
     try {
         // Reading the schema proves the file is a database and not some other file.
@@ -680,15 +705,15 @@ TTransaction::TTransaction(TWait wait)
             throw EDatabaseError(QStringLiteral("읽기 작업 중에는 저장할 수 없습니다."));
         // Qt's own begin is deferred: a save that reads first would then fail at its first write,
         // without waiting, whenever another connection wrote meanwhile.
-        QSqlQuery begin(DbConnection());
+        const QSqlDatabase db = DbConnection();
+        QSqlQuery begin(db);
         const bool waits = wait == BusyTimeout;
         if (!waits)
-            Execute(begin, QStringLiteral("pragma busy_timeout=0"));
+            SetLockWait(db, 0);
         const bool begun = begin.exec(QStringLiteral("begin immediate"));
         const QSqlError error = begin.lastError();
-        // Not thrown: a failure here would leave the begun transaction with nobody to end it.
         if (!waits)
-            static_cast<void>(begin.exec(QStringLiteral("pragma busy_timeout=%1").arg(s_busyTimeoutMs)));
+            SetLockWait(db, s_busyTimeoutMs);
         if (!begun)
             throw EDatabaseError(SqlErrorText(error), SqliteCode(error));
         m_outermost = true;

@@ -30,11 +30,7 @@ namespace {
 
 sqlite3 *TRawStatement::Connection()
 {
-    const QSqlDatabase db = DbConnection();
-    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw EDatabaseError(QStringLiteral("데이터베이스가 열려 있지 않습니다."));
-    sqlite3 *const connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *const connection = SqliteHandle(DbConnection());
     if (connection == nullptr)
         throw EDatabaseError(QStringLiteral("데이터베이스가 열려 있지 않습니다."));
     return connection;
@@ -125,7 +121,9 @@ namespace {
 std::vector<TStatementTicks *> s_listeners;
 bool s_ticking = false;
 
-sqlite3 *Handle(const QSqlDatabase &db)
+} // namespace
+
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -133,18 +131,16 @@ sqlite3 *Handle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-} // namespace
-
 void WatchStatements(const QSqlDatabase &db)
 {
-    if (sqlite3 *const connection = Handle(db))
+    if (sqlite3 *const connection = SqliteHandle(db))
         sqlite3_progress_handler(connection, TStatementTicks::Steps, &TStatementTicks::Tick, connection);
 }
 
 TStatementTicks::TStatementTicks(const QSqlDatabase &db, std::function<void()> tick)
     : m_tick(std::move(tick))
 {
-    m_db = Handle(db);
+    m_db = SqliteHandle(db);
     if (!m_db)
         return;
     WatchStatements(db);

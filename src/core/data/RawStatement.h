@@ -71,6 +71,9 @@ private:
 
 class QSqlDatabase;
 
+// The SQLite handle of an open connection; null when it is not open.
+sqlite3 *SqliteHandle(const QSqlDatabase &db);
+
 // Calls back every Steps virtual machine steps of the statements a connection runs while it lives, so
 // that a job's bar can move and its window be drawn through one long statement. Any number may listen at
 // once; one made without a connection hears every connection of the program (each is watched from its

@@ -40,7 +40,7 @@ void TCalcStockValue::AddJob(const TCalcStockValueJob &job)
 
 void TCalcStockValue::Pace()
 {
-    m_timer.start(m_jobs.empty() && m_catchingUp && m_sliceRan ? 0 : IntervalMs);
+    m_timer.start(m_jobs.empty() && m_catchingUp && m_sliceRan ? CatchUpPauseMs : IntervalMs);
 }
 
 void TCalcStockValue::Start()
@@ -147,7 +147,7 @@ void TCalcStockValue::ProcessJob()
     if (Idle() || m_busy || m_paused || TTransaction::Active() || TReadTransaction::Active() ||
         DbReadOnly()) {
         // Nothing done: back to the usual pace rather than spinning until the way is free.
-        if (m_timer.isActive() && m_timer.interval() == 0)
+        if (m_timer.isActive() && m_timer.interval() < IntervalMs)
             m_timer.start(IntervalMs);
         return;
     }

@@ -28,9 +28,10 @@ struct TCalcStockValueJob
 
 // Values queued movements every 100 ms, so that saving a voucher never waits for its costing. Each tick
 // values what waits for up to BudgetMs in one transaction. Keys others left written are caught up after
-// the jobs, a slice of about CatchUpSliceMs with its commit a tick and the ticks back to back, so that the
-// window is never held for long (well within 50 ms) and the catch-up ends soon. All database work stays on
-// the main thread; the timer only paces it.
+// the jobs, a slice of about CatchUpSliceMs with its commit a tick and CatchUpPauseMs between the ticks, so
+// that the window is never held for long (well within 50 ms), the catch-up ends soon, and another copy's
+// save, which tries for the lock every millisecond, gets in after the slice under way. All database work
+// stays on the main thread; the timer only paces it.
 class TCalcStockValue : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     static constexpr int BudgetMs = 20;
     static constexpr int LookIntervalMs = 30000;
     static constexpr int CatchUpSliceMs = 20;
+    static constexpr int CatchUpPauseMs = 5;
 
     explicit TCalcStockValue(QObject *parent = nullptr);
 
@@ -86,7 +88,7 @@ private:
     // Catches up one slice of keys written, of about CatchUpSliceMs; false when none is left.
     bool CatchUpSlice();
     bool Idle() const { return m_jobs.empty() && !m_catchingUp; }
-    // The timer's pace: the jobs' interval, or none between slices of the catch-up.
+    // The timer's pace: the jobs' interval, or the pause between slices of the catch-up.
     void Pace();
 
     std::deque<TCalcStockValueJob> m_jobs;

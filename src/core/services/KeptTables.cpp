@@ -156,18 +156,6 @@ private:
     qint64 m_value = 0;
 };
 
-// The key before which a date's movements stand, and the one after them; a null date has nothing before
-// it and everything through it.
-QString KeyBefore(const QDate &date)
-{
-    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("");
-}
-
-QString KeyAfter(const QDate &date)
-{
-    return date.isValid() ? date.addDays(1).toString(Qt::ISODate) : QString();
-}
-
 QString StockText(const TStockAtDate &stock)
 {
     return QStringLiteral("%1/%2").arg(stock.Quantity.toString(), stock.Value.toString());
@@ -332,7 +320,7 @@ QStringList StockDifferences()
         if (isWritten) {
             const QString key = *written;
             std::erase_if(dates, [&key](const QDate &date) {
-                return StockRunSql::CompareKeys(KeyAfter(date), key) > 0;
+                return StockRunSql::CompareKeys(StockRunSql::KeyAfter(date), key) > 0;
             });
             Around(itemDates, writtenDate, dates);
             Spread({std::upper_bound(itemDates.cbegin(), itemDates.cend(), writtenDate), itemDates.cend()},
@@ -351,10 +339,13 @@ QStringList StockDifferences()
                 .arg(item)
                 .arg(date.toString(Qt::ISODate), QLatin1String(when));
         };
-        compare(what(QDate(), "before"), run.StockBefore(item, QDate()), summed.Before(KeyBefore(QDate())));
+        compare(what(QDate(), "before"), run.StockBefore(item, QDate()),
+                summed.Before(StockRunSql::KeyBefore(QDate())));
         for (const QDate &date : dates) {
-            compare(what(date, "before"), run.StockBefore(item, date), summed.Before(KeyBefore(date)));
-            compare(what(date, "through"), run.StockThrough(item, date), summed.Before(KeyAfter(date)));
+            compare(what(date, "before"), run.StockBefore(item, date),
+                    summed.Before(StockRunSql::KeyBefore(date)));
+            compare(what(date, "through"), run.StockThrough(item, date),
+                    summed.Before(StockRunSql::KeyAfter(date)));
         }
         const TStockAtDate all = summed.Before(QString());
         compare(what(QDate(), "through"), run.StockThrough(item, QDate()), all);
@@ -376,7 +367,7 @@ QStringList StockDifferences()
     bool pending = NextRow(*walk);
     QHash<int, std::pair<qint64, qint64>> through;
     for (const QDate &date : dates) {
-        const QString key = date.isValid() ? KeyAfter(date) : QStringLiteral("9999-99-99");
+        const QString key = StockRunSql::KeyAfter(date);
         while (pending && StockRunSql::CompareKeys(walk->value(1).toString(), key) < 0) {
             std::pair<qint64, qint64> &sums = through[walk->value(0).toInt()];
             sums.first += StockRunSql::Raw(walk->value(2));

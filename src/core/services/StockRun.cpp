@@ -268,18 +268,7 @@ TStockRunTotals TotalsOf(const TStockSums &s)
 constexpr int MaxRowsOfABlock = 1 << 16;
 
 // Every key of a movement on or before any date sorts below this one.
-const QString AfterEveryDate = QStringLiteral("9999-99-99");
-
-// A null date has nothing before it: the empty key (not a null one, which stands for after every key).
-QString KeyBefore(const QDate &date)
-{
-    return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("");
-}
-
-QString KeyAfter(const QDate &date)
-{
-    return date.isValid() ? date.addDays(1).toString(Qt::ISODate) : AfterEveryDate;
-}
+const QString AfterEveryDate = KeyAfter(QDate());
 
 } // namespace
 
@@ -829,9 +818,8 @@ QHash<int, TStockAtDate> ReadStockOnce(const QSqlDatabase &db, const QString &sq
 QHash<int, TStockAtDate> TStockRun::StockThrough(const QSqlDatabase &db, const QString &schema,
                                                  const QDate &date)
 {
-    return ReadStockOnce(db, StockAtSql(schema), [&date](QSqlQuery &query) {
-        BindStockAt(query, KeyAfter(date));
-    });
+    return ReadStockOnce(db, StockAtSql(schema),
+                         [&date](QSqlQuery &query) { BindStockAt(query, KeyAfter(date)); });
 }
 
 QHash<int, TStockAtDate> TStockRun::SummedThrough(const QSqlDatabase &db, const QString &schema,

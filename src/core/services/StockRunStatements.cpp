@@ -4,6 +4,7 @@
 #include "data/RawStatement.h"
 #include "services/StockMovements.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -76,6 +77,21 @@ qint64 StockRunSql::Raw(const QVariant &value)
 QVariant StockRunSql::Key(const QString &key)
 {
     return key.isNull() ? QVariant(QStringLiteral("")) : QVariant(key);
+}
+
+QString StockRunSql::KeyBefore(const QDate &date)
+{
+    // A key's date has four digits of year.
+    if (!date.isValid() || date.year() < 1)
+        return QStringLiteral("");
+    if (date.year() > 9999)
+        return QStringLiteral("9999-99-99");
+    return date.toString(Qt::ISODate);
+}
+
+QString StockRunSql::KeyAfter(const QDate &date)
+{
+    return KeyBefore(date.isValid() ? date.addDays(1) : QDate(10000, 1, 1));
 }
 
 int StockRunSql::CompareKeys(const QString &a, const QString &b)

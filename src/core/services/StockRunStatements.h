@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QDate;
 class QSqlError;
 class QSqlQuery;
 struct TStockMovement;
@@ -42,5 +43,10 @@ qint64 Raw(const QVariant &value);
 QVariant Key(const QString &key);
 // The keys' order in the tables (NOCASE folds ASCII letters only).
 int CompareKeys(const QString &a, const QString &b);
+// The key before which a date's movements stand (their keys start with the date), and the one after them.
+// A null date has nothing before it (the empty key) and everything through it: a key after every date's,
+// as is the key after 9999-12-31, which a date box takes.
+QString KeyBefore(const QDate &date);
+QString KeyAfter(const QDate &date);
 
 } // namespace StockRunSql

@@ -1,3 +1,4 @@
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/DAL.h"
 #include "data/Dbacc.h"
@@ -523,7 +524,14 @@ private slots:
             transaction.Commit();
         }
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 3);
-        QCOMPARE(QueryInteger(QStringLiteral("pragma busy_timeout")), 5000);
+        // A save still waits for another's lock, and gets in once it is let go.
+        TLockHolder holder(company.DatabaseFile(), 300);
+        QVERIFY(holder.Held);
+        QElapsedTimer waited;
+        waited.start();
+        TTransaction transaction;
+        QVERIFY2(waited.elapsed() >= 250, qPrintable(QString::number(waited.elapsed())));
+        transaction.Commit();
     }
 
     // A reader's snapshot holds one state of the books while another connection commits, and sees the

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "KeptStockChecks.h"
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -9,12 +10,17 @@
 #include "services/ModallessDlg.h"
 #include "services/Options.h"
 #include "services/StockRun.h"
+#include "services/WriteTransaction.h"
 #include "windows/ProgressDlgA.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 using namespace Fixture;
@@ -70,6 +76,65 @@ int Stocked()
                            Currency(10), Currency(100));
     ExecQuery(QStringLiteral("update inventorytrack set stockvalue=1000 where pkid=%1").arg(in));
     return item;
+}
+
+// Set in the process of another copy of the program on the same books (a second desk): the books' file.
+constexpr char SecondDeskVariable[] = "QB_TEST_SECOND_DESK";
+constexpr int SecondDeskSaves = 8;
+constexpr char SecondDeskLine[] = "second desk: ";
+
+// Items whose movements another tool wrote, every key of them left: a catch-up of some seconds.
+QList<int> ItemsWithKeysLeft(int items, int movements)
+{
+    QList<int> ids;
+    for (int i = 0; i < items; ++i)
+        ids << AddItem(QStringLiteral("K%1").arg(i), QStringLiteral("품목%1").arg(i));
+    ExecQuery(QStringLiteral("create temp table keyed (n integer primary key, itemid integer)"));
+    for (int i = 0; i < items; ++i)
+        ExecQuery(QStringLiteral("insert into temp.keyed values (%1, %2)").arg(i).arg(ids[i]));
+    // Receipts of 2 at 100 and every third movement an issue of 1, spread over the days.
+    ExecQuery(
+        QStringLiteral(
+            "with recursive n(i) as (select 0 union all select i + 1 from n where i < :count - 1),\n"
+            "m as (select i, date('2020-01-01', '+' || (i / 50) || ' days') as d, i % 3 = 0 as out,\n"
+            "  (select itemid from temp.keyed where n = i % :items) as item from n)\n"
+            "insert into inventorytrack (transactdate, transactid, itemno, itemid, invtype, quantityin, "
+            "quantityout, inouttype, unitprice, stockvalue, stockvaluestate, skey)\n"
+            "select d, i + 1, 1, item, case when out then '매출' else '매입' end, case when out then 0 "
+            "else 2 end, case when out then 1 else 0 end, case when out then 3 else 1 end, 100, case "
+            "when out then -100 else 200 end, 0, d || printf('%010d%010d', i + 1 + 2147483647, "
+            "2147483648) from m")
+            .replace(QLatin1String(":count"), QString::number(movements))
+            .replace(QLatin1String(":items"), QString::number(items)));
+    ExecQuery(QStringLiteral("drop table temp.keyed"));
+    return ids;
+}
+
+// The second desk: saves a receipt of the item a few times, a little apart, each in the program's writer
+// transaction, and says for each how long it waited for the lock or why it was refused.
+void SaveAsTheSecondDesk(const QString &file, int item)
+{
+    OpenDbConnection(file);
+    for (int i = 0; i < SecondDeskSaves; ++i) {
+        QTest::qWait(40 + 17 * i);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 waited = -1;
+        try {
+            RunWriteTransaction([&] {
+                if (waited < 0)
+                    waited = clock.elapsed();
+                AddLine(900000 + i, QStringLiteral("2026-03-01"), 1, item, QStringLiteral("매입"), QString(),
+                        Currency(1), Currency(100));
+            });
+            std::printf("%swaited %lld ms\n", SecondDeskLine, waited);
+        } catch (const EDatabaseError &e) {
+            std::printf("%srefused after %lld ms: %s\n", SecondDeskLine, clock.elapsed(),
+                        qPrintable(e.Message()));
+        }
+        std::fflush(stdout);
+    }
+    CloseDbConnection();
 }
 
 TfrmProgressDlgA *ProgressWindow()
@@ -194,6 +259,65 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
         QCOMPARE(TStockRun().Stock(item), (TStockAtDate{Currency(10), Currency(1000)}));
         queue.Stop();
+    }
+
+    // Another copy of the program on the same books (a process of its own) saves while this one catches up
+    // many keys left: every save gets in between two slices, none is refused for the busy wait, none waits
+    // for long (about a slice and its commit; the bound here is generous for a loaded machine). The kept
+    // totals end as a rebuild's, the other copy's receipts counted.
+    void anotherCopySavesDuringTheCatchUp()
+    {
+        const QString deskFile = qEnvironmentVariable(SecondDeskVariable);
+        if (!deskFile.isEmpty()) {
+            SaveAsTheSecondDesk(deskFile, qEnvironmentVariableIntValue("QB_TEST_SECOND_DESK_ITEM"));
+            return;
+        }
+        TTestCompany company;
+        const int deskItem = Stocked();
+        ItemsWithKeysLeft(40, 150000);
+        TCalcStockValue queue;
+        queue.Start();
+        queue.CatchUp();
+        QVERIFY(queue.CatchingUp());
+
+        QProcess desk;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(SecondDeskVariable), company.DatabaseFile());
+        environment.insert(QStringLiteral("QB_TEST_SECOND_DESK_ITEM"), QString::number(deskItem));
+        desk.setProcessEnvironment(environment);
+        desk.setProcessChannelMode(QProcess::MergedChannels);
+        desk.start(QCoreApplication::applicationFilePath(),
+                   {QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(desk.waitForStarted());
+        // The catch-up goes on in this event loop meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(desk.state() == QProcess::NotRunning, 120000);
+        const bool stillCatchingUp = queue.CatchingUp();
+        const QString output = QString::fromUtf8(desk.readAll());
+        QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0, qPrintable(output));
+
+        QStringList refused;
+        QList<int> waits;
+        static const QRegularExpression waited(QStringLiteral("^%1waited (\\d+) ms$").arg(SecondDeskLine));
+        for (const QString &line : output.split(QLatin1Char('\n'))) {
+            if (const QRegularExpressionMatch m = waited.match(line); m.hasMatch())
+                waits << m.captured(1).toInt();
+            else if (line.startsWith(QLatin1String(SecondDeskLine)))
+                refused << line;
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
+        QCOMPARE(waits.size(), SecondDeskSaves);
+        const int longest = *std::max_element(waits.cbegin(), waits.cend());
+        QVERIFY2(longest < 2000, qPrintable(output));
+        // Otherwise the saves met no catch-up and proved nothing.
+        QVERIFY2(stillCatchingUp, "the catch-up ended before the other copy's last save");
+
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), 120000);
+        queue.Stop();
+        QCOMPARE(
+            QueryInteger(QStringLiteral("select count(*) from inventorytrack where transactid >= 900000")),
+            SecondDeskSaves);
+        QCOMPARE(KeptStockUnlikeARebuild(), QStringList());
+        QCOMPARE(TStockRun().Stock(deskItem).Quantity, Currency(10 + SecondDeskSaves));
     }
 
     void jobsAddedAfterTheStartAreValued()

@@ -492,7 +492,8 @@ private slots:
 
     // Stock at a date read from the kept totals equals the sums over the movements, also after back-dated
     // writes, with openings, adjustments and movements still waiting for their cost among them; so do the
-    // values in, out and of sales over every item.
+    // values in, out and of sales over every item. Also at no date and at 9999-12-31, whose day after has
+    // no date text.
     void stockAtDateFromTheKeptTotals()
     {
         TTestCompany company;
@@ -508,8 +509,10 @@ private slots:
         TStockRun run;
         QRandomGenerator random(3);
         const auto verify = [&] {
-            QList<QDate> dates = {QDate(),          first.addDays(-1), first,
-                                  first.addDays(3), first.addDays(39), first.addDays(40)};
+            // The null date and the last a date box takes: nothing before them, everything through them.
+            QList<QDate> dates = {
+                QDate(),           first.addDays(-1),  first, first.addDays(3), first.addDays(39),
+                first.addDays(40), QDate(9999, 12, 31)};
             for (int i = 0; i < 6; ++i)
                 dates << first.addDays(int(random.bounded(40)));
             for (const QDate &date : std::as_const(dates)) {
