@@ -110,6 +110,7 @@ TfrmInvAdjustEditor::TfrmInvAdjustEditor(const QDate &openedFor, QWidget *parent
     btnOK->setAutoDefault(false);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setAutoDefault(false);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -263,7 +264,8 @@ bool TfrmInvAdjustEditor::FiguresReadable()
     for (int r = 0; r < ItemView->rowCount(); ++r) {
         for (const int column : {ColQuantity, ColPrice}) {
             QTableWidgetItem *item = ItemView->item(r, column);
-            const TFigure typed = ParseFigure(item ? item->text() : QString(), TFigureRule::Amount().Optional());
+            const TFigure typed =
+                ParseFigure(item ? item->text() : QString(), TFigureRule::Amount().Optional());
             if (!typed.Ok) {
                 TDialogs::MessageBox(typed.Error, Caption, TDialogs::Warning);
                 ItemView->setFocus();

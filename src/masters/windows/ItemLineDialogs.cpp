@@ -113,6 +113,7 @@ void TItemListDialog::AddSaveButtons()
     buttons->addStretch(1);
     btnOK = AddButton(buttons, "btnOK", QStringLiteral("저장"));
     btnCancel = AddButton(buttons, "btnCancel", QStringLiteral("취소"));
+    MarkCancelButton(btnCancel);
     DialogLayout->addLayout(buttons);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -180,6 +181,7 @@ void TItemLineDialog::AddSaveButtons()
     btnSaveAndNew = AddButton(buttons, "btnSaveAndNew", QStringLiteral("저장후추가"));
     btnSaveAndClose = AddButton(buttons, "btnSaveAndClose", QStringLiteral("저장후닫기"));
     btnCancel = AddButton(buttons, "btnCancel", QStringLiteral("취소"));
+    MarkCancelButton(btnCancel);
     DialogLayout->addLayout(buttons);
     connect(btnSaveAndNew, &QPushButton::clicked, this, &TItemLineDialog::btnSaveAndNewClick);
     connect(btnSaveAndClose, &QPushButton::clicked, this, &TItemLineDialog::btnSaveAndCloseClick);
