@@ -259,36 +259,32 @@ void TestDatePicker::cancelButtonGivesTheTypingUp()
     QFETCH(bool, inButtonBox);
     QFETCH(bool, givesUp);
     TScriptedResponder responder;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *before = new QLineEdit(&window);
-    auto *picker = new TDatePicker(QDate(2024, 3, 31), &window);
-    layout->addWidget(before);
-    layout->addWidget(picker);
+    TDateWindow shown;
+    QVERIFY(shown.shown);
     QPushButton *button = nullptr;
     if (inButtonBox) {
-        auto *box = new QDialogButtonBox(&window);
+        auto *box = new QDialogButtonBox(&shown.window);
         button = box->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
-        layout->addWidget(box);
+        shown.window.layout()->addWidget(box);
+        box->show();
     } else {
-        button = new QPushButton(QStringLiteral("취소"), &window);
-        layout->addWidget(button);
+        button = new QPushButton(QStringLiteral("취소"), &shown.window);
+        shown.window.layout()->addWidget(button);
+        button->show();
     }
     button->setObjectName(name);
     button->setFocusPolicy(Qt::StrongFocus);
+    // The button comes next after the field.
+    QWidget::setTabOrder(shown.picker, button);
     if (marked)
         MarkCancelButton(button);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    before->setFocus();
     PressKeys({"{Tab}", "202", "{Tab}"});
     // A refusal on leaving comes once the focus has moved.
     QTest::qWait(20);
 
-    QCOMPARE(picker->date(), QDate(2024, 3, 31));
+    QCOMPARE(shown.picker->date(), QDate(2024, 3, 31));
     QCOMPARE(responder.Asked.size(), givesUp ? 0 : 1);
-    QCOMPARE(QApplication::focusWidget(), givesUp ? static_cast<QWidget *>(button) : picker);
+    QCOMPARE(QApplication::focusWidget(), givesUp ? static_cast<QWidget *>(button) : shown.picker);
 }
 
 QB_TEST_MAIN(TestDatePicker)
