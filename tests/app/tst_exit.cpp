@@ -19,6 +19,7 @@
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
+#include "vouchers/windows/PurchaseEditor.h"
 #include "vouchers/windows/SaleEditor.h"
 #include "windows/ClosingWindows.h"
 #include "windows/CompanySwitch.h"
@@ -120,13 +121,21 @@ class TestExit : public QObject
 
     // A new sale by keys from the main window (F5): the customer picked, a line of 3 x 1,000 through the
     // line dialog; not saved.
-    TfrmSaleEditor *EnterSale(TfrmMain &main)
+    TfrmSaleEditor *EnterSale(TfrmMain &main) { return EnterVoucher<TfrmSaleEditor>(main, Qt::Key_F5); }
+
+    // A new voucher of the class by its key from the main window, entered as a sale is.
+    template<typename Editor> Editor *EnterVoucher(TfrmMain &main, Qt::Key key)
     {
         main.activateWindow();
         if (!QTest::qWaitForWindowActive(&main))
             return nullptr;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-        TfrmSaleEditor *sale = ShownWindow<TfrmSaleEditor>();
+        const QList<Editor *> before = ShownWindows<Editor>();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        Editor *sale = nullptr;
+        for (Editor *shown : ShownWindows<Editor>()) {
+            if (!before.contains(shown))
+                sale = shown;
+        }
         if (!sale)
             return nullptr;
         sale->activateWindow();
@@ -319,6 +328,79 @@ private slots:
                          "from transactlog where transacttype=10)")),
                      QStringList{QStringLiteral("%1|2024-04-12|%2|3|1000").arg(m_customer).arg(m_pen)});
         }
+    }
+
+    // Each voucher window holding changes is asked about in front, at the exit and at the company switch:
+    // when its question comes it is the active window, shown normal though it was minimised, and the
+    // question stands over it, not over the window asked or active before; both are asked.
+    void eachWindowIsAskedAboutInFront_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("exit, two sales") << "menu" << false << false;
+        QTest::newRow("exit, two sales, one minimised") << "menu" << false << true;
+        QTest::newRow("exit, a sale and a purchase") << "close request" << true << false;
+        QTest::newRow("company switch, two sales") << "switch" << false << false;
+    }
+
+    void eachWindowIsAskedAboutInFront()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, purchase);
+        QFETCH(bool, minimised);
+        TfrmMain main;
+        main.show();
+        const QPointer<TfrmVoucherEditor> first = EnterSale(main);
+        const QPointer<TfrmVoucherEditor> second =
+            purchase ? static_cast<TfrmVoucherEditor *>(EnterVoucher<TfrmPurchaseEditor>(main, Qt::Key_F6))
+                     : EnterSale(main);
+        QVERIFY(first && second && first != second);
+        QVERIFY(second->HoldsChanges());
+        if (minimised)
+            first->showMinimized();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        struct TAsked
+        {
+            QWidget *About = nullptr;
+            QWidget *Active = nullptr;
+            bool Minimised = true;
+        };
+        QList<TAsked> asked;
+        const QList<QWidget *> windows = {first.data(), second.data()};
+        QTemporaryDir other;
+        TScriptedResponder responder;
+        responder.OnAsked = [&asked](const TDialogRequest &request) {
+            if (request.text == CloseQuestion)
+                asked.append({request.window, QApplication::activeWindow(),
+                              request.window && request.window->isMinimized()});
+        };
+        if (way == QLatin1String("switch")) {
+            const QString file = other.filePath(QStringLiteral("default.mdb"));
+            QVERIFY(QFile::copy(QStringLiteral(QB_TEMPLATE_FILE), file));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            responder.Queue(TDialogs::No);
+            responder.Queue(TDialogs::No);
+            QVERIFY(SwitchCompany(other.path(), false));
+            ConfirmToQuit = 0;
+            main.close();
+        } else {
+            responder.Queue(TDialogs::Ok);
+            responder.Queue(TDialogs::No);
+            responder.Queue(TDialogs::No);
+            QCOMPARE(RunExit(main, way, false), 0);
+        }
+        QVERIFY(!first && !second);
+        QCOMPARE(asked.size(), 2);
+        for (const TAsked &question : asked) {
+            QVERIFY(windows.contains(question.About));
+            // Identities only: the windows are gone by now.
+            QVERIFY2(question.Active == question.About, "another window was active");
+            QVERIFY(!question.Minimised);
+        }
+        QVERIFY(asked.at(0).About != asked.at(1).About);
     }
 
     // 취소 on the quit question: no window is asked, nothing closes.

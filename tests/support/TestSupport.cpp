@@ -45,6 +45,8 @@ QString TScriptedResponder::AskedTexts() const
 TDialogAnswer TScriptedResponder::Respond(const TDialogRequest &request)
 {
     Asked.append(request);
+    if (OnAsked)
+        OnAsked(request);
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     ++Unanswered;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // Lets QCOMPARE print money.
 namespace QTest {
 template<> inline char *toString(const Currency &value)
@@ -36,6 +38,8 @@ public:
 
     QList<TDialogRequest> Asked;
     int Unanswered = 0;
+    // Called as each dialog is asked, before the answer: to see the windows as they stand then.
+    std::function<void(const TDialogRequest &)> OnAsked;
 
 private:
     QList<TDialogAnswer> m_answers;

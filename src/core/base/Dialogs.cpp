@@ -54,6 +54,11 @@ Button MessageBox(const QString &text, const QString &caption, Icon icon, Button
     request.icon = icon;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
+    return MessageBox(request);
+}
+
+Button MessageBox(const TDialogRequest &request)
+{
     return s_responder ? s_responder->Respond(request).button : PresentMessage(request);
 }
 

@@ -9,6 +9,7 @@
 class QDialog;
 class QDialogButtonBox;
 class QFileDialog;
+class QWidget;
 
 namespace TDialogs {
 
@@ -45,6 +46,8 @@ struct TDialogRequest
     TDialogs::Button defaultButton = TDialogs::NoButton;
     QString value;  // the input box's initial text
     QString filter; // file dialogs
+    // The window a message is about: the box stands over it. The active window when none is named.
+    QWidget *window = nullptr;
 };
 
 struct TDialogAnswer
@@ -68,6 +71,8 @@ TDialogResponder *Responder();
 
 Button MessageBox(const QString &text, const QString &caption, Icon icon, Buttons buttons = Ok,
                   Button defaultButton = NoButton);
+// A message box as the request states it.
+Button MessageBox(const TDialogRequest &request);
 // A plain box with the program's name as caption and an OK button.
 void ShowMessage(const QString &text);
 QString OpenFileName(const QString &caption, const QString &folder, const QString &filter);

@@ -1,10 +1,16 @@
 #include "windows/ClosingWindows.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
+
+// How long a window brought forward may take to become active.
+constexpr int ActivationWait = 500;
 
 bool IsOrdinaryWindow(const QWidget *widget)
 {
@@ -76,8 +82,16 @@ bool CloseOtherWindows(const QWidget *except, QWidget **kept)
 TDialogs::Button AskToSaveChanges(QWidget *window, const QString &caption)
 {
     BringWindowForward(window);
-    return TDialogs::MessageBox(QStringLiteral("변경된 내용을 저장하시겠습니까?"), caption, TDialogs::Warning,
-                                TDialogs::Yes | TDialogs::No | TDialogs::Cancel, TDialogs::Yes);
+    TDialogRequest request;
+    request.caption = caption;
+    request.text = QStringLiteral("변경된 내용을 저장하시겠습니까?");
+    request.icon = TDialogs::Warning;
+    request.buttons = TDialogs::Yes | TDialogs::No | TDialogs::Cancel;
+    request.defaultButton = TDialogs::Yes;
+    // Over its window, not over whichever window was active before: with two sales open the user sees
+    // which one is asked about.
+    request.window = window;
+    return TDialogs::MessageBox(request);
 }
 
 bool AskAndSaveChanges(QWidget *window, const QString &caption, const std::function<bool()> &save)
@@ -94,4 +108,16 @@ void BringWindowForward(QWidget *window)
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->raise();
     window->activateWindow();
+    if (window->isActiveWindow())
+        return;
+    // The window system activates it a moment later; what follows (a question about it) comes once it is
+    // in front, or after a short while when the window system keeps another one active.
+    const QPointer<QWidget> alive(window);
+    QEventLoop wait;
+    QTimer::singleShot(ActivationWait, &wait, &QEventLoop::quit);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &wait, [&wait, alive] {
+        if (!alive || alive->isActiveWindow())
+            wait.quit();
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }

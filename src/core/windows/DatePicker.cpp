@@ -2,6 +2,7 @@
 
 #include "services/Common.h"
 #include "services/DateInput.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -228,12 +229,12 @@ void TDatePicker::focusOutEvent(QFocusEvent *event)
 {
     const bool left = SettleTyping();
     QDateEdit::focusOutEvent(event);
-    // The calendar and another window take the focus for a while; a move to "취소" gives the typing up.
+    // The calendar and another window take the focus for a while; a move to the window's cancel button
+    // gives the typing up.
     if (left || event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     QTimer::singleShot(0, this, [this] {
-        const QWidget *focus = QApplication::focusWidget();
-        if (!isVisible() || (focus && focus->objectName() == QLatin1String("btnCancel")))
+        if (!isVisible() || IsCancelButton(QApplication::focusWidget()))
             return;
         ShowInvalidDate();
         setFocus();

@@ -144,7 +144,8 @@ void InstallQtTranslations()
 Button PresentMessage(const TDialogRequest &request)
 {
     QMessageBox box(static_cast<QMessageBox::Icon>(request.icon), ShownCaption(request.caption), request.text,
-                    QMessageBox::StandardButtons(request.buttons.toInt()), DialogParent());
+                    QMessageBox::StandardButtons(request.buttons.toInt()),
+                    request.window ? request.window : DialogParent());
     if (request.defaultButton != NoButton)
         box.setDefaultButton(static_cast<QMessageBox::StandardButton>(request.defaultButton));
     return static_cast<Button>(box.exec());

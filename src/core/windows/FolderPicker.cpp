@@ -1,6 +1,7 @@
 #include "windows/FolderPicker.h"
 
 #include "base/Dialogs.h"
+#include "windows/FormRoutines.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -96,6 +97,7 @@ TFolderTreeDialog::TFolderTreeDialog(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

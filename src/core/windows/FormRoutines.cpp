@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,4 +167,26 @@ void OpenInFrontOf(QWidget *dialog, const std::function<void()> &open)
 {
     const TTransientOpening opening(dialog);
     open();
+}
+
+namespace {
+
+const char *const CancelButtonProperty = "quillbrookCancelButton";
+
+} // namespace
+
+void MarkCancelButton(QAbstractButton *button)
+{
+    button->setProperty(CancelButtonProperty, true);
+}
+
+bool IsCancelButton(QWidget *widget)
+{
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (!button)
+        return false;
+    if (button->property(CancelButtonProperty).toBool())
+        return true;
+    const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget());
+    return box && box->buttonRole(button) == QDialogButtonBox::RejectRole;
 }

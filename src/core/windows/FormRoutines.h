@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -29,3 +30,8 @@ QWidget *FindOpenForm(const QString &className);
 // while the dialog lives, so that it shows in front of the dialog and takes the keys and clicks the
 // dialog's modality keeps from every other window. It stays open when the dialog closes.
 void OpenInFrontOf(QWidget *dialog, const std::function<void()> &open);
+// The window's button that gives up what its fields hold ("취소"), as the window states it: a date box
+// left for it with keys that made no date lets them go without a word. A button of a button box's
+// reject role is one too.
+void MarkCancelButton(QAbstractButton *button);
+bool IsCancelButton(QWidget *widget);

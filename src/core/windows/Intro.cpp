@@ -4,6 +4,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/Permission.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -96,6 +97,7 @@ TfrmIntro::TfrmIntro(QWidget *parent)
     btnOk->setGeometry(313, 215, 48, 21);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setGeometry(366, 215, 48, 21);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, btnOk);

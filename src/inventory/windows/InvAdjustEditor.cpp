@@ -111,6 +111,7 @@ TfrmInvAdjustEditor::TfrmInvAdjustEditor(const QDate &openedFor, QWidget *parent
     btnOK->setAutoDefault(false);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setAutoDefault(false);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);

@@ -6,6 +6,7 @@
 #include "masters/windows/PickDialogs.h"
 #include "services/Permission.h"
 #include "windows/DatePicker.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,6 +116,7 @@ TfrmCardDetailCondition::TfrmCardDetailCondition(QWidget *parent)
     btnOk->setGeometry(284 - Left - 2 * 75 - 6, 320 - 33, 75, 25);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setGeometry(284 - Left - 75, 320 - 33, 75, 25);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

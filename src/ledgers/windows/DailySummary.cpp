@@ -10,6 +10,7 @@
 #include "services/Permission.h"
 #include "services/ReportSnapshot.h"
 #include "windows/DatePicker.h"
+#include "windows/FormRoutines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +74,7 @@ TfrmDailySummaryCondition::TfrmDailySummaryCondition(QWidget *parent)
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnOk->setGeometry(112, 284, 78, 26);
     btnCancel->setGeometry(198, 284, 78, 26);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

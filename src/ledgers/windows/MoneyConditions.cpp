@@ -5,6 +5,7 @@
 #include "masters/windows/ConditionParts.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,6 +39,7 @@ void MakeButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
     ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("취소"), dialog);
     cancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(cancel);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -80,6 +81,7 @@ TfrmSelectReceivePayEtcAcc::TfrmSelectReceivePayEtcAcc(const QString &title, con
     btnSelect->setGeometry(144, 308, 75, 25);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setGeometry(225, 308, 75, 25);
     setFixedSize(308, 341);
 

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "masters/windows/PickDialogs.h"
 #include "windows/DatePicker.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -69,6 +70,7 @@ void MakeConditionButtons(QDialog *dialog, QPushButton *&ok, QPushButton *&cance
     ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("취소"), dialog);
     cancel->setObjectName(QLatin1String(cancelName));
+    MarkCancelButton(cancel);
     cancel->setGeometry(right - 75, top, 75, 25);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }

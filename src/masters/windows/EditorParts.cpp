@@ -2,6 +2,7 @@
 
 #include "masters/windows/RecordEditor.h"
 #include "services/Common.h"
+#include "windows/FormRoutines.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -170,6 +171,7 @@ QHBoxLayout *TfrmFieldsDialog::NewButtonRow()
     btnOk->setMinimumWidth(80);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setMinimumWidth(80);
     // "취소" drops what was entered without the close question of Esc and the close box.
     connect(btnCancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });

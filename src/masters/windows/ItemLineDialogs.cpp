@@ -113,6 +113,7 @@ void TItemListDialog::AddSaveButtons()
     buttons->addStretch(1);
     btnOK = AddButton(buttons, "btnOK", QStringLiteral("저장"));
     btnCancel = AddButton(buttons, "btnCancel", QStringLiteral("취소"));
+    MarkCancelButton(btnCancel);
     DialogLayout->addLayout(buttons);
     // "취소" drops what was entered without the close question of Esc and the close box.
     connect(btnCancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
@@ -181,6 +182,7 @@ void TItemLineDialog::AddSaveButtons()
     btnSaveAndNew = AddButton(buttons, "btnSaveAndNew", QStringLiteral("저장후추가"));
     btnSaveAndClose = AddButton(buttons, "btnSaveAndClose", QStringLiteral("저장후닫기"));
     btnCancel = AddButton(buttons, "btnCancel", QStringLiteral("취소"));
+    MarkCancelButton(btnCancel);
     DialogLayout->addLayout(buttons);
     connect(btnSaveAndNew, &QPushButton::clicked, this, &TItemLineDialog::btnSaveAndNewClick);
     connect(btnSaveAndClose, &QPushButton::clicked, this, &TItemLineDialog::btnSaveAndCloseClick);

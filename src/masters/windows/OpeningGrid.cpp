@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStatusBar>
@@ -76,6 +77,158 @@ bool ReadNumber(const QVariant &value, Currency &number)
     return true;
 }
 
+bool SameValue(const TOpeningColumn &column, const QVariant &a, const QVariant &b)
+{
+    return column.Type == TOpeningColumn::Number ? a.value<Currency>() == b.value<Currency>()
+                                                 : a.toString() == b.toString();
+}
+
+QString DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The date cell's editor. A click on the year, the month or the day of the date it shows begins a typing
+// of that part, read key by key as the date boxes read theirs, or of a whole date from the year when the
+// keys can make none there; the date shown is replaced, never typed into. Keys typed without such a click
+// go into the text as in any cell.
+class TDateCellEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+    // Ends a typing begun by a click; keys that named no date give back the date shown before them (false).
+    bool Settle()
+    {
+        const bool complete =
+            !m_typing || m_typed.isEmpty() || ReadTypedDate(m_typed, m_start, m_base).Complete;
+        if (!complete)
+            setText(m_before);
+        m_typing = false;
+        m_typed.clear();
+        return complete;
+    }
+
+    // A key that leaves the cell ends the typing; keys that named no date are refused with the date boxes'
+    // message, and the cell stays open on the date shown before them (false).
+    bool TakeTyping()
+    {
+        const int start = m_start;
+        if (Settle())
+            return true;
+        ShowInvalidDate();
+        SelectPart(start);
+        return false;
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        Settle();
+        const int clicked = cursorPositionAt(event->position().toPoint());
+        QLineEdit::mousePressEvent(event);
+        const QDate shown = ParseTypedDate(text().trimmed());
+        if (event->button() != Qt::LeftButton || !shown.isValid())
+            return;
+        m_start = PartAt(text(), clicked);
+        m_base = shown;
+        m_before = DateText(shown);
+        m_typing = true;
+        setText(m_before);
+        SelectPart(m_start);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        // The part chosen stays chosen.
+        if (!m_typing)
+            QLineEdit::mouseMoveEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (m_typing && plain) {
+            const QString key = event->text();
+            if (!key.isEmpty() && key.at(0).isPrint()) {
+                if (ShowTyped(m_typed + key)) {
+                    m_typed += key;
+                } else {
+                    Refuse();
+                }
+                event->accept();
+                return;
+            }
+            if (event->key() == Qt::Key_Backspace) {
+                m_typed.chop(1);
+                if (m_typed.isEmpty() || !ShowTyped(m_typed)) {
+                    m_typed.clear();
+                    setText(m_before);
+                    SelectPart(m_start);
+                }
+                event->accept();
+                return;
+            }
+        }
+        const int key = event->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            Settle();
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    // The part of the date text at the position: by its separators, or by the widths of "yyyyMMdd".
+    static int PartAt(const QString &text, int position)
+    {
+        static const QRegularExpression separator(QStringLiteral("[-/.]"));
+        const QString before = text.left(position);
+        if (text.contains(separator))
+            return qMin(int(before.count(separator)), int(DateDay));
+        return position < 4 ? DateYear : position < 6 ? DateMonth : DateDay;
+    }
+
+    void SelectPart(int part)
+    {
+        static constexpr int Starts[] = {0, 5, 8};
+        static constexpr int Widths[] = {4, 2, 2};
+        const int chosen = qBound(0, part, 2);
+        setSelection(Starts[chosen], Widths[chosen]);
+    }
+
+    // Shows the date the keys name over the typing's base; false when they can make none.
+    bool ShowTyped(const QString &typed)
+    {
+        TTypedDate read = ReadTypedDate(typed, m_start, m_base);
+        if (!read.Possible && m_start != DateYear) {
+            read = ReadTypedDate(typed, DateYear, m_base);
+            if (!read.Possible)
+                return false;
+            m_start = DateYear;
+            setText(m_before);
+        }
+        if (!read.Possible)
+            return false;
+        if (read.Complete)
+            setText(DateText(read.Date));
+        SelectPart(read.Next);
+        return true;
+    }
+
+    void Refuse()
+    {
+        m_typed.clear();
+        setText(m_before);
+        SelectPart(m_start);
+        ShowInvalidDate();
+    }
+
+    bool m_typing = false;
+    QString m_typed;
+    int m_start = DateYear;
+    QDate m_base;
+    QString m_before;
+};
+
 } // namespace
 
 // --- model ---
@@ -91,6 +244,7 @@ void TOpeningGridModel::SetRows(const QList<TOpeningGridRow> &rows)
     m_rows = rows;
     m_pendingRow = -1;
     m_original.clear();
+    m_takenDates.clear();
     m_currentRow = -1;
     endResetModel();
 }
@@ -101,6 +255,7 @@ void TOpeningGridModel::SetStoredValues(int row, const QVariantList &values)
     if (m_pendingRow == row) {
         m_pendingRow = -1;
         m_original.clear();
+        m_takenDates.clear();
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, row, row);
@@ -114,7 +269,28 @@ void TOpeningGridModel::CancelPending()
     m_rows[row].Values = m_original;
     m_pendingRow = -1;
     m_original.clear();
+    m_takenDates.clear();
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void TOpeningGridModel::RevertDate(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() != m_pendingRow ||
+        m_columns.at(index.column()).Type != TOpeningColumn::Date)
+        return;
+    const int row = index.row();
+    m_rows[row].Values[index.column()] = m_takenDates.value(index.column(), m_original.value(index.column()));
+    bool changed = false;
+    for (int column = 0; column < m_columns.size() && !changed; ++column)
+        changed =
+            !SameValue(m_columns.at(column), m_rows.at(row).Values.value(column), m_original.value(column));
+    if (!changed) {
+        m_pendingRow = -1;
+        m_original.clear();
+        m_takenDates.clear();
+    }
+    emit dataChanged(index, index);
     emit headerDataChanged(Qt::Vertical, row, row);
 }
 
@@ -173,7 +349,7 @@ bool TOpeningGridModel::setData(const QModelIndex &index, const QVariant &value,
         // refuses it.
         const QString typed = value.toString().trimmed().left(10);
         const QDate date = ParseTypedDate(typed);
-        stored = date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : typed;
+        stored = date.isValid() ? DateText(date) : typed;
         break;
     }
     case TOpeningColumn::Number: {
@@ -185,16 +361,15 @@ bool TOpeningGridModel::setData(const QModelIndex &index, const QVariant &value,
     }
     }
     TOpeningGridRow &row = m_rows[index.row()];
-    const QVariant &old = row.Values.at(index.column());
-    const bool same = column.Type == TOpeningColumn::Number
-                          ? old.value<Currency>() == stored.value<Currency>()
-                          : old.toString() == stored.toString();
-    if (same)
+    if (SameValue(column, row.Values.at(index.column()), stored))
         return true;
     if (m_pendingRow != index.row()) {
         m_pendingRow = index.row();
         m_original = row.Values;
+        m_takenDates.clear();
     }
+    if (column.Type == TOpeningColumn::Date && ParseTypedDate(stored.toString()).isValid())
+        m_takenDates[index.column()] = stored;
     row.Values[index.column()] = stored;
     emit dataChanged(index, index);
     emit headerDataChanged(Qt::Vertical, index.row(), index.row());
@@ -247,7 +422,8 @@ QWidget *TOpeningGridDelegate::createEditor(QWidget *parent, const QStyleOptionV
     const auto *model = qobject_cast<const TOpeningGridModel *>(index.model());
     if (!model)
         return nullptr;
-    auto *edit = new QLineEdit(parent);
+    const bool date = model->Columns().at(index.column()).Type == TOpeningColumn::Date;
+    QLineEdit *edit = date ? new TDateCellEdit(parent) : new QLineEdit(parent);
     edit->setFrame(false);
     if (model->Columns().at(index.column()).Type == TOpeningColumn::Number) {
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -257,6 +433,7 @@ QWidget *TOpeningGridDelegate::createEditor(QWidget *parent, const QStyleOptionV
         edit->setMaxLength(10);
     }
     m_editor = edit;
+    m_editorIndex = index;
     m_numberEditor = model->Columns().at(index.column()).Type == TOpeningColumn::Number;
     return edit;
 }
@@ -278,7 +455,14 @@ bool TOpeningGridDelegate::eventFilter(QObject *object, QEvent *event)
     if (object != m_editor)
         return QStyledItemDelegate::eventFilter(object, event);
     if (event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *dateEdit = dynamic_cast<TDateCellEdit *>(m_editor.data());
+        const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                            key == Qt::Key_Backtab || key == Qt::Key_Up || key == Qt::Key_Down ||
+                            key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        if (dateEdit && leaves && !dateEdit->TakeTyping())
+            return true;
+        switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             // Taken at once, not after the events: the key typed next goes to the next cell, not into
@@ -325,6 +509,8 @@ void TOpeningGridDelegate::setEditorData(QWidget *editor, const QModelIndex &ind
 void TOpeningGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                         const QModelIndex &index) const
 {
+    if (auto *dateEdit = dynamic_cast<TDateCellEdit *>(editor))
+        dateEdit->Settle();
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
         model->setData(index, edit->text(), Qt::EditRole);
 }
@@ -405,6 +591,13 @@ void TOpeningGridView::keyPressEvent(QKeyEvent *event)
 
 void TOpeningGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Esc in a date cell gives it back the last date it took, not a text refused before.
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        const TOpeningGridDelegate *delegate = Delegate();
+        auto *data = qobject_cast<TOpeningGridModel *>(model());
+        if (delegate && data && delegate->OpenEditor() == editor)
+            data->RevertDate(delegate->OpenIndex());
+    }
     // The delegate closes with this hint on Enter alone.
     const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
     QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);

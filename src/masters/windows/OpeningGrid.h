@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -48,6 +49,9 @@ public:
     int PendingRow() const { return m_pendingRow; }
     // Puts the values back as they were before the pending edits.
     void CancelPending();
+    // Puts a date cell of the pending row back to the last date it took, the stored one when it took none
+    // since; the row is no longer pending when nothing else of it was changed.
+    void RevertDate(const QModelIndex &index);
     void SetCurrentRow(int row);
     const QList<TOpeningColumn> &Columns() const { return m_columns; }
     // Rows shown only, no cell editable.
@@ -65,6 +69,8 @@ private:
     QList<TOpeningGridRow> m_rows;
     int m_pendingRow = -1;
     QVariantList m_original;
+    // The dates the pending row's date cells took last, by column.
+    QHash<int, QVariant> m_takenDates;
     int m_currentRow = -1;
     bool m_readOnly = false;
 };
@@ -85,6 +91,8 @@ public:
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 
     QWidget *OpenEditor() const { return m_editor; }
+    // The cell the open editor edits.
+    QModelIndex OpenIndex() const { return m_editorIndex; }
     // False, with the message shown and the focus back in the open number editor, when its text is no
     // number the cell takes; the editor then stays open with the text.
     bool CheckOpenEditor() const;
@@ -95,6 +103,7 @@ protected:
 
 private:
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_editorIndex;
     mutable bool m_numberEditor = false;
 };
 

@@ -79,6 +79,7 @@ TfrmPrcAdjust::TfrmPrcAdjust(QWidget *parent)
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     connect(btnOk, &QPushButton::clicked, this, &TfrmPrcAdjust::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;

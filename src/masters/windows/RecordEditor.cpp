@@ -210,6 +210,7 @@ TfrmRecordEditor::TfrmRecordEditor(TRecordSet &records, TMasterKind kind, QWidge
     btnSaveAndNew = button(QStringLiteral("btnSaveAndNew"), QStringLiteral("저장후 추가"));
     btnSaveAndClose = button(QStringLiteral("btnSaveAndClose"), QStringLiteral("저장후 닫기"));
     btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("취소"));
+    MarkCancelButton(btnCancel);
     main->addLayout(buttons);
 
     actSaveAndClose = new QAction(this);

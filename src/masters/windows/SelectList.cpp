@@ -122,6 +122,7 @@ int TfrmPickDialog::BuildFrame(const QString &prompt, const QString &search,
     btnSelect->setAutoDefault(false);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setAutoDefault(false);
     connect(btnFind, &QToolButton::clicked, this, &TfrmPickDialog::Search);
     connect(lblShowAll, &TClickLabel::clicked, this, &TfrmPickDialog::lblShowAllClick);

@@ -4,6 +4,7 @@
 #include "masters/services/PickLists.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -95,6 +96,7 @@ TfrmSelectTaxType::TfrmSelectTaxType(const QString &title, const QString &search
     connect(btnSelect, &QPushButton::clicked, this, &QDialog::accept);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);

@@ -5,6 +5,7 @@
 #include "masters/windows/ClickLabel.h"
 #include "masters/windows/PickDialogs.h"
 #include "services/Common.h"
+#include "windows/FormRoutines.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -123,6 +124,7 @@ TfrmSelectZipCode::TfrmSelectZipCode(std::vector<TZipCodeRow> rows, QWidget *par
     connect(btnSelect, &QPushButton::clicked, this, &QDialog::accept);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

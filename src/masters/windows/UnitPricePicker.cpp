@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "windows/FormRoutines.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -65,6 +66,7 @@ TfrmSelectUnitPrice::TfrmSelectUnitPrice(const QList<TUnitPriceEntry> &entries, 
     btnSelect->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     connect(btnSelect, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,6 @@
 #include "masters/windows/WizardFrame.h"
 
+#include "windows/FormRoutines.h"
 #include "windows/JobWindowPaint.h"
 #include "windows/KeyboardEntry.h"
 
@@ -115,6 +116,7 @@ TWizardFrame::TWizardFrame(const QString &caption, QWidget *parent)
     btnNext->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     btnCancel->setAutoDefault(false);
     auto *buttonStyle = new TFocusedButtonStyle;
     buttonStyle->setParent(this);

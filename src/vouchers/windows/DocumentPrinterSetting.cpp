@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "services/Common.h"
+#include "windows/FormRoutines.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -130,6 +131,7 @@ QHBoxLayout *TfrmDocumentPrinterSetting::AddButtons()
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     m_layout->addLayout(buttons);

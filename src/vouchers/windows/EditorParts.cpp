@@ -1,4 +1,5 @@
 #include "vouchers/windows/EditorParts.h"
+#include "windows/FormRoutines.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -63,6 +64,7 @@ TSaveButtons AddSaveButtons(QWidget *parent, QBoxLayout *row, const QString &sav
     buttons.SaveAndClose->setObjectName(saveAndCloseName);
     buttons.Cancel = new QPushButton(QStringLiteral("취소"), parent);
     buttons.Cancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(buttons.Cancel);
     for (QPushButton *button : {buttons.SaveAndNew, buttons.SaveAndClose, buttons.Cancel}) {
         // Enter belongs to the fields and the grid, never to a button it was not pressed on.
         button->setAutoDefault(false);

@@ -126,6 +126,7 @@ TfrmPaymentLineDialog::TfrmPaymentLineDialog(const QString &slipName, const QLis
     btnOk->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     connect(btnOk, &QPushButton::clicked, this, &TfrmPaymentLineDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmPaymentLineDialog::reject);
     bottom->addWidget(lblRelated);

@@ -222,6 +222,7 @@ TfrmQuoteEditor::TfrmQuoteEditor(QWidget *parent)
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     for (QPushButton *button : {btnSave, btnCancel}) {
         button->setAutoDefault(false);
         bottom->addWidget(button);

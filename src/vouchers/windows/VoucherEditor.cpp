@@ -207,6 +207,7 @@ void TfrmVoucherEditor::BuildBottomBar()
     btnSaveAndClose->setObjectName(QStringLiteral("btnSaveAndClose"));
     btnCancel = new QPushButton(QStringLiteral("취소"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    MarkCancelButton(btnCancel);
     for (QPushButton *button : {btnSaveAndNew, btnSaveAndClose, btnCancel})
         button->setMinimumWidth(90);
     connect(btnSaveAndNew, &QPushButton::clicked, this, &TfrmVoucherEditor::btnSaveAndNewClick);

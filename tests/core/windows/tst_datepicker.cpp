@@ -2,10 +2,13 @@
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "windows/DatePicker.h"
+#include "windows/FormRoutines.h"
 
 #include <QSignalSpy>
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 // A date field typed into as a user does: Tab from the field before it, the keys, Tab on to the next field.
@@ -22,6 +25,8 @@ private slots:
     void clickBeginsATypingAnew();
     void datesEnteredAreThoseTypedWhole_data();
     void datesEnteredAreThoseTypedWhole();
+    void cancelButtonGivesTheTypingUp_data();
+    void cancelButtonGivesTheTypingUp();
 };
 
 namespace {
@@ -228,6 +233,58 @@ void TestDatePicker::datesEnteredAreThoseTypedWhole()
     for (const QList<QVariant> &signal : spy)
         reported << signal.first().toDate();
     QCOMPARE(reported, entered);
+}
+
+// A half-typed date left by Tab for the button after the field: the window's cancel button, as the window
+// states it whatever its name, lets the keys go without a word; any other button gets the refusal and the
+// focus goes back to the field.
+void TestDatePicker::cancelButtonGivesTheTypingUp_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("inButtonBox");
+    QTest::addColumn<bool>("givesUp");
+
+    QTest::newRow("marked, named otherwise") << "Button2" << true << false << true;
+    QTest::newRow("marked btnCancel") << "btnCancel" << true << false << true;
+    QTest::newRow("reject role of a button box") << "Button2" << false << true << true;
+    QTest::newRow("unmarked btnCancel") << "btnCancel" << false << false << false;
+    QTest::newRow("another button") << "btnOk" << false << false << false;
+}
+
+void TestDatePicker::cancelButtonGivesTheTypingUp()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, marked);
+    QFETCH(bool, inButtonBox);
+    QFETCH(bool, givesUp);
+    TScriptedResponder responder;
+    TDateWindow shown;
+    QVERIFY(shown.shown);
+    QPushButton *button = nullptr;
+    if (inButtonBox) {
+        auto *box = new QDialogButtonBox(&shown.window);
+        button = box->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
+        shown.window.layout()->addWidget(box);
+        box->show();
+    } else {
+        button = new QPushButton(QStringLiteral("취소"), &shown.window);
+        shown.window.layout()->addWidget(button);
+        button->show();
+    }
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    // The button comes next after the field.
+    QWidget::setTabOrder(shown.picker, button);
+    if (marked)
+        MarkCancelButton(button);
+    PressKeys({"{Tab}", "202", "{Tab}"});
+    // A refusal on leaving comes once the focus has moved.
+    QTest::qWait(20);
+
+    QCOMPARE(shown.picker->date(), QDate(2024, 3, 31));
+    QCOMPARE(responder.Asked.size(), givesUp ? 0 : 1);
+    QCOMPARE(QApplication::focusWidget(), givesUp ? static_cast<QWidget *>(button) : shown.picker);
 }
 
 QB_TEST_MAIN(TestDatePicker)

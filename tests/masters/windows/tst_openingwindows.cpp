@@ -98,6 +98,39 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act)
     });
 }
 
+// A point of the line edit where a click puts the caret at the position; a null point when there is none.
+QPoint PointOfPosition(QLineEdit *edit, int position)
+{
+    for (int x = 0; x < edit->width(); ++x) {
+        const QPoint point(x, edit->height() / 2);
+        if (edit->cursorPositionAt(point) == position)
+            return point;
+    }
+    return {};
+}
+
+// The apple's date cell of the shown stock grid clicked and typed into by keys: the editor it opened.
+QLineEdit *TypeIntoAppleDate(TStockGrid &grid, const QString &typed)
+{
+    TfrmItemTransfer &window = grid.window;
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    const QModelIndex cell = window.Data->index(RowOfCode(window.Data, QStringLiteral("A1")), 4);
+    QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {},
+                      window.DataView->visualRect(cell).center());
+    for (const QChar c : typed)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    auto *delegate = qobject_cast<TOpeningGridDelegate *>(window.DataView->itemDelegate());
+    auto *editor = qobject_cast<QLineEdit *>(delegate->OpenEditor());
+    return editor && QApplication::focusWidget() == editor ? editor : nullptr;
+}
+
+QString AppleDate(int apple)
+{
+    return Text(
+        SqlWithId(QStringLiteral("select transactdate from inventorytrack where itemid=:id:"), apple));
+}
+
 } // namespace
 
 class TestOpeningWindows : public QObject
@@ -205,6 +238,125 @@ private slots:
         QCOMPARE(window.Data->index(0, 4).data().toString(), before);
         window.reject();
         QVERIFY(!window.isVisible());
+    }
+
+    // A date typed into the cell, then a click on one of its parts in the editor still open: the keys
+    // after it begin a typing of that part, or of a whole date, over the date shown, as a date box takes
+    // them; closing the window stores the row as shown, with no message.
+    void dateCellClickBeginsATypingAnew_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("messages");
+
+        // Positions in "20261120": the year 0-3, the month 4-5, the day 6-7.
+        QTest::newRow("day") << 7 << "18"
+                             << "2026-11-18" << 0;
+        QTest::newRow("one digit of the day") << 7 << "9"
+                                              << "2026-11-09" << 0;
+        QTest::newRow("month") << 5 << "3"
+                               << "2026-03-20" << 0;
+        QTest::newRow("year") << 1 << "2025"
+                              << "2025-11-20" << 0;
+        QTest::newRow("whole date on the day") << 7 << "20251231"
+                                               << "2025-12-31" << 0;
+        QTest::newRow("whole date on the month") << 5 << "2025-12-31"
+                                                 << "2025-12-31" << 0;
+        // Refused with the date boxes' message, at once or on Enter: the date shown when the click came
+        // stays, and the next Enter takes it.
+        QTest::newRow("no such day") << 7 << "45"
+                                     << "2026-11-20" << 1;
+        QTest::newRow("a letter") << 7 << "x"
+                                  << "2026-11-20" << 1;
+    }
+
+    void dateCellClickBeginsATypingAnew()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(int, messages);
+        TStockGrid grid;
+        QVERIFY(grid.prepared);
+        TfrmItemTransfer &window = grid.window;
+        QLineEdit *editor = TypeIntoAppleDate(grid, QStringLiteral("20261120"));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("20261120"));
+
+        TScriptedResponder responder;
+        const QPoint point = PointOfPosition(editor, position);
+        QVERIFY(!point.isNull());
+        QTest::mouseClick(editor, Qt::LeftButton, {}, point);
+        for (const QChar c : typed)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(responder.Asked.size(), messages);
+        if (messages > 0)
+            QCOMPARE(responder.Asked.first().text, QStringLiteral("날짜가 정확하게 입력되지 않았습니다."));
+        // Keys refused on Enter leave the cell open on the date shown before them; the next Enter takes it.
+        auto *delegate = qobject_cast<TOpeningGridDelegate *>(window.DataView->itemDelegate());
+        if (delegate->OpenEditor()) {
+            QVERIFY(messages > 0);
+            QCOMPARE(QApplication::focusWidget(), editor);
+            QCOMPARE(editor->text(), stored);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(window.Data->index(RowOfCode(window.Data, QStringLiteral("A1")), 4).data().toString(),
+                 stored);
+
+        window.reject();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(responder.Asked.size(), messages);
+        QCOMPARE(AppleDate(grid.apple), stored);
+    }
+
+    // A date cell given a text that is no date, then Esc in its editor: the cell goes back to the last date
+    // it took (the stored one when it took none), and the window closes with no message, storing that.
+    void dateCellEscGivesBackTheLastDateTaken_data()
+    {
+        QTest::addColumn<bool>("takenBefore");
+        QTest::newRow("none taken") << false;
+        QTest::newRow("a date taken before") << true;
+    }
+
+    void dateCellEscGivesBackTheLastDateTaken()
+    {
+        QFETCH(bool, takenBefore);
+        TStockGrid grid;
+        QVERIFY(grid.prepared);
+        TfrmItemTransfer &window = grid.window;
+        const QString before = AppleDate(grid.apple);
+        QVERIFY(
+            TypeIntoAppleDate(grid, takenBefore ? QStringLiteral("20261120") : QStringLiteral("2026-13-01")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (takenBefore) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+            for (const QChar c : QStringLiteral("2026-13-01"))
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        const QModelIndex cell = window.Data->index(RowOfCode(window.Data, QStringLiteral("A1")), 4);
+        QCOMPARE(cell.data().toString(), QStringLiteral("2026-13-01"));
+
+        // Back into the cell by keys, its editor opened, then Esc.
+        TScriptedResponder responder;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(window.DataView->currentIndex(), cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto *delegate = qobject_cast<TOpeningGridDelegate *>(window.DataView->itemDelegate());
+        QVERIFY(delegate->OpenEditor());
+        QCOMPARE(QApplication::focusWidget(), delegate->OpenEditor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!delegate->OpenEditor());
+        const QString taken = takenBefore ? QStringLiteral("2026-11-20") : before;
+        QCOMPARE(cell.data().toString(), taken);
+        QCOMPARE(window.Data->PendingRow(), takenBefore ? cell.row() : -1);
+
+        window.reject();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(AppleDate(grid.apple), taken);
     }
 
     // A typed amount the cell does not take is refused where the user leaves the cell: the editor stays
