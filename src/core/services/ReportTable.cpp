@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +93,97 @@ Currency CountOf(double count)
         throw std::overflow_error(Currency::OverflowMessage);
     return Currency::fromRaw(std::llrint(count));
 }
+
+// The texts of one column met while reading, by the UTF-8 bytes SQLite gives, so that a text met before
+// costs neither a copy nor a decoding. Report rows come ordered, so a text is most often the one of the row
+// before: that one is compared first, before any hashing.
+class TUtf8Texts
+{
+public:
+    // The id the text was added with, or -1.
+    qint32 Find(const char *text, int bytes)
+    {
+        if (m_last >= 0 && Equal(m_entries[std::size_t(m_last)], text, bytes))
+            return m_entries[std::size_t(m_last)].Id;
+        if (m_entries.empty())
+            return -1;
+        const std::uint64_t hash = Hash(text, bytes);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = std::size_t(hash) & mask;; slot = (slot + 1) & mask) {
+            const qint32 entry = m_slots[slot];
+            if (entry < 0)
+                return -1;
+            const TEntry &known = m_entries[std::size_t(entry)];
+            if (known.Hash == hash && Equal(known, text, bytes)) {
+                m_last = entry;
+                return known.Id;
+            }
+        }
+    }
+
+    void Add(const char *text, int bytes, qint32 id)
+    {
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
+            Grow();
+        const std::uint64_t hash = Hash(text, bytes);
+        m_last = qint32(m_entries.size());
+        m_entries.push_back({hash, m_bytes.size(), bytes, id});
+        m_bytes.append(text, std::size_t(bytes));
+        Place(m_last);
+    }
+
+private:
+    struct TEntry
+    {
+        std::uint64_t Hash;
+        std::size_t Offset;
+        int Size;
+        qint32 Id;
+    };
+
+    static std::uint64_t Hash(const char *text, int bytes)
+    {
+        std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ std::uint64_t(bytes);
+        int at = 0;
+        for (; at + 8 <= bytes; at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text + at, 8);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+            hash ^= hash >> 32;
+        }
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + at, std::size_t(bytes - at));
+        hash = (hash ^ word) * 0xc4ceb9fe1a85ec53ULL;
+        return hash ^ (hash >> 29);
+    }
+
+    bool Equal(const TEntry &entry, const char *text, int bytes) const
+    {
+        return entry.Size == bytes &&
+               std::memcmp(m_bytes.data() + entry.Offset, text, std::size_t(bytes)) == 0;
+    }
+
+    void Place(qint32 entry)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = std::size_t(m_entries[std::size_t(entry)].Hash) & mask;
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = entry;
+    }
+
+    void Grow()
+    {
+        m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), -1);
+        for (qint32 entry = 0; entry < qint32(m_entries.size()); ++entry)
+            Place(entry);
+    }
+
+    std::string m_bytes;
+    std::vector<TEntry> m_entries;
+    std::vector<qint32> m_slots; // open addressing; -1 free
+    qint32 m_last = -1;
+};
 
 } // namespace
 
@@ -306,21 +399,20 @@ namespace {
 
 // The values with `empty` inserted before the given positions.
 template<typename T>
-std::vector<T> Spread(const std::vector<T> &values, const std::vector<std::pair<int, int>> &before,
-                      std::size_t rows, T empty)
+TReportCells<T> Spread(const TReportCells<T> &values, const std::vector<std::pair<int, int>> &before,
+                       std::size_t rows, T empty)
 {
-    std::vector<T> spread;
+    TReportCells<T> spread;
     spread.reserve(rows);
     std::size_t from = 0;
     for (const auto &[position, count] : before) {
         const auto to = std::min(std::size_t(std::max(position, 0)), values.size());
         if (to > from)
-            spread.insert(spread.end(), values.begin() + std::ptrdiff_t(from),
-                          values.begin() + std::ptrdiff_t(to));
-        spread.insert(spread.end(), std::size_t(std::max(count, 0)), empty);
+            spread.append(values.begin() + from, values.begin() + to);
+        spread.append(std::size_t(std::max(count, 0)), empty);
         from = std::max(from, to);
     }
-    spread.insert(spread.end(), values.begin() + std::ptrdiff_t(from), values.end());
+    spread.append(values.begin() + from, values.end());
     return spread;
 }
 
@@ -378,7 +470,7 @@ void TReportTable::Decide(TColumn &column, TReportFieldKind kind)
         else
             column.Texts.assign(rows, -1);
     } else if (column.Kind == TReportFieldKind::Integer && kind == TReportFieldKind::Figure) {
-        std::vector<qint64> figures(rows, 0);
+        TReportCells<qint64> figures(rows, 0);
         for (std::size_t i = 0; i < rows; ++i) {
             if (!column.Nulls[i])
                 figures[i] = FigureOf(column.Integers[i]);
@@ -468,7 +560,7 @@ void TReportTable::Load(const QString &sql, const QStringList &unitFields)
             }
             SetFields(names, kinds);
         };
-        std::vector<QHash<QByteArray, qint32>> utf8Index(static_cast<std::size_t>(fields));
+        std::vector<TUtf8Texts> utf8Texts(static_cast<std::size_t>(fields));
         bool first = true;
         while (statement.Next()) {
             if (first) {
@@ -509,17 +601,13 @@ void TReportTable::Load(const QString &sql, const QStringList &unitFields)
                     const char *text = statement.Utf8(f, bytes);
                     if (column.Kind != TReportFieldKind::Text)
                         Decide(column, TReportFieldKind::Text);
-                    // The lookup borrows SQLite's bytes; only a text not met before in the column is
-                    // copied and decoded.
-                    QHash<QByteArray, qint32> &known = utf8Index[std::size_t(f)];
-                    const auto found = known.constFind(QByteArray::fromRawData(text, bytes));
-                    if (found != known.constEnd()) {
-                        column.Texts[row] = found.value();
-                    } else {
-                        const qint32 id = Intern(column, QString::fromUtf8(text, bytes));
-                        known.insert(QByteArray(text, bytes), id);
-                        column.Texts[row] = id;
+                    TUtf8Texts &known = utf8Texts[std::size_t(f)];
+                    qint32 id = known.Find(text, bytes);
+                    if (id < 0) {
+                        id = Intern(column, QString::fromUtf8(text, bytes));
+                        known.Add(text, bytes, id);
                     }
+                    column.Texts[row] = id;
                     column.Nulls[row] = 0;
                     break;
                 }

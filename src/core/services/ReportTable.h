@@ -8,12 +8,103 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 class QSqlQuery;
+
+// The cells of one report column: plain values in one block that grows by realloc, so that a large
+// column's pages move when it grows instead of being copied into fresh memory (reading a year's rows was
+// mostly that). The few operations of std::vector the report table uses.
+template<typename T> class TReportCells
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    TReportCells() = default;
+    TReportCells(std::size_t count, T value) { append(count, value); }
+    TReportCells(const TReportCells &other) { append(other.begin(), other.end()); }
+    TReportCells(TReportCells &&other) noexcept { swap(other); }
+    TReportCells &operator=(const TReportCells &other)
+    {
+        if (this != &other) {
+            m_size = 0;
+            append(other.begin(), other.end());
+        }
+        return *this;
+    }
+    TReportCells &operator=(TReportCells &&other) noexcept
+    {
+        TReportCells taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~TReportCells() { std::free(m_data); }
+
+    std::size_t size() const { return m_size; }
+    T &operator[](std::size_t at) { return m_data[at]; }
+    const T &operator[](std::size_t at) const { return m_data[at]; }
+    const T *begin() const { return m_data; }
+    const T *end() const { return m_data + m_size; }
+
+    void reserve(std::size_t count) { Reserve(count); }
+    void push_back(T value)
+    {
+        if (m_size == m_capacity)
+            Reserve(m_size + 1);
+        m_data[m_size++] = value;
+    }
+    void assign(std::size_t count, T value)
+    {
+        m_size = 0;
+        append(count, value);
+    }
+    void append(std::size_t count, T value)
+    {
+        Reserve(m_size + count);
+        std::fill_n(m_data + m_size, count, value);
+        m_size += count;
+    }
+    void append(const T *first, const T *last)
+    {
+        const auto count = std::size_t(last - first);
+        if (count == 0)
+            return;
+        Reserve(m_size + count);
+        std::memcpy(m_data + m_size, first, count * sizeof(T));
+        m_size += count;
+    }
+
+private:
+    void swap(TReportCells &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+    }
+    void Reserve(std::size_t needed)
+    {
+        if (needed <= m_capacity)
+            return;
+        const std::size_t capacity = std::max({needed, m_capacity * 2, std::size_t(64)});
+        void *data = std::realloc(m_data, capacity * sizeof(T));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = static_cast<T *>(data);
+        m_capacity = capacity;
+    }
+
+    T *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 // What a report field holds: decided by the declared type of the column, or, where the statement
 // computes the column, by the first value read. A figure is a number with decimals (an amount, a price,
@@ -77,10 +168,10 @@ private:
     {
         QString Name;
         TReportFieldKind Kind = TReportFieldKind::Unknown;
-        std::vector<std::uint8_t> Nulls;
-        std::vector<qint64> Integers;
-        std::vector<qint64> Figures; // counts of 1/10000
-        std::vector<qint32> Texts; // index into Pool
+        TReportCells<std::uint8_t> Nulls;
+        TReportCells<qint64> Integers;
+        TReportCells<qint64> Figures; // counts of 1/10000
+        TReportCells<qint32> Texts;   // index into Pool
         QStringList Pool;
         QHash<QString, qint32> PoolIndex;
     };

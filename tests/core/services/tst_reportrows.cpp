@@ -316,9 +316,9 @@ private slots:
         QCOMPARE(table.Figure(0, 1), Currency(1234567890));
         QCOMPARE(table.Figure(0, 2), Currency(1234567890));
         // No row: NULL, as sum() gives it.
-        table.Load(
-            QStringLiteral("select %1 as units from (select 1.5 as x) where 0").arg(FigureSumSql(QStringLiteral("x"))),
-            {QStringLiteral("units")});
+        table.Load(QStringLiteral("select %1 as units from (select 1.5 as x) where 0")
+                       .arg(FigureSumSql(QStringLiteral("x"))),
+                   {QStringLiteral("units")});
         QVERIFY(table.IsNull(0, 0));
     }
 
@@ -359,6 +359,13 @@ private slots:
         QTest::newRow("empty") << "select pkid, alias, 1 as one from item where pkid < 0";
         QTest::newRow("blob and repeats") << "select x'41c3a9' as b, itemname || '' as t from item";
         QTest::newRow("quoted name") << "select 1 as \"a\"\"b\"";
+        // Hundreds of distinct texts, met again next to themselves and far apart, texts that differ only
+        // past their eighth byte or in length, empty texts beside NULLs.
+        QTest::newRow("many repeated texts")
+            << "with recursive n(i) as (select 0 union all select i + 1 from n where i < 599) "
+               "select substr('가나다라마바사아자차카타파하', 1 + i % 7, i % 5) || (i % 37) as t, "
+               "printf('%020d', i / 4) as run, printf('%0*d', 1 + i % 30, i % 11) as len, "
+               "case i % 4 when 0 then '' when 1 then null else printf('%020d', i % 90) end as u from n";
     }
     void loadReadsAsTheQtDriverDoes()
     {
