@@ -29,7 +29,7 @@ enum class TPartnerBalance { Receivable, Payable };
 void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId, Currency added);
 // A statement of one value in whole 1/10000 (read it with FigureSumValue): the partner's receivable
 // (receivablec - receivabled) or payable (debtd - debtc) over every row, less the rows of leftOut when
-// given. It reads the partner's kept month totals, which the triggers keep equal to the sums of its rows.
+// given, summed over its rows.
 QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});
 // Its value, exactly. A failing statement throws EDatabaseError.
 Currency PartnerBalance(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});
