@@ -447,7 +447,7 @@ void BuildReport(const TReportDescriptor &report, const TReportConditions &condi
     if (report.Fill)
         report.Fill(table, context);
     else if (report.Statement)
-        table.Load(report.Statement(context), report.UnitFields);
+        table.Load(report.Statement(context));
     if (report.FixUpRows)
         report.FixUpRows(table);
     TReportRows rows;

@@ -19,17 +19,28 @@ inline int AmountSign(double x)
     return rounded > 0 ? 1 : rounded < 0 ? -1 : 0;
 }
 
+// Half of the last shown decimal, in 1/10000.
+inline std::int64_t AmountHalfCount()
+{
+    std::int64_t half = 5000;
+    for (int digits = std::clamp(AmountFPDigit, 0, 3); digits > 0; --digits)
+        half /= 10;
+    return half;
+}
+
 // The same for a figure, exactly.
 inline int AmountSign(Currency x)
 {
-    std::int64_t half = 5000; // half of the last shown decimal, in 1/10000
-    for (int digits = std::clamp(AmountFPDigit, 0, 3); digits > 0; --digits)
-        half /= 10;
+    const std::int64_t half = AmountHalfCount();
     return x.raw() >= half ? 1 : x.raw() <= -half ? -1 : 0;
 }
 
-// An SQL expression rounded to the amount decimals.
-inline QString AmountSql(const QString &expression)
+// The sign as AmountSign gives it (-1, 0 or 1) of an SQL expression in whole 1/10000 (FigureSumSql).
+inline QString AmountSignSql(const QString &counts)
 {
-    return QStringLiteral("round(%1, %2)").arg(expression).arg(std::clamp(AmountFPDigit, 0, 3));
+    const std::int64_t half = AmountHalfCount();
+    return QStringLiteral("(case when (%1) >= %2 then 1 when (%1) <= %3 then -1 else 0 end)")
+        .arg(counts)
+        .arg(half)
+        .arg(-half);
 }

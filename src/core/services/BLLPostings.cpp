@@ -3,6 +3,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/ReportTable.h"
 #include "services/SaveChecks.h"
 
 #include <QSqlQuery>
@@ -54,10 +55,11 @@ bool HasRow(const TdmDAL &dal, const QString &sql)
     return NextRow(*dal.OpenQuery(sql));
 }
 
-// A sum column: NULL (no rows) counts as 0.
-Currency SumValue(const QSqlQuery &query, int column)
+// The first column of a statement of whole 1/10000 (FigureSumSql); no row or NULL counts as 0.
+Currency ReadCounted(const TdmDAL &dal, const QString &sql)
 {
-    return Currency::fromVariant(query.value(column));
+    const auto query = dal.OpenQuery(sql);
+    return NextRow(*query) ? FigureSumValue(query->value(0)) : Currency();
 }
 
 // As everywhere a date becomes text, an invalid one means today.
@@ -77,12 +79,13 @@ Currency InOutAccountTotal(const TdmDAL &dal, int accountId, const QDate &first,
     if (accountId <= 0)
         return {};
     TSQLStatement st;
-    st.AddLine(QStringLiteral("SELECT SUM(Amount) FROM InOut WHERE InOutAccountId = :id: and "
-                              "(TransactDate >= :first: and TransactDate <= :last:)"));
+    st.AddLine(QStringLiteral("SELECT %1 FROM InOut WHERE InOutAccountId = :id: and "
+                              "(TransactDate >= :first: and TransactDate <= :last:)")
+                   .arg(FigureSumSql(QStringLiteral("Amount"))));
     st.SetInt64(QStringLiteral(":id:"), accountId);
     st.SetString(QStringLiteral(":first:"), DateToYmd(first));
     st.SetString(QStringLiteral(":last:"), DateToYmd(last));
-    return dal.ReadCurrency(st.GetText());
+    return ReadCounted(dal, st.GetText());
 }
 
 } // namespace
@@ -120,15 +123,16 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
 {
     if (busiPartId <= 0)
         return;
-    const auto query = m_dal.OpenQuery(
-        SqlWithId(QStringLiteral("SELECT SUM(ReceivableC-ReceivableD), sum(DebtD-DebtC) FROM ReceivePay "
-                                 "WHERE BusiPartId = :id:"),
-                  busiPartId));
+    const auto query =
+        m_dal.OpenQuery(SqlWithId(QStringLiteral("SELECT %1, %2 FROM ReceivePay WHERE BusiPartId = :id:")
+                                      .arg(FigureSumSql(QStringLiteral("ReceivableC-ReceivableD")),
+                                           FigureSumSql(QStringLiteral("DebtD-DebtC"))),
+                                  busiPartId));
     Currency credit;
     Currency debt;
     if (NextRow(*query)) {
-        credit = SumValue(*query, 0);
-        debt = SumValue(*query, 1);
+        credit = FigureSumValue(query->value(0));
+        debt = FigureSumValue(query->value(1));
     }
     TSQLStatement st;
     st.AddLine(
@@ -141,12 +145,12 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
 
 Currency TdmBLL::PartnerReceivable(int busiPartId) const
 {
-    return m_dal.ReadCurrency(PartnerBalanceSql(TPartnerBalance::Receivable, busiPartId));
+    return PartnerBalance(TPartnerBalance::Receivable, busiPartId);
 }
 
 Currency TdmBLL::PartnerDebt(int busiPartId) const
 {
-    return m_dal.ReadCurrency(PartnerBalanceSql(TPartnerBalance::Payable, busiPartId));
+    return PartnerBalance(TPartnerBalance::Payable, busiPartId);
 }
 
 // One probe of the index on (busipartid, entered).
@@ -224,12 +228,12 @@ void TdmBLL::UpsertAccountLedger(int transactId, int accType, const QString &tra
 Currency TdmBLL::CardReceivableBefore(int cardId, const QString &date) const
 {
     TSQLStatement st;
-    st.AddLine(
-        QStringLiteral("select sum(dr-cr) from receivepay2 where ((accname='카드채권') and (refid=:id:)) "
-                       "and (transactdate<:date:)"));
+    st.AddLine(QStringLiteral("select %1 from receivepay2 where ((accname='카드채권') and (refid=:id:)) "
+                              "and (transactdate<:date:)")
+                   .arg(FigureSumSql(QStringLiteral("dr-cr"))));
     st.SetInt64(QStringLiteral(":id:"), cardId);
     st.SetString(QStringLiteral(":date:"), date);
-    return m_dal.ReadCurrency(st.GetText());
+    return ReadCounted(m_dal, st.GetText());
 }
 
 // --- promissory notes ---
@@ -333,10 +337,15 @@ void TdmBLL::RefreshNoteState(int noteId) const
 Currency TdmBLL::CashBalance() const
 {
     // Opening bank rows (transactid -1) are no cash movements; opening cash rows are.
-    const Currency in = m_dal.ReadCurrency(QStringLiteral(
-        "select sum(amount) from payment where transacttype = 201 or (transacttype = 212 and transactid>0)"));
-    const Currency out = m_dal.ReadCurrency(QStringLiteral(
-        "select sum(amount) from payment where transacttype = 202 or (transacttype = 211 and transactid>0)"));
+    const QString amount = FigureSumSql(QStringLiteral("amount"));
+    const Currency in = ReadCounted(
+        m_dal, QStringLiteral("select %1 from payment where transacttype = 201 or (transacttype = 212 and "
+                              "transactid>0)")
+                   .arg(amount));
+    const Currency out = ReadCounted(
+        m_dal, QStringLiteral("select %1 from payment where transacttype = 202 or (transacttype = 211 and "
+                              "transactid>0)")
+                   .arg(amount));
     return in - out;
 }
 
@@ -355,16 +364,25 @@ Currency TdmBLL::CashBalanceBefore(const QString &date) const
 Currency TdmBLL::BankbookBalance(int bankbookId, const QString &date) const
 {
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select sum(iif(b.transacttype in (211,213), b.amount, 0)) +"));
-    st.AddLine(QStringLiteral("  sum(iif(b.transacttype=215 and b.refid2=a.pkid, b.amount, 0)) -"));
-    st.AddLine(QStringLiteral("  sum(iif(b.transacttype in (212,214), b.amount, 0)) -"));
-    st.AddLine(QStringLiteral("  sum(iif(b.transacttype=215 and b.refid=a.pkid, b.amount, 0)) as amtbal"));
+    const auto sum = [](const char *when) {
+        return FigureSumSql(QStringLiteral("iif(%1, b.amount, 0)").arg(QLatin1String(when)));
+    };
+    st.AddLine(QStringLiteral("select %1 + %2 - %3 - %4 as amtbal")
+                   .arg(sum("b.transacttype in (211,213)"), sum("b.transacttype=215 and b.refid2=a.pkid"),
+                        sum("b.transacttype in (212,214)"), sum("b.transacttype=215 and b.refid=a.pkid")));
     st.AddLine(QStringLiteral("from bankbook a left join payment b on b.refid=a.pkid or b.refid2=a.pkid"));
     st.AddLine(QStringLiteral("where b.transactdate <= :date: and b.transacttype in (211,212,213,214,215)"));
     st.AddLine(QStringLiteral("  and a.pkid = :id:"));
     st.SetString(QStringLiteral(":date:"), date);
     st.SetInt64(QStringLiteral(":id:"), bankbookId);
-    return QueryCurrencyDef(st.GetText(), Currency());
+    // A reader that never raises, as the statement it stands for.
+    try {
+        return ReadCounted(m_dal, st.GetText());
+    } catch (const EDatabaseDamaged &) {
+        throw;
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 QDate TdmBLL::InOutAccountLastDate(int accountId) const

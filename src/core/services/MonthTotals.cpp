@@ -257,7 +257,7 @@ QString BankBalancesSql(const QString &ymd, bool through)
     TSQLStatement st;
     st.AddLine(
         QStringLiteral("select d.pkid as bankbookid, coalesce(s.balance, 0) as balance from bankbook d "
-                       "left join (select bankbookid, sum(amount) / 10000.0 as balance from (select "
+                       "left join (select bankbookid, sum(amount) as balance from (select "
                        "refid as bankbookid, iif(transacttype in (211, 213), amount, -amount) as amount "
                        "from (%1) union all select refid2, iif(transacttype in (212, 214), -amount, "
                        "amount) from (%1) where refid2 <> refid or transacttype = 215) group by "
@@ -344,21 +344,22 @@ QString SalesmanPart(const QString &row, const QString &sign = QString())
 // The parts of a balance statement: the key columns, their sums, and the selects it is summed from.
 struct TBalanceParts
 {
-    QString Keys;          // "busipartid"
-    QString Sums;          // "sum(credit) / 10000.0 as credit, ..."
-    QString KeptBefore;    // the kept months before :m:
-    QString RowsBefore;    // the rows of the day's month up to the day, "%cmp" for the comparison
-    QString Totals;        // the totals over every month
-    QString KeptAfter;     // the kept months after :m: (or from it), taken away, "%cmp" as below
-    QString RowsAfter;     // the rows of the day's month after the day, taken away, "%cmp" as above
-    QString RowsUpToDay;   // every row up to the day, "%cmp" as above
+    QString Keys;        // "busipartid"
+    QString Sums;        // "sum(credit) as credit, ..."
+    QString KeptBefore;  // the kept months before :m:
+    QString RowsBefore;  // the rows of the day's month up to the day, "%cmp" for the comparison
+    QString Totals;      // the totals over every month
+    QString KeptAfter;   // the kept months after :m: (or from it), taken away, "%cmp" as below
+    QString RowsAfter;   // the rows of the day's month after the day, taken away, "%cmp" as above
+    QString RowsUpToDay; // every row up to the day, "%cmp" as above
 };
 
 QString BalanceSql(const TBalanceParts &parts, const QString &ymd, bool through)
 {
     QStringList selects;
     if (ymd.size() < MonthLength) {
-        selects << QString(parts.RowsUpToDay).replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
+        selects << QString(parts.RowsUpToDay)
+                       .replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
     } else if (FewerMonthsAfter(ymd.left(MonthLength))) {
         // Early in its month a day has fewer of the month's rows before it than after it: the whole
         // month is taken away with the months after it and the rows up to the day added back.
@@ -377,7 +378,8 @@ QString BalanceSql(const TBalanceParts &parts, const QString &ymd, bool through)
         }
     } else {
         selects << parts.KeptBefore
-                << QString(parts.RowsBefore).replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
+                << QString(parts.RowsBefore)
+                       .replace(QStringLiteral("%cmp"), through ? QStringLiteral("<=") : QStringLiteral("<"));
     }
     TSQLStatement st;
     st.AddLine(QStringLiteral("select %1, %2 from (%3) group by %1")
@@ -394,14 +396,13 @@ QString BalanceSql(const TBalanceParts &parts, const QString &ymd, bool through)
 QString PartnerBalancesSql(const QString &ymd, bool through)
 {
     static const TBalanceParts parts{
-        QStringLiteral("busipartid"),
-        QStringLiteral("sum(credit) / 10000.0 as credit, sum(debt) / 10000.0 as debt"),
+        QStringLiteral("busipartid"), QStringLiteral("sum(credit) as credit, sum(debt) as debt"),
         QStringLiteral("select busipartid, credit, debt from partnermonth where month < :m:"),
         QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
                        ">= :m: and transactdate %cmp :d:")
             .arg(PartnerParts(QString())),
-        QStringLiteral("select pkid as busipartid, %1 as credit, %2 as debt from busipart")
-            .arg(Whole(QStringLiteral("totalcredit")), Whole(QStringLiteral("totaldebt"))),
+        // Not the partners' REAL totals: beyond 549,755,813,888 a double misses 1/10000.
+        QStringLiteral("select busipartid, credit, debt from partnermonth"),
         QStringLiteral("select busipartid, -credit, -debt from partnermonth where month %cmp :m:"),
         QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
                        "%cmp :d: and transactdate < :mend:")
@@ -445,7 +446,7 @@ TBalanceParts SalesmanParts(const QString &keys, const QString &rowKeys, const Q
                        "where ")
             .arg(rowKeys);
     return {keys,
-            QStringLiteral("sum(credit) / 10000.0 as credit"),
+            QStringLiteral("sum(credit) as credit"),
             QStringLiteral("select %1, credit from %2 where month < :m:").arg(keys, months),
             rows.arg(SalesmanPart(QStringLiteral("r."))) +
                 QStringLiteral("r.transactdate >= :m: and r.transactdate %cmp :d:"),
@@ -620,11 +621,13 @@ const std::vector<TMonthTable> &MonthTables()
                       Sums({QStringLiteral("s.totalprice"), QStringLiteral("s.tax")})),
              QStringLiteral("total or tax")},
             {"partnermonth", QStringLiteral("busipartid, month, credit, debt"),
-             QStringLiteral("select coalesce(busipartid, 0), %1, %2 from receivepay group by coalesce(busipartid, "
-                            "0), %1")
-                 .arg(month, QStringLiteral("sum(%1 - %2), sum(%3 - %4)")
-                                 .arg(Whole(QStringLiteral("receivablec")), Whole(QStringLiteral("receivabled")),
-                                      Whole(QStringLiteral("debtd")), Whole(QStringLiteral("debtc")))),
+             QStringLiteral(
+                 "select coalesce(busipartid, 0), %1, %2 from receivepay group by coalesce(busipartid, "
+                 "0), %1")
+                 .arg(month,
+                      QStringLiteral("sum(%1 - %2), sum(%3 - %4)")
+                          .arg(Whole(QStringLiteral("receivablec")), Whole(QStringLiteral("receivabled")),
+                               Whole(QStringLiteral("debtd")), Whole(QStringLiteral("debtc")))),
              QStringLiteral("credit or debt")},
             VoucherMonthTable("salesmanmonth", {QStringLiteral("inchargeid"), QStringLiteral("busipartid")}),
             VoucherTotalTable("salesmantotal", {QStringLiteral("inchargeid"), QStringLiteral("busipartid")}),

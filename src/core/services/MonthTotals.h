@@ -60,9 +60,10 @@ TCashAndBanks CashAndBanks(const QString &ymd, bool through);
 // naming it as the receiving account (refid2).
 QHash<int, Currency> BankbookStatementBalances(const QList<TPaymentSum> &sums);
 
-// The balances of CashAndBanks' Banks as a statement of the columns bankbookid and balance (REAL of at
-// most four decimals), one row for each bank account on file that has a bank row (211 to 215, naming it in
-// either column) before (or through) the day, as a join of the accounts and their rows lists them.
+// The balances of CashAndBanks' Banks as a statement of the columns bankbookid and balance (whole counts of
+// 1/10000, to be read as a unit field or with FigureSumValue), one row for each bank account on file that has
+// a bank row (211 to 215, naming it in either column) before (or through) the day, as a join of the accounts
+// and their rows lists them.
 QString BankBalancesSql(const QString &ymd, bool through);
 
 // Sales by the date of their voucher: total price and tax.
@@ -77,9 +78,10 @@ std::pair<Currency, Currency> IncomeExpense(const QString &ymd, bool through);
 std::array<Currency, 4> StockValues(const QString &key);
 
 // Each partner's receivable and payable balance before (or through) the day: a statement of the columns
-// busipartid, credit (receivablec - receivabled) and debt (debtd - debtc), REAL of at most four decimals,
-// one row per partner with rows (summed per row in whole 1/10000, as the month totals sum them). It reads
-// the kept months on the shorter side of the day: those before it, or the partners' totals less those after.
+// busipartid, credit (receivablec - receivabled) and debt (debtd - debtc), whole counts of 1/10000 (to be
+// read as unit fields or with FigureSumValue), one row per partner with rows (summed per row in whole
+// 1/10000, as the month totals sum them). It reads the kept months on the shorter side of the day: those
+// before it, or all of them less those after.
 QString PartnerBalancesSql(const QString &ymd, bool through);
 // The same for one partner: credit and debt.
 std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bool through);

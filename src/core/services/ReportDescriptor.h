@@ -68,7 +68,7 @@ struct TReportDescriptor
     // The window caption (with the company name), the custom.ini section, the print title and the caption
     // of the window's messages.
     QString Title;
-    QString DialogCaption; // of the filter dialog; empty: the title
+    QString DialogCaption;  // of the filter dialog; empty: the title
     QString MessageCaption; // of the sort refusal; empty: the title
     QString BuildingText;   // the status text of a build; empty: "보고서 작성 중..."
     int FunctionCode = 0;
@@ -86,9 +86,7 @@ struct TReportDescriptor
     QMap<QString, QString> RenamedCaptions;
 
     // The rows: either one statement (its rows are read whole) or a fill of the report's own.
-    std::function<QString(const TReportContext &context)> Statement;
-    // The statement's figures given as whole counts of 1/10000 (FigureSumSql).
-    QStringList UnitFields;
+    std::function<TReportSql(const TReportContext &context)> Statement;
     std::function<void(TReportTable &table, const TReportContext &context)> Fill;
     // Row fix-ups after the rows are read (markers of opening rows and the like).
     std::function<void(TReportTable &table)> FixUpRows;

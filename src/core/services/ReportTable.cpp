@@ -192,9 +192,9 @@ QString FigureSumSql(const QString &expression)
     return QStringLiteral("sum(cast(round((%1) * 10000) as integer))").arg(expression);
 }
 
-QString FigureSumRealSql(const QString &expression)
+Currency FigureSumValue(const QVariant &value)
 {
-    return FigureSumSql(expression) + QStringLiteral(" / 10000.0");
+    return Currency::fromRaw(value.toLongLong());
 }
 
 QString TReportTable::FieldName(int field) const
@@ -541,8 +541,10 @@ void TReportTable::AppendFields(const QSqlQuery &query)
     SetFields(names, kinds);
 }
 
-void TReportTable::Load(const QString &sql, const QStringList &unitFields)
+void TReportTable::Load(const TReportSql &report)
 {
+    const QString &sql = report.Sql;
+    const QStringList &unitFields = report.UnitFields;
     Clear();
     try {
         TRawStatement statement(sql);

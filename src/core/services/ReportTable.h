@@ -106,6 +106,14 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// A report statement with the fields it gives as whole counts of 1/10000 (FigureSumSql): the two travel
+// together, so that no reader takes a count for a figure.
+struct TReportSql
+{
+    QString Sql;
+    QStringList UnitFields = {};
+};
+
 // What a report field holds: decided by the declared type of the column, or, where the statement
 // computes the column, by the first value read. A figure is a number with decimals (an amount, a price,
 // a quantity) kept exactly to 1/10000: a double cannot hold twelve whole digits and four decimals.
@@ -159,7 +167,7 @@ public:
     // or read throws EDatabaseError and leaves the table empty: never a part of the rows. The unit fields
     // are figures the statement gives as whole counts of 1/10000 (sums taken exactly as integers, see
     // FigureSumSql).
-    void Load(const QString &sql, const QStringList &unitFields = {});
+    void Load(const TReportSql &statement);
 
 private:
     friend class TReportRowCopy;
@@ -227,13 +235,13 @@ private:
 };
 
 // A sum of the figures of an SQL expression over a group, taken exactly as a whole count of 1/10000 (each
-// value rounded to its count first): a sum of REAL values drifts in its last digits over many rows and
-// cannot hold more than 2^53 counts. NULL when no row has a value; an integer overflow is an SQL error. Read
-// it into a report table as one of the statement's unit fields.
+// value rounded to its count first): a sum of REAL values drifts in its last digits over many rows, and a
+// double cannot tell every 1/10000 apart beyond 549,755,813,888. NULL when no row has a value; an integer
+// overflow is an SQL error. Name it among the statement's unit fields (TReportSql), go on computing with it
+// as an integer in SQL, or read it back with FigureSumValue: never divided back to a REAL.
 QString FigureSumSql(const QString &expression);
-// The same sum as a REAL, for a statement that goes on computing with REAL values (the month totals'
-// balances): exact to 1/10000 below 900,719,925,474 (2^53 counts).
-QString FigureSumRealSql(const QString &expression);
+// A FigureSumSql column (or an integer expression of them) read back; NULL is 0.
+Currency FigureSumValue(const QVariant &value);
 
 // Writes the text into the target field of every row whose key field holds the value (the markers of
 // rows without a voucher, such as opening stock).

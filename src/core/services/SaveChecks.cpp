@@ -2,6 +2,9 @@
 
 #include "data/Dbacc.h"
 #include "services/FigureInput.h"
+#include "services/ReportTable.h"
+
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -71,10 +74,9 @@ void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId,
         return;
     const bool receivable = balance == TPartnerBalance::Receivable;
     const QString what = receivable ? QStringLiteral("거래처의 미수금") : QStringLiteral("거래처의 미지급금");
-    const QString sql = PartnerBalanceSql(balance, partnerId, transactId);
     TFigure after;
     try {
-        after = AddWithin(what, QueryCurrencyDef(sql, Currency()), added, MaxBalance);
+        after = AddWithin(what, PartnerBalance(balance, partnerId, transactId), added, MaxBalance);
     } catch (const std::overflow_error &) { // a stored sum beyond the money type
         after.Error = FigureLimitError(what, Currency::fromRaw(INT64_MAX), MaxBalance);
     }
@@ -85,18 +87,27 @@ void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId,
 QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<int> leftOut)
 {
     const bool receivable = balance == TPartnerBalance::Receivable;
-    const QString amount =
-        receivable ? QStringLiteral("receivablec - receivabled") : QStringLiteral("debtd - debtc");
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select coalesce((select %1 from busipart where pkid = :partner:),")
-                   .arg(receivable ? QStringLiteral("totalcredit") : QStringLiteral("totaldebt")));
-    st.AddLine(
-        QStringLiteral("  (select sum(%1) from receivepay where busipartid = :partner:))").arg(amount));
+    // The rows themselves, in whole 1/10000: the partner's REAL total cannot tell every 1/10000 apart once
+    // it passes 549,755,813,888, and a damaged kept table must not stop a save before it is repaired.
+    const QString plus = receivable ? QStringLiteral("receivablec") : QStringLiteral("debtd");
+    const QString minus = receivable ? QStringLiteral("receivabled") : QStringLiteral("debtc");
+    const QString sums =
+        QStringLiteral("%1 - %2").arg(FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(plus)),
+                                      FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(minus)));
+    st.AddLine(QStringLiteral("select coalesce((select %1 from receivepay where busipartid = :partner:), 0)")
+                   .arg(sums));
     if (leftOut) {
-        st.AddLine(QStringLiteral("  - coalesce((select sum(%1) from receivepay").arg(amount));
+        st.AddLine(QStringLiteral("  - coalesce((select %1 from receivepay").arg(sums));
         st.AddLine(QStringLiteral("    where busipartid = :partner: and transactid = :transact:), 0)"));
         st.SetInt64(QStringLiteral(":transact:"), *leftOut);
     }
     st.SetInt64(QStringLiteral(":partner:"), partnerId);
     return st.GetText();
+}
+
+Currency PartnerBalance(TPartnerBalance balance, int partnerId, std::optional<int> leftOut)
+{
+    const auto query = OpenDataSet(PartnerBalanceSql(balance, partnerId, leftOut));
+    return NextRow(*query) ? FigureSumValue(query->value(0)) : Currency();
 }

@@ -27,7 +27,9 @@ void CheckAmountInRange(const QString &what, Currency value);
 // receivablec - receivabled, or debtd - debtc): the partner's other rows plus added stay within MaxBalance.
 enum class TPartnerBalance { Receivable, Payable };
 void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId, Currency added);
-// A statement of one value: the partner's receivable (receivablec - receivabled) or payable (debtd - debtc)
-// over every row, less the rows of leftOut when given. It reads the partner's kept total (busipart), which
-// the triggers keep equal to the sum of its rows, and sums the rows only when the partner record is gone.
+// A statement of one value in whole 1/10000 (read it with FigureSumValue): the partner's receivable
+// (receivablec - receivabled) or payable (debtd - debtc) over every row, less the rows of leftOut when
+// given, summed over its rows.
 QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});
+// Its value, exactly. A failing statement throws EDatabaseError.
+Currency PartnerBalance(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});

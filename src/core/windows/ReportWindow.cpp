@@ -358,7 +358,7 @@ bool TfrmReport::BuildReport()
                 if (m_descriptor.Fill)
                     m_descriptor.Fill(table, context);
                 else if (m_descriptor.Statement)
-                    table.Load(m_descriptor.Statement(context), m_descriptor.UnitFields);
+                    table.Load(m_descriptor.Statement(context));
                 if (m_descriptor.FixUpRows)
                     m_descriptor.FixUpRows(table);
             });

@@ -61,7 +61,7 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcKinds> &kinds
     report.Fill = [issues, kinds](TReportTable &table, const TReportContext &context) {
         const QString sql = InvEtcDetailStatement(issues, context.Conditions, *kinds);
         if (!sql.isEmpty())
-            table.Load(sql);
+            table.Load({sql});
     };
     report.WholeNumberFields = {QStringLiteral("supplyprice")};
     report.Subtotals.SummedFields = {QStringLiteral("Quantity"), QStringLiteral("SupplyPrice"),

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The money sums come in 1/10000 (the descriptor's unit fields).
+// The money sums come in 1/10000 (the statement's unit fields).
 QString Statement(const QString &quantity, const QString &cost, const QString &where)
 {
     return QStringLiteral("select a.itemid as itemid, c.alias as Itemalias, c.itemname as itemname, "
@@ -40,7 +40,6 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcSummaryState>
     report.Statement = [issues, state](const TReportContext &context) {
         return InvEtcSummaryStatement(issues, context.Conditions, state->InoutType);
     };
-    report.UnitFields = InvEtcSummaryUnitFields();
     report.WholeNumberFields = {QStringLiteral("supplyprice")};
     report.Subtotals.SummedFields = {QStringLiteral("Quantity"), QStringLiteral("SupplyPrice"),
                                      QStringLiteral("tax"), QStringLiteral("price"), QStringLiteral("Cost")};
@@ -68,13 +67,7 @@ TReportDescriptor Common(bool issues, const std::shared_ptr<TInvEtcSummaryState>
 
 } // namespace
 
-QStringList InvEtcSummaryUnitFields()
-{
-    return {QStringLiteral("supplyprice"), QStringLiteral("tax"), QStringLiteral("price"),
-            QStringLiteral("cost")};
-}
-
-QString InvEtcSummaryStatement(bool issues, const TReportConditions &conditions, const QString &inoutType)
+TReportSql InvEtcSummaryStatement(bool issues, const TReportConditions &conditions, const QString &inoutType)
 {
     const QString returns = InvEtcKindNames(issues).first();
     QString sql;
@@ -94,12 +87,14 @@ QString InvEtcSummaryStatement(bool issues, const TReportConditions &conditions,
     TSQLStatement kind;
     kind.AddLine(QStringLiteral("and (a.invtype2=:kind:) "));
     kind.SetString(QStringLiteral(":kind:"), inoutType);
-    return sql +
-           MakeConditionSql(conditions,
-                            {QStringLiteral("a.transactdate"), QStringLiteral("c"), QString(), QString()}) +
-           kind.GetText() +
-           QStringLiteral("group by a.itemid, c.alias, c.itemname, c.subitemname, c.shortname, c.stockunit, "
-                          "a.invtype2 order by c.alias, c.subitemname, c.shortname ");
+    return {sql +
+                MakeConditionSql(conditions, {QStringLiteral("a.transactdate"), QStringLiteral("c"),
+                                              QString(), QString()}) +
+                kind.GetText() +
+                QStringLiteral("group by a.itemid, c.alias, c.itemname, c.subitemname, c.shortname, "
+                               "c.stockunit, a.invtype2 order by c.alias, c.subitemname, c.shortname "),
+            {QStringLiteral("supplyprice"), QStringLiteral("tax"), QStringLiteral("price"),
+             QStringLiteral("cost")}};
 }
 
 TReportDescriptor InvEtcInSummaryReport(const std::shared_ptr<TInvEtcSummaryState> &state)

@@ -17,9 +17,8 @@ struct TInvEtcSummaryState
     QString InoutType;
 };
 
-// Its money fields come as whole counts of 1/10000: InvEtcSummaryUnitFields.
-QString InvEtcSummaryStatement(bool issues, const TReportConditions &conditions, const QString &inoutType);
-QStringList InvEtcSummaryUnitFields();
+// Its money fields come as whole counts of 1/10000, named among its unit fields.
+TReportSql InvEtcSummaryStatement(bool issues, const TReportConditions &conditions, const QString &inoutType);
 
 // The reports as the frame shows them; the window holds the kind (the filter dialog is set by it).
 TReportDescriptor InvEtcInSummaryReport(const std::shared_ptr<TInvEtcSummaryState> &state);

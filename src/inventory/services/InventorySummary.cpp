@@ -142,9 +142,9 @@ TReportDescriptor InventorySummaryReport(const std::shared_ptr<TInventorySummary
         // The stock before and after the period and the movements within it from one state of the books.
         const TReadTransaction snapshot;
         FillStockAtTable(context.Conditions);
-        table.Load(InventorySummaryStatement(context.Conditions, state->DisplayFilter, context.SortField,
-                                             context.SortAscending),
-                   {QStringLiteral("p1")});
+        table.Load({InventorySummaryStatement(context.Conditions, state->DisplayFilter, context.SortField,
+                                              context.SortAscending),
+                    {QStringLiteral("p1")}});
     };
     report.SortClause = &InventorySummaryOrder;
     report.Subtotals.SummedFields = {QStringLiteral("q0"), QStringLiteral("qin"), QStringLiteral("qout"),

@@ -44,8 +44,8 @@ TReportDescriptor InventoryTrackReport()
         {QStringLiteral("InChargeName"), QStringLiteral("담당자명"), 128, true},
         {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
     };
-    report.Statement = [](const TReportContext &context) {
-        return InventoryTrackStatement(context.Conditions);
+    report.Statement = [](const TReportContext &context) -> TReportSql {
+        return {InventoryTrackStatement(context.Conditions)};
     };
     report.FixUpRows = [](TReportTable &table) {
         MarkStockRows(table, QStringLiteral("(이월처리)"), QStringLiteral("(재고조정)"));

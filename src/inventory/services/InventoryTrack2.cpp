@@ -29,7 +29,7 @@ void FillInventoryTrack2(TReportTable &table, const TReportConditions &condition
 {
     // The movements and the stock carried before them from one state of the books.
     const TReadTransaction snapshot;
-    table.Load(InventoryTrack2Statement(conditions));
+    table.Load({InventoryTrack2Statement(conditions)});
     try {
         const int moves = table.FieldCount();
         // How many movements up to the row still wait for their cost: the remaining value is not known.

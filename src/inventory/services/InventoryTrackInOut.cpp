@@ -114,8 +114,8 @@ TReportDescriptor InventoryTrackInReport()
         {QStringLiteral("InChargeName"), QStringLiteral("입고담당"), 128, true},
         {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
     };
-    report.Statement = [](const TReportContext &context) {
-        return InventoryTrackInStatement(context.Conditions);
+    report.Statement = [](const TReportContext &context) -> TReportSql {
+        return {InventoryTrackInStatement(context.Conditions)};
     };
     // Adjustment rows keep an empty partner here.
     report.FixUpRows = [](TReportTable &table) {
@@ -151,8 +151,8 @@ TReportDescriptor InventoryTrackOutReport()
         {QStringLiteral("saletype"), QStringLiteral("출고형태"), 64, true},
         {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
     };
-    report.Statement = [](const TReportContext &context) {
-        return InventoryTrackOutStatement(context.Conditions);
+    report.Statement = [](const TReportContext &context) -> TReportSql {
+        return {InventoryTrackOutStatement(context.Conditions)};
     };
     report.FixUpRows = [](TReportTable &table) {
         MarkStockRows(table, QStringLiteral("(이월처리)"), QStringLiteral("(재고조정)"));

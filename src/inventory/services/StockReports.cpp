@@ -194,7 +194,7 @@ QHash<int, TStockAt> StockAt(const QDate &date, bool through)
                    .arg(through ? QStringLiteral("<=") : QStringLiteral("<")));
     st.SetString(QStringLiteral(":date:"), ymd);
     TReportTable pending;
-    pending.Load(st.GetText());
+    pending.Load({st.GetText()});
     for (int row = 0; row < pending.RowCount(); ++row)
         stock[int(pending.Integer(row, 0))].Pending = pending.Integer(row, 1);
     return stock;

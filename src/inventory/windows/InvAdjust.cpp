@@ -126,7 +126,7 @@ TfrmInvAdjust::~TfrmInvAdjust() = default;
 void TfrmInvAdjust::OpenData(const QDate &current)
 {
     try {
-        Data->Load(QStringLiteral("select * from invadjust\norder by transactdate"));
+        Data->Load({QStringLiteral("select * from invadjust\norder by transactdate")});
     } catch (const EDatabaseError &e) {
         TDialogs::MessageBox(QStringLiteral("자료를 읽는 중 오류가 발생하였습니다.\n\n%1").arg(e.Message()),
                              Caption, TDialogs::Warning);

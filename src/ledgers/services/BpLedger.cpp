@@ -139,14 +139,14 @@ void FillBpLedger(TReportTable &table, const TReportConditions &conditions, bool
     table.SetFigure(row, fBalance, receivable - debt);
 
     TReportTable ledger;
-    ledger.Load(LedgerStatement(conditions));
+    ledger.Load({LedgerStatement(conditions)});
     const auto field = [&ledger](const char *name) { return ledger.FieldIndex(QLatin1String(name)); };
     const int date = field("transactdate"), id = field("transactid"), recvC = field("receivablec"),
               recvD = field("receivabled"), debtD = field("debtd"), debtC = field("debtc"),
               remark = field("remark"), kind = field("transacttype");
     TVoucherLines voucherLines;
     if (detail)
-        voucherLines.Load(ItemLinesStatement(conditions));
+        voucherLines.Load({ItemLinesStatement(conditions)});
     const TReportTable &lines = voucherLines.Table();
     const auto lineField = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
 

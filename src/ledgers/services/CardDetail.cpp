@@ -6,6 +6,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/Options.h"
+#include "services/ReportTable.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QString CardDetailStatement(const TReportConditions &conditions, const TCardRang
                        "a.transactdate <= :to:) and coalesce((select %1 from receivepay2 a where "
                        "a.accname = '카드채권' and a.refid = b.pkid and a.transactdate < :from:), 0) "
                        "<> 0 ")
-            .arg(AmountSql(QStringLiteral("sum(a.dr - a.cr)"))));
+            .arg(AmountSignSql(FigureSumSql(QStringLiteral("a.dr - a.cr")))));
     st.AddLine(cards);
     st.AddLine(QStringLiteral("order by cardalias, transactdate, transactid, postingid "));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
@@ -59,7 +60,7 @@ void FillCardDetail(TReportTable &table, const TReportConditions &conditions, co
                     bool cardTotals, bool runningTotals)
 {
     TReportTable postings;
-    postings.Load(CardDetailStatement(conditions, range));
+    postings.Load({CardDetailStatement(conditions, range)});
 
     using K = TReportFieldKind;
     table.SetFields(

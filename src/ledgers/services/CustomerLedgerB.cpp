@@ -105,14 +105,14 @@ void FillCustomerLedgerB(TReportTable &table, const TReportConditions &condition
     out.SetFigure(row, fBalance, openingSum);
 
     TReportTable ledger;
-    ledger.Load(LedgerStatement(conditions));
+    ledger.Load({LedgerStatement(conditions)});
     const auto field = [&ledger](const char *name) { return ledger.FieldIndex(QLatin1String(name)); };
     const int date = field("transactdate"), id = field("transactid"), inc = field("receivablec"),
               dec = field("receivabled"), remark = field("remark"), kind = field("transacttype"),
               supply = field("supplyprice"), tax = field("tax"), discount = field("discount"),
               cost = field("salecost"), cardFee = field("cardfee"), balance = field("amountbalance");
     TVoucherLines voucherLines;
-    voucherLines.Load(ItemLinesStatement(conditions));
+    voucherLines.Load({ItemLinesStatement(conditions)});
     const TReportTable &lines = voucherLines.Table();
     const auto at = [&lines](const char *name) { return lines.FieldIndex(QLatin1String(name)); };
 

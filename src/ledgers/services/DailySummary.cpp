@@ -4,6 +4,7 @@
 #include "ledgers/services/OverallSummary.h"
 #include "services/Common.h"
 #include "services/MonthTotals.h"
+#include "services/ReportTable.h"
 
 #include <QStringList>
 
@@ -14,8 +15,8 @@ QList<TDailyVoucher> Vouchers(int type, const QDate &day)
 {
     TSQLStatement st;
     st.AddLine(QStringLiteral("select t.pkid, coalesce(b.shortname, ''), t.amount,"));
-    st.AddLine(
-        QStringLiteral("  coalesce((select sum(p.amount) from payment p where p.transactid = t.pkid), 0),"));
+    st.AddLine(QStringLiteral("  (select %1 from payment p where p.transactid = t.pkid),")
+                   .arg(FigureSumSql(QStringLiteral("p.amount"))));
     st.AddLine(QStringLiteral("  coalesce(t.remark, '')"));
     st.AddLine(QStringLiteral("from transactlog t left join busipart b on b.pkid = t.busipartid"));
     st.AddLine(QStringLiteral("where t.transacttype = :t: and t.entered = :d:"));
@@ -29,7 +30,7 @@ QList<TDailyVoucher> Vouchers(int type, const QDate &day)
         v.PKId = q->value(0).toLongLong();
         v.ShortName = q->value(1).toString();
         v.Amount = Currency::fromVariant(q->value(2));
-        v.Paid = Currency::fromVariant(q->value(3));
+        v.Paid = FigureSumValue(q->value(3));
         v.Remark = q->value(4).toString();
         list << v;
     }
@@ -43,7 +44,7 @@ QList<TDailyAccount> Accounts(int inoutType, const QDate &day, bool byRemark)
     TSQLStatement st;
     const QString remark = byRemark ? QStringLiteral("coalesce(t.remark, '')") : QStringLiteral("''");
     st.AddLine(QStringLiteral("select coalesce(a.name, ''), ") + remark +
-               QStringLiteral(" as rem, sum(i.amount) as amt"));
+               QStringLiteral(" as rem, %1 as amt").arg(FigureSumSql(QStringLiteral("i.amount"))));
     st.AddLine(QStringLiteral("from inout i join inoutaccount a on a.pkid = i.inoutaccountid"));
     st.AddLine(QStringLiteral("  left join transactlog t on t.pkid = i.transactid"));
     st.AddLine(QStringLiteral("where a.inouttype = :k: and i.transactdate = :d:"));
@@ -54,8 +55,7 @@ QList<TDailyAccount> Accounts(int inoutType, const QDate &day, bool byRemark)
     QList<TDailyAccount> list;
     const auto q = OpenDataSet(st.GetText());
     while (NextRow(*q))
-        list << TDailyAccount{q->value(0).toString(), Currency::fromVariant(q->value(2)),
-                              q->value(1).toString()};
+        list << TDailyAccount{q->value(0).toString(), FigureSumValue(q->value(2)), q->value(1).toString()};
     return list;
 }
 
@@ -77,8 +77,8 @@ QList<TDailyBank> Banks(const QDate &day)
     st.AddLine(QStringLiteral("from (%1) k join bankbook a on a.pkid = k.bankbookid")
                    .arg(MonthTotals::BankBalancesSql(ymd, true)));
     // The day's lines read by their date, each counted for the accounts it names.
-    st.AddLine(QStringLiteral("left join (select a.pkid as bankbookid, sum(") + in +
-               QStringLiteral(") as intoday, sum(") + out + QStringLiteral(") as outtoday"));
+    st.AddLine(QStringLiteral("left join (select a.pkid as bankbookid, %1 as intoday, %2 as outtoday")
+                   .arg(FigureSumSql(in), FigureSumSql(out)));
     st.AddLine(
         QStringLiteral("  from payment b cross join bankbook a on (b.refid = a.pkid or b.refid2 = a.pkid)"));
     st.AddLine(QStringLiteral("  where b.transacttype between 211 and 215 and b.transactdate = :d:"));
@@ -91,9 +91,9 @@ QList<TDailyBank> Banks(const QDate &day)
         TDailyBank bank;
         bank.BankName = q->value(0).toString();
         bank.AccountNumber = q->value(1).toString();
-        bank.Balance = Currency::fromVariant(q->value(2));
-        bank.InToday = Currency::fromVariant(q->value(3));
-        bank.OutToday = Currency::fromVariant(q->value(4));
+        bank.Balance = FigureSumValue(q->value(2));
+        bank.InToday = FigureSumValue(q->value(3));
+        bank.OutToday = FigureSumValue(q->value(4));
         list << bank;
     }
     return list;

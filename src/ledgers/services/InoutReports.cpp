@@ -71,18 +71,19 @@ QString InoutDetailStatement(const TReportConditions &conditions, const TInoutCo
            refs.GetText() + QStringLiteral("order by a.transactdate, a.transactid ");
 }
 
-QString InoutSummaryStatement(const TReportConditions &conditions, const TInoutConditions &inout)
+TReportSql InoutSummaryStatement(const TReportConditions &conditions, const TInoutConditions &inout)
 {
     // The item table is "b" in the shared condition; here it is the left side of the join.
     QString where = ItemConditionSql(conditions, inout, QStringLiteral("l.transactdate"));
     const QString amount = FigureSumSql(QStringLiteral("l.amount"));
-    return QStringLiteral("select b.pkid, b.alias, b.groupname, b.name, %1 as amount "
-                          "from inoutaccount b left join inout l on b.pkid=l.inoutaccountid where (0=0) ")
-               .arg(amount) +
-           where +
-           QStringLiteral("group by b.pkid, b.alias, b.groupname, b.name, b.acct having %1 <> 0 "
-                          "order by b.alias, b.groupname, b.name ")
-               .arg(amount);
+    return {QStringLiteral("select b.pkid, b.alias, b.groupname, b.name, %1 as amount "
+                           "from inoutaccount b left join inout l on b.pkid=l.inoutaccountid where (0=0) ")
+                    .arg(amount) +
+                where +
+                QStringLiteral("group by b.pkid, b.alias, b.groupname, b.name, b.acct having %1 <> 0 "
+                               "order by b.alias, b.groupname, b.name ")
+                    .arg(amount),
+            {QStringLiteral("amount")}};
 }
 
 QString InoutAcctLabel(const TInoutConditions &inout)
@@ -146,8 +147,8 @@ TReportDescriptor InoutDetailReport(const std::shared_ptr<TInoutConditions> &ino
         {QStringLiteral("Remark"), QStringLiteral("적요"), 64, true},
         {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, true},
     };
-    report.Statement = [inout](const TReportContext &context) {
-        return InoutDetailStatement(context.Conditions, *inout);
+    report.Statement = [inout](const TReportContext &context) -> TReportSql {
+        return {InoutDetailStatement(context.Conditions, *inout)};
     };
     report.WholeNumberFields = {QStringLiteral("Expense"), QStringLiteral("Income")};
     report.Subtotals.SummedFields = {QStringLiteral("Expense"), QStringLiteral("Income")};
@@ -179,7 +180,6 @@ TReportDescriptor InoutSummaryReport(const std::shared_ptr<TInoutConditions> &in
     report.Statement = [inout](const TReportContext &context) {
         return InoutSummaryStatement(context.Conditions, *inout);
     };
-    report.UnitFields = {QStringLiteral("amount")};
     report.WholeNumberFields = {QStringLiteral("Amount")};
     report.Subtotals.SummedFields = {QStringLiteral("Amount")};
     report.Subtotals.MarkerField = QStringLiteral("Name");

@@ -30,7 +30,7 @@ QString RefBound(const TReceivePayEtcRef &ref, bool withName = true);
 QString InoutDetailStatement(const TReportConditions &conditions, const TInoutConditions &inout);
 // One row per item with a non-zero total of its lines in the period, in code order; the total "amount" in
 // whole 1/10000.
-QString InoutSummaryStatement(const TReportConditions &conditions, const TInoutConditions &inout);
+TReportSql InoutSummaryStatement(const TReportConditions &conditions, const TInoutConditions &inout);
 
 // The header labels: the kind (with the group), the item range, the related-party range.
 QString InoutAcctLabel(const TInoutConditions &inout);

@@ -34,7 +34,7 @@ void AddVoucherCharges(const TReportTable &ledger, int row, const std::array<int
 void TVoucherLines::Load(const QString &sql)
 {
     m_rows.clear();
-    m_table.Load(sql);
+    m_table.Load({sql});
     const int id = m_table.FieldIndex(QStringLiteral("transactid"));
     for (int row = 0; row < m_table.RowCount(); ++row) {
         auto &range = m_rows[m_table.Integer(row, id)];

@@ -70,16 +70,16 @@ QString CashSummary(int voucherType, const QString &partner, const QString &inou
 void FillCashTrack(TReportTable &table, const TReportConditions &conditions)
 {
     TReportTable lines;
-    lines.Load(QStringLiteral("select a.transactdate, a.transactid, a.pkid, a.transacttype, a.amount, "
-                              "b.transacttype as trstype, d.shortname, "
-                              "case when b.transacttype = 50 then e.name else '' end as inoutname, b.remark "
-                              "from payment a left join transactlog b on b.pkid = a.transactid "
-                              "left join inout c on c.transactid = b.pkid "
-                              "left join inoutaccount e on e.pkid = c.inoutaccountid "
-                              "left join busipart d on d.pkid = b.busipartid "
-                              "where (a.transacttype in (201, 202) or "
-                              "(a.transacttype in (211, 212) and a.transactid > 0)) ") +
-               PeriodSql(conditions) + QStringLiteral("order by a.transactdate, a.transactid, a.pkid "));
+    lines.Load({QStringLiteral("select a.transactdate, a.transactid, a.pkid, a.transacttype, a.amount, "
+                               "b.transacttype as trstype, d.shortname, "
+                               "case when b.transacttype = 50 then e.name else '' end as inoutname, b.remark "
+                               "from payment a left join transactlog b on b.pkid = a.transactid "
+                               "left join inout c on c.transactid = b.pkid "
+                               "left join inoutaccount e on e.pkid = c.inoutaccountid "
+                               "left join busipart d on d.pkid = b.busipartid "
+                               "where (a.transacttype in (201, 202) or "
+                               "(a.transacttype in (211, 212) and a.transactid > 0)) ") +
+                PeriodSql(conditions) + QStringLiteral("order by a.transactdate, a.transactid, a.pkid ")});
     Currency balance = CashBalanceBefore(conditions.DateFrom);
 
     using K = TReportFieldKind;
@@ -192,21 +192,21 @@ void FillBankbookTrack(TReportTable &table, const TReportConditions &conditions,
     account.AddLine(QStringLiteral("and (+a.refid = :id: or +a.refid2 = :id:) "));
     account.SetInt64(QStringLiteral(":id:"), bankbook.PKId);
     TReportTable lines;
-    lines.Load(QStringLiteral("select a.transactid, a.transactdate, a.transacttype, a.refid, "
-                              "f.bankname || ' ' || f.accountnumber as refidtext, a.refid2, "
-                              "g.bankname || ' ' || g.accountnumber as refid2text, a.opposite, a.amount, "
-                              "b.transacttype as trstype, d.shortname, h.fullname, "
-                              "case when b.transacttype = 50 then e.name else '' end as inoutname "
-                              "from payment a left join bankbook f on f.pkid = a.refid "
-                              "left join bankbook g on g.pkid = a.refid2 "
-                              "left join transactlog b on b.pkid = a.transactid "
-                              "left join inout c on c.transactid = b.pkid "
-                              "left join inoutaccount e on e.pkid = c.inoutaccountid "
-                              "left join busipart d on d.pkid = b.busipartid "
-                              "left join employee h on h.pkid = b.inchargeid "
-                              "where a.transacttype between 211 and 215 ") +
-               PeriodSql(conditions) + account.GetText() +
-               QStringLiteral("order by a.transactdate, a.transactid, a.pkid"));
+    lines.Load({QStringLiteral("select a.transactid, a.transactdate, a.transacttype, a.refid, "
+                               "f.bankname || ' ' || f.accountnumber as refidtext, a.refid2, "
+                               "g.bankname || ' ' || g.accountnumber as refid2text, a.opposite, a.amount, "
+                               "b.transacttype as trstype, d.shortname, h.fullname, "
+                               "case when b.transacttype = 50 then e.name else '' end as inoutname "
+                               "from payment a left join bankbook f on f.pkid = a.refid "
+                               "left join bankbook g on g.pkid = a.refid2 "
+                               "left join transactlog b on b.pkid = a.transactid "
+                               "left join inout c on c.transactid = b.pkid "
+                               "left join inoutaccount e on e.pkid = c.inoutaccountid "
+                               "left join busipart d on d.pkid = b.busipartid "
+                               "left join employee h on h.pkid = b.inchargeid "
+                               "where a.transacttype between 211 and 215 ") +
+                PeriodSql(conditions) + account.GetText() +
+                QStringLiteral("order by a.transactdate, a.transactid, a.pkid")});
 
     int row = table.AppendRow();
     table.SetFigure(row, Balance, balance);
@@ -335,7 +335,7 @@ TReportDescriptor BankbookTrackReport(const std::shared_ptr<TBankbookRecord> &ba
     return report;
 }
 
-QString BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range)
+TReportSql BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range)
 {
     TSQLStatement st;
     st.AddLine(
@@ -356,7 +356,7 @@ QString BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range)
         to.SetString(QStringLiteral(":alias:"), range.To.Alias);
         sql += to.GetText();
     }
-    return sql + QStringLiteral("order by d.pkid");
+    return {sql + QStringLiteral("order by d.pkid"), {QStringLiteral("accountbalance")}};
 }
 
 TReportDescriptor BankbookSummaryReport(const std::shared_ptr<TBankbookRange> &range)

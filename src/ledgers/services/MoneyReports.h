@@ -36,5 +36,5 @@ struct TBankbookRange
 };
 
 // Every account with a bank line up to the date, with its balance; the range compares account codes.
-QString BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range);
+TReportSql BankbookSummaryStatement(const QDate &asOf, const TBankbookRange &range);
 TReportDescriptor BankbookSummaryReport(const std::shared_ptr<TBankbookRange> &range);

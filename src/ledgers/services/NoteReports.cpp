@@ -183,8 +183,8 @@ TReportDescriptor NoteDetailReport(const std::shared_ptr<bool> &selfPublished)
         {QStringLiteral("TransferTo"), QStringLiteral("지급한 곳"), 128, true},
         {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 64, false},
     };
-    report.Statement = [selfPublished](const TReportContext &context) {
-        return NoteDetailStatement(context.Conditions, *selfPublished);
+    report.Statement = [selfPublished](const TReportContext &context) -> TReportSql {
+        return {NoteDetailStatement(context.Conditions, *selfPublished)};
     };
     report.WholeNumberFields = {QStringLiteral("transactid"), QStringLiteral("noteid"),
                                 QStringLiteral("amount")};
@@ -215,8 +215,8 @@ TReportDescriptor NoteDueReport(const std::shared_ptr<bool> &selfPublished)
         {QStringLiteral("Payer"), QStringLiteral("지급인(지)"), 128, true},
         {QStringLiteral("status"), QStringLiteral("상태"), 48, true},
     };
-    report.Statement = [selfPublished](const TReportContext &context) {
-        return NoteDueStatement(context.Conditions, *selfPublished);
+    report.Statement = [selfPublished](const TReportContext &context) -> TReportSql {
+        return {NoteDueStatement(context.Conditions, *selfPublished)};
     };
     report.FixUpRows = &SetNoteStatuses;
     report.WholeNumberFields = {QStringLiteral("noteid"), QStringLiteral("amount")};
@@ -251,8 +251,8 @@ TReportDescriptor NotesByPartnerReport(bool payable)
                                         true}
                        << TReportColumn{QStringLiteral("TransferTo"), QStringLiteral("배서양도처"), 128,
                                         true};
-    report.Statement = [payable](const TReportContext &context) {
-        return NotesByPartnerStatement(context.Conditions, payable);
+    report.Statement = [payable](const TReportContext &context) -> TReportSql {
+        return {NotesByPartnerStatement(context.Conditions, payable)};
     };
     report.WholeNumberFields = {QStringLiteral("busipartid"), QStringLiteral("noteid"),
                                 QStringLiteral("amount")};

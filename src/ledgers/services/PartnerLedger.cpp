@@ -186,7 +186,7 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
     table.SetFigure(row, f.Balance, Rounded(side, openingSum));
 
     TReportTable ledger;
-    ledger.Load(LedgerStatement(side, conditions));
+    ledger.Load({LedgerStatement(side, conditions)});
     const auto field = [&ledger](const QString &name) { return ledger.FieldIndex(name); };
     const int date = field(QStringLiteral("transactdate"));
     const int id = field(QStringLiteral("transactid"));
@@ -201,7 +201,7 @@ void FillPartnerLedger(TReportTable &table, TLedgerSide which, const TReportCond
     const int cardFee = field(QStringLiteral("cardfee"));
     const int balance = field(QStringLiteral("amountbalance"));
     TVoucherLines voucherLines;
-    voucherLines.Load(ItemLinesStatement(side, conditions));
+    voucherLines.Load({ItemLinesStatement(side, conditions)});
     const TReportTable &lines = voucherLines.Table();
 
     const auto detail = [&](const QString &text, Currency amount) {

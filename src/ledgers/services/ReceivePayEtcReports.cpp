@@ -123,7 +123,7 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
     }
     // In whole 1/10000; NULL when the account has no row before.
     const auto query = OpenDataSet(st.GetText());
-    return NextRow(*query) ? Currency::fromRaw(query->value(0).toLongLong()) : Currency();
+    return NextRow(*query) ? FigureSumValue(query->value(0)) : Currency();
 }
 
 QString ReceivePayEtcStatement(const TReportConditions &conditions, const TReceivePayEtcConditions &etc)
@@ -140,24 +140,25 @@ QString ReceivePayEtcStatement(const TReportConditions &conditions, const TRecei
            QStringLiteral("order by a.reftype, a.accname, a.transactdate, a.transactid ");
 }
 
-QString ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
-                                      const TReceivePayEtcConditions &etc)
+TReportSql ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
+                                         const TReceivePayEtcConditions &etc)
 {
     const QString dr = FigureSumSql(QStringLiteral("a.dr"));
     const QString cr = FigureSumSql(QStringLiteral("a.cr"));
-    return QStringLiteral("select a.accname, a.RefType, a.RefId, a.RefName, %1 as dr, %2 as cr, "
-                          "%1-%2 as bal from ")
-               .arg(dr, cr) +
-           PostingView + QStringLiteral("where (a.acctype in (1,2)) ") + ConditionSql(conditions, etc) +
-           QStringLiteral(
-               "group by a.accname, a.reftype, a.refid, a.refname order by a.accname, a.reftype, a.refid ");
+    return {QStringLiteral("select a.accname, a.RefType, a.RefId, a.RefName, %1 as dr, %2 as cr, "
+                           "%1-%2 as bal from ")
+                    .arg(dr, cr) +
+                PostingView + QStringLiteral("where (a.acctype in (1,2)) ") + ConditionSql(conditions, etc) +
+                QStringLiteral("group by a.accname, a.reftype, a.refid, a.refname order by a.accname, "
+                               "a.reftype, a.refid "),
+            {QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal")}};
 }
 
 void FillReceivePayEtc(TReportTable &table, const TReportConditions &conditions,
                        const TReceivePayEtcConditions &etc, bool showAccTotal, bool showTotal)
 {
     TReportTable rows;
-    rows.Load(ReceivePayEtcStatement(conditions, etc));
+    rows.Load({ReceivePayEtcStatement(conditions, etc)});
     TReportTable out;
     TRowWriter writer(out, rows);
     const int accField = rows.FieldIndex(QStringLiteral("accname"));
@@ -208,8 +209,7 @@ void FillReceivePayEtcSummary(TReportTable &table, const TReportConditions &cond
                               const TReceivePayEtcConditions &etc, bool showAccTotal, bool showTotal)
 {
     TReportTable rows;
-    rows.Load(ReceivePayEtcSummaryStatement(conditions, etc),
-              {QStringLiteral("dr"), QStringLiteral("cr"), QStringLiteral("bal")});
+    rows.Load(ReceivePayEtcSummaryStatement(conditions, etc));
     TReportTable out;
     TRowWriter writer(out, rows);
     const int accField = rows.FieldIndex(QStringLiteral("accname"));

@@ -28,8 +28,8 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
 // The postings with their party's current code and name, in kind, account, date and voucher order.
 QString ReceivePayEtcStatement(const TReportConditions &conditions, const TReceivePayEtcConditions &etc);
 // One row per account and party of the period, in account order; its sums dr, cr and bal in whole 1/10000.
-QString ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
-                                      const TReceivePayEtcConditions &etc);
+TReportSql ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
+                                         const TReceivePayEtcConditions &etc);
 
 // The detail's rows: each run of an account opened by "(전일이월)" with its opening balance, every posting
 // with its account's balance after it, the account's "(합계)" (when showAccTotal) and at the end "(누계)"

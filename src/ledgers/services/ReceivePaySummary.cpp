@@ -84,8 +84,8 @@ QString ReceivePayDetailOrder(const QString &sortField, bool ascending)
     return QStringLiteral("order by %1%2").arg(field, ascending ? QString() : QStringLiteral(" desc"));
 }
 
-QString ReceivePaySummaryStatement(const TReportConditions &conditions, int displayFilter,
-                                   const QString &sortField, bool ascending)
+TReportSql ReceivePaySummaryStatement(const TReportConditions &conditions, int displayFilter,
+                                      const QString &sortField, bool ascending)
 {
     static const QStringList Tests = {QString(), QStringLiteral("= 0"), QStringLiteral("<> 0"),
                                       QStringLiteral("> 0"), QStringLiteral("< 0")};
@@ -105,20 +105,21 @@ QString ReceivePaySummaryStatement(const TReportConditions &conditions, int disp
                   PartnerRangeSql(conditions, QStringLiteral("b.alias")) +
                   QStringLiteral(") where lastdate is not null ");
     if (filter > 0)
-        sql += QStringLiteral("and %1 %2 ").arg(AmountSql(QStringLiteral("bal")), Tests.at(filter));
+        sql += QStringLiteral("and %1 %2 ").arg(AmountSignSql(QStringLiteral("bal")), Tests.at(filter));
     // Partners tie in the order of their keys, as they came grouped by partner.
     const QString order = ReceivePaySummaryOrder(sortField, ascending);
-    return sql + QLatin1Char('\n') +
-           (order.isEmpty() ? QStringLiteral("order by 1") : order + QStringLiteral(", 1"));
+    return {sql + QLatin1Char('\n') +
+                (order.isEmpty() ? QStringLiteral("order by 1") : order + QStringLiteral(", 1")),
+            {QStringLiteral("Receivable"), QStringLiteral("Payable"), QStringLiteral("bal")}};
 }
 
-QString ReceivePayDetailStatement(const TReportConditions &conditions, int displayFilter,
-                                  const QString &sortField, bool ascending)
+TReportSql ReceivePayDetailStatement(const TReportConditions &conditions, int displayFilter,
+                                     const QString &sortField, bool ascending)
 {
     static const QStringList Tests = {QString(), QStringLiteral("=0 "), QStringLiteral("<>0 "),
                                       QStringLiteral(">0 "), QStringLiteral("<0 ")};
     const int filter = FilterIndex(displayFilter);
-    const QString balance = AmountSql(QStringLiteral("b1"));
+    const QString balance = AmountSignSql(QStringLiteral("b1"));
     TSQLStatement st;
     st.AddLine(QStringLiteral("select bpid, bpalias, bpname, phonenumber, b1-r+p as b0, r, p, b1, "
                               "case when %1>0 then '(미수)' when %1<0 then '(미지급)' else '' end as rp "
@@ -130,8 +131,8 @@ QString ReceivePayDetailStatement(const TReportConditions &conditions, int displ
     st.AddLine(QStringLiteral("left join (select busipartid, %1 as sr, %2 as sp from "
                               "receivepay where transactdate>=:from: and transactdate<=:to: group by "
                               "busipartid) t1 on t1.busipartid=bp.pkid) ")
-                   .arg(FigureSumRealSql(QStringLiteral("receivablec-receivabled")),
-                        FigureSumRealSql(QStringLiteral("debtd-debtc"))));
+                   .arg(FigureSumSql(QStringLiteral("receivablec-receivabled")),
+                        FigureSumSql(QStringLiteral("debtd-debtc"))));
     st.AddLine(QStringLiteral("left join (select busipartid, credit - debt as sb from ("));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
@@ -140,7 +141,8 @@ QString ReceivePayDetailStatement(const TReportConditions &conditions, int displ
                   PartnerRangeSql(conditions, QStringLiteral("bp.alias")) + QStringLiteral(") x ");
     if (filter > 0)
         sql += QStringLiteral("where ") + balance + Tests.at(filter);
-    return sql + ReceivePayDetailOrder(sortField, ascending);
+    return {sql + ReceivePayDetailOrder(sortField, ascending),
+            {QStringLiteral("b0"), QStringLiteral("r"), QStringLiteral("p"), QStringLiteral("b1")}};
 }
 
 void FixUpReceivePaySummary(TReportTable &table)

@@ -22,11 +22,11 @@ QString ReceivePaySummaryOrder(const QString &sortField, bool ascending);
 QString ReceivePayDetailOrder(const QString &sortField, bool ascending);
 
 // The summary's statement; its as-of date is DateFrom. An unknown sort field keeps the database's order.
-QString ReceivePaySummaryStatement(const TReportConditions &conditions, int displayFilter,
-                                   const QString &sortField, bool ascending);
+TReportSql ReceivePaySummaryStatement(const TReportConditions &conditions, int displayFilter,
+                                      const QString &sortField, bool ascending);
 // The period detail's statement: every partner in the range, each amount 0 where it has no rows.
-QString ReceivePayDetailStatement(const TReportConditions &conditions, int displayFilter,
-                                  const QString &sortField, bool ascending);
+TReportSql ReceivePayDetailStatement(const TReportConditions &conditions, int displayFilter,
+                                     const QString &sortField, bool ascending);
 
 // The direction text of a negative balance replaces the query's "(미수)  ".
 void FixUpReceivePaySummary(TReportTable &table);

@@ -58,7 +58,7 @@ void FillTrsDetail(TReportTable &table, const TReportConditions &conditions, int
                     {K::Integer, K::Text, K::Text, K::Text, K::Text, K::Text, K::Integer, K::Text, K::Figure,
                      K::Text, K::Text, K::Text});
     TReportTable rows;
-    rows.Load(TrsDetailStatement(conditions, trsType));
+    rows.Load({TrsDetailStatement(conditions, trsType)});
     enum { Id, Entered, BpAlias, BpName, InAlias, InName, Type, TrsName, Amount, Remark, Kind, Account };
     qint64 previousId = 0;
     TReportRowCopy copy(table, rows);

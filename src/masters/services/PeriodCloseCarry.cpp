@@ -7,6 +7,7 @@
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/ReportTable.h"
 
 #include <vector>
 
@@ -20,6 +21,12 @@ QString Quoted(const QString &text)
 Currency Money(const QVariant &value)
 {
     return Currency::fromVariant(value);
+}
+
+// Sums over a period's rows run past what a double holds to 1/10000: they are taken as whole counts.
+QString Sum(const QString &expression)
+{
+    return FigureSumSql(expression);
 }
 
 Currency Rounded(Currency value)
@@ -188,14 +195,15 @@ TCarried CarryForwardReceivables(TPeriodCloseContext &context)
     {
         const auto query = context.Db.Open(
             QStringLiteral(
-                "select bp.pkid, coalesce(sum(rp.receivablec - rp.receivabled), 0), "
-                "coalesce(sum(rp.debtd - rp.debtc), 0) "
+                "select bp.pkid, %2, %3 "
                 "from src.busipart bp left join (select busipartid, receivablec, receivabled, debtd, "
                 "debtc from src.receivepay where transactdate <= %1) rp on bp.pkid = rp.busipartid "
                 "group by bp.pkid order by bp.pkid")
-                .arg(Quoted(context.CloseDate)));
+                .arg(Quoted(context.CloseDate), Sum(QStringLiteral("rp.receivablec - rp.receivabled")),
+                     Sum(QStringLiteral("rp.debtd - rp.debtc"))));
         while (NextRow(*query))
-            rows.push_back({query->value(0).toLongLong(), Money(query->value(1)), Money(query->value(2))});
+            rows.push_back({query->value(0).toLongLong(), FigureSumValue(query->value(1)),
+                            FigureSumValue(query->value(2))});
     }
     TCarried carried;
     const int count = int(rows.size());
@@ -230,16 +238,13 @@ TCarried CarryForwardReceivables(TPeriodCloseContext &context)
 
 Currency QueryCashBalance(TCompanyDataFile &db, const QString &date)
 {
-    return Money(
+    return FigureSumValue(
         db.Value(QStringLiteral(
-                     "select sum(case when transacttype = 201 then amount else 0 end - "
-                     "case when transacttype = 202 then amount else 0 end - "
-                     "case when transacttype = 211 then amount else 0 end + "
-                     "case when transacttype = 212 then amount else 0 end) "
-                     "from src.payment "
+                     "select %2 from src.payment "
                      "where (transacttype in (201, 202) or (transacttype in (211, 212) and transactid > 0)) "
                      "and transactdate <= %1")
-                     .arg(Quoted(date))));
+                     .arg(Quoted(date), Sum(QStringLiteral("case when transacttype in (201, 212) then amount "
+                                                           "else -amount end")))));
 }
 
 TCarried CarryForwardCash(TPeriodCloseContext &context)
@@ -264,18 +269,19 @@ TCarried CarryForwardBankAccounts(TPeriodCloseContext &context)
         const auto query = context.Db.Open(
             QStringLiteral(
                 "select c.pkid, c.amtin - c.amtout from ("
-                "select a.pkid, "
-                "sum(case when b.transacttype in (211, 213) then b.amount else 0 end) + "
-                "sum(case when b.transacttype = 215 and b.refid2 = a.pkid then b.amount else 0 end) as "
-                "amtin, "
-                "sum(case when b.transacttype in (212, 214) then b.amount else 0 end) + "
-                "sum(case when b.transacttype = 215 and b.refid = a.pkid then b.amount else 0 end) as amtout "
+                "select a.pkid, %2 + %3 as amtin, %4 + %5 as amtout "
                 "from src.bankbook a left join src.payment b on b.refid = a.pkid or b.refid2 = a.pkid "
                 "where b.transactdate <= %1 and b.transacttype in (211, 212, 213, 214, 215) "
                 "group by a.pkid) c inner join src.bankbook d on d.pkid = c.pkid order by c.pkid")
-                .arg(Quoted(context.CloseDate)));
+                .arg(Quoted(context.CloseDate),
+                     Sum(QStringLiteral("case when b.transacttype in (211, 213) then b.amount else 0 end")),
+                     Sum(QStringLiteral(
+                         "case when b.transacttype = 215 and b.refid2 = a.pkid then b.amount else 0 end")),
+                     Sum(QStringLiteral("case when b.transacttype in (212, 214) then b.amount else 0 end")),
+                     Sum(QStringLiteral(
+                         "case when b.transacttype = 215 and b.refid = a.pkid then b.amount else 0 end"))));
         while (NextRow(*query))
-            rows.emplace_back(query->value(0).toLongLong(), Money(query->value(1)));
+            rows.emplace_back(query->value(0).toLongLong(), FigureSumValue(query->value(1)));
     }
     TCarried carried;
     const int count = int(rows.size());
@@ -358,11 +364,11 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
         TLedgerRow ledger;
         ledger.AccName = issued ? QStringLiteral("지급어음") : QStringLiteral("받을어음");
         ledger.RefType = 4;
-        const Currency sum = Money(context.Db.Value(
-            QStringLiteral("select sum(%1) from src.receivepay2 where reftype = 4 and accname like %2 "
+        const Currency sum = FigureSumValue(context.Db.Value(
+            QStringLiteral("select %1 from src.receivepay2 where reftype = 4 and accname like %2 "
                            "and transactdate <= %3 and refid = 0")
-                .arg(issued ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr"), Quoted(ledger.AccName),
-                     closeDate)));
+                .arg(Sum(issued ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr")),
+                     Quoted(ledger.AccName), closeDate)));
         (issued ? ledger.Cr : ledger.Dr) = sum;
         ledger.AccType = issued ? 2 : 1;
         InsertLedger(context, ledger);
@@ -386,7 +392,7 @@ TCarried CarryForwardOtherBalances(TPeriodCloseContext &context)
         {
             const auto query = context.Db.Open(
                 QStringLiteral(
-                    "select accname, reftype, refid, refalias, refname, sum(%1) from ("
+                    "select accname, reftype, refid, refalias, refname, %1 from ("
                     "select a.accname, a.reftype, a.refid, "
                     "case a.reftype when 1 then b.alias when 2 then c.alias when 3 then d.alias else '' end "
                     "as refalias, "
@@ -398,7 +404,7 @@ TCarried CarryForwardOtherBalances(TPeriodCloseContext &context)
                     "where a.transactdate <= %2 and a.acctype = %3 and a.accname <> %4) "
                     "group by accname, reftype, refid, refalias, refname "
                     "order by accname, reftype, refid")
-                    .arg(payables ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr"),
+                    .arg(Sum(payables ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr")),
                          Quoted(context.CloseDate), payables ? QStringLiteral("2") : QStringLiteral("1"),
                          Quoted(payables ? QStringLiteral("지급어음") : QStringLiteral("받을어음"))));
             while (NextRow(*query)) {
@@ -408,7 +414,7 @@ TCarried CarryForwardOtherBalances(TPeriodCloseContext &context)
                 row.RefId = query->value(2).toLongLong();
                 row.RefAlias = query->value(3).toString();
                 row.RefName = query->value(4).toString();
-                (payables ? row.Cr : row.Dr) = Money(query->value(5));
+                (payables ? row.Cr : row.Dr) = FigureSumValue(query->value(5));
                 row.AccType = payables ? 2 : 1;
                 rows.push_back(row);
             }
@@ -443,8 +449,8 @@ TCarried Sums(TCompanyDataFile &db, const QString &sql)
     TCarried carried;
     if (NextRow(*query)) {
         carried.Rows = query->value(0).toInt();
-        carried.First = Money(query->value(1));
-        carried.Second = Money(query->value(2));
+        carried.First = FigureSumValue(query->value(1));
+        carried.Second = FigureSumValue(query->value(2));
     }
     return carried;
 }
@@ -453,37 +459,37 @@ TCarried Sums(TCompanyDataFile &db, const QString &sql)
 
 TCarried CarriedStockInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
-    return Sums(db, QStringLiteral("select count(distinct itemid), sum(quantityin), sum(stockvalue) "
+    return Sums(db, QStringLiteral("select count(distinct itemid), %2, %3 "
                                    "from main.inventorytrack where %1 and invtype = '이월'")
-                        .arg(CarriedRows(closeDate)));
+                        .arg(CarriedRows(closeDate), Sum(QStringLiteral("quantityin")),
+                             Sum(QStringLiteral("stockvalue"))));
 }
 
 TCarried CarriedReceivablesInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
-    return Sums(db, QStringLiteral("select count(distinct busipartid), sum(receivablec - receivabled), "
-                                   "sum(debtd - debtc) from main.receivepay where %1")
-                        .arg(CarriedRows(closeDate)));
+    return Sums(db, QStringLiteral("select count(distinct busipartid), %2, %3 from main.receivepay where %1")
+                        .arg(CarriedRows(closeDate), Sum(QStringLiteral("receivablec - receivabled")),
+                             Sum(QStringLiteral("debtd - debtc"))));
 }
 
 TCarried CarriedCashInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
-    return Sums(db, QStringLiteral(
-                        "select count(*), sum(amount), 0 from main.payment where %1 and transacttype = 201")
-                        .arg(CarriedRows(closeDate)));
+    return Sums(db, QStringLiteral("select count(*), %2, 0 from main.payment where %1 and transacttype = 201")
+                        .arg(CarriedRows(closeDate), Sum(QStringLiteral("amount"))));
 }
 
 TCarried CarriedBankAccountsInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
-    return Sums(db, QStringLiteral("select count(distinct refid), sum(amount), 0 from main.payment "
+    return Sums(db, QStringLiteral("select count(distinct refid), %2, 0 from main.payment "
                                    "where %1 and transacttype = 211")
-                        .arg(CarriedRows(closeDate)));
+                        .arg(CarriedRows(closeDate), Sum(QStringLiteral("amount"))));
 }
 
 TCarried CarriedNotesInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
-    TCarried carried =
-        Sums(db, QStringLiteral("select 0, sum(dr), sum(cr) from main.receivepay2 where %1 and %2")
-                     .arg(CarriedRows(closeDate), NoteLedger));
+    TCarried carried = Sums(db, QStringLiteral("select 0, %3, %4 from main.receivepay2 where %1 and %2")
+                                    .arg(CarriedRows(closeDate), NoteLedger, Sum(QStringLiteral("dr")),
+                                         Sum(QStringLiteral("cr"))));
     carried.Rows = db.Value(QStringLiteral("select count(distinct p.refid) from main.payment p "
                                            "inner join main.\"note\" n on n.pkid = p.refid "
                                            "where p.transactid = -1 and p.transactdate = %1 "
@@ -495,7 +501,7 @@ TCarried CarriedNotesInTarget(TCompanyDataFile &db, const QString &closeDate)
 
 TCarried CarriedOtherBalancesInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
-    return Sums(db,
-                QStringLiteral("select count(*), sum(dr), sum(cr) from main.receivepay2 where %1 and not %2")
-                    .arg(CarriedRows(closeDate), NoteLedger));
+    return Sums(db, QStringLiteral("select count(*), %3, %4 from main.receivepay2 where %1 and not %2")
+                        .arg(CarriedRows(closeDate), NoteLedger, Sum(QStringLiteral("dr")),
+                             Sum(QStringLiteral("cr"))));
 }

@@ -63,7 +63,7 @@ void TfrmLastPricesOfItems::Open(int partnerId)
 {
     try {
         m_partner->setText(PartnerName(partnerId));
-        Data->Load(Statement(partnerId));
+        Data->Load({Statement(partnerId)});
     } catch (const EDatabaseError &e) {
         TDialogs::MessageBox(e.Message(), m_caption, TDialogs::Critical);
     }

@@ -190,7 +190,7 @@ bool TfrmPriceReport::Build()
         });
         ShowConditionLabels();
         try {
-            BuildReportInSnapshot([this] { Data->Load(Statement()); });
+            BuildReportInSnapshot([this] { Data->Load({Statement()}); });
         } catch (const EDatabaseError &e) {
             failure = e.Message();
         }

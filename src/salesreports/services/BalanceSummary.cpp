@@ -29,9 +29,14 @@ const TSide DebtSide{
     QStringLiteral("purchase"),
     QStringLiteral("coalesce(p.partnerroll,'') <> '매출처' and coalesce(p.partnerroll,'') <> '고객' ")};
 
+// Every amount of the statement, in whole 1/10000.
+const QStringList AmountFields = {QStringLiteral("abefore"), QStringLiteral("supplyprice"),
+                                  QStringLiteral("tax"),     QStringLiteral("ainc"),
+                                  QStringLiteral("adec"),    QStringLiteral("aafter")};
+
 // The period's rows are found by their date: grouped by an expression, the partner's index offers no order
 // that would have the whole history read instead.
-QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
+TReportSql SummaryStatement(const TReportConditions &conditions, const TSide &side)
 {
     const QString from = DateToYmd(conditions.DateFrom);
     TSQLStatement st;
@@ -45,20 +50,21 @@ QString SummaryStatement(const TReportConditions &conditions, const TSide &side)
                        "from receivepay r left join %6 v on v.transactid = r.transactid "
                        "where r.transactdate >= :from: and r.transactdate <= :to: group by +r.busipartid) m "
                        "on m.busipartid = p.pkid ")
-            .arg(side.Partner, FigureSumRealSql(QStringLiteral("v.totalprice")),
-                 FigureSumRealSql(QStringLiteral("v.tax")), FigureSumRealSql(side.Increase),
-                 FigureSumRealSql(side.Decrease), side.VoucherTable));
+            .arg(side.Partner, FigureSumSql(QStringLiteral("v.totalprice")),
+                 FigureSumSql(QStringLiteral("v.tax")), FigureSumSql(side.Increase),
+                 FigureSumSql(side.Decrease), side.VoucherTable));
     st.AddLine(QStringLiteral("left join (select busipartid, %1 as abefore from (").arg(side.Before));
     st.SetString(QStringLiteral(":from:"), from);
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
     TReportConditions partners;
     partners.BpFrom = conditions.BpFrom;
     partners.BpTo = conditions.BpTo;
-    return st.GetText() + MonthTotals::PartnerBalancesSql(from, false) +
-           QStringLiteral(")) b on b.busipartid = p.pkid where ") + side.RoleFilter +
-           MakeConditionSql(partners, {QString(), QString(), QString(), QStringLiteral("p.alias")}) +
-           QStringLiteral(") where not (abefore = 0 and ainc = 0 and adec = 0) order by %1alias ")
-               .arg(side.Partner);
+    return {st.GetText() + MonthTotals::PartnerBalancesSql(from, false) +
+                QStringLiteral(")) b on b.busipartid = p.pkid where ") + side.RoleFilter +
+                MakeConditionSql(partners, {QString(), QString(), QString(), QStringLiteral("p.alias")}) +
+                QStringLiteral(") where not (abefore = 0 and ainc = 0 and adec = 0) order by %1alias ")
+                    .arg(side.Partner),
+            AmountFields};
 }
 
 TReportDescriptor SummaryReport(const TSide &side, const TPartnerTrack &track)
@@ -85,9 +91,7 @@ TReportDescriptor SummaryReport(const TSide &side, const TPartnerTrack &track)
     report.Statement = [side](const TReportContext &context) {
         return SummaryStatement(context.Conditions, side);
     };
-    report.WholeNumberFields = {QStringLiteral("abefore"), QStringLiteral("supplyprice"),
-                                QStringLiteral("tax"),     QStringLiteral("ainc"),
-                                QStringLiteral("adec"),    QStringLiteral("aafter")};
+    report.WholeNumberFields = AmountFields;
     report.Subtotals.SummedFields = report.WholeNumberFields;
     report.Subtotals.MarkerField = partner + QStringLiteral("Name");
     report.Subtotals.Levels = {RunningTotalLevel()};
@@ -112,12 +116,12 @@ TReportDescriptor SummaryReport(const TSide &side, const TPartnerTrack &track)
 
 } // namespace
 
-QString ReceivableSummaryStatement(const TReportConditions &conditions)
+TReportSql ReceivableSummaryStatement(const TReportConditions &conditions)
 {
     return SummaryStatement(conditions, ReceivableSide);
 }
 
-QString DebtSummaryStatement(const TReportConditions &conditions)
+TReportSql DebtSummaryStatement(const TReportConditions &conditions)
 {
     return SummaryStatement(conditions, DebtSide);
 }

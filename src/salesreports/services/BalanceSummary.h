@@ -12,8 +12,8 @@ inline constexpr int ReceivableSummaryCode = 40201;
 inline constexpr int DebtSummaryCode = 50201;
 
 // One statement: partners with neither a balance before the period nor a movement in it are left out.
-QString ReceivableSummaryStatement(const TReportConditions &conditions);
-QString DebtSummaryStatement(const TReportConditions &conditions);
+TReportSql ReceivableSummaryStatement(const TReportConditions &conditions);
+TReportSql DebtSummaryStatement(const TReportConditions &conditions);
 
 // Tracking opens the detail of the row's partner (0: the total row) for the period; the window supplies it.
 using TPartnerTrack = std::function<void(int partnerId)>;

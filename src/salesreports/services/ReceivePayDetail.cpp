@@ -88,7 +88,7 @@ QString DetailStatement(const TReportConditions &conditions, const TSide &side)
 
 void FillDetail(TReportTable &table, const TReportConditions &conditions, const TSide &side)
 {
-    table.Load(DetailStatement(conditions, side));
+    table.Load({DetailStatement(conditions, side)});
     // The kinds the report declares, also for a field whose first rows are NULL or that has no rows.
     const QList<std::pair<QString, TReportFieldKind>> fields = {
         {QStringLiteral("TransactDate"), TReportFieldKind::Text},

@@ -42,7 +42,7 @@ void SetAmount(TReportTable &table, int row, int field, Currency value)
 // after, so that no row is copied.
 void FillDetail(TReportTable &table, const QString &sql, const TDetailKind &kind, bool itemOnly)
 {
-    table.Load(sql);
+    table.Load({sql});
     const QStringList names = table.FieldNames();
     for (int f = 0; f < table.FieldCount(); ++f) {
         if (AmountFields.contains(names.at(f), Qt::CaseInsensitive))

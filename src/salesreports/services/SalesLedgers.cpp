@@ -37,7 +37,6 @@ TReportDescriptor LedgerReport(bool byPartner)
     report.Statement = [byPartner](const TReportContext &context) {
         return SalePurchaseStatement(context.Conditions, byPartner);
     };
-    report.UnitFields = AmountFields;
     report.WholeNumberFields = {QStringLiteral("receivablec"), QStringLiteral("receivabled"),
                                 QStringLiteral("debtd"), QStringLiteral("debtc")};
     report.Subtotals.SummedFields = report.WholeNumberFields;
@@ -73,7 +72,7 @@ TReportDescriptor LedgerReport(bool byPartner)
 
 } // namespace
 
-QString SalePurchaseStatement(const TReportConditions &conditions, bool byPartner)
+TReportSql SalePurchaseStatement(const TReportConditions &conditions, bool byPartner)
 {
     // The inner join with the vouchers leaves out opening balances; the one with the partners, rows of
     // deleted partners.
@@ -82,16 +81,18 @@ QString SalePurchaseStatement(const TReportConditions &conditions, bool byPartne
     const QString condition = MakeConditionSql(
         conditions, {QStringLiteral("a.transactdate"), QString(), QString(), QStringLiteral("c.alias")});
     if (byPartner)
-        return QStringLiteral("select a.busipartid as bpid, c.alias as bpalias, c.shortname as bpname, "
-                              "a.transactdate, ") +
-               Amounts() + from + condition +
-               QStringLiteral("group by a.busipartid, c.alias, c.shortname, a.transactdate "
-                              "order by c.alias, a.transactdate ");
-    return QStringLiteral("select a.transactdate, a.busipartid as bpid, c.alias as bpalias, "
-                          "c.shortname as bpname, ") +
-           Amounts() + from + condition +
-           QStringLiteral("group by a.transactdate, a.busipartid, c.alias, c.shortname "
-                          "order by a.transactdate, c.alias ");
+        return {QStringLiteral("select a.busipartid as bpid, c.alias as bpalias, c.shortname as bpname, "
+                               "a.transactdate, ") +
+                    Amounts() + from + condition +
+                    QStringLiteral("group by a.busipartid, c.alias, c.shortname, a.transactdate "
+                                   "order by c.alias, a.transactdate "),
+                AmountFields};
+    return {QStringLiteral("select a.transactdate, a.busipartid as bpid, c.alias as bpalias, "
+                           "c.shortname as bpname, ") +
+                Amounts() + from + condition +
+                QStringLiteral("group by a.transactdate, a.busipartid, c.alias, c.shortname "
+                               "order by a.transactdate, c.alias "),
+            AmountFields};
 }
 
 TReportDescriptor SalePurchaseReport()

@@ -10,7 +10,7 @@ inline constexpr int SalePurchaseCode = 20102;
 inline constexpr int SalePurchase2Code = 20103;
 
 // Its amounts come in whole 1/10000 (the reports' unit fields).
-QString SalePurchaseStatement(const TReportConditions &conditions, bool byPartner);
+TReportSql SalePurchaseStatement(const TReportConditions &conditions, bool byPartner);
 
 // The reports as the frame shows them (the filter dialog is set by the window).
 TReportDescriptor SalePurchaseReport();

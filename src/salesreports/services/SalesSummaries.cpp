@@ -117,7 +117,6 @@ TReportDescriptor SummaryReport(bool sales, TSummaryKind kind)
     report.Statement = [sales, kind](const TReportContext &context) {
         return SummaryStatement(sales, kind, context.Conditions);
     };
-    report.UnitFields = SummaryUnitFields();
     if (sales)
         report.FixUpRows = [](TReportTable &table) { ApplyProfitOption(table, StockValueIncludeTax); };
     // The purchases by item show every figure with the amount decimals.
@@ -197,13 +196,7 @@ TReportDescriptor SummaryReport(bool sales, TSummaryKind kind)
 
 } // namespace
 
-QStringList SummaryUnitFields()
-{
-    return {QStringLiteral("supplyprice"), QStringLiteral("tax"), QStringLiteral("price"),
-            QStringLiteral("salecost"), QStringLiteral("profit")};
-}
-
-QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions &conditions)
+TReportSql SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions &conditions)
 {
     const QString party = sales ? QStringLiteral("customer") : QStringLiteral("supplier");
     QStringList keys;
@@ -245,8 +238,10 @@ QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions 
         break;
     }
     // A line whose kind has no factor (no row in the kinds table) adds nothing to the money figures, which
-    // are summed exactly, in whole 1/10000 (SummaryUnitFields).
-    const auto money = [](const QString &expression, const QString &name) {
+    // are summed exactly, in whole 1/10000 (the statement's unit fields).
+    QStringList units;
+    const auto money = [&units](const QString &expression, const QString &name) {
+        units << name;
         return QStringLiteral("coalesce(%1, 0) as %2").arg(FigureSumSql(expression), name);
     };
     QStringList figures = {
@@ -267,15 +262,16 @@ QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions 
         columns.Item = QStringLiteral("c");
     if (HasPartner(kind))
         columns.Partner = QStringLiteral("d.alias");
-    return QStringLiteral("select ") + keys.join(QStringLiteral(", ")) + QStringLiteral(", ") +
-           figures.join(QStringLiteral(", ")) +
-           QStringLiteral(" from inventorytrack a inner join transactlog b on a.transactid=b.pkid "
-                          "left join item c on c.pkid=a.itemid "
-                          "left join busipart d on d.pkid=b.busipartid ") +
-           kinds + QStringLiteral("where b.transacttype=%1 ").arg(sales ? 10 : 20) +
-           MakeConditionSql(conditions, columns) + QStringLiteral("group by ") +
-           keyColumns.join(QStringLiteral(", ")) + QStringLiteral(" order by ") +
-           order.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    return {QStringLiteral("select ") + keys.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+                figures.join(QStringLiteral(", ")) +
+                QStringLiteral(" from inventorytrack a inner join transactlog b on a.transactid=b.pkid "
+                               "left join item c on c.pkid=a.itemid "
+                               "left join busipart d on d.pkid=b.busipartid ") +
+                kinds + QStringLiteral("where b.transacttype=%1 ").arg(sales ? 10 : 20) +
+                MakeConditionSql(conditions, columns) + QStringLiteral("group by ") +
+                keyColumns.join(QStringLiteral(", ")) + QStringLiteral(" order by ") +
+                order.join(QStringLiteral(", ")) + QLatin1Char(' '),
+            units};
 }
 
 void ApplyProfitOption(TReportTable &table, int stockValueIncludeTax)

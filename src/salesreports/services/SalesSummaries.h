@@ -17,9 +17,8 @@ inline constexpr int PurchaseSummarySupplierCode = 30501;
 inline constexpr int PurchaseSummarySupplierItemCode = 30601;
 inline constexpr int PurchaseSummaryItemSupplierCode = 30401;
 
-// Its money figures come as whole counts of 1/10000: SummaryUnitFields.
-QString SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions &conditions);
-QStringList SummaryUnitFields();
+// Its money figures come as whole counts of 1/10000, named among its unit fields.
+TReportSql SummaryStatement(bool sales, TSummaryKind kind, const TReportConditions &conditions);
 
 // With the option of profit without tax, every row's profit is lowered by its tax.
 void ApplyProfitOption(TReportTable &table, int stockValueIncludeTax);

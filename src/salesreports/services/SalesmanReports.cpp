@@ -9,8 +9,8 @@
 
 namespace {
 
-// The sums of the receivable rows of the period (s, r, summed exactly) and the balances through its end (b1,
-// b2), per key.
+// The sums of the receivable rows of the period (s, r, in whole 1/10000) and the balances through its end
+// (b1, b2), per key.
 QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
 {
     TSQLStatement st;
@@ -21,8 +21,8 @@ QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
             QStringLiteral("left join (select busipartid as bpid, %1 as s, %2 as r from receivepay "
                            "where transactdate >= :from: and transactdate <= :to: group by busipartid) "
                            "p on p.bpid=k.bpid ")
-                .arg(FigureSumRealSql(QStringLiteral("receivablec")),
-                     FigureSumRealSql(QStringLiteral("receivabled"))));
+                .arg(FigureSumSql(QStringLiteral("receivablec")),
+                     FigureSumSql(QStringLiteral("receivabled"))));
         balances = QStringLiteral("left join (select busipartid as bpid, credit as b1, credit - debt as b2 "
                                   "from (%1)) q on q.bpid=k.bpid ")
                        .arg(MonthTotals::PartnerBalancesSql(to, true));
@@ -41,8 +41,8 @@ QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
                        "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
                        "where rp.transactdate >= :from: and rp.transactdate <= :to: group by %2) p on %3 ")
                        .arg(select, keys, on.arg(QStringLiteral("p")),
-                            FigureSumRealSql(QStringLiteral("rp.receivablec")),
-                            FigureSumRealSql(QStringLiteral("rp.receivabled"))));
+                            FigureSumSql(QStringLiteral("rp.receivablec")),
+                            FigureSumSql(QStringLiteral("rp.receivabled"))));
         balances = QStringLiteral("left join (select %1, t.credit as b1 from (%2) t) q on %3 ")
                        .arg(select,
                             perPartner ? MonthTotals::SalesmanBalancesSql(to, true)
@@ -96,9 +96,10 @@ QString SalesmanStatement(TSalesmanKind kind, const TReportConditions &condition
                        : QStringLiteral("order by k.smalias, k.smid"));
 }
 
+// Every amount of the statement is a whole count of 1/10000.
 Currency Amount(const QSqlQuery &query, int column)
 {
-    return Currency::fromVariant(query.value(column));
+    return FigureSumValue(query.value(column));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ QStringList TaxTypeGroupTexts()
     return {QStringLiteral("과세"), QStringLiteral("영세"), QStringLiteral("면세")};
 }
 
-QString TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxBillChoice &choice)
+TReportSql TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxBillChoice &choice)
 {
     TSQLStatement st;
     const int group = qBound(0, choice.TaxTypeGroup, 2);
@@ -52,7 +52,7 @@ QString TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxB
     st.AddLine(QStringLiteral("order by b.alias "));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
-    return st.GetText();
+    return {st.GetText(), {QStringLiteral("supplyprice"), QStringLiteral("tax")}};
 }
 
 QString TaxBillDetailStatement(const TReportConditions &conditions)
@@ -90,7 +90,6 @@ TReportDescriptor TaxBillSummaryReport(const std::shared_ptr<TTaxBillChoice> &ch
     report.Statement = [choice](const TReportContext &context) {
         return TaxBillSummaryStatement(context.Conditions, *choice);
     };
-    report.UnitFields = {QStringLiteral("supplyprice"), QStringLiteral("tax")};
     report.WholeNumberFields = {QStringLiteral("supplyprice"), QStringLiteral("tax")};
     report.Subtotals.SummedFields = {QStringLiteral("taxbillcount"), QStringLiteral("supplyprice"),
                                      QStringLiteral("tax")};
@@ -122,8 +121,8 @@ TReportDescriptor TaxBillDetailReport()
         {QStringLiteral("tax"), QStringLiteral("세액"), 96, true},
         {QStringLiteral("totalprice"), QStringLiteral("합계금액"), 96, true},
     };
-    report.Statement = [](const TReportContext &context) {
-        return TaxBillDetailStatement(context.Conditions);
+    report.Statement = [](const TReportContext &context) -> TReportSql {
+        return {TaxBillDetailStatement(context.Conditions)};
     };
     report.WholeNumberFields = {QStringLiteral("supplyprice"), QStringLiteral("tax"),
                                 QStringLiteral("totalprice")};

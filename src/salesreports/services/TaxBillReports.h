@@ -23,7 +23,7 @@ QStringList TaxBillTypeTexts();
 QStringList TaxTypeGroupTexts();
 
 // Its supplyprice and tax come in whole 1/10000.
-QString TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxBillChoice &choice);
+TReportSql TaxBillSummaryStatement(const TReportConditions &conditions, const TTaxBillChoice &choice);
 QString TaxBillDetailStatement(const TReportConditions &conditions);
 
 // The summary reads its choice from the shared holder, which the window's filter dialog changes.

@@ -4,6 +4,7 @@
 #include "masters/services/UserInfo.h"
 #include "services/MonthTotals.h"
 #include "services/Options.h"
+#include "services/ReportTable.h"
 #include "services/WriteTransaction.h"
 
 #include <QSqlQuery>
@@ -162,9 +163,9 @@ Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool
 {
     // The days before from the month totals, the day's own rows up to the voucher from the rows.
     TSQLStatement st;
-    st.AddLine(balanced
-                   ? QStringLiteral("select sum(receivablec - receivabled + debtc - debtd) from receivepay")
-                   : QStringLiteral("select sum(receivablec - receivabled) from receivepay"));
+    st.AddLine(QStringLiteral("select %1 from receivepay")
+                   .arg(FigureSumSql(balanced ? QStringLiteral("receivablec - receivabled + debtc - debtd")
+                                              : QStringLiteral("receivablec - receivabled"))));
     st.AddLine(QStringLiteral("where busipartid = :bp: and transactdate = :date:"));
     st.AddLine(includingVoucher ? QStringLiteral("and transactid <= :id:")
                                 : QStringLiteral("and transactid < :id:"));
@@ -173,7 +174,9 @@ Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool
     st.SetInt64(QStringLiteral(":bp:"), partnerId);
     try {
         const auto [credit, debt] = MonthTotals::PartnerBalance(partnerId, DateText(date), false);
-        return (balanced ? credit - debt : credit) + QueryCurrencyDef(st.GetText(), Currency());
+        const auto day = OpenDataSet(st.GetText());
+        const Currency dayRows = NextRow(*day) ? FigureSumValue(day->value(0)) : Currency();
+        return (balanced ? credit - debt : credit) + dayRows;
     } catch (const std::exception &) {
         return {};
     }

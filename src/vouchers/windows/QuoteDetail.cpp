@@ -45,7 +45,9 @@ TReportDescriptor QuoteListReport()
         {QStringLiteral("tax"), QStringLiteral("세액"), 96, true},
         {QStringLiteral("amount"), QStringLiteral("합계금액"), 96, true},
     };
-    report.Statement = [](const TReportContext &context) { return QuoteListStatement(context.Conditions); };
+    report.Statement = [](const TReportContext &context) -> TReportSql {
+        return {QuoteListStatement(context.Conditions)};
+    };
     report.WholeNumberFields = {QStringLiteral("supplyprice"), QStringLiteral("tax"),
                                 QStringLiteral("price")};
     report.Labels = {

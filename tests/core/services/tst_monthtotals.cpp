@@ -4,6 +4,7 @@
 #include "services/BLL.h"
 #include "services/KeptTables.h"
 #include "services/MonthTotals.h"
+#include "services/ReportTable.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -33,8 +34,9 @@ Currency Sum(const QString &sql, const QString &ymd, bool through)
 }
 
 // The rows of a statement keyed by its first columns, its last ones summed as amounts; amounts of zero left
-// out (a kept key whose rows sum to nothing is as good as none).
-QMap<QString, QList<Currency>> Keyed(const QString &sql, int keys)
+// out (a kept key whose rows sum to nothing is as good as none). The kept totals' statements give whole
+// counts of 1/10000 (`counts`).
+QMap<QString, QList<Currency>> Keyed(const QString &sql, int keys, bool counts = false)
 {
     QMap<QString, QList<Currency>> rows;
     const auto q = OpenDataSet(sql);
@@ -45,7 +47,7 @@ QMap<QString, QList<Currency>> Keyed(const QString &sql, int keys)
         QList<Currency> amounts;
         bool any = false;
         for (int i = keys; q->value(i).isValid(); ++i) {
-            amounts << Currency::fromVariant(q->value(i));
+            amounts << (counts ? FigureSumValue(q->value(i)) : Currency::fromVariant(q->value(i)));
             any = any || amounts.last() != Currency();
         }
         if (any)
@@ -65,7 +67,7 @@ void VerifyVoucherRowsAt(const QString &keys, int count, const QString &kept, co
                        "transactlog t on t.pkid = r.transactid where r.transactdate %2 :d: group by %1")
             .arg(keys, Compare(through)));
     st.SetString(QStringLiteral(":d:"), ymd);
-    QVERIFY2(Keyed(kept, count) == Keyed(st.GetText(), count),
+    QVERIFY2(Keyed(kept, count, true) == Keyed(st.GetText(), count),
              qPrintable(at + QStringLiteral(" by ") + keys));
 }
 
@@ -85,19 +87,23 @@ void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
 {
     const QString cmp = through ? QStringLiteral("<=") : QStringLiteral("<");
     TSQLStatement partners;
-    partners.AddLine(QStringLiteral(
-        "select busipartid, sum(receivablec - receivabled), sum(debtd - debtc) from receivepay where "
-        "busipartid in (select pkid from busipart) and transactdate %1 :d: group by busipartid").arg(cmp));
+    partners.AddLine(
+        QStringLiteral(
+            "select busipartid, sum(receivablec - receivabled), sum(debtd - debtc) from receivepay where "
+            "busipartid in (select pkid from busipart) and transactdate %1 :d: group by busipartid")
+            .arg(cmp));
     partners.SetString(QStringLiteral(":d:"), ymd);
     const auto expected = Keyed(partners.GetText(), 1);
-    const auto kept = Keyed(QStringLiteral("select * from (%1) where busipartid in (select pkid from busipart)")
-                                .arg(MonthTotals::PartnerBalancesSql(ymd, through)),
-                            1);
+    const auto kept =
+        Keyed(QStringLiteral("select * from (%1) where busipartid in (select pkid from busipart)")
+                  .arg(MonthTotals::PartnerBalancesSql(ymd, through)),
+              1, true);
     QVERIFY2(kept == expected, qPrintable(at + QStringLiteral(" partners")));
     for (int partner = 1; partner <= PartnerCount; ++partner) {
         const auto [credit, debt] = MonthTotals::PartnerBalance(partner, ymd, through);
         const QList<Currency> sums = expected.value(QString::number(partner), {Currency(), Currency()});
-        QVERIFY2(credit == sums[0] && debt == sums[1], qPrintable(at + QStringLiteral(" partner %1").arg(partner)));
+        QVERIFY2(credit == sums[0] && debt == sums[1],
+                 qPrintable(at + QStringLiteral(" partner %1").arg(partner)));
     }
 
     // The voucher rows by employee and partner, and by employee.
@@ -138,17 +144,20 @@ void VerifyPaymentsAt(const QString &ymd, bool through, const QString &at)
             "b.transacttype between 211 and 215 group by d.pkid order by d.pkid")
             .arg(Compare(through)));
     banks.SetString(QStringLiteral(":d:"), ymd);
-    const auto balances = [](const QString &sql) {
+    const auto balances = [](const QString &sql, bool counts) {
         QStringList rows;
         const auto q = OpenDataSet(sql);
         while (NextRow(*q))
-            rows << q->value(0).toString() + QLatin1Char('|') + Currency::fromVariant(q->value(1)).toString();
+            rows
+                << q->value(0).toString() + QLatin1Char('|') +
+                       (counts ? FigureSumValue(q->value(1)) : Currency::fromVariant(q->value(1))).toString();
         return rows;
     };
     QCOMPARE(
         balances(
-            QStringLiteral("select * from (%1) order by 1").arg(MonthTotals::BankBalancesSql(ymd, through))),
-        balances(banks.GetText()));
+            QStringLiteral("select * from (%1) order by 1").arg(MonthTotals::BankBalancesSql(ymd, through)),
+            true),
+        balances(banks.GetText(), false));
 }
 
 // Every sum the month totals give against the statements over the rows, before and through the day.
@@ -266,8 +275,9 @@ public:
         for (int i = 0; i < count; ++i) {
             switch (m_random.bounded(10)) {
             case 0:
-                Exec(QStringLiteral("insert into receivepay (transactdate, busipartid, transactid, receivablec, "
-                                    "receivabled, debtc, debtd) values (%1, %2, %3, %4, %5, %6, %7)")
+                Exec(QStringLiteral(
+                         "insert into receivepay (transactdate, busipartid, transactid, receivablec, "
+                         "receivabled, debtc, debtd) values (%1, %2, %3, %4, %5, %6, %7)")
                          .arg(Date(), Partner(), TransactId(), Amount(), Amount(), Amount(), Amount()));
                 break;
             case 1:

@@ -284,9 +284,9 @@ private slots:
         m_company = std::make_unique<TTestCompany>();
         TReportTable table;
         table.Load(
-            QStringLiteral("select 199999999999.9998 as v, 0.1 + 0.2 as s, 12345678901234567 as units, "
-                           "2.5 as half"),
-            {QStringLiteral("UNITS"), QStringLiteral("half")});
+            {QStringLiteral("select 199999999999.9998 as v, 0.1 + 0.2 as s, 12345678901234567 as units, "
+                            "2.5 as half"),
+             {QStringLiteral("UNITS"), QStringLiteral("half")}});
         QCOMPARE(table.Kind(0), TReportFieldKind::Figure);
         QCOMPARE(table.Figure(0, 0), Currency::fromRaw(1999999999999998));
         QCOMPARE(table.Text(0, 0), QStringLiteral("199999999999.9998"));
@@ -295,13 +295,13 @@ private slots:
         QCOMPARE(table.Text(0, 2), QStringLiteral("1234567890123.4567"));
         // A REAL in a unit field is a count too.
         QCOMPARE(table.Figure(0, 3), Currency::fromRaw(2));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, table.Load(QStringLiteral("select 1 as a union all "
-                                                                                "select 1e15")));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, table.Load({QStringLiteral("select 1 as a union all "
+                                                                                 "select 1e15")}));
         QCOMPARE(table.RowCount(), 0);
     }
 
     // A sum of many REAL rows drifts in its last decimals (100,000 rows of 12345.6789 make
-    // 1234567890.000333...); the figure sum is exact, as counts and as a REAL.
+    // 1234567890.000333...); the figure sum is exact, as a unit field and read back as a count.
     void figureSumsAreExact()
     {
         m_company = std::make_unique<TTestCompany>();
@@ -309,16 +309,18 @@ private slots:
             QStringLiteral("from (with recursive c(i) as (select 1 union all select i + 1 from "
                            "c where i < 100000) select 12345.6789 as x from c)");
         TReportTable table;
-        table.Load(QStringLiteral("select sum(x) as plain, %1 as units, %2 as real %3")
-                       .arg(FigureSumSql(QStringLiteral("x")), FigureSumRealSql(QStringLiteral("x")), rows),
-                   {QStringLiteral("units")});
+        const QString sql = QStringLiteral("select sum(x) as plain, %1 as units %2")
+                                .arg(FigureSumSql(QStringLiteral("x")), rows);
+        table.Load({sql, {QStringLiteral("units")}});
         QVERIFY(table.Figure(0, 0) != Currency(1234567890));
         QCOMPARE(table.Figure(0, 1), Currency(1234567890));
-        QCOMPARE(table.Figure(0, 2), Currency(1234567890));
+        const auto query = OpenDataSet(sql);
+        QVERIFY(NextRow(*query));
+        QCOMPARE(FigureSumValue(query->value(1)), Currency(1234567890));
         // No row: NULL, as sum() gives it.
-        table.Load(QStringLiteral("select %1 as units from (select 1.5 as x) where 0")
-                       .arg(FigureSumSql(QStringLiteral("x"))),
-                   {QStringLiteral("units")});
+        table.Load({QStringLiteral("select %1 as units from (select 1.5 as x) where 0")
+                        .arg(FigureSumSql(QStringLiteral("x"))),
+                    {QStringLiteral("units")}});
         QVERIFY(table.IsNull(0, 0));
     }
 
@@ -326,8 +328,8 @@ private slots:
     {
         m_company = std::make_unique<TTestCompany>();
         TReportTable table;
-        table.Load(QStringLiteral("select 1 as n, 2.5 as x, 'O''Neil' as t, null as z union all "
-                                  "select 2, null, 'O''Neil', 7.25 union all select 3, 4, null, 8"));
+        table.Load({QStringLiteral("select 1 as n, 2.5 as x, 'O''Neil' as t, null as z union all "
+                                   "select 2, null, 'O''Neil', 7.25 union all select 3, 4, null, 8")});
         QCOMPARE(table.RowCount(), 3);
         QCOMPARE(table.FieldNames(), (QStringList{"n", "x", "t", "z"}));
         QCOMPARE(table.FieldIndex(QStringLiteral("T")), 2);
@@ -377,7 +379,7 @@ private slots:
             QStringLiteral("update item set purchaseprice=1234.5678, stockunit=7 where itemname='너트'"));
         ExecQuery(QStringLiteral("update item set alias=42 where itemname='볼트'"));
         TReportTable raw;
-        raw.Load(sql);
+        raw.Load({sql});
         const TReportTable qt = ReadByQtDriver(sql);
         CompareTables(raw, qt);
     }
@@ -389,12 +391,12 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             AddItem(QStringLiteral("I%1").arg(i), QStringLiteral("품목"));
         TReportTable table;
-        table.Load(QStringLiteral("select pkid from item"));
+        table.Load({QStringLiteral("select pkid from item")});
         QCOMPARE(table.RowCount(), 5);
         QVERIFY_THROWS_EXCEPTION(
-            EDatabaseError, table.Load(QStringLiteral(
+            EDatabaseError, table.Load({QStringLiteral(
                                 "select case when pkid >= 3 then abs(-9223372036854775807 - 1) else pkid end "
-                                "from item order by pkid")));
+                                "from item order by pkid")}));
         QCOMPARE(table.RowCount(), 0);
         QCOMPARE(table.FieldCount(), 0);
     }
@@ -608,7 +610,7 @@ private slots:
                                           QStringLiteral("d.alias"), QStringLiteral("e.alias")}) +
             QStringLiteral("order by a.transactdate");
         TReportTable table;
-        table.Load(sql);
+        table.Load({sql});
         QStringList found;
         for (int row = 0; row < table.RowCount(); ++row) {
             const QString alias = table.Text(row, 0);

@@ -67,17 +67,17 @@ struct TTestReport
                           {QStringLiteral("TransactId"), QStringLiteral("전표번호"), 60, false}};
         const auto statements = Statements;
         const auto bad = BadSql;
-        report.Statement = [statements, bad](const TReportContext &context) {
+        report.Statement = [statements, bad](const TReportContext &context) -> TReportSql {
             ++*statements;
             if (!bad->isEmpty())
-                return *bad;
-            return QStringLiteral(
-                       "select a.transactid, a.transactdate, c.itemname, c.subitemname, a.quantityin, "
-                       "a.stockvalue as price from inventorytrack a left join item c on "
-                       "a.itemid=c.pkid where 1=1 ") +
-                   MakeConditionSql(context.Conditions, {QStringLiteral("a.transactdate"),
-                                                         QStringLiteral("c"), QString(), QString()}) +
-                   QStringLiteral("order by a.transactdate, a.transactid");
+                return {*bad};
+            return {QStringLiteral(
+                        "select a.transactid, a.transactdate, c.itemname, c.subitemname, a.quantityin, "
+                        "a.stockvalue as price from inventorytrack a left join item c on "
+                        "a.itemid=c.pkid where 1=1 ") +
+                    MakeConditionSql(context.Conditions, {QStringLiteral("a.transactdate"),
+                                                          QStringLiteral("c"), QString(), QString()}) +
+                    QStringLiteral("order by a.transactdate, a.transactid")};
         };
         report.Subtotals.SummedFields = {QStringLiteral("Price"), QStringLiteral("QuantityIn")};
         report.Subtotals.MarkerField = QStringLiteral("SubItemName");

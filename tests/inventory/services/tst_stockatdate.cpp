@@ -52,9 +52,9 @@ QMap<int, QString> SummedStock(const QString &date, bool through)
 {
     TReportTable table;
     table.Load(
-        QStringLiteral("select itemid, sum(quantityin-quantityout), sum(stockvalue), sum(stockvaluestate) "
-                       "from inventorytrack where transactdate %1 '%2' group by itemid")
-            .arg(through ? "<=" : "<", date));
+        {QStringLiteral("select itemid, sum(quantityin-quantityout), sum(stockvalue), sum(stockvaluestate) "
+                        "from inventorytrack where transactdate %1 '%2' group by itemid")
+             .arg(through ? "<=" : "<", date)});
     QMap<int, QString> stock;
     for (int r = 0; r < table.RowCount(); ++r) {
         stock.insert(int(table.Integer(r, 0)),
@@ -130,7 +130,7 @@ private slots:
 
             FillStockAtTable(period);
             TReportTable summary;
-            summary.Load(InventorySummaryStatement(period, 0, QString(), true), {QStringLiteral("p1")});
+            summary.Load({InventorySummaryStatement(period, 0, QString(), true), {QStringLiteral("p1")}});
             QCOMPARE(summary.RowCount(), items.size());
             for (int r = 0; r < summary.RowCount(); ++r) {
                 const int item = int(summary.Integer(r, summary.FieldIndex("itemid")));

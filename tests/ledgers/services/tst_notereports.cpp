@@ -35,7 +35,7 @@ TBusiPartRecord Partner(int id, const QString &alias)
 QStringList Rows(const QString &sql, const QStringList &fields, bool statuses = false)
 {
     TReportTable table;
-    table.Load(sql);
+    table.Load({sql});
     if (statuses)
         SetNoteStatuses(table);
     QStringList rows;

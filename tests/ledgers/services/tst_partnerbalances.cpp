@@ -6,6 +6,8 @@
 #include "ledgers/services/PartnerLedger.h"
 #include "ledgers/services/ReceivePaySummary.h"
 #include "salesreports/services/BalanceSummary.h"
+#include "salesreports/services/SalesmanReports.h"
+#include "services/BLL.h"
 #include "services/Options.h"
 
 #include <optional>
@@ -117,7 +119,7 @@ QString Cell(const TReportTable &table, int row, const char *field)
     return Text(table.Figure(row, f));
 }
 
-QStringList StatementRows(const QString &sql, const QList<const char *> &fields)
+QStringList StatementRows(const TReportSql &sql, const QList<const char *> &fields)
 {
     TReportTable table;
     table.Load(sql);
@@ -278,8 +280,8 @@ private slots:
             }
             const QString partner = receivable ? QStringLiteral("customer") : QStringLiteral("supplier");
             const QByteArray alias = (partner + QStringLiteral("alias")).toLatin1();
-            const QString sql = receivable ? ReceivableSummaryStatement(Conditions(from, to))
-                                           : DebtSummaryStatement(Conditions(from, to));
+            const TReportSql sql = receivable ? ReceivableSummaryStatement(Conditions(from, to))
+                                              : DebtSummaryStatement(Conditions(from, to));
             QCOMPARE(StatementRows(sql, {alias.constData(), "abefore", "ainc", "adec", "aafter"}), expected);
         }
     }
@@ -311,6 +313,91 @@ private slots:
         ends(table, "recvbalance", before.Credit, after.Credit);
         ends(table, "debtbalance", before.Debt, after.Debt);
         ends(table, "amountbalance", before.Credit - before.Debt, after.Credit - after.Debt);
+    }
+
+    // A partner and a bank account at 1,000,000.0003 on 2024-01-01 and six movements of 99,999,999,999
+    // from February, with the decimals kept: past 549,755,813,888 a double misses 1/10000, so a sum taken
+    // as doubles shows .0002. Every report of the balance against the sum in whole 1/10000 worked out here.
+    void twelveDigitBalances_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("sum"); // the opening, the period's movements or the balance at its end
+        const QList<std::array<const char *, 3>> cases = {
+            {"미수미지급집계", "Receivable", "balance"}, {"미수미지급집계", "bal", "balance"},
+            {"기간내미수미지급현황", "b0", "opening"},   {"기간내미수미지급현황", "r", "movements"},
+            {"기간내미수미지급현황", "b1", "balance"},   {"수금집계표", "abefore", "opening"},
+            {"수금집계표", "ainc", "movements"},         {"수금집계표", "aafter", "balance"},
+            {"담당별업체매출수금현황", "b0", "opening"}, {"담당별업체매출수금현황", "s", "movements"},
+            {"담당별업체매출수금현황", "b1", "balance"}, {"담당별업체매출수금현황", "b2", "balance"},
+            {"거래처원장", "AmountBalance", "balance"},  {"PartnerReceivable", "", "balance"},
+            {"BankbookBalance", "", "balance"},
+        };
+        for (const auto &[report, field, sum] : cases)
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(report), QLatin1String(field))))
+                << QString::fromUtf8(report) << QString::fromLatin1(field) << QString::fromLatin1(sum);
+    }
+    void twelveDigitBalances()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, field);
+        QFETCH(QString, sum);
+        AmountFraction = 2;
+        AmountFPDigit = 3;
+        constexpr qint64 Opening = 10'000'000'003;       // 1,000,000.0003
+        constexpr qint64 Movement = 999'999'999'990'000; // 99,999,999,999
+        const QMap<QString, Currency> sums = {
+            {QStringLiteral("opening"), Currency::fromRaw(Opening)},
+            {QStringLiteral("movements"), Currency::fromRaw(6 * Movement)},
+            {QStringLiteral("balance"), Currency::fromRaw(Opening + 6 * Movement)}};
+        QCOMPARE(sums.value(QStringLiteral("balance")).toString(), QStringLiteral("600000999994.0003"));
+
+        const int employee = AddEmployee(QStringLiteral("E9"), QStringLiteral("담당자"));
+        const int partner = AddPartner(QStringLiteral("M9"), QStringLiteral("거래처 M9"));
+        ExecQuery(
+            QStringLiteral("update busipart set inchargeid = %1 where pkid = %2").arg(employee).arg(partner));
+        const int bank = AddBankbook(QStringLiteral("B9"), QStringLiteral("은행"), QStringLiteral("9-9"));
+        AddReceivePay(-1, QStringLiteral("2024-01-01"), partner, Currency::fromRaw(Opening), {});
+        AddPayment(-1, QStringLiteral("2024-01-01"), 211, 0, Currency::fromRaw(Opening), bank);
+        for (int month = 2; month <= 7; ++month) {
+            const QString date = QStringLiteral("2024-%1-01").arg(month, 2, 10, QLatin1Char('0'));
+            AddReceivePay(-1, date, partner, Currency::fromRaw(Movement), {});
+            AddPayment(-1, date, 213, partner, Currency::fromRaw(Movement), bank);
+        }
+
+        TReportConditions conditions = TodayConditions();
+        conditions.DateFrom = QDate(2024, 1, 15);
+        conditions.DateTo = QDate(2024, 12, 31);
+        conditions.BpFrom.PKId = conditions.BpTo.PKId = partner;
+        conditions.BpFrom.Alias = conditions.BpTo.Alias = QStringLiteral("M9");
+        TReportTable table;
+        QString found;
+        if (report == QStringLiteral("미수미지급집계")) {
+            TReportConditions asOf = conditions;
+            asOf.DateFrom = conditions.DateTo;
+            table.Load(ReceivePaySummaryStatement(asOf, 0, QString(), true));
+        } else if (report == QStringLiteral("기간내미수미지급현황")) {
+            table.Load(ReceivePayDetailStatement(conditions, 0, QString(), true));
+        } else if (report == QStringLiteral("수금집계표")) {
+            table.Load(ReceivableSummaryStatement(conditions));
+        } else if (report == QStringLiteral("담당별업체매출수금현황")) {
+            FillSalesmanRows(TSalesmanKind::Incharge, conditions, table);
+        } else if (report == QStringLiteral("거래처원장")) {
+            FillPartnerLedger(table, TLedgerSide::Customer, conditions);
+        } else if (report == QStringLiteral("PartnerReceivable")) {
+            found = TdmBLL().PartnerReceivable(partner).toString();
+        } else {
+            found = TdmBLL().BankbookBalance(bank, QStringLiteral("2024-12-31")).toString();
+        }
+        if (!field.isEmpty()) {
+            // The report of one partner has its one row; the ledger ends at the balance.
+            if (report != QStringLiteral("거래처원장"))
+                QCOMPARE(table.RowCount(), 1);
+            QVERIFY(table.RowCount() > 0 && table.FieldIndex(field) >= 0);
+            found = table.Figure(table.RowCount() - 1, table.FieldIndex(field)).toString();
+        }
+        QCOMPARE(found, sums.value(sum).toString());
     }
 };
 

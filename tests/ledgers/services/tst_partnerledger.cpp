@@ -163,7 +163,7 @@ QList<double> SelfJoinBalances(const QString &inc, const QString &dec, const TRe
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));
     TReportTable table;
-    table.Load(st.GetText());
+    table.Load({st.GetText()});
     QList<double> balances;
     for (int r = 0; r < table.RowCount(); ++r)
         balances << table.Figure(r, 0).toDouble();
@@ -283,7 +283,7 @@ private slots:
                                       "order by a.transactdate, a.transactid, a.pkid"));
             st.SetInt64(QStringLiteral(":bp:"), p);
             TReportTable kinds;
-            kinds.Load(st.GetText());
+            kinds.Load({st.GetText()});
             QList<double> shown;
             for (int r = 0; r < kinds.RowCount(); ++r) {
                 const qint64 kind = kinds.Integer(r, 0);

@@ -163,8 +163,8 @@ private slots:
         inout.InoutAccountFrom = end(from);
         inout.InoutAccountTo = end(to);
         TReportTable table;
-        table.Load(
-            InoutDetailStatement(Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30")), inout));
+        table.Load({InoutDetailStatement(Period(QStringLiteral("2024-03-01"), QStringLiteral("2024-04-30")),
+                                         inout)});
         QStringList shown;
         for (int r = 0; r < table.RowCount(); ++r)
             shown << table.Text(r, table.FieldIndex(QStringLiteral("name")));
@@ -180,8 +180,8 @@ private slots:
         ExecQuery(QStringLiteral("delete from receivepay2 where transactid=%1").arg(id));
         TReportTable detail;
         TInoutConditions inout;
-        detail.Load(
-            InoutDetailStatement(Period(QStringLiteral("2024-03-04"), QStringLiteral("2024-03-04")), inout));
+        detail.Load({InoutDetailStatement(Period(QStringLiteral("2024-03-04"), QStringLiteral("2024-03-04")),
+                                          inout)});
         QCOMPARE(detail.RowCount(), 1);
         TReportTable summary;
         summary.Load(

@@ -9,6 +9,7 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/PeriodCloseRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/BLL.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/Options.h"
@@ -241,6 +242,8 @@ private slots:
     void newBooksAreTheUsersAlone_data();
     void newBooksAreTheUsersAlone();
     void newBooksHaveAKeyOfTheirOwn();
+    void twelveDigitBalancesCarryExactly_data();
+    void twelveDigitBalancesCarryExactly();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -769,6 +772,65 @@ void TestPeriodCloseRun::newBooksHaveAKeyOfTheirOwn()
     const QString key = QueryString(QStringLiteral("select dbkey from [ver]"));
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(key).hasMatch(), qPrintable(key));
     QVERIFY(key != oldKey);
+}
+
+void TestPeriodCloseRun::twelveDigitBalancesCarryExactly_data()
+{
+    QTest::addColumn<bool>("payable");
+    QTest::newRow("receivables") << false;
+    QTest::newRow("payables") << true;
+}
+
+// Four partners of about 2 x 10^11 each with decimals, together beyond what a double holds to 1/10000:
+// the closing completes and carries each balance to the last 1/10000.
+void TestPeriodCloseRun::twelveDigitBalancesCarryExactly()
+{
+    QFETCH(bool, payable);
+    AmountFraction = 2; // decimals kept as entered
+    AmountFPDigit = 3;
+    TTestCompany company;
+    // Each partner's rows in whole 1/10000: two increases and a decrease.
+    const qint64 rows[4][3] = {{999'999'999'998'765, 1'000'009'999'996'283, 7},
+                               {999'999'999'999'999, 1'000'009'999'990'001, 1'234},
+                               {999'999'999'990'003, 1'000'009'999'999'999, 9'999},
+                               {999'999'999'999'991, 1'000'009'999'999'997, 1}};
+    QList<int> partners;
+    QList<qint64> expected;
+    qint64 total = 0;
+    for (int p = 0; p < 4; ++p) {
+        partners << Fixture::AddPartner(QStringLiteral("B%1").arg(p + 1),
+                                        QStringLiteral("거래처%1").arg(p + 1),
+                                        payable ? QStringLiteral("매입처") : QStringLiteral("매출처"));
+        for (int r = 0; r < 3; ++r) {
+            const Currency amount = Currency::fromRaw(rows[p][r]);
+            const bool decrease = r == 2;
+            const QString date = QStringLiteral("2024-0%1-1%2").arg(r + 1).arg(p);
+            if (payable)
+                Fixture::AddReceivePay(-1, date, partners.last(), {}, {}, decrease ? Currency() : amount,
+                                       decrease ? amount : Currency());
+            else
+                Fixture::AddReceivePay(-1, date, partners.last(), decrease ? Currency() : amount,
+                                       decrease ? amount : Currency());
+        }
+        expected << rows[p][0] + rows[p][1] - rows[p][2];
+        total += expected.last();
+    }
+    QCOMPARE(Currency::fromRaw(total).toString(), QStringLiteral("800003999996.3797"));
+
+    CloseAndReopen(company, false);
+    if (QTest::currentTestFailed())
+        return;
+    const auto carried =
+        OpenDataSet(QStringLiteral("select busipartid, %1 from receivepay where transactid = -1 order by 1")
+                        .arg(payable ? QStringLiteral("debtd") : QStringLiteral("receivablec")));
+    QList<qint64> found;
+    while (NextRow(*carried)) {
+        if (partners.contains(carried->value(0).toInt()))
+            found << Currency::fromVariant(carried->value(1)).raw();
+    }
+    QCOMPARE(found, expected);
+    QCOMPARE(payable ? TdmBLL().PartnerDebt(partners.first()) : TdmBLL().PartnerReceivable(partners.first()),
+             Currency::fromRaw(expected.first()));
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)

@@ -60,7 +60,7 @@ QStringList Grid(const TReportDescriptor &report, const TReportConditions &condi
     TReportContext context;
     context.Conditions = conditions;
     TReportTable table;
-    table.Load(report.Statement(context), report.UnitFields);
+    table.Load(report.Statement(context));
     if (report.FixUpRows)
         report.FixUpRows(table);
     TReportModel model(report);

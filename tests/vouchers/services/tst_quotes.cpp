@@ -47,7 +47,7 @@ QVariant Value(const QString &sql)
 QStringList ListedNumbers(const TReportConditions &conditions)
 {
     TReportTable table;
-    table.Load(QuoteListStatement(conditions));
+    table.Load({QuoteListStatement(conditions)});
     QStringList numbers;
     for (int row = 0; row < table.RowCount(); ++row)
         numbers << table.Text(row, table.FieldIndex(QStringLiteral("quoteno")));
@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(ListedNumbers(conditions), QStringList({q2.QuoteNo}));
 
         TReportTable table;
-        table.Load(QuoteListStatement(conditions));
+        table.Load({QuoteListStatement(conditions)});
         QCOMPARE(table.Text(0, table.FieldIndex(QStringLiteral("customeralias"))), QStringLiteral("C002'"));
         QCOMPARE(table.Text(0, table.FieldIndex(QStringLiteral("customername"))), QStringLiteral("다라상사"));
     }
