@@ -11,7 +11,7 @@ TSubtotalLevel DayTotalLevel(const QString &dateField)
         return table.Text(row, date.Index(table)).left(10);
     };
     level.Label = [date](const TReportTable &table, int lastRow) {
-        return QStringLiteral("(일계: %1)").arg(table.Text(lastRow, date.Index(table)).left(10));
+        return QStringLiteral("(일계: ") + table.Text(lastRow, date.Index(table)).left(10) + QLatin1Char(')');
     };
     return level;
 }
@@ -23,11 +23,16 @@ TSubtotalLevel MonthTotalLevel(const QString &dateField)
     level.ObjectName = QStringLiteral("mnuShowMonthTotal");
     level.Key = QStringLiteral("ShowMonthTotal");
     const TFieldRef date(dateField);
-    level.GroupOf = [date](const TReportTable &table, int row) {
-        return table.Text(row, date.Index(table)).left(7);
+    // The rows of a month come one after another: its key is cut from the date once, not for every row.
+    level.GroupOf = [date, month = QString()](const TReportTable &table, int row) mutable {
+        const QString text = table.Text(row, date.Index(table));
+        if (month.size() == 7 && text.size() >= 7 && QStringView(text).first(7) == month)
+            return month;
+        month = text.left(7);
+        return month;
     };
     level.Label = [date](const TReportTable &table, int lastRow) {
-        return QStringLiteral("(월계: %1)").arg(table.Text(lastRow, date.Index(table)).left(7));
+        return QStringLiteral("(월계: ") + table.Text(lastRow, date.Index(table)).left(7) + QLatin1Char(')');
     };
     return level;
 }

@@ -386,7 +386,7 @@ void TReportTable::SetKind(int field, TReportFieldKind kind)
     if (column.Kind == kind || (column.Kind == TReportFieldKind::Figure && kind == TReportFieldKind::Integer))
         return;
     if (column.Kind == TReportFieldKind::Text) {
-        if (std::find(column.Nulls.begin(), column.Nulls.end(), 0) != column.Nulls.end())
+        if (column.Nulls.contains(0))
             return;
         // Only NULLs: nothing to convert.
         column.Texts = {};
@@ -408,11 +408,11 @@ TReportCells<T> Spread(const TReportCells<T> &values, const std::vector<std::pai
     for (const auto &[position, count] : before) {
         const auto to = std::min(std::size_t(std::max(position, 0)), values.size());
         if (to > from)
-            spread.append(values.begin() + from, values.begin() + to);
+            spread.append(values, from, to);
         spread.append(std::size_t(std::max(count, 0)), empty);
         from = std::max(from, to);
     }
-    spread.append(values.begin() + from, values.end());
+    spread.append(values, from, values.size());
     return spread;
 }
 

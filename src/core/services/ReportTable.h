@@ -20,9 +20,10 @@
 
 class QSqlQuery;
 
-// The cells of one report column: plain values in one block that grows by realloc, so that a large
-// column's pages move when it grows instead of being copied into fresh memory (reading a year's rows was
-// mostly that). The few operations of std::vector the report table uses.
+// The cells of one report column: plain values in blocks of a fixed number of cells, so that a growing
+// column never moves what it holds (reading a year's rows was mostly copying columns into larger memory).
+// The first block grows up to that size, so that the many small tables take little. The few operations
+// of std::vector the report table uses.
 template<typename T> class TReportCells
 {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -30,13 +31,13 @@ template<typename T> class TReportCells
 public:
     TReportCells() = default;
     TReportCells(std::size_t count, T value) { append(count, value); }
-    TReportCells(const TReportCells &other) { append(other.begin(), other.end()); }
+    TReportCells(const TReportCells &other) { append(other, 0, other.size()); }
     TReportCells(TReportCells &&other) noexcept { swap(other); }
     TReportCells &operator=(const TReportCells &other)
     {
         if (this != &other) {
             m_size = 0;
-            append(other.begin(), other.end());
+            append(other, 0, other.size());
         }
         return *this;
     }
@@ -46,20 +47,32 @@ public:
         swap(taken);
         return *this;
     }
-    ~TReportCells() { std::free(m_data); }
+    ~TReportCells()
+    {
+        for (T *block : m_blocks)
+            std::free(block);
+    }
 
     std::size_t size() const { return m_size; }
-    T &operator[](std::size_t at) { return m_data[at]; }
-    const T &operator[](std::size_t at) const { return m_data[at]; }
-    const T *begin() const { return m_data; }
-    const T *end() const { return m_data + m_size; }
+    T &operator[](std::size_t at) { return m_blocks[at >> BlockShift][at & BlockMask]; }
+    const T &operator[](std::size_t at) const { return m_blocks[at >> BlockShift][at & BlockMask]; }
+    bool contains(T value) const
+    {
+        for (std::size_t at = 0; at < m_size; at += BlockCells) {
+            const T *block = m_blocks[at >> BlockShift];
+            const T *last = block + std::min(BlockCells, m_size - at);
+            if (std::find(block, last, value) != last)
+                return true;
+        }
+        return false;
+    }
 
     void reserve(std::size_t count) { Reserve(count); }
     void push_back(T value)
     {
         if (m_size == m_capacity)
             Reserve(m_size + 1);
-        m_data[m_size++] = value;
+        (*this)[m_size++] = value;
     }
     void assign(std::size_t count, T value)
     {
@@ -69,39 +82,67 @@ public:
     void append(std::size_t count, T value)
     {
         Reserve(m_size + count);
-        std::fill_n(m_data + m_size, count, value);
-        m_size += count;
+        while (count > 0) {
+            const std::size_t room = std::min(count, BlockCells - (m_size & BlockMask));
+            std::fill_n(&(*this)[m_size], room, value);
+            m_size += room;
+            count -= room;
+        }
     }
-    void append(const T *first, const T *last)
+    // Appends the other's cells [from, to).
+    void append(const TReportCells &other, std::size_t from, std::size_t to)
     {
-        const auto count = std::size_t(last - first);
-        if (count == 0)
+        if (to <= from)
             return;
-        Reserve(m_size + count);
-        std::memcpy(m_data + m_size, first, count * sizeof(T));
-        m_size += count;
+        Reserve(m_size + (to - from));
+        while (from < to) {
+            const std::size_t room =
+                std::min({to - from, BlockCells - (m_size & BlockMask), BlockCells - (from & BlockMask)});
+            std::memcpy(&(*this)[m_size], &other[from], room * sizeof(T));
+            m_size += room;
+            from += room;
+        }
     }
 
 private:
+    static constexpr std::size_t BlockShift = 16;
+    static constexpr std::size_t BlockCells = std::size_t(1) << BlockShift;
+    static constexpr std::size_t BlockMask = BlockCells - 1;
+
     void swap(TReportCells &other) noexcept
     {
-        std::swap(m_data, other.m_data);
+        std::swap(m_blocks, other.m_blocks);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
+    }
+    static T *Allocate(T *block, std::size_t cells)
+    {
+        void *data = std::realloc(block, cells * sizeof(T));
+        if (!data)
+            throw std::bad_alloc();
+        return static_cast<T *>(data);
     }
     void Reserve(std::size_t needed)
     {
         if (needed <= m_capacity)
             return;
-        const std::size_t capacity = std::max({needed, m_capacity * 2, std::size_t(64)});
-        void *data = std::realloc(m_data, capacity * sizeof(T));
-        if (!data)
-            throw std::bad_alloc();
-        m_data = static_cast<T *>(data);
-        m_capacity = capacity;
+        if (m_capacity < BlockCells) {
+            // The first block doubles up to its full size.
+            const std::size_t cells =
+                std::min(BlockCells, std::max({needed, m_capacity * 2, std::size_t(64)}));
+            if (m_blocks.empty())
+                m_blocks.push_back(nullptr);
+            m_blocks.front() = Allocate(m_blocks.front(), cells);
+            m_capacity = cells;
+        }
+        m_blocks.reserve((needed + BlockMask) >> BlockShift);
+        while (m_capacity < needed) {
+            m_blocks.push_back(Allocate(nullptr, BlockCells));
+            m_capacity += BlockCells;
+        }
     }
 
-    T *m_data = nullptr;
+    std::vector<T *> m_blocks;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };

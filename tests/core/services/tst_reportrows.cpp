@@ -476,6 +476,49 @@ private slots:
         QCOMPARE(table.Value(6, 4), QVariant(qint64(3)));
     }
 
+    // Columns of a year's rows are kept in blocks: rows read and rows inserted on either side of a
+    // block's edge, and runs of inserted rows longer than a block, keep their order and values.
+    void rowsAcrossBlocksOfCells()
+    {
+        const int count = 150000;
+        const QString sql = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n "
+                                           "where i < %1) select i, i * 0.25 as x, printf('t%d', i % 3) "
+                                           "as t, case when i % 65536 = 0 then null else i end as e from n")
+                                .arg(count - 1);
+        m_company = std::make_unique<TTestCompany>();
+        TReportTable table;
+        table.Load(sql);
+        CompareTables(table, ReadByQtDriver(sql));
+        if (QTest::currentTestFailed())
+            return;
+        const std::vector<std::pair<int, int>> before = {{0, 1}, {65535, 2}, {65536, 70000}, {count, 3}};
+        table.InsertRows(before);
+        QCOMPARE(table.RowCount(), count + 70006);
+        int inserted = 0;
+        std::size_t next = 0;
+        for (int i = 0; i <= count; ++i) {
+            while (next < before.size() && before[next].first == i) {
+                for (int k = 0; k < before[next].second; ++k) {
+                    const int row = i + inserted++;
+                    for (int f = 0; f < table.FieldCount(); ++f)
+                        QVERIFY2(table.IsNull(row, f), qPrintable(QStringLiteral("row %1").arg(row)));
+                }
+                ++next;
+            }
+            if (i == count)
+                break;
+            const int row = i + inserted;
+            if (table.Integer(row, 0) != i || table.Figure(row, 1) != Currency::fromRaw(qint64(i) * 2500) ||
+                table.Text(row, 2) != QStringLiteral("t%1").arg(i % 3) ||
+                table.IsNull(row, 3) != (i % 65536 == 0))
+                QFAIL(qPrintable(QStringLiteral("row %1 (read as %2)").arg(row).arg(i)));
+        }
+        // A figure column made of an integer one converts across the blocks.
+        table.SetKind(3, TReportFieldKind::Figure);
+        QCOMPARE(table.Figure(table.RowCount() - 4, 3),
+                 Currency::fromRaw(qint64(count - 1) * Currency::Scale));
+    }
+
     // A field given a kind holds what values of that kind arriving one by one would make of it.
     void setKindAsValuesWouldArrive()
     {
