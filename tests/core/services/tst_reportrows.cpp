@@ -487,7 +487,7 @@ private slots:
                                 .arg(count - 1);
         m_company = std::make_unique<TTestCompany>();
         TReportTable table;
-        table.Load(sql);
+        table.Load({sql});
         CompareTables(table, ReadByQtDriver(sql));
         if (QTest::currentTestFailed())
             return;
