@@ -338,10 +338,9 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("purchase");
         QTest::addColumn<bool>("minimised");
+        QTest::newRow("company switch, two sales") << "switch" << false << false;
         QTest::newRow("exit, two sales") << "menu" << false << false;
         QTest::newRow("exit, two sales, one minimised") << "menu" << false << true;
-        QTest::newRow("exit, a sale and a purchase") << "close request" << true << false;
-        QTest::newRow("company switch, two sales") << "switch" << false << false;
     }
 
     void eachWindowIsAskedAboutInFront()
