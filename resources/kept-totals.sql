@@ -171,6 +171,12 @@ CREATE TABLE partnermonth (
   PRIMARY KEY (busipartid, month)
 ) WITHOUT ROWID;
 CREATE INDEX ix_partnermonth_month ON partnermonth (month);
+-- Each partner's receivable and payable over every month, so that its balance is one row read, exact.
+CREATE TABLE partnertotal (
+  busipartid  INTEGER NOT NULL PRIMARY KEY,
+  credit      INTEGER NOT NULL,              -- receivablec - receivabled
+  debt        INTEGER NOT NULL               -- debtd - debtc
+) WITHOUT ROWID;
 CREATE TABLE salesmanmonth (
   inchargeid  INTEGER NOT NULL,
   busipartid  INTEGER NOT NULL,
@@ -207,6 +213,9 @@ BEGIN
   INSERT INTO partnermonth (busipartid, month, credit, debt)
     VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO partnertotal (busipartid, credit, debt)
+    VALUES (coalesce(new.busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
@@ -227,6 +236,9 @@ BEGIN
   INSERT INTO partnermonth (busipartid, month, credit, debt)
     VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO partnertotal (busipartid, credit, debt)
+    VALUES (coalesce(old.busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
@@ -250,9 +262,15 @@ BEGIN
   INSERT INTO partnermonth (busipartid, month, credit, debt)
     VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO partnertotal (busipartid, credit, debt)
+    VALUES (coalesce(old.busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO partnermonth (busipartid, month, credit, debt)
     VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
+  INSERT INTO partnertotal (busipartid, credit, debt)
+    VALUES (coalesce(new.busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
     SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;

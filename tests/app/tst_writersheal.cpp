@@ -288,11 +288,12 @@ private slots:
         const QList<std::pair<const char *, QStringList>> cases = {
             {"sale",
              {"stockrun", "stockblock", "stockrundirty", "stockmonth", "salemonth", "receivepaymonth",
-              "partnermonth", "salesmanmonth", "employeetotal", "paymentmonth", "paymenttotal"}},
+              "partnermonth", "partnertotal", "salesmanmonth", "employeetotal", "paymentmonth",
+              "paymenttotal"}},
             {"assembly", {"stockrun", "stockblock", "stockrundirty", "stockmonth"}},
             {"stock adjustment", {"stockrun", "stockblock", "stockrundirty", "stockmonth"}},
             {"opening stock", {"stockrun", "stockblock", "stockmonth"}},
-            {"opening receivable", {"receivepaymonth", "partnermonth"}},
+            {"opening receivable", {"receivepaymonth", "partnermonth", "partnertotal"}},
             {"opening cash", {"paymentmonth", "paymenttotal"}},
             {"price adjustment", {"stockrundirty"}},
             {"background costing", {"stockrun", "stockblock", "stockrundirty", "stockmonth"}},
@@ -366,6 +367,7 @@ private slots:
         QTest::newRow("salemonth emptied") << QStringLiteral("delete from salemonth");
         QTest::newRow("a month of partnermonth deleted")
             << QStringLiteral("delete from partnermonth where month = '2024-03'");
+        QTest::newRow("partnertotal emptied") << QStringLiteral("delete from partnertotal");
     }
     void shortKeptTablesRebuiltAtOpen()
     {
@@ -423,8 +425,9 @@ private slots:
                                     QStringLiteral("paymentmonth"),    QStringLiteral("paymenttotal"),
                                     QStringLiteral("inoutmonth"),      QStringLiteral("stockmonth"),
                                     QStringLiteral("salemonth"),       QStringLiteral("partnermonth"),
-                                    QStringLiteral("salesmanmonth"),   QStringLiteral("salesmantotal"),
-                                    QStringLiteral("employeemonth"),   QStringLiteral("employeetotal")};
+                                    QStringLiteral("partnertotal"),    QStringLiteral("salesmanmonth"),
+                                    QStringLiteral("salesmantotal"),   QStringLiteral("employeemonth"),
+                                    QStringLiteral("employeetotal")};
         for (const QString &table : tables) {
             const bool byMonth = table.endsWith(QStringLiteral("month"));
             for (const QString &where : {QString(), QStringLiteral(" where month = '2024-03'")}) {

@@ -123,17 +123,8 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
 {
     if (busiPartId <= 0)
         return;
-    const auto query =
-        m_dal.OpenQuery(SqlWithId(QStringLiteral("SELECT %1, %2 FROM ReceivePay WHERE BusiPartId = :id:")
-                                      .arg(FigureSumSql(QStringLiteral("ReceivableC-ReceivableD")),
-                                           FigureSumSql(QStringLiteral("DebtD-DebtC"))),
-                                  busiPartId));
-    Currency credit;
-    Currency debt;
-    if (NextRow(*query)) {
-        credit = FigureSumValue(query->value(0));
-        debt = FigureSumValue(query->value(1));
-    }
+    const Currency credit = PartnerBalance(TPartnerBalance::Receivable, busiPartId);
+    const Currency debt = PartnerBalance(TPartnerBalance::Payable, busiPartId);
     TSQLStatement st;
     st.AddLine(
         QStringLiteral("UPDATE BusiPart SET TotalCredit=:credit:, TotalDebt=:debt: WHERE PKId = :id:"));

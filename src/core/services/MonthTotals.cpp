@@ -402,7 +402,7 @@ QString PartnerBalancesSql(const QString &ymd, bool through)
                        ">= :m: and transactdate %cmp :d:")
             .arg(PartnerParts(QString())),
         // Not the partners' REAL totals: beyond 549,755,813,888 a double misses 1/10000.
-        QStringLiteral("select busipartid, credit, debt from partnermonth"),
+        QStringLiteral("select busipartid, credit, debt from partnertotal"),
         QStringLiteral("select busipartid, -credit, -debt from partnermonth where month %cmp :m:"),
         QStringLiteral("select coalesce(busipartid, 0) as busipartid, %1 from receivepay where transactdate "
                        "%cmp :d: and transactdate < :mend:")
@@ -585,6 +585,10 @@ const std::vector<TMonthTable> &MonthTables()
     static const std::vector<TMonthTable> tables = [] {
         const QString month = MonthOf(QStringLiteral("transactdate")) + QStringLiteral(" collate nocase");
         const QString name = QStringLiteral("coalesce(accname, '') collate nocase");
+        const QString partnerSums =
+            QStringLiteral("sum(%1 - %2), sum(%3 - %4)")
+                .arg(Whole(QStringLiteral("receivablec")), Whole(QStringLiteral("receivabled")),
+                     Whole(QStringLiteral("debtd")), Whole(QStringLiteral("debtc")));
         return std::vector<TMonthTable>{
             {"receivepaymonth", QStringLiteral("month, rc, rd, dc, dd"),
              QStringLiteral("select %1, %2 from receivepay group by %1")
@@ -624,10 +628,10 @@ const std::vector<TMonthTable> &MonthTables()
              QStringLiteral(
                  "select coalesce(busipartid, 0), %1, %2 from receivepay group by coalesce(busipartid, "
                  "0), %1")
-                 .arg(month,
-                      QStringLiteral("sum(%1 - %2), sum(%3 - %4)")
-                          .arg(Whole(QStringLiteral("receivablec")), Whole(QStringLiteral("receivabled")),
-                               Whole(QStringLiteral("debtd")), Whole(QStringLiteral("debtc")))),
+                 .arg(month, partnerSums),
+             QStringLiteral("credit or debt")},
+            {"partnertotal", QStringLiteral("busipartid, credit, debt"),
+             QStringLiteral("select coalesce(busipartid, 0), %1 from receivepay group by 1").arg(partnerSums),
              QStringLiteral("credit or debt")},
             VoucherMonthTable("salesmanmonth", {QStringLiteral("inchargeid"), QStringLiteral("busipartid")}),
             VoucherTotalTable("salesmantotal", {QStringLiteral("inchargeid"), QStringLiteral("busipartid")}),
@@ -711,6 +715,7 @@ const TMonthSource MonthSources[] = {
     {"stockmonth", "inventorytrack", "skey", ""},
     {"salemonth", "transactlog", "entered", "exists (select 1 from sale s where s.transactid = r.pkid)"},
     {"partnermonth", "receivepay", "transactdate", ""},
+    {"partnertotal", "receivepay", nullptr, ""},
     {"salesmanmonth", "receivepay", "transactdate", VoucherRow},
     {"salesmantotal", "receivepay", nullptr, VoucherRow},
     {"employeemonth", "receivepay", "transactdate", VoucherRow},

@@ -88,18 +88,20 @@ QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<
 {
     const bool receivable = balance == TPartnerBalance::Receivable;
     TSQLStatement st;
-    // The rows themselves, in whole 1/10000: the partner's REAL total cannot tell every 1/10000 apart once
-    // it passes 549,755,813,888, and a damaged kept table must not stop a save before it is repaired.
-    const QString plus = receivable ? QStringLiteral("receivablec") : QStringLiteral("debtd");
-    const QString minus = receivable ? QStringLiteral("receivabled") : QStringLiteral("debtc");
-    const QString sums =
-        QStringLiteral("%1 - %2").arg(FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(plus)),
-                                      FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(minus)));
-    st.AddLine(QStringLiteral("select coalesce((select %1 from receivepay where busipartid = :partner:), 0)")
-                   .arg(sums));
+    // The kept total in whole 1/10000, one row: the partner's REAL total cannot tell every 1/10000 apart
+    // once it passes 549,755,813,888, and summing the rows grows with the partner's history.
+    st.AddLine(
+        QStringLiteral("select coalesce((select %1 from partnertotal where busipartid = :partner:), 0)")
+            .arg(receivable ? QStringLiteral("credit") : QStringLiteral("debt")));
     if (leftOut) {
-        st.AddLine(QStringLiteral("  - coalesce((select %1 from receivepay").arg(sums));
-        st.AddLine(QStringLiteral("    where busipartid = :partner: and transactid = :transact:), 0)"));
+        const QString plus = receivable ? QStringLiteral("receivablec") : QStringLiteral("debtd");
+        const QString minus = receivable ? QStringLiteral("receivabled") : QStringLiteral("debtc");
+        // Each row rounded as the kept total counts it. The voucher's own rows are found by the voucher,
+        // not by the partner ("+"), whose rows can be many.
+        st.AddLine(QStringLiteral("  - coalesce((select %1 - %2 from receivepay")
+                       .arg(FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(plus)),
+                            FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(minus))));
+        st.AddLine(QStringLiteral("    where transactid = :transact: and +busipartid = :partner:), 0)"));
         st.SetInt64(QStringLiteral(":transact:"), *leftOut);
     }
     st.SetInt64(QStringLiteral(":partner:"), partnerId);

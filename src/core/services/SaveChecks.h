@@ -29,7 +29,7 @@ enum class TPartnerBalance { Receivable, Payable };
 void CheckPartnerBalance(TPartnerBalance balance, int partnerId, int transactId, Currency added);
 // A statement of one value in whole 1/10000 (read it with FigureSumValue): the partner's receivable
 // (receivablec - receivabled) or payable (debtd - debtc) over every row, less the rows of leftOut when
-// given, summed over its rows.
+// given: the partner's kept total (partnertotal) less those rows, a few rows read whatever its history.
 QString PartnerBalanceSql(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});
 // Its value, exactly. A failing statement throws EDatabaseError.
 Currency PartnerBalance(TPartnerBalance balance, int partnerId, std::optional<int> leftOut = {});

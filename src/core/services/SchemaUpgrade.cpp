@@ -182,6 +182,11 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
          {
              NothingToDo(),
          }},
+        // Each partner's totals over every month: made by the rebuild at the end.
+        {QStringLiteral("4.0.14.145"),
+         {
+             NothingToDo(),
+         }},
     };
     return steps;
 }

@@ -28,6 +28,8 @@ void CheckOpeningSave(const std::function<void()> &checks)
 {
     try {
         checks();
+    } catch (const EDatabaseDamaged &) {
+        throw; // repaired by the write transaction the checks run in, which then runs them again
     } catch (const EDatabaseError &e) {
         throw EOpeningRefused(e.Message());
     }

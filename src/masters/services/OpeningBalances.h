@@ -29,6 +29,7 @@ private:
 QString CheckOpeningDate(const QString &text);
 // Runs the save checks the vouchers run too (services/SaveChecks.h: a record deleted meanwhile, an amount
 // beyond the limit) before anything is written; what they refuse throws EOpeningRefused with their message.
+// A damaged page passes through as it is, for the write transaction around the checks to repair.
 void CheckOpeningSave(const std::function<void()> &checks);
 // Amounts of every opening window are rounded by the options' amount rounding.
 Currency RoundOpeningAmount(Currency amount);

@@ -65,14 +65,17 @@ TOpeningReceivableRow PostOpeningReceivable(qint64 pkid, const QString &date, Cu
     const TOpeningReceivableRow before = ReadOne(pkid);
     const Currency receivableC = RoundOpeningAmount(receivable);
     const Currency debtD = RoundOpeningAmount(payable);
-    CheckOpeningSave([&] {
-        CheckPartnerExists(before.BusiPartId);
-        CheckAmountInRange(QStringLiteral("이월 미수금"), receivableC);
-        CheckAmountInRange(QStringLiteral("이월 미지급금"), debtD);
-        CheckPartnerBalance(TPartnerBalance::Receivable, before.BusiPartId, OpeningTransactId, receivableC);
-        CheckPartnerBalance(TPartnerBalance::Payable, before.BusiPartId, OpeningTransactId, debtD);
-    });
     RunWriteTransaction([&] {
+        // Inside the transaction: what the checks read still holds when the row is written, and a damaged
+        // kept table they meet is repaired as every write's is.
+        CheckOpeningSave([&] {
+            CheckPartnerExists(before.BusiPartId);
+            CheckAmountInRange(QStringLiteral("이월 미수금"), receivableC);
+            CheckAmountInRange(QStringLiteral("이월 미지급금"), debtD);
+            CheckPartnerBalance(TPartnerBalance::Receivable, before.BusiPartId, OpeningTransactId,
+                                receivableC);
+            CheckPartnerBalance(TPartnerBalance::Payable, before.BusiPartId, OpeningTransactId, debtD);
+        });
         TSQLStatement st;
         st.AddLine(
             QStringLiteral("update receivepay set transactdate=:transactdate:, receivablec=:receivablec:, "

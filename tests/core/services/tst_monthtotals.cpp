@@ -5,6 +5,7 @@
 #include "services/KeptTables.h"
 #include "services/MonthTotals.h"
 #include "services/ReportTable.h"
+#include "services/SaveChecks.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -111,6 +112,31 @@ void VerifyKeyedAt(const QString &ymd, bool through, const QString &at)
                         MonthTotals::SalesmanBalancesSql(ymd, through), ymd, through, at);
     if (!QTest::currentTestFailed())
         VerifyEmployeesAt(ymd, through, at);
+}
+
+// A partner's whole balance, as the voucher windows and the save check read it, against the sums over its
+// rows, with and without a voucher's own rows (one with rows of the partner, one with rows of others only).
+void VerifyWholeBalances()
+{
+    for (int partner = 1; partner <= PartnerCount; ++partner) {
+        const QString of = QStringLiteral("from receivepay where busipartid = %1").arg(partner);
+        const int voucher = int(QueryIntegerDef(QStringLiteral("select max(transactid) %1").arg(of), 0));
+        const int others = int(QueryIntegerDef(
+            QStringLiteral("select max(transactid) from receivepay where busipartid <> %1").arg(partner), 0));
+        for (const std::optional<int> leftOut :
+             {std::optional<int>(), std::optional<int>(voucher), std::optional<int>(others)}) {
+            const QString rows =
+                of + (leftOut ? QStringLiteral(" and transactid is not %1").arg(*leftOut) : QString());
+            const QString at =
+                QStringLiteral("partner %1 less voucher %2").arg(partner).arg(leftOut.value_or(0));
+            QVERIFY2(PartnerBalance(TPartnerBalance::Receivable, partner, leftOut) ==
+                         Sum(QStringLiteral("select sum(receivablec - receivabled) %1").arg(rows), {}, false),
+                     qPrintable(at));
+            QVERIFY2(PartnerBalance(TPartnerBalance::Payable, partner, leftOut) ==
+                         Sum(QStringLiteral("select sum(debtd - debtc) %1").arg(rows), {}, false),
+                     qPrintable(at));
+        }
+    }
 }
 
 // The cash and bank rows' sums by their key, and the bank accounts with rows and their balances, as the
@@ -564,6 +590,9 @@ private slots:
                           : bank.contains(QLatin1String("month >= "))   ? 2
                                                                         : 1);
             }
+            VerifyWholeBalances();
+            if (QTest::currentTestFailed())
+                return;
             // And the totals kept along the way are those built from the rows at once. An account name
             // keeps the spelling it was first written with: the keys compare without case.
             const QStringList differences = KeptTables::Verify();

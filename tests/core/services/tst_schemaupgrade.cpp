@@ -21,7 +21,7 @@ using Fixture::Rows;
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.144");
+const QString CurrentLevel = QStringLiteral("4.0.14.145");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -83,12 +83,24 @@ const QString MonthTotalsAt141 = QStringLiteral(
 // script at the end of every upgrade), frozen here.
 QStringList KeptTotalsAt(const QString &level)
 {
+    if (level == QLatin1String("4.0.14.144")) {
+        // Today's, without the partners' totals over every month.
+        static const QRegularExpression partnerTotal(QStringLiteral("\\n  INSERT INTO partnertotal [^;]*;"));
+        QStringList shape{QStringLiteral("CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, "
+                                         "skey) WHERE inouttype = 1")};
+        for (const QString &sql : KeptTables::Statements()) {
+            if (!sql.startsWith(QLatin1String("CREATE TABLE partnertotal")))
+                shape << QString(sql).remove(partnerTotal);
+        }
+        return shape;
+    }
     if (level == QLatin1String("4.0.14.142")) {
-        QStringList shape = KeptStatements(
-            QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_\\w+|tr_receivepay_totals_"
-                           "\\w+|ix_stockblock_layers"));
-        shape << QStringLiteral("CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, skey) WHERE "
-                                "inouttype = 1");
+        QStringList shape = KeptStatements(QStringLiteral(
+            "stockrun|stockblock|stockrundirty|tr_inventorytrack_run_\\w+|tr_receivepay_totals_"
+            "\\w+|ix_stockblock_layers"));
+        shape << QStringLiteral(
+            "CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, skey) WHERE "
+            "inouttype = 1");
         return shape + KeptStatements(MonthTotalsAt141);
     }
     if (level == QLatin1String("4.0.14.136") || level == QLatin1String("4.0.14.137")) {
@@ -445,7 +457,7 @@ private slots:
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
                                      StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
-                                     StatusesOf(5), StatusesOf(2)}));
+                                     StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -484,7 +496,8 @@ private slots:
 
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
+                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
+                                     StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -521,7 +534,8 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -559,7 +573,8 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
         const QList<int> &values = spy.Shown.last().values;
         const int from = 1 * TJobProgress::Steps;
         const int to = 2 * TJobProgress::Steps;
@@ -667,7 +682,8 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(),
+                 (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(objects), template_);
         QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
@@ -693,7 +709,7 @@ private slots:
     void everyLevelReachesTheTemplate_data()
     {
         QTest::addColumn<QString>("level");
-        for (int level = 135; level <= 142; ++level)
+        for (const int level : {135, 136, 137, 138, 139, 140, 141, 142, 144})
             QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level)))
                 << QStringLiteral("4.0.14.%1").arg(level);
     }
@@ -728,6 +744,8 @@ private slots:
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         QCOMPARE(Rows(QStringLiteral("select totalcredit, totaldebt from busipart where pkid=7")),
                  QStringList{QStringLiteral("1699.75|30")});
+        QCOMPARE(Rows(QStringLiteral("select busipartid, credit, debt from partnertotal")),
+                 QStringList{QStringLiteral("7|16997500|300000")});
         QCOMPARE(Rows(QStringLiteral("select month, val from stockmonth where val <> 0")),
                  (QStringList{QStringLiteral("2024-01|4000000"), QStringLiteral("2024-03|-3000000")}));
     }
@@ -800,7 +818,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 10);
+        QCOMPARE(spy.Shown.size(), 11);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -892,7 +910,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 7;
+            << QStringLiteral("650") << false << 1 << 8;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -905,7 +923,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 5;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 6;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -916,7 +934,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 5;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 6;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -925,7 +943,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 10;
+            << QStringLiteral("0") << false << 1 << 11;
     }
     void failingStepIsRolledBack()
     {

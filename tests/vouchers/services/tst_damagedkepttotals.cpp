@@ -38,6 +38,8 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::newRow("receipt, receivables by month") << true << QStringLiteral("receivepaymonth");
         QTest::newRow("receipt, cash by month") << true << QStringLiteral("paymentmonth");
+        // Read by the balance check before anything is written.
+        QTest::newRow("receipt, partners' totals") << true << QStringLiteral("partnertotal");
         QTest::newRow("in/out, income and expenses by month") << false << QStringLiteral("inoutmonth");
         QTest::newRow("in/out, cash by month") << false << QStringLiteral("paymentmonth");
     }
