@@ -81,7 +81,7 @@ std::array<Currency, 4> StockValues(const QString &key);
 // busipartid, credit (receivablec - receivabled) and debt (debtd - debtc), whole counts of 1/10000 (to be
 // read as unit fields or with FigureSumValue), one row per partner with rows (summed per row in whole
 // 1/10000, as the month totals sum them). It reads the kept months on the shorter side of the day: those
-// before it, or all of them less those after.
+// before it, or the partners' totals over every month (partnertotal) less those after.
 QString PartnerBalancesSql(const QString &ymd, bool through);
 // The same for one partner: credit and debt.
 std::pair<Currency, Currency> PartnerBalance(int partner, const QString &ymd, bool through);
