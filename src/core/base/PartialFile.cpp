@@ -153,6 +153,16 @@ std::optional<QByteArray> ReadRecord(const QString &record)
     return file.read(MaxRecordSize);
 }
 
+// A file replaced keeps who may read it (a file of 0600 stays 0600). Learnt from the target
+// itself, never through a link, and only from a file of the user's; otherwise the umask's mode stays.
+void TakePermissionsOf(const QString &target, int fd)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid())
+        ::fchmod(fd, info.st_mode & 0777);
+}
+
 enum class TLeftover { Removed, NotOurs, InUse, Unreachable };
 
 // Removes the recorded file when it is still the one this program made and nobody writes it.
@@ -236,6 +246,7 @@ TPartialFile::TPartialFile(const QString &target)
         m_fd = fd;
         m_error = 0;
         m_fileName = name;
+        TakePermissionsOf(target, fd);
         IdentityOf(fd, m_identity);
         // Recorded only when it is locked, and where the record is safe: a file that cannot be (a file
         // system without locks, an unsafe settings folder) is never taken for a leftover, though a kill

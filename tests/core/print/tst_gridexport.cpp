@@ -386,6 +386,19 @@ public:
     QStringList Records;
 };
 
+mode_t ModeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 // Saves straight to file, without the file dialog; true when the file was written.
 bool SaveTo(TSaveKind kind, QTableView *grid, const QString &file)
 {
@@ -403,6 +416,9 @@ bool SaveTo(TSaveKind kind, QTableView *grid, const QString &file)
     job.OutputFile = file;
     return PrintJob(job, QStringLiteral("현금출납장"), &DrawPage) == TPrintOutcome::Printed;
 }
+
+// What is at the file's name before it is replaced.
+enum TReplaced { NoFile, OwnFile, LinkToOwnFile, AnotherUsersFile };
 
 } // namespace
 
@@ -776,6 +792,60 @@ private slots:
             QCOMPARE(RemoveLeftoverPartialFiles(), 0);
         }
         QCOMPARE(ReadFile(victim), content);
+    }
+
+    void replacedFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("replaced");
+        QTest::addColumn<int>("mode");
+        const QList<std::pair<TSaveKind, const char *>> kinds = {
+            {TextFile, "text"}, {Workbook, "workbook"}, {PdfFile, "PDF file"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s, a file of 0600", name) << int(kind) << int(OwnFile) << 0600;
+            QTest::addRow("%s, a file of 0640", name) << int(kind) << int(OwnFile) << 0640;
+            QTest::addRow("%s, a new file", name) << int(kind) << int(NoFile) << 0;
+            QTest::addRow("%s, a link to a file of 0600", name) << int(kind) << int(LinkToOwnFile) << 0600;
+            QTest::addRow("%s, another user's file of 0640", name)
+                << int(kind) << int(AnotherUsersFile) << 0640;
+        }
+    }
+
+    // A file of the user's that an export or a PDF file replaces keeps who may read it; a new file, or
+    // one in place of a link or of another user's file, gets the mode the user's umask gives.
+    void replacedFileKeepsItsMode()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, replaced);
+        QFETCH(int, mode);
+        if (replaced == AnotherUsersFile && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(kind == Workbook   ? QStringLiteral("거래처.xlsx")
+                                          : kind == TextFile ? QStringLiteral("거래처.txt")
+                                                             : QStringLiteral("거래처.pdf"));
+        const QString linked = dir.filePath(QStringLiteral("linked"));
+        const QString before = replaced == LinkToOwnFile ? linked : file;
+        if (replaced != NoFile) {
+            WriteFile(before, "before");
+            QVERIFY(::chmod(QFile::encodeName(before).constData(), mode_t(mode)) == 0);
+        }
+        if (replaced == LinkToOwnFile)
+            QVERIFY(QFile::link(linked, file));
+        if (replaced == AnotherUsersFile)
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        TExportGrid grid;
+        TScriptedResponder responder;
+        QVERIFY(SaveTo(TSaveKind(kind), &grid.View, file));
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(ReadFile(file).startsWith(kind == PdfFile    ? QByteArray("%PDF")
+                                          : kind == Workbook ? QByteArray("PK")
+                                                             : QByteArray("00123\t")));
+        QCOMPARE(ModeOf(file), replaced == OwnFile ? mode_t(mode) : NewFileMode());
+        if (replaced == LinkToOwnFile) {
+            QCOMPARE(ReadFile(linked), QByteArray("before"));
+            QCOMPARE(ModeOf(linked), mode_t(mode));
+        }
     }
 
     void linkSwappedAtPartialFile_data()
