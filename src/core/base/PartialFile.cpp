@@ -1,16 +1,17 @@
 #include "base/PartialFile.h"
 
 #include "base/Preference.h"
+#include "base/PrivateFolder.h"
 #include "base/SystemFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int MaxNames = 10; // "<target>.part", then "<target>.1.part" ...
+constexpr mode_t RecordMode = S_IRUSR | S_IWUSR;
+constexpr qint64 MaxRecordSize = 64 * 1024;
 
 using TIdentity = TPartialFile::TIdentity;
 
@@ -86,13 +89,78 @@ QString CandidateName(const QString &target, int n)
     return n == 0 ? target + QStringLiteral(".part") : target + QStringLiteral(".%1.part").arg(n);
 }
 
+// The names partial files are given, "<target>.part" or "<target>.<n>.part": a record naming any other
+// file is not this program's.
+bool IsPartialFileName(const QString &fileName)
+{
+    const QString suffix = QStringLiteral(".part");
+    const QString name = QFileInfo(fileName).fileName();
+    return name.size() > suffix.size() && name.endsWith(suffix);
+}
+
+// The records' folder when nobody else can have written in it; empty when nothing may be recorded there.
+QString TrustedRecords()
+{
+    return TPrivateFolder::SettingsSubfolder(QStringLiteral("partial"));
+}
+
+// Writes all of data through fd: 0, or the error (errno) that stopped it.
+int WriteAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// Written under another name and renamed, so that no record is ever read half written, and of the mode
+// records are trusted by whatever the umask.
 bool WriteRecord(const QString &record, const QString &fileName, const TIdentity &identity)
 {
-    QSaveFile file(record);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray text = fileName.toUtf8() + '\n' + IdentityText(identity).toLatin1() + '\n';
+    const QByteArray written = QFile::encodeName(record + QStringLiteral(".new"));
+    const TFileDescriptor fd(
+        ::open(written.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, RecordMode));
+    if (!fd.IsOpen())
         return false;
-    file.write(fileName.toUtf8() + '\n' + IdentityText(identity).toLatin1() + '\n');
-    return file.commit();
+    const bool done = ::fchmod(fd.Get(), RecordMode) == 0 && WriteAll(fd.Get(), text, text.size()) == 0 &&
+                      ::fsync(fd.Get()) == 0 &&
+                      ::rename(written.constData(), QFile::encodeName(record).constData()) == 0;
+    if (!done)
+        ::unlink(written.constData());
+    return done;
+}
+
+// A record's text when it is the user's own file of the records' mode (read never through a link): one
+// that another account made or could change is not trusted.
+std::optional<QByteArray> ReadRecord(const QString &record)
+{
+    const TFileDescriptor fd(
+        ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info = {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 07777) != RecordMode)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    return file.read(MaxRecordSize);
+}
+
+// A file replaced keeps who may read it (a file of 0600 stays 0600). Learnt from the target
+// itself, never through a link, and only from a file of the user's; otherwise the umask's mode stays.
+void TakePermissionsOf(const QString &target, int fd)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid())
+        ::fchmod(fd, info.st_mode & 0777);
 }
 
 enum class TLeftover { Removed, NotOurs, InUse, Unreachable };
@@ -120,6 +188,31 @@ TLeftover RemoveRecorded(const QString &fileName, const TIdentity &recorded)
     return result;
 }
 
+int RemoveLeftoversRecordedIn(const QString &folder)
+{
+    int removed = 0;
+    const QDir records(folder);
+    for (const QString &name : records.entryList({QStringLiteral("*.rec")}, QDir::Files | QDir::System)) {
+        const QString record = records.filePath(name);
+        const std::optional<QByteArray> text = ReadRecord(record);
+        if (!text)
+            continue;
+        const QStringList lines = QString::fromUtf8(*text).split(QLatin1Char('\n'));
+        TIdentity identity;
+        TLeftover leftover = TLeftover::NotOurs;
+        if (lines.size() >= 2 && QDir::isAbsolutePath(lines[0]) && IsPartialFileName(lines[0]) &&
+            IdentityFromText(lines[1], identity) && identity.Owner == ::geteuid())
+            leftover = RemoveRecorded(lines[0], identity);
+        if (leftover == TLeftover::Removed)
+            ++removed;
+        // A file still being written, or one that cannot be reached now (a network folder away), keeps
+        // its record for the next time.
+        if (leftover == TLeftover::Removed || leftover == TLeftover::NotOurs)
+            QFile::remove(record);
+    }
+    return removed;
+}
+
 } // namespace
 
 QString PartialFileRecords()
@@ -129,33 +222,16 @@ QString PartialFileRecords()
 
 int RemoveLeftoverPartialFiles()
 {
-    int removed = 0;
-    const QDir records(PartialFileRecords());
-    for (const QFileInfo &entry : records.entryInfoList({QStringLiteral("*.rec")}, QDir::Files)) {
-        QFile file(entry.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        file.close();
-        TIdentity identity;
-        TLeftover leftover = TLeftover::NotOurs;
-        if (lines.size() >= 2 && QDir::isAbsolutePath(lines[0]) && IdentityFromText(lines[1], identity))
-            leftover = RemoveRecorded(lines[0], identity);
-        if (leftover == TLeftover::Removed)
-            ++removed;
-        // A file still being written, or one that cannot be reached now (a network folder away), keeps
-        // its record for the next time.
-        if (leftover == TLeftover::Removed || leftover == TLeftover::NotOurs)
-            QFile::remove(entry.absoluteFilePath());
-    }
-    return removed;
+    const QString records = TrustedRecords();
+    return records.isEmpty() ? 0 : RemoveLeftoversRecordedIn(records);
 }
 
 TPartialFile::TPartialFile(const QString &target)
     : m_target(target)
 {
-    RemoveLeftoverPartialFiles();
-    MakePrivateFolder(PartialFileRecords());
+    const QString records = TrustedRecords();
+    if (!records.isEmpty())
+        RemoveLeftoversRecordedIn(records);
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
         const QString name = CandidateName(target, n);
         // New or nothing: a file of that name that is no leftover of ours is left alone.
@@ -170,15 +246,17 @@ TPartialFile::TPartialFile(const QString &target)
         m_fd = fd;
         m_error = 0;
         m_fileName = name;
+        TakePermissionsOf(target, fd);
         IdentityOf(fd, m_identity);
-        // Recorded only when it is locked: a file that cannot be (a file system without locks) is never
-        // taken for a leftover, though a kill then leaves it.
-        const QString record =
-            QDir(PartialFileRecords())
-                .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".rec"));
-        if (m_identity.Inode != 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            WriteRecord(record, name, m_identity))
-            m_record = record;
+        // Recorded only when it is locked, and where the record is safe: a file that cannot be (a file
+        // system without locks, an unsafe settings folder) is never taken for a leftover, though a kill
+        // then leaves it.
+        if (m_identity.Inode != 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !records.isEmpty()) {
+            const QString record = QDir(records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                                          QStringLiteral(".rec"));
+            if (WriteRecord(record, name, m_identity))
+                m_record = record;
+        }
     }
     if (m_fd >= 0 && MadeHook())
         MadeHook()(m_fileName);
@@ -191,18 +269,10 @@ void TPartialFile::SetMadeHook(std::function<void(const QString &)> hook)
 
 bool TPartialFile::Write(const char *data, qint64 size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            m_error = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
+    const int error = WriteAll(m_fd, data, size);
+    if (error != 0)
+        m_error = error;
+    return error == 0;
 }
 
 bool TPartialFile::CopyFrom(int source)

@@ -5,9 +5,11 @@
 #include <functional>
 
 // A file written beside its target and put in the target's place only when whole (an export). It is
-// made new, never taken over from a file that was there, and kept locked while it is written; the
-// settings folder records it until it is gone, so that what a killed run left is known to be this
-// program's own and removed at the next start or export (RemoveLeftoverPartialFiles).
+// made new, never taken over from a file that was there, with the permission bits of the user's file it
+// replaces, and kept locked while it is written; the settings folder records it until it is gone, so that
+// what a killed run left is known to be this program's own and removed at the next start or export
+// (RemoveLeftoverPartialFiles). Records are kept and read only in a folder of the user's alone
+// (TPrivateFolder::SettingsSubfolder); where there is none, the file is not recorded.
 class TPartialFile
 {
 public:
@@ -78,8 +80,8 @@ private:
 };
 
 // Removes the partial files that runs of this program left behind (killed while they wrote): only those
-// recorded as its own, still the very file it made, and not locked by a copy that is writing them.
-// Returns how many were removed.
+// recorded as its own (a record that is the user's own file of mode 0600, naming a partial file), still
+// the very file it made, and not locked by a copy that is writing them. Returns how many were removed.
 int RemoveLeftoverPartialFiles();
-// The folder of the records (inside the settings folder).
+// Where the records are kept (inside the settings folder), whether or not it is safe to keep them there.
 QString PartialFileRecords();

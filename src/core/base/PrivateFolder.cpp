@@ -79,8 +79,9 @@ QString UnsafeAncestor(const QString &folder)
     }
 }
 
-// The folder's own subfolder name, made for the user alone when missing; empty with why on failure.
-QString WorkFolderIn(const QString &folder, const QString &name, QString &why)
+// The folder's own subfolder name, made for the user alone when missing; empty with why on failure, or
+// when others may do in it what refused says.
+QString WorkFolderIn(const QString &folder, const QString &name, mode_t refused, QString &why)
 {
     const QString work = QDir(folder).filePath(name);
     const QByteArray path = QFile::encodeName(work);
@@ -88,7 +89,7 @@ QString WorkFolderIn(const QString &folder, const QString &name, QString &why)
         why = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(work), FileErrorText(errno));
         return {};
     }
-    why = NotOwnFolder(work, 0);
+    why = NotOwnFolder(work, refused);
     if (!why.isEmpty())
         return {};
     // The program's own folder, opened by another hand: closed again before anything is made in it.
@@ -103,6 +104,21 @@ QString Usable(const QString &folder, mode_t closedTo)
 {
     const QString own = NotOwnFolder(folder, closedTo);
     return own.isEmpty() ? UnsafeAncestor(folder) : own;
+}
+
+// The settings folder's subfolder name as WorkFolderIn makes it, when the settings folder is the user's,
+// closed to others' writes and reached through folders nobody else can change; empty with why otherwise.
+QString InSettingsFolder(const QString &name, mode_t refused, QString &why)
+{
+    const QString config = ConfigFolder();
+    why.clear();
+    const QString folder =
+        MakePrivateFolder(config, &why) ? QFileInfo(config).canonicalFilePath() : QString();
+    if (folder.isEmpty() && why.isEmpty())
+        why = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(config), FileErrorText(ENOENT));
+    else if (!folder.isEmpty())
+        why = Usable(folder, OthersWrite);
+    return why.isEmpty() ? WorkFolderIn(folder, name, refused, why) : QString();
 }
 
 // Removes the folders that runs killed while they used them left behind: those nobody holds locked. A
@@ -134,25 +150,26 @@ QString TPrivateFolder::Parent(QString *why)
     if (QDir::isAbsolutePath(runtime)) {
         const QString folder = QFileInfo(runtime).canonicalFilePath();
         if (!folder.isEmpty() && Usable(folder, OthersAny).isEmpty()) {
-            const QString work = WorkFolderIn(folder, QStringLiteral("quillbrook"), reason);
+            const QString work = WorkFolderIn(folder, QStringLiteral("quillbrook"), 0, reason);
             if (!work.isEmpty())
                 return work;
         }
     }
-    const QString config = ConfigFolder();
-    reason.clear();
-    const QString folder =
-        MakePrivateFolder(config, &reason) ? QFileInfo(config).canonicalFilePath() : QString();
-    if (folder.isEmpty() && reason.isEmpty())
-        reason = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(config), FileErrorText(ENOENT));
-    else if (!folder.isEmpty())
-        reason = Usable(folder, OthersWrite);
-    QString work;
-    if (reason.isEmpty())
-        work = WorkFolderIn(folder, QStringLiteral("work"), reason);
+    // Each run makes its folders in it anew and checks them: one found open to others is closed again.
+    const QString work = InSettingsFolder(QStringLiteral("work"), 0, reason);
     if (why)
         *why = reason;
     return work;
+}
+
+QString TPrivateFolder::SettingsSubfolder(const QString &name, QString *why)
+{
+    QString reason;
+    // What is in it is trusted by a later run: a folder others could have written into is never used.
+    const QString folder = InSettingsFolder(name, OthersWrite, reason);
+    if (why)
+        *why = reason;
+    return folder;
 }
 
 TPrivateFolder::TPrivateFolder()

@@ -35,6 +35,11 @@ public:
     // The folder the private folders are made in, made when missing: "quillbrook" in the runtime folder,
     // or "work" in the settings folder. Empty when neither is safe, with the reason in why.
     static QString Parent(QString *why = nullptr);
+    // The settings folder's subfolder name, for files a later run trusts (the records of partial files),
+    // made when missing. Taken only when it is no link, it and the settings folder (where that leads) are
+    // the user's and closed to others' writes, and nobody else can change the folders above; then it is
+    // closed to everyone else (0700). Empty otherwise, with the reason in why.
+    static QString SettingsSubfolder(const QString &name, QString *why = nullptr);
 
     // How the folders are locked (flock); tests put a failing one in its place. nullptr restores flock.
     // Answers the one it replaced.

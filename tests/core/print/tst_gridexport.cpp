@@ -332,6 +332,94 @@ private:
     QString m_shared;
 };
 
+// What another account could do to a killed export's leftover and its record, or to the folders that keep
+// the records, to have a file of the user's removed at the next start or export. The first leave the
+// records folder safe.
+enum TForgery {
+    RecordNamesNoPartialFile,
+    RecordOfAnotherUser,
+    RecordOthersMayRead,
+    RecordsFolderOfAnotherUser,
+    RecordsFolderGroupMayWrite,
+    RecordsFolderALink,
+    SettingsFolderALinkIntoSharedFolder
+};
+
+// Puts the settings folder and its records folder back as they were, without records, when it goes.
+class TRecordsRestore
+{
+public:
+    TRecordsRestore() = default;
+    ~TRecordsRestore()
+    {
+        const QByteArray settings = QFile::encodeName(ConfigFolder());
+        const QString moved = QFileInfo(ConfigFolder()).symLinkTarget();
+        if (!moved.isEmpty() && ::unlink(settings.constData()) == 0)
+            ::rename(QFile::encodeName(moved).constData(), settings.constData());
+        const QString records = PartialFileRecords();
+        const QByteArray folder = QFile::encodeName(records);
+        if (QFileInfo(records).isSymLink()) {
+            ::unlink(folder.constData());
+            return;
+        }
+        static_cast<void>(::chown(folder.constData(), ::geteuid(), ::getegid()));
+        ::chmod(folder.constData(), 0700);
+        for (const QString &name : FilesIn(records))
+            QFile::remove(QDir(records).filePath(name));
+    }
+    TRecordsRestore(const TRecordsRestore &) = delete;
+    TRecordsRestore &operator=(const TRecordsRestore &) = delete;
+};
+
+// What the records folder held when an export had made its partial file.
+class TRecordsWhileWriting
+{
+public:
+    TRecordsWhileWriting()
+    {
+        TPartialFile::SetMadeHook([this](const QString &) { Records = FilesIn(PartialFileRecords()); });
+    }
+    ~TRecordsWhileWriting() { TPartialFile::SetMadeHook({}); }
+    TRecordsWhileWriting(const TRecordsWhileWriting &) = delete;
+    TRecordsWhileWriting &operator=(const TRecordsWhileWriting &) = delete;
+
+    QStringList Records;
+};
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Saves straight to file, without the file dialog; true when the file was written.
+bool SaveTo(TSaveKind kind, QTableView *grid, const QString &file)
+{
+    TRecordingProgress progress;
+    switch (kind) {
+    case TextFile:
+        return WriteGridText(grid, file, progress).Outcome == TGridExportResult::Written;
+    case Workbook:
+        return WriteGridWorkbook(grid, file, progress).Outcome == TGridExportResult::Written;
+    case PdfFile:
+        break;
+    }
+    TPrinterChoice job = ReportPrinterChoice();
+    job.PrinterName = PdfPrinterName;
+    job.OutputFile = file;
+    return PrintJob(job, QStringLiteral("현금출납장"), &DrawPage) == TPrintOutcome::Printed;
+}
+
+// What is at the file's name before it is replaced.
+enum TReplaced { NoFile, OwnFile, LinkToOwnFile, AnotherUsersFile };
+
 } // namespace
 
 class TestGridExport : public QObject
@@ -613,6 +701,151 @@ private slots:
         QCOMPARE(FilesIn(dir.path()),
                  (QStringList{QStringLiteral("목록.xlsx"), QStringLiteral("목록.xlsx.part")}));
         QCOMPARE(ReadSheet(target).value(QStringLiteral("A1")).Value, QStringLiteral("코드"));
+    }
+
+    void forgedRecordsNeverHonoured_data()
+    {
+        QTest::addColumn<int>("forgery");
+        QTest::addColumn<bool>("atExport");
+        const QList<std::pair<TForgery, const char *>> forgeries = {
+            {RecordNamesNoPartialFile, "a record naming a file that is no partial file"},
+            {RecordOfAnotherUser, "a record of another user"},
+            {RecordOthersMayRead, "a record others may read"},
+            {RecordsFolderOfAnotherUser, "the records folder of another user"},
+            {RecordsFolderGroupMayWrite, "the records folder the group may write"},
+            {RecordsFolderALink, "the records folder a link"},
+            {SettingsFolderALinkIntoSharedFolder, "the settings folder a link into a shared folder"}};
+        for (const auto &[forgery, name] : forgeries) {
+            QTest::addRow("%s, next start", name) << int(forgery) << false;
+            QTest::addRow("%s, next export", name) << int(forgery) << true;
+        }
+    }
+
+    // A record another account could have written or changed, or one kept where another account may
+    // write, never has a file removed, at the start nor at an export; the export still saves its file,
+    // and records it only where the records are safe.
+    void forgedRecordsNeverHonoured()
+    {
+        QFETCH(int, forgery);
+        QFETCH(bool, atExport);
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const TRecordsRestore restore;
+        QString victim = KilledExportLeftover(dir.filePath(QStringLiteral("목록.txt")));
+        const QString records = PartialFileRecords();
+        QCOMPARE(FilesIn(records).size(), 1);
+        const QString record = QDir(records).filePath(FilesIn(records).first());
+        switch (TForgery(forgery)) {
+        case RecordNamesNoPartialFile: {
+            // The same file under a name of the user's, as if the record named the company's books.
+            const QString books = dir.filePath(QStringLiteral("default.mdb"));
+            QVERIFY(QFile::rename(victim, books));
+            QList<QByteArray> lines = ReadFile(record).split('\n');
+            lines[0] = QFile::encodeName(books);
+            WriteFile(record, lines.join('\n'));
+            QVERIFY(::chmod(QFile::encodeName(record).constData(), 0600) == 0);
+            victim = books;
+            break;
+        }
+        case RecordOfAnotherUser:
+            QVERIFY(::chown(QFile::encodeName(record).constData(), 65534, 65534) == 0);
+            break;
+        case RecordOthersMayRead:
+            QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
+            break;
+        case RecordsFolderOfAnotherUser:
+            QVERIFY(::chown(QFile::encodeName(records).constData(), 65534, 65534) == 0);
+            break;
+        case RecordsFolderGroupMayWrite:
+            QVERIFY(::chmod(QFile::encodeName(records).constData(), 0770) == 0);
+            break;
+        case RecordsFolderALink: {
+            const QString moved = elsewhere.filePath(QStringLiteral("partial"));
+            QVERIFY(QDir().rename(records, moved));
+            QVERIFY(QFile::link(moved, records));
+            break;
+        }
+        case SettingsFolderALinkIntoSharedFolder: {
+            QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0770) == 0);
+            const QString moved = elsewhere.filePath(QStringLiteral("Quillbrook"));
+            QVERIFY(QDir().rename(ConfigFolder(), moved));
+            QVERIFY(QFile::link(moved, ConfigFolder()));
+            break;
+        }
+        }
+        const QByteArray content = ReadFile(victim);
+        QCOMPARE(content.size(), 100000);
+        const QStringList before = FilesIn(records);
+        if (atExport) {
+            const TRecordsWhileWriting watch;
+            TExportGrid grid;
+            const QString other = dir.filePath(QStringLiteral("다른.txt"));
+            QVERIFY(SaveTo(TextFile, &grid.View, other));
+            QVERIFY(ReadFile(other).startsWith("00123\t"));
+            QStringList added = watch.Records;
+            for (const QString &name : before)
+                added.removeAll(name);
+            QCOMPARE(added.size(), forgery < RecordsFolderOfAnotherUser ? 1 : 0);
+        } else {
+            QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        }
+        QCOMPARE(ReadFile(victim), content);
+    }
+
+    void replacedFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("replaced");
+        QTest::addColumn<int>("mode");
+        const QList<std::pair<TSaveKind, const char *>> kinds = {
+            {TextFile, "text"}, {Workbook, "workbook"}, {PdfFile, "PDF file"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s, a file of 0600", name) << int(kind) << int(OwnFile) << 0600;
+            QTest::addRow("%s, a file of 0640", name) << int(kind) << int(OwnFile) << 0640;
+            QTest::addRow("%s, a new file", name) << int(kind) << int(NoFile) << 0;
+            QTest::addRow("%s, a link to a file of 0600", name) << int(kind) << int(LinkToOwnFile) << 0600;
+            QTest::addRow("%s, another user's file of 0640", name)
+                << int(kind) << int(AnotherUsersFile) << 0640;
+        }
+    }
+
+    // A file of the user's that an export or a PDF file replaces keeps who may read it; a new file, or
+    // one in place of a link or of another user's file, gets the mode the user's umask gives.
+    void replacedFileKeepsItsMode()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, replaced);
+        QFETCH(int, mode);
+        if (replaced == AnotherUsersFile && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(kind == Workbook   ? QStringLiteral("거래처.xlsx")
+                                          : kind == TextFile ? QStringLiteral("거래처.txt")
+                                                             : QStringLiteral("거래처.pdf"));
+        const QString linked = dir.filePath(QStringLiteral("linked"));
+        const QString before = replaced == LinkToOwnFile ? linked : file;
+        if (replaced != NoFile) {
+            WriteFile(before, "before");
+            QVERIFY(::chmod(QFile::encodeName(before).constData(), mode_t(mode)) == 0);
+        }
+        if (replaced == LinkToOwnFile)
+            QVERIFY(QFile::link(linked, file));
+        if (replaced == AnotherUsersFile)
+            QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+        TExportGrid grid;
+        TScriptedResponder responder;
+        QVERIFY(SaveTo(TSaveKind(kind), &grid.View, file));
+        QVERIFY(!QFileInfo(file).isSymLink());
+        QVERIFY(ReadFile(file).startsWith(kind == PdfFile    ? QByteArray("%PDF")
+                                          : kind == Workbook ? QByteArray("PK")
+                                                             : QByteArray("00123\t")));
+        QCOMPARE(ModeOf(file), replaced == OwnFile ? mode_t(mode) : NewFileMode());
+        if (replaced == LinkToOwnFile) {
+            QCOMPARE(ReadFile(linked), QByteArray("before"));
+            QCOMPARE(ModeOf(linked), mode_t(mode));
+        }
     }
 
     void linkSwappedAtPartialFile_data()
