@@ -4,6 +4,8 @@
 #include "data/Dbacc.h"
 #include "print/CustomPreview2.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PageRangeDialog.h"
+#include "print/PrintDialog.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterChoice.h"
 #include "print/PrinterSetup.h"
@@ -23,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -818,6 +821,51 @@ private slots:
             QCOMPARE(job->ToPage, to);
             // Without the dialog on screen no file was named: it is asked for when printing.
             QVERIFY(job->OutputFile.isEmpty());
+        }
+    }
+
+    void pdfPagesWithoutQtsDialog_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("prints");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("all pages") << QStringList{"{Enter}"} << true << 1 << 5;
+        QTest::newRow("a range") << QStringList{"{Tab}", "2", "{Tab}", "3", "{Enter}"} << true << 2 << 3;
+        // The last page is never typed before the first.
+        QTest::newRow("the last page before the first")
+            << QStringList{"{Tab}", "4", "{Tab}", "2", "{Enter}"} << true << 4 << 5;
+        QTest::newRow("cancelled") << QStringList{"{Esc}"} << false << 0 << 0;
+    }
+
+    // Where Qt's print dialog cannot offer the PDF file printer, a PDF file's pages are asked by the
+    // program, by keys as in Qt's dialog.
+    void pdfPagesWithoutQtsDialog()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, prints);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        SetPrintFileBoxNames({QStringLiteral("outputFile")});
+        const auto qtNames = qScopeGuard([] { SetPrintFileBoxNames({}); });
+        bool asked = false;
+        WhenDialogOpens(this, [&](QDialog *dialog) {
+            asked = qobject_cast<TPageRangeDialog *>(dialog) != nullptr;
+            dialog->activateWindow();
+            if (QTest::qWaitForWindowActive(dialog))
+                PressKeys(keys);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        TPrinterChoice choice = ReportPrinterChoice();
+        choice.PrinterName = PdfPrinterName;
+        const std::optional<TPrinterChoice> job = AskPrintRange(QStringLiteral("인쇄"), 5, choice);
+        QVERIFY(asked);
+        QCOMPARE(job.has_value(), prints);
+        if (prints) {
+            QCOMPARE(job->PrinterName, PdfPrinterName);
+            QCOMPARE(job->FromPage, from);
+            QCOMPARE(job->ToPage, to);
         }
     }
 };
