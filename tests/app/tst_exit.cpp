@@ -37,6 +37,8 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include <type_traits>
+
 using namespace Fixture;
 
 namespace {
@@ -123,9 +125,11 @@ class TestExit : public QObject
     // line dialog; not saved.
     TfrmSaleEditor *EnterSale(TfrmMain &main) { return EnterVoucher<TfrmSaleEditor>(main, Qt::Key_F5); }
 
-    // A new voucher of the class by its key from the main window, entered as a sale is.
+    // A new voucher of the class by its key from the main window, entered as a sale is. The sale's line
+    // dialog picks the item in the pick dialog; the purchase's takes the one item named at once.
     template<typename Editor> Editor *EnterVoucher(TfrmMain &main, Qt::Key key)
     {
+        constexpr bool picksItem = std::is_same_v<Editor, TfrmSaleEditor>;
         main.activateWindow();
         if (!QTest::qWaitForWindowActive(&main))
             return nullptr;
@@ -142,12 +146,14 @@ class TestExit : public QObject
         if (!QTest::qWaitForWindowActive(sale))
             return nullptr;
         const QStringList pick = {"{Enter}", "{Enter}"};
+        QList<QStringList> dialogs = {pick,
+                                      {"볼펜", picksItem ? "!{Enter}" : "{Enter}", "3", "{Enter}", "1000",
+                                       "{Enter}", "{Enter}", "{Enter}", "{Esc}"}};
+        if (picksItem)
+            dialogs << pick;
         PressKeysThroughDialogs(
             this, {"20240412", "{Tab}", "가나", "!{F12}", "{Enter}", "{Enter}", "{Enter}", "{Tab}", "!{Ins}"},
-            DialogScripts(
-                {pick,
-                 {"볼펜", "!{Enter}", "3", "{Enter}", "1000", "{Enter}", "{Enter}", "{Enter}", "{Esc}"},
-                 pick}));
+            DialogScripts(dialogs));
         return sale->Lines().VisibleCount() == 1 ? sale : nullptr;
     }
 
@@ -338,9 +344,10 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("purchase");
         QTest::addColumn<bool>("minimised");
-        QTest::newRow("company switch, two sales") << "switch" << false << false;
         QTest::newRow("exit, two sales") << "menu" << false << false;
         QTest::newRow("exit, two sales, one minimised") << "menu" << false << true;
+        QTest::newRow("exit, a sale and a purchase") << "close request" << true << false;
+        QTest::newRow("company switch, two sales") << "switch" << false << false;
     }
 
     void eachWindowIsAskedAboutInFront()

@@ -102,7 +102,7 @@ inline void WhenDialogOpens(QObject *context, const std::function<void(QDialog *
 
 // As PressKeys; a step marked with a leading "!" opens a modal dialog: the next script of the queue is
 // pressed in it once it is shown (its own marked steps taking the scripts after it), and a dialog its
-// script left open is cancelled.
+// script left open is cancelled. A marked step that opens no dialog fails.
 inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, const TDialogScripts &dialogs)
 {
     for (QString step : steps) {
@@ -115,8 +115,12 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
                 return;
             }
             const QStringList script = dialogs->takeFirst();
-            WhenDialogOpens(context, [context, script, dialogs](QDialog *opened) {
-                QPointer<QDialog> dialog = opened;
+            // The watch ends with its step, so that it never takes a dialog a later step or test opens.
+            const std::unique_ptr<QObject> watch = std::make_unique<QObject>();
+            bool opened = false;
+            WhenDialogOpens(watch.get(), [context, script, dialogs, &opened](QDialog *shown) {
+                opened = true;
+                QPointer<QDialog> dialog = shown;
                 // Active only once shown: the keys go to its focus, not to the window under it.
                 if (!QTest::qWaitForWindowExposed(dialog))
                     qWarning("the dialog was not shown");
@@ -131,6 +135,10 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
             // The window that opened the dialog is active again once it closed, as a window manager does.
             QPointer<QWidget> owner = QApplication::activeWindow();
             PressKeys({step});
+            if (!QTest::qWaitFor([&opened] { return opened || QTest::currentTestFailed(); }, 2000)) {
+                QTest::qFail(qPrintable(QStringLiteral("no dialog opened by ") + step), __FILE__, __LINE__);
+                return;
+            }
             if (owner && owner->isVisible() && QApplication::activeWindow() != owner) {
                 owner->activateWindow();
                 if (!QTest::qWaitForWindowActive(owner))

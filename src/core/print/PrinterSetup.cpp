@@ -6,6 +6,7 @@
 #include "base/PrivateFolder.h"
 #include "base/SystemFile.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PageRangeDialog.h"
 #include "print/PrintDialog.h"
 #include "print/PrinterChoice.h"
 #include "services/Options.h"
@@ -103,6 +104,27 @@ void KeepOrientation(TPreference &pref, int orientation)
     PaperOrientationValue = orientation;
     PaperOrientationChosen = true;
     pref.WriteInteger(QStringLiteral("PaperOrientation"), orientation);
+}
+
+// The pages the print dialog was left at, as a scripted answer gives them.
+QString ChosenPages(const QPrintDialog &dialog)
+{
+    switch (dialog.printRange()) {
+    case QAbstractPrintDialog::AllPages:
+        return QString();
+    case QAbstractPrintDialog::PageRange:
+        return QStringLiteral("%1-%2").arg(dialog.fromPage()).arg(dialog.toPage());
+    default:
+        return QStringLiteral("selection");
+    }
+}
+
+// A PDF file's pages, asked by the program while Qt's print dialog cannot offer the PDF file printer.
+TDialogAnswer AskPdfPages(const TDialogRequest &request, int pageCount)
+{
+    TPageRangeDialog dialog(pageCount, QApplication::activeWindow());
+    dialog.setWindowTitle(request.caption);
+    return TDialogs::RunInput(request, dialog, [&dialog] { return dialog.Range(); });
 }
 
 } // namespace
@@ -261,20 +283,14 @@ std::optional<TPrinterChoice> AskPrintRange(const QString &caption, int pageCoun
     request.value = QStringLiteral("1-%1").arg(pageCount);
     TPrintDialog dialog(printer.get(), QApplication::activeWindow());
     dialog.setWindowTitle(caption);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    const bool pdfOffered = dialog.OfferPdfPrinter();
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, pageCount));
     dialog.setFromTo(1, std::max(1, pageCount));
-    const TDialogAnswer answer = TDialogs::RunInput(request, dialog, [&dialog] {
-        switch (dialog.printRange()) {
-        case QAbstractPrintDialog::AllPages:
-            return QString();
-        case QAbstractPrintDialog::PageRange:
-            return QStringLiteral("%1-%2").arg(dialog.fromPage()).arg(dialog.toPage());
-        default:
-            return QStringLiteral("selection");
-        }
-    });
+    const TDialogAnswer answer =
+        printer->outputFormat() == QPrinter::PdfFormat && !pdfOffered
+            ? AskPdfPages(request, pageCount)
+            : TDialogs::RunInput(request, dialog, [&dialog] { return ChosenPages(dialog); });
     if (answer.button != TDialogs::Ok)
         return std::nullopt;
     TPrinterChoice chosen = ChoiceOfPrinter(*printer);

@@ -4,25 +4,31 @@
 #include "data/Dbacc.h"
 #include "print/CustomPreview2.h"
 #include "print/CustomPrinterSetup.h"
+#include "print/PageRangeDialog.h"
+#include "print/PrintDialog.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterChoice.h"
 #include "print/PrinterSetup.h"
 #include "services/Options.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,6 +80,17 @@ public:
         return {TDialogs::Ok, QString()};
     }
 };
+
+// Qt's file box in its print dialog, found by what it is, not by the names the program looks it up by: the
+// dialog's line that completes names from the file system.
+QLineEdit *QtFileBox(const QWidget *dialog)
+{
+    for (QLineEdit *line : dialog->findChildren<QLineEdit *>()) {
+        if (line->completer() && qobject_cast<QFileSystemModel *>(line->completer()->model()))
+            return line;
+    }
+    return nullptr;
+}
 
 void SetText(QLineEdit *edit, const char *text)
 {
@@ -625,24 +642,34 @@ private slots:
     {
         QTest::addColumn<int>("placed");   // what another account put at the name
         QTest::addColumn<bool>("replace"); // the answer to the program's question
-        QTest::newRow("a free name") << int(NothingPlaced) << false;
-        QTest::newRow("a FIFO, 아니요") << int(FifoPlaced) << false;
-        QTest::newRow("a FIFO, 예") << int(FifoPlaced) << true;
-        QTest::newRow("a dangling link, 아니요") << int(LinkPlaced) << false;
-        QTest::newRow("a dangling link, 예") << int(LinkPlaced) << true;
-        QTest::newRow("an existing file, 아니요") << int(FilePlaced) << false;
-        QTest::newRow("an existing file, 예") << int(FilePlaced) << true;
+        QTest::addColumn<bool>("renamed"); // Qt's file box not found under the names the program knows
+        QTest::newRow("a free name") << int(NothingPlaced) << false << false;
+        QTest::newRow("a FIFO, 아니요") << int(FifoPlaced) << false << false;
+        QTest::newRow("a FIFO, 예") << int(FifoPlaced) << true << false;
+        QTest::newRow("a dangling link, 아니요") << int(LinkPlaced) << false << false;
+        QTest::newRow("a dangling link, 예") << int(LinkPlaced) << true << false;
+        QTest::newRow("an existing file, 아니요") << int(FilePlaced) << false << false;
+        QTest::newRow("an existing file, 예") << int(FilePlaced) << true << false;
+        QTest::newRow("box renamed, a free name") << int(NothingPlaced) << false << true;
+        QTest::newRow("box renamed, a FIFO, 아니요") << int(FifoPlaced) << false << true;
+        QTest::newRow("box renamed, a dangling link, 아니요") << int(LinkPlaced) << false << true;
     }
 
     // Qt's print dialog opens the name in its file box before the program sees it: the box is never shown
-    // nor used, whatever it holds. The PDF file is named in the program's save dialog, offered in the
-    // Documents folder under the document's name, ".pdf" added; a FIFO, a link or a file at that name is
-    // asked about with the program's own question (아니요 the default, which brings the save dialog back),
+    // nor used, whatever it holds; where the program cannot keep it off (a Qt that renamed it) the PDF file's
+    // pages are asked without Qt's dialog. The PDF file is named in the program's save dialog, offered in
+    // the Documents folder under the document's name, ".pdf" added; a FIFO, a link or a file at that name
+    // is asked about with the program's own question (아니요 the default, which brings the save dialog back),
     // never opened, and nothing is made where a link leads. Nothing waits on a FIFO.
     void pdfFileAskedByTheProgram()
     {
         QFETCH(int, placed);
         QFETCH(bool, replace);
+        QFETCH(bool, renamed);
+        if (renamed)
+            SetPrintFileBoxNames({QStringLiteral("outputLabel"), QStringLiteral("outputFile"),
+                                  QStringLiteral("outputBrowser")});
+        const auto qtNames = qScopeGuard([] { SetPrintFileBoxNames({}); });
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("목록.pdf"));
         const QString away = dir.filePath(QStringLiteral("away/absent.pdf"));
@@ -678,8 +705,11 @@ private slots:
         });
 
         std::optional<TScriptedResponder> responder;
-        bool dialogShown = false;
+        bool pagesAsked = false;
+        QPointer<QDialog> asking; // Qt's print dialog or the program's pages, once its Enter was pressed
+        bool printDialogShown = false;
         int ticksAfterEnter = 0;
+        bool fileBoxFound = false;
         bool fileBoxShown = false;
         bool fileBoxEnabled = false;
         QStringList qtQuestions;
@@ -690,34 +720,44 @@ private slots:
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 qtQuestions << box->text();
                 QTest::keyClick(box, Qt::Key_Escape);
-            } else if (auto *dialog = qobject_cast<QPrintDialog *>(modal); dialog && dialog->isVisible()) {
-                // A dialog that stays after its Enter refused the name: given up.
-                if (dialogShown) {
-                    if (++ticksAfterEnter > 25)
-                        QTest::keyClick(dialog, Qt::Key_Escape);
-                    return;
-                }
-                dialogShown = true;
-                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"))) {
+                return;
+            }
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (!dialog || !dialog->isVisible())
+                return;
+            // A dialog that stays after its Enter refused the name: given up.
+            if (dialog == asking) {
+                if (++ticksAfterEnter > 25)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            if (qobject_cast<QPrintDialog *>(dialog)) {
+                printDialogShown = true;
+                if (QLineEdit *name = QtFileBox(dialog)) {
+                    fileBoxFound = true;
                     fileBoxShown = name->isVisible();
                     fileBoxEnabled = name->isEnabled();
                     // What a user could type there before: the dialog must not open it.
                     name->setText(target);
                 }
-                // The program's own dialogs, from here on, answered by the script.
-                responder.emplace();
-                responder->Queue(TDialogs::Ok, dir.filePath(QStringLiteral("목록")));
-                if (placed != NothingPlaced) {
-                    responder->Queue(replace ? TDialogs::Yes : TDialogs::No);
-                    if (!replace)
-                        responder->Queue(TDialogs::Cancel);
-                }
-                // Pressed from a timer of its own, so that the poll still answers what the dialog asks.
-                QTimer::singleShot(0, dialog, [dialog] {
-                    QWidget *focused = QApplication::focusWidget();
-                    QTest::keyClick(focused ? focused : dialog, Qt::Key_Return);
-                });
+            } else if (!qobject_cast<TPageRangeDialog *>(dialog)) {
+                return;
             }
+            pagesAsked = true;
+            asking = dialog;
+            // The program's own dialogs, from here on, answered by the script.
+            responder.emplace();
+            responder->Queue(TDialogs::Ok, dir.filePath(QStringLiteral("목록")));
+            if (placed != NothingPlaced) {
+                responder->Queue(replace ? TDialogs::Yes : TDialogs::No);
+                if (!replace)
+                    responder->Queue(TDialogs::Cancel);
+            }
+            // Pressed from a timer of its own, so that the poll still answers what the dialog asks.
+            QTimer::singleShot(0, dialog, [dialog] {
+                QWidget *focused = QApplication::focusWidget();
+                QTest::keyClick(focused ? focused : dialog, Qt::Key_Return);
+            });
         });
         TPrinterChoice choice = ReportPrinterChoice();
         choice.PrinterName = PdfPrinterName;
@@ -741,12 +781,20 @@ private slots:
         done = true;
         reader.join();
 
-        QVERIFY(dialogShown);
+        QVERIFY(pagesAsked);
         QVERIFY2(took < 4000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
-        QVERIFY(!fileBoxShown);
-        QVERIFY(!fileBoxEnabled);
+        // Where the program knows Qt's box the dialog offers the PDF file printer; the box was there.
+        if (!renamed)
+            QVERIFY(printDialogShown);
+        if (printDialogShown) {
+            QVERIFY2(fileBoxFound, "no file box in Qt's print dialog");
+            QVERIFY(!fileBoxShown);
+            QVERIFY(!fileBoxEnabled);
+        }
         QVERIFY2(qtQuestions.isEmpty(), qPrintable(qtQuestions.join(QLatin1Char('/'))));
         QVERIFY(job.has_value());
+        QCOMPARE(job->FromPage, 1);
+        QCOMPARE(job->ToPage, 2);
         QVERIFY(job->OutputFile.isEmpty());
         QVERIFY(responder);
         QCOMPARE(responder->Unanswered, 0);
@@ -818,6 +866,51 @@ private slots:
             QCOMPARE(job->ToPage, to);
             // Without the dialog on screen no file was named: it is asked for when printing.
             QVERIFY(job->OutputFile.isEmpty());
+        }
+    }
+
+    void pdfPagesWithoutQtsDialog_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("prints");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("all pages") << QStringList{"{Enter}"} << true << 1 << 5;
+        QTest::newRow("a range") << QStringList{"{Tab}", "2", "{Tab}", "3", "{Enter}"} << true << 2 << 3;
+        // The last page is never typed before the first.
+        QTest::newRow("the last page before the first")
+            << QStringList{"{Tab}", "4", "{Tab}", "2", "{Enter}"} << true << 4 << 5;
+        QTest::newRow("cancelled") << QStringList{"{Esc}"} << false << 0 << 0;
+    }
+
+    // Where Qt's print dialog cannot offer the PDF file printer, a PDF file's pages are asked by the
+    // program, by keys as in Qt's dialog.
+    void pdfPagesWithoutQtsDialog()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, prints);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        SetPrintFileBoxNames({QStringLiteral("outputFile")});
+        const auto qtNames = qScopeGuard([] { SetPrintFileBoxNames({}); });
+        bool asked = false;
+        WhenDialogOpens(this, [&](QDialog *dialog) {
+            asked = qobject_cast<TPageRangeDialog *>(dialog) != nullptr;
+            dialog->activateWindow();
+            if (QTest::qWaitForWindowActive(dialog))
+                PressKeys(keys);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        TPrinterChoice choice = ReportPrinterChoice();
+        choice.PrinterName = PdfPrinterName;
+        const std::optional<TPrinterChoice> job = AskPrintRange(QStringLiteral("인쇄"), 5, choice);
+        QVERIFY(asked);
+        QCOMPARE(job.has_value(), prints);
+        if (prints) {
+            QCOMPARE(job->PrinterName, PdfPrinterName);
+            QCOMPARE(job->FromPage, from);
+            QCOMPARE(job->ToPage, to);
         }
     }
 };
