@@ -104,21 +104,6 @@ QString TrustedRecords()
     return TPrivateFolder::SettingsSubfolder(QStringLiteral("partial"));
 }
 
-// Writes all of data through fd: 0, or the error (errno) that stopped it.
-int WriteAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : ENOSPC;
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
 // Written under another name and renamed, so that no record is ever read half written, and of the mode
 // records are trusted by whatever the umask.
 bool WriteRecord(const QString &record, const QString &fileName, const TIdentity &identity)

@@ -14,6 +14,20 @@ constexpr qint64 FullDiskRoom = 1 << 20;
 
 } // namespace
 
+int WriteAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
 QString FileErrorText(int error)
 {
     switch (error) {

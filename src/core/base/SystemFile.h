@@ -11,6 +11,10 @@ QString FileErrorText(int error);
 // system. For a write that came short without saying why.
 bool DiskFull(const QString &folder);
 
+// Writes all of data through fd, again after an interruption: 0, or the error (errno) that stopped it
+// (ENOSPC for a write that came short without saying why).
+int WriteAll(int fd, const char *data, qint64 size);
+
 // A file descriptor of the system's, closed when it goes.
 class TFileDescriptor
 {

@@ -1,5 +1,6 @@
 #include "masters/services/CompanyDataFile.h"
 
+#include "base/SystemFile.h"
 #include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
 
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,20 +106,6 @@ uint FileMode(const QString &file)
     return uint(info.st_mode) & PermissionBits;
 }
 
-bool WriteAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 } // namespace
 
 uint NewCompanyFileMode(const QString &folder, const QString &templateFile)
@@ -152,7 +137,7 @@ bool CopyTemplateDatabase(const QString &templateFile, const QString &file, uint
     bool copied = ::fchmod(fd, mode) == 0;
     while (copied && !source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
-        copied = !block.isEmpty() && WriteAll(fd, block.constData(), block.size());
+        copied = !block.isEmpty() && WriteAll(fd, block.constData(), block.size()) == 0;
     }
     copied = copied && ::fsync(fd) == 0;
     copied = ::close(fd) == 0 && copied;
