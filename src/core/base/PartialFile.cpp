@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 #include <fcntl.h>
@@ -173,10 +174,27 @@ TLeftover RemoveRecorded(const QString &fileName, const TIdentity &recorded)
     return result;
 }
 
+// A record a killed run was writing (WriteRecord's ".new" file) is of no use to anyone once it is older
+// than any write of one takes; a younger one may be another copy's, about to be renamed.
+void RemoveUnfinishedRecords(const QDir &records)
+{
+    constexpr time_t Settled = 60; // seconds
+    const time_t now = ::time(nullptr);
+    for (const QString &name :
+         records.entryList({QStringLiteral("*.rec.new")}, QDir::Files | QDir::System | QDir::Hidden)) {
+        const QByteArray path = QFile::encodeName(records.filePath(name));
+        struct stat info = {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            now - info.st_mtime > Settled)
+            ::unlink(path.constData());
+    }
+}
+
 int RemoveLeftoversRecordedIn(const QString &folder)
 {
     int removed = 0;
     const QDir records(folder);
+    RemoveUnfinishedRecords(records);
     for (const QString &name : records.entryList({QStringLiteral("*.rec")}, QDir::Files | QDir::System)) {
         const QString record = records.filePath(name);
         const std::optional<QByteArray> text = ReadRecord(record);

@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -653,6 +654,14 @@ private slots:
         QCOMPARE(leftover, target + QStringLiteral(".part"));
         QCOMPARE(QFileInfo(leftover).size(), 100000);
         QCOMPARE(FilesIn(PartialFileRecords()).size(), 1);
+        // Records a run was writing when killed: one long ago goes, one just begun (another copy's) stays.
+        const QString records = PartialFileRecords();
+        const QString stale = QDir(records).filePath(QStringLiteral("stale.rec.new"));
+        const QString fresh = QDir(records).filePath(QStringLiteral("fresh.rec.new"));
+        WriteFile(stale, "half");
+        WriteFile(fresh, "half");
+        const struct timeval longAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QVERIFY(::utimes(QFile::encodeName(stale).constData(), longAgo) == 0);
         if (atExport) {
             TExportGrid grid;
             TRecordingProgress progress;
@@ -664,7 +673,8 @@ private slots:
             QCOMPARE(RemoveLeftoverPartialFiles(), 1);
             QVERIFY(FilesIn(dir.path()).isEmpty());
         }
-        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+        QCOMPARE(FilesIn(records), QStringList{QStringLiteral("fresh.rec.new")});
+        QFile::remove(fresh);
     }
 
     // Left alone: a partial file another copy of the program is writing (it holds the lock), and a file of
