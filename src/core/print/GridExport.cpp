@@ -29,11 +29,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -113,6 +115,63 @@ bool Reported(TProgressSink &progress, int row, int rows)
     progress.SetProgress(row, rows);
     return progress.StopRequested();
 }
+
+// A folder of the export's own beside the file, for the packer's temporary files: the library makes each
+// by name and unlinks it at once, so a packer stopped (killed) in between would leave one, as large as
+// the sheet, in the user's folder. The folder goes with whatever is in it.
+class TPackingFolder
+{
+public:
+    explicit TPackingFolder(const QString &beside)
+    {
+        QByteArray path = QFile::encodeName(QDir(beside).filePath(QStringLiteral(".packing.XXXXXX")));
+        if (!::mkdtemp(path.data()))
+            return;
+        m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0) {
+            ::rmdir(path.constData());
+            return;
+        }
+        m_path = path;
+        // Named through the descriptor, which a child inherits: a name swapped meanwhile in a folder others
+        // may write never leads the packer elsewhere.
+        const QByteArray held = "/proc/self/fd/" + QByteArray::number(m_fd);
+        struct stat byName = {};
+        struct stat byDescriptor = {};
+        m_tmpdir = ::stat(held.constData(), &byName) == 0 && ::fstat(m_fd, &byDescriptor) == 0 &&
+                           byName.st_ino == byDescriptor.st_ino && byName.st_dev == byDescriptor.st_dev
+                       ? held
+                       : m_path;
+    }
+    ~TPackingFolder()
+    {
+        if (m_fd < 0)
+            return;
+        if (DIR *entries = ::fdopendir(::dup(m_fd))) {
+            while (const dirent *entry = ::readdir(entries)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlinkat(m_fd, entry->d_name, 0);
+            }
+            ::closedir(entries);
+        }
+        struct stat byName = {};
+        struct stat held = {};
+        if (::lstat(m_path.constData(), &byName) == 0 && ::fstat(m_fd, &held) == 0 &&
+            byName.st_ino == held.st_ino && byName.st_dev == held.st_dev)
+            ::rmdir(m_path.constData());
+        ::close(m_fd);
+    }
+    TPackingFolder(const TPackingFolder &) = delete;
+    TPackingFolder &operator=(const TPackingFolder &) = delete;
+
+    // The folder as the packer is to name it; empty when it could not be made.
+    const QByteArray &Tmpdir() const { return m_tmpdir; }
+
+private:
+    int m_fd = -1;
+    QByteArray m_path;
+    QByteArray m_tmpdir;
+};
 
 // One worksheet written row by row in constant memory: each row goes to a temporary file when the next
 // begins, so only the row being written is held.
@@ -264,6 +323,7 @@ private:
         const TFileDescriptor told(pipeEnds[0]);
         TFileDescriptor telling(pipeEnds[1]);
         const qint64 toRead = 2 * qint64(info.st_size) + 1;
+        const TPackingFolder folder(QFile::decodeName(m_tmpdir));
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child < 0)
@@ -273,6 +333,9 @@ private:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent)
                 ::_exit(LXW_ERROR_CREATING_XLSX_FILE);
+            // Only this process's copy of the workbook packs there; the library frees the name it holds.
+            if (char *tmpdir = folder.Tmpdir().isEmpty() ? nullptr : ::strdup(folder.Tmpdir().constData()))
+                std::free(std::exchange(m_workbook->options.tmpdir, tmpdir));
             const lxw_error error = workbook_close(m_workbook);
             const int systemError = error != LXW_NO_ERROR ? errno : 0;
             static_cast<void>(::write(telling.Get(), &systemError, sizeof systemError));
