@@ -140,13 +140,14 @@ std::optional<QByteArray> ReadRecord(const QString &record)
 }
 
 // A file replaced keeps who may read it (a file of 0600 stays 0600). Learnt from the target
-// itself, never through a link, and only from a file of the user's; otherwise the umask's mode stays.
-void TakePermissionsOf(const QString &target, int fd)
+// itself, never through a link, and only from a file of the user's; none otherwise (the umask's mode).
+std::optional<mode_t> PermissionsOf(const QString &target)
 {
     struct stat info = {};
     if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
         info.st_uid == ::geteuid())
-        ::fchmod(fd, info.st_mode & 0777);
+        return info.st_mode & 0777;
+    return std::nullopt;
 }
 
 enum class TLeftover { Removed, NotOurs, InUse, Unreachable };
@@ -235,11 +236,14 @@ TPartialFile::TPartialFile(const QString &target)
     const QString records = TrustedRecords();
     if (!records.isEmpty())
         RemoveLeftoversRecordedIn(records);
+    // Made with those bits (less the umask), so that it is never open to more than the file it replaces,
+    // not even for a moment: whoever opens it then may read it all later; then given them exactly.
+    const std::optional<mode_t> permissions = PermissionsOf(target);
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
         const QString name = CandidateName(target, n);
         // New or nothing: a file of that name that is no leftover of ours is left alone.
         const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions.value_or(0666));
         if (fd < 0) {
             m_error = errno;
             if (errno == EEXIST)
@@ -249,7 +253,8 @@ TPartialFile::TPartialFile(const QString &target)
         m_fd = fd;
         m_error = 0;
         m_fileName = name;
-        TakePermissionsOf(target, fd);
+        if (permissions)
+            ::fchmod(fd, *permissions);
         IdentityOf(fd, m_identity);
         // Recorded only when it is locked, and where the record is safe: a file that cannot be (a file
         // system without locks, an unsafe settings folder) is never taken for a leftover, though a kill
