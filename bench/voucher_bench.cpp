@@ -1,11 +1,13 @@
 // Times a stored sales voucher of the busiest partner loaded as the sales window loads it (header, lines,
 // the lines' item facts, payments, the customer's balance and last date) and saved again, unchanged and with
-// one line's quantity changed, against the floor: the same voucher's rows read through the sqlite3 C API.
+// one line's quantity changed, against the floor: the same voucher's rows read through the sqlite3 C API;
+// and a new receipt of that partner saved, one a round.
 // Run: build/bin/qb_bench_voucher [--steady] [--statements] [movements ...]   (default 100000 1000000)
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 #include "vouchers/services/PaymentLines.h"
+#include "vouchers/services/ReceiptPaymentVoucher.h"
 #include "vouchers/services/SaleVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
@@ -61,6 +63,22 @@ void Save(TLoaded &v)
     RecalcItemTotals(v.Header, v.Lines);
     v.Header.CardFee = v.Payments.CardFee();
     SaveSaleVoucher(v.Header, v.Lines, v.Payments);
+}
+
+// A new receipt of the partner, paid in cash, saved as the receipt window saves it.
+void SaveReceipt(int partner, const QDate &date)
+{
+    TReceivePayHeader header;
+    header.TransactType = ReceiptVoucherType;
+    header.Date = date;
+    header.PartnerId = partner;
+    header.PartnerName = QStringLiteral("bench");
+    TPaymentLines payments(ReceivePayWindow(ReceiptVoucherType));
+    TPaymentRow cash = payments.NewRow(0, date, partner);
+    cash.TransactType = 201;
+    cash.Amount = Currency(1000);
+    payments.Append(cash);
+    SaveReceivePayVoucher(header, Currency(), payments);
 }
 
 // The facts of every line's item, as moving through the lines reads them.
@@ -172,7 +190,8 @@ int main(int argc, char *argv[])
 
     std::printf(
         "| movements | partner's rows | load (ms) | save unchanged (ms) | save, one quantity changed (ms) "
-        "| every line's item facts (ms) | C API floor (ms) |\n|---|---|---|---|---|---|---|\n");
+        "| every line's item facts (ms) | C API floor (ms) | new receipt saved (ms) |\n"
+        "|---|---|---|---|---|---|---|---|\n");
     for (const int movements : BenchSizes({100000, 1000000})) {
         QTemporaryDir dir;
         // --steady: 500 movements a day up to the same last day, as the report benchmark's --steady.
@@ -186,7 +205,7 @@ int main(int argc, char *argv[])
             QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
         // The costing queue is not started: the jobs a save queues wait for its tick, outside the times.
 
-        std::vector<double> load, unchanged, changed, items, floor;
+        std::vector<double> load, unchanged, changed, items, floor, receipt;
         TLoaded v;
         Load(id, v); // warm-up
         Save(v);
@@ -198,9 +217,10 @@ int main(int argc, char *argv[])
             Load(id, v);
             ChangeQuantity(v, round % 2 == 0);
             changed.push_back(Milliseconds([&] { Save(v); }));
+            receipt.push_back(Milliseconds([&] { SaveReceipt(partner, v.Header.Date); }));
         }
-        std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f |\n", movements, rows, Median(load),
-                    Median(unchanged), Median(changed), Median(items), Median(floor));
+        std::printf("| %d | %d | %.2f | %.2f | %.2f | %.2f | %.3f | %.2f |\n", movements, rows, Median(load),
+                    Median(unchanged), Median(changed), Median(items), Median(floor), Median(receipt));
         if (statements) {
             const TLoadProfile profile(TRawStatement::Connection());
             Load(id, v);
