@@ -75,31 +75,6 @@ BEGIN
   INSERT OR IGNORE INTO stockrundirty (itemid, skey) VALUES (coalesce(new.itemid, 0), coalesce(new.skey, ''));
 END;
 
--- The partners' totals follow every change of their receivepay rows, whoever writes them, so that a
--- balance is one row read. Amounts have four decimals: the sums are rounded to them.
-CREATE TRIGGER tr_receivepay_totals_insert AFTER INSERT ON receivepay
-BEGIN
-  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),
-                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)
-    WHERE pkid = new.busipartid;
-END;
-CREATE TRIGGER tr_receivepay_totals_delete AFTER DELETE ON receivepay
-BEGIN
-  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),
-                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)
-    WHERE pkid = old.busipartid;
-END;
-CREATE TRIGGER tr_receivepay_totals_update
-  AFTER UPDATE OF busipartid, receivablec, receivabled, debtc, debtd ON receivepay
-BEGIN
-  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),
-                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)
-    WHERE pkid = old.busipartid;
-  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),
-                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)
-    WHERE pkid = new.busipartid;
-END;
-
 -- Month totals of the money rows and of the stock movements' values, so that a balance at a date reads the
 -- whole months before it and the rows of its own month, not the years before it. The triggers keep them with
 -- every write, whoever writes; amounts are whole 1/10000, summed exactly. month is the first seven
@@ -177,6 +152,16 @@ CREATE TABLE partnertotal (
   credit      INTEGER NOT NULL,              -- receivablec - receivabled
   debt        INTEGER NOT NULL               -- debtd - debtc
 ) WITHOUT ROWID;
+-- The partner's stored totals (busipart) are written from its kept ones, whoever writes its rows: a sum of
+-- the REAL amounts would drift by 1/10000 once it passed 549,755,813,888 and stay off after it came back.
+CREATE TRIGGER tr_partnertotal_insert AFTER INSERT ON partnertotal
+BEGIN
+  UPDATE busipart SET totalcredit = new.credit / 10000.0, totaldebt = new.debt / 10000.0 WHERE pkid = new.busipartid;
+END;
+CREATE TRIGGER tr_partnertotal_update AFTER UPDATE ON partnertotal
+BEGIN
+  UPDATE busipart SET totalcredit = new.credit / 10000.0, totaldebt = new.debt / 10000.0 WHERE pkid = new.busipartid;
+END;
 CREATE TABLE salesmanmonth (
   inchargeid  INTEGER NOT NULL,
   busipartid  INTEGER NOT NULL,

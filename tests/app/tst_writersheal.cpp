@@ -17,8 +17,10 @@
 #include "services/KeptTables.h"
 #include "services/MonthTotals.h"
 #include "services/Options.h"
+#include "services/ReportSnapshot.h"
 #include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
+#include "vouchers/services/ReceiptPaymentVoucher.h"
 #include "vouchers/services/SaleVoucherSave.h"
 
 #include <QFile>
@@ -160,6 +162,28 @@ TWriter Writer(const QString &name)
                              C(660));
                 }};
     }
+    if (name == QStringLiteral("receipt")) {
+        return {[](const TBooks &b) {
+                    TReceivePayHeader header;
+                    header.TransactType = ReceiptVoucherType;
+                    header.Date = Day.addDays(2);
+                    header.PartnerId = b.Customer;
+                    header.PartnerName = QStringLiteral("가나상사");
+                    TPaymentLines payments(ReceivePayWindow(ReceiptVoucherType));
+                    TPaymentRow cash = payments.NewRow(0, header.Date, b.Customer);
+                    cash.TransactType = 201;
+                    cash.Amount = C(250);
+                    payments.Append(cash);
+                    SaveReceivePayVoucher(header, C(0), payments);
+                    QVERIFY(header.Id > 0);
+                },
+                [](const TBooks &b) {
+                    QCOMPARE(Count(QStringLiteral("transactlog where transacttype = 30")), 1);
+                    QCOMPARE(Money(QStringLiteral("select receivabled from receivepay where transactid = "
+                                                  "(select pkid from transactlog where transacttype = 30)")),
+                             C(250));
+                }};
+    }
     if (name == QStringLiteral("assembly")) {
         return {[](const TBooks &b) {
                     TAssemblyVoucher voucher;
@@ -208,15 +232,22 @@ TWriter Writer(const QString &name)
                 }};
     }
     if (name == QStringLiteral("opening receivable")) {
-        return {[](const TBooks &b) {
-                    PostOpeningReceivable(b.OpeningOfCustomer, QStringLiteral("2024-01-01"), C(70000), C(0));
-                },
-                [](const TBooks &b) {
-                    QCOMPARE(
-                        Money(SqlWithId(QStringLiteral("select totalcredit from busipart where pkid = :id:"),
-                                        b.Customer)),
-                        C(70000));
-                }};
+        return {
+            [](const TBooks &b) {
+                PostOpeningReceivable(b.OpeningOfCustomer, QStringLiteral("2024-01-01"), C(70000), C(0));
+            },
+            [](const TBooks &b) {
+                QCOMPARE(
+                    Money(SqlWithId(QStringLiteral("select receivablec from receivepay where pkid = :id:"),
+                                    b.OpeningOfCustomer)),
+                    C(70000));
+                QCOMPARE(
+                    Money(SqlWithId(QStringLiteral("select totalcredit from busipart where pkid = :id:"),
+                                    b.Customer)),
+                    Money(SqlWithId(QStringLiteral("select sum(receivablec - receivabled) from receivepay "
+                                                   "where busipartid = :id:"),
+                                    b.Customer)));
+            }};
     }
     if (name == QStringLiteral("opening cash")) {
         return {[](const TBooks &) { SaveOpeningCash(QStringLiteral("2024-01-01"), C(8000)); },
@@ -252,6 +283,26 @@ TWriter Writer(const QString &name)
                                     b.WaitingIssue)),
                     C(-300));
             }};
+}
+
+// Each partner's receivable and payable as the voucher windows read them, against its rows summed in
+// whole 1/10000; and its stored totals.
+void ExpectPartnersAsTheirRows()
+{
+    const auto q = OpenDataSet(QStringLiteral(
+        "select pkid, totalcredit, totaldebt, (select coalesce(sum(cast(round(receivablec * 10000) as "
+        "integer) - cast(round(receivabled * 10000) as integer)), 0) from receivepay where busipartid = "
+        "busipart.pkid), (select coalesce(sum(cast(round(debtd * 10000) as integer) - cast(round(debtc * "
+        "10000) as integer)), 0) from receivepay where busipartid = busipart.pkid) from busipart"));
+    while (NextRow(*q)) {
+        const int partner = q->value(0).toInt();
+        const Currency credit = Currency::fromRaw(q->value(3).toLongLong());
+        const Currency debt = Currency::fromRaw(q->value(4).toLongLong());
+        QCOMPARE(TdmBLL().PartnerReceivable(partner), credit);
+        QCOMPARE(TdmBLL().PartnerDebt(partner), debt);
+        QCOMPARE(Currency::fromVariant(q->value(1)), credit);
+        QCOMPARE(Currency::fromVariant(q->value(2)), debt);
+    }
 }
 
 QString IntegrityCheck()
@@ -402,6 +453,159 @@ private slots:
         Connect(company.Folder());
         QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
         QCOMPARE(responder.Asked.size(), 1);
+    }
+
+    // A kept table, index or trigger taken away past the program (an outside tool) is made again at the
+    // open, under the repair's window, the user told what was made again, and the kept tables rebuilt from
+    // the rows (a total the missing trigger left behind among them); the writers then save as ever, and the
+    // next open says nothing.
+    void missingKeptObjectMadeAgainAtOpen_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("partnertotal")
+            << QStringLiteral("drop table partnertotal") << QStringLiteral("거래처 잔액");
+        QTest::newRow("partnermonth")
+            << QStringLiteral("drop table partnermonth") << QStringLiteral("거래처 잔액");
+        QTest::newRow("stockblock") << QStringLiteral("drop table stockblock") << QStringLiteral("재고 합계");
+        QTest::newRow("a trigger on receivepay")
+            << QStringLiteral("drop trigger tr_receivepay_month_insert") << QStringLiteral("거래처 잔액");
+        QTest::newRow("an index") << QStringLiteral("drop index ix_partnermonth_month")
+                                  << QStringLiteral("거래처 잔액");
+    }
+    void missingKeptObjectMadeAgainAtOpen()
+    {
+        QFETCH(QString, drop);
+        QFETCH(QString, kind);
+        TTestCompany company;
+        const TBooks books;
+        const QStringList template_ =
+            Fixture::Rows(QStringLiteral("select type, name, sql from sqlite_master order by name"));
+        const QString object = drop.section(QLatin1Char(' '), 2);
+        ExecQuery(drop);
+        // A table goes with its indexes and triggers.
+        QVERIFY(KeptTables::MissingObjects().contains(object));
+        // Written while a trigger is away: its totals stay behind (no table can be written whose triggers
+        // name one that is away).
+        if (!drop.contains(QStringLiteral(" table ")))
+            AddReceivePay(77, DayText, books.Customer, C(1234.5678), {});
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        Connect(company.Folder());
+        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        QVERIFY2(told.contains(RepairedText) && told.contains(object) && told.contains(kind) &&
+                     !told.contains(QStringLiteral("no such")),
+                 qPrintable(told));
+        QCOMPARE(Fixture::Rows(QStringLiteral("select type, name, sql from sqlite_master order by name")),
+                 template_);
+        QVERIFY(KeptTables::Verify().isEmpty());
+
+        for (const char *writer : {"sale", "receipt", "opening receivable"}) {
+            const TWriter w = Writer(QString::fromLatin1(writer));
+            w.Work(books);
+            w.Check(books);
+        }
+        QCOMPARE(responder.Asked.size(), 1);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        ExpectPartnersAsTheirRows();
+
+        windows.Captions.clear();
+        CloseDbConnection();
+        Connect(company.Folder());
+        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+        QCOMPARE(responder.Asked.size(), 1);
+    }
+
+    // A writer that meets a kept table, index or trigger taken away while the books are open makes it
+    // again as it repairs a damaged page: the kept tables rebuilt under the repair's window, the user told
+    // once, the work saved once, every balance that of the rows.
+    void writerMakesMissingKeptObjectAgain_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("drop");
+        const QList<std::pair<const char *, const char *>> cases = {
+            {"sale", "drop table partnertotal"},
+            {"sale", "drop table stockrundirty"},
+            {"sale", "drop trigger tr_receivepay_month_insert"},
+            {"receipt", "drop table partnermonth"},
+            {"receipt", "drop trigger tr_partnertotal_update"},
+            {"opening receivable", "drop table partnertotal"},
+            {"opening receivable", "drop trigger tr_receivepay_month_update"},
+        };
+        for (const auto &[writer, drop] : cases)
+            QTest::addRow("%s, %s", writer, drop) << QString::fromLatin1(writer) << QString::fromLatin1(drop);
+    }
+    void writerMakesMissingKeptObjectAgain()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, drop);
+        TTestCompany company;
+        const TBooks books;
+        const TWriter w = Writer(writer);
+        ExecQuery(drop);
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        w.Work(books);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        QVERIFY2(told.contains(RepairedText) && told.contains(drop.section(QLatin1Char(' '), 2)) &&
+                     !told.contains(QStringLiteral("no such")),
+                 qPrintable(told));
+        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        w.Check(books);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        ExpectPartnersAsTheirRows();
+    }
+
+    // Books that cannot be written keep what is missing: the open says in Korean that it cannot be made
+    // again, and a report that reads it fails in Korean, never with SQLite's words.
+    void missingKeptTableOfReadOnlyBooks()
+    {
+        TTestCompany company;
+        const TBooks books;
+        ExecQuery(QStringLiteral("drop table partnertotal"));
+        CloseDbConnection();
+        const QFile::Permissions writable = QFile::permissions(company.DatabaseFile());
+        QVERIFY(QFile::setPermissions(company.DatabaseFile(), QFile::ReadOwner | QFile::ReadUser));
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        Connect(company.Folder());
+        QVERIFY(DbReadOnly());
+        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+        QCOMPARE(responder.Asked.size(), 2); // opened read-only, and what is missing
+        QVERIFY2(responder.Asked.last().text.contains(QStringLiteral("다시 만들 수 없")) &&
+                     responder.Asked.last().text.contains(QStringLiteral("partnertotal")),
+                 qPrintable(responder.Asked.last().text));
+        for (const bool throughTheReports : {true, false}) {
+            try {
+                if (throughTheReports)
+                    BuildReportInSnapshot(
+                        [&] { NextRow(*OpenDataSet(MonthTotals::PartnerBalancesSql(DayText, true))); });
+                else
+                    TdmBLL().PartnerReceivable(books.Customer);
+                QFAIL("read a table that is not there");
+            } catch (const EDatabaseError &e) {
+                QVERIFY2(!e.Message().contains(QStringLiteral("no such")) &&
+                             e.Message().contains(QStringLiteral("partnertotal")),
+                         qPrintable(e.Message()));
+            }
+        }
+        QVERIFY(!KeptTables::MissingObjects().isEmpty());
+        CloseDbConnection();
+        QVERIFY(QFile::setPermissions(company.DatabaseFile(), writable));
     }
 
     // Each month totals table is found short when it lacks a month of its rows, whether emptied or cut by

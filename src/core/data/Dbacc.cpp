@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -138,8 +139,17 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText)
         what = QStringLiteral("사업장 파일을 열 수 없습니다.");
         advice = QStringLiteral("파일과 폴더의 권한, 네트워크 연결을 확인하십시오.");
         break;
-    default:
+    default: {
+        // A table taken away past the program: said in Korean, with its name (kept totals are made again
+        // by the write or open that meets them).
+        static const QRegularExpression noSuchTable(QStringLiteral("^no such table: (?:\\w+\\.)?(\\w+)"));
+        const QRegularExpressionMatch missing = noSuchTable.match(sqliteText);
+        if (missing.hasMatch())
+            return QStringLiteral(
+                       "회사 자료 파일에 있어야 할 표(%1)가 없습니다. 아무것도 저장하지 않았습니다.")
+                .arg(missing.captured(1));
         return sqliteText;
+    }
     }
     QString message = what + QStringLiteral(" 아무것도 저장하지 않았습니다.");
     if (!advice.isEmpty())

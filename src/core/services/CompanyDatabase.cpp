@@ -116,6 +116,7 @@ void Connect(const QString &folder)
         if (DbReadOnly()) {
             TDialogs::MessageBox(OpenedReadOnlyNotice.arg(QDir::toNativeSeparators(file)),
                                  QCoreApplication::applicationName(), TDialogs::Information);
+            KeptTables::RebuildShortTables(); // says what it cannot make again
             return;
         }
         // False: the failed step was reported, and the company opens at the level it has reached.

@@ -17,10 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -28,10 +30,10 @@ namespace {
 
 const QString ScriptFile = QStringLiteral(":/sql/kept-totals.sql");
 
-// The names of the objects of one kind ("TABLE", "TRIGGER") the script makes.
+// The names of the objects of one kind ("TABLE", "INDEX", "TRIGGER"; a pattern of them) the script makes.
 QStringList Names(const QString &kind)
 {
-    const QRegularExpression create(QStringLiteral("^CREATE %1 (\\w+)").arg(kind));
+    const QRegularExpression create(QStringLiteral("^CREATE (?:%1) (\\w+)").arg(kind));
     QStringList names;
     for (const QString &sql : KeptTables::Statements()) {
         const QRegularExpressionMatch match = create.match(sql);
@@ -41,31 +43,41 @@ QStringList Names(const QString &kind)
     return names;
 }
 
-// A partner's totals as the rows give them: the sums of its receivepay rows, to four decimals.
-const QString PartnerCredit = QStringLiteral("round(coalesce((select sum(receivablec - receivabled) from "
-                                             "receivepay where busipartid = busipart.pkid), "
-                                             "0), 4)");
-const QString PartnerDebt = QStringLiteral(
-    "round(coalesce((select sum(debtd - debtc) from receivepay where busipartid = busipart.pkid), 0), 4)");
+// A partner's totals as its receivepay rows give them, in whole 1/10000: each amount rounded to four
+// decimals, then summed exactly.
+QString PartnerRowsSum(const char *plus, const char *minus)
+{
+    return QStringLiteral(
+               "coalesce((select sum(cast(round(coalesce(%1, 0) * 10000) as integer) - "
+               "cast(round(coalesce(%2, 0) * 10000) as integer)) from receivepay where busipartid = "
+               "busipart.pkid), 0)")
+        .arg(QLatin1String(plus), QLatin1String(minus));
+}
 
-// Takes the tables out of the schema without reading a page of them. Their pages are left to nobody until
-// the file is vacuumed.
+// The partners' stored totals as their kept totals give them (the triggers on partnertotal write them so).
+const QString StoredFromKept = QStringLiteral(
+    "update busipart set totalcredit = coalesce((select credit from partnertotal p where p.busipartid = "
+    "busipart.pkid), 0) / 10000.0, totaldebt = coalesce((select debt from partnertotal p where p.busipartid "
+    "= busipart.pkid), 0) / 10000.0");
+
+// Takes the tables (with their indexes and triggers) out of the schema without reading a page of them.
+// Their pages are left to nobody until the file is vacuumed.
 void Unlink(const QStringList &tables)
 {
     ExecQuery(QStringLiteral("pragma writable_schema = on"));
     for (const QString &table : tables) {
         TSQLStatement st;
-        st.AddLine(QStringLiteral("delete from sqlite_master where type in ('table', 'index') and tbl_name = "
-                                  ":name:"));
+        st.AddLine(QStringLiteral("delete from sqlite_master where type in ('table', 'index', 'trigger') and "
+                                  "tbl_name = :name:"));
         st.SetString(QStringLiteral(":name:"), table);
         ExecQuery(st.GetText());
     }
     ExecQuery(QStringLiteral("pragma writable_schema = reset"));
 }
 
-// The rebuild's parts on one bar, weighed by the rows they read: the script, the partners' totals, each
-// month table, the stock totals. Within a statement the bar moves by its steps towards the part's end
-// without reaching it, as the period closing's does; the stock totals move it item by item.
+// The rebuild's parts on one bar, weighed by the rows they read: the script, each month table (the
+// partners' totals among them), the stock totals. Within a statement the bar moves by its steps towards the
+// part's end without reaching it, as the period closing's does; the stock totals move it item by item.
 class TRebuildProgress
 {
 public:
@@ -73,10 +85,9 @@ public:
     {
         if (!sink)
             return;
-        Receivables = Rows("receivepay");
         Movements = Rows("inventorytrack");
-        MonthRows = Receivables + Rows("payment") + Movements;
-        m_job.emplace(*sink, 1 + Receivables + MonthRows + Movements);
+        MonthRows = Rows("receivepay") + Rows("payment") + Movements;
+        m_job.emplace(*sink, 1 + MonthRows + Movements);
         m_ticks.emplace(DbConnection(), [this] { Tick(); });
     }
 
@@ -102,7 +113,6 @@ public:
             m_job->Finish();
     }
 
-    qint64 Receivables = 0;
     qint64 Movements = 0;
     qint64 MonthRows = 0;
 
@@ -389,18 +399,21 @@ QStringList StockDifferences()
 QStringList PartnerDifferences()
 {
     QStringList differences;
-    const auto q = OpenDataSet(QStringLiteral("select pkid, totalcredit, totaldebt, %1, %2 from busipart")
-                                   .arg(PartnerCredit, PartnerDebt));
+    const auto q =
+        OpenDataSet(QStringLiteral("select pkid, totalcredit, totaldebt, %1, %2 from busipart")
+                        .arg(PartnerRowsSum("receivablec", "receivabled"), PartnerRowsSum("debtd", "debtc")));
     while (NextRow(*q)) {
         for (const int column : {1, 2}) {
+            // Stored as REAL, as the triggers store it: beyond 549,755,813,888 that misses 1/10000.
             const Currency kept = Currency::fromVariant(q->value(column));
-            const Currency rows = Currency::fromVariant(q->value(column + 2));
+            const Currency rows =
+                Currency::fromVariant(QVariant(double(q->value(column + 2).toLongLong()) / 10000.0));
             if (kept != rows) {
                 differences << QStringLiteral("busipart %1 %2: kept %3, from the rows %4")
                                    .arg(q->value(0).toString(),
                                         column == 1 ? QStringLiteral("totalcredit")
                                                     : QStringLiteral("totaldebt"),
-                                        q->value(column).toString(), q->value(column + 2).toString());
+                                        q->value(column).toString(), rows.toString());
             }
         }
     }
@@ -639,9 +652,46 @@ QStringList ShortTables()
     return tables + MonthTotals::MissingMonths();
 }
 
-const QString ShortRebuiltMessage = QStringLiteral(
-    "회사 자료 파일의 집계 자료(월별 합계, 재고 합계) 가운데 비어 있거나 빠진 것이 있어 거래 자료로부터 "
-    "다시 만들었습니다.\n거래 자료는 온전합니다.");
+QString ShortRebuiltMessage(const QStringList &tables)
+{
+    return QStringLiteral("회사 자료 파일의 집계 자료(%1) 가운데 비어 있거나 빠진 것이 있어 거래 자료로부터 "
+                          "다시 만들었습니다.\n거래 자료는 온전합니다.")
+        .arg(KeptTables::KindsOf(tables));
+}
+
+QString MissingRemadeMessage(const QStringList &objects)
+{
+    return QStringLiteral("회사 자료 파일에서 집계 자료(%1)의 표나 트리거가 없어져 있어(%2) 거래 자료로부터 "
+                          "다시 만들었습니다.\n거래 자료는 온전합니다.")
+        .arg(KeptTables::KindsOf(objects), objects.join(QStringLiteral(", ")));
+}
+
+QString MissingReadOnlyMessage(const QStringList &objects)
+{
+    return QStringLiteral(
+               "회사 자료 파일에서 집계 자료(%1)의 표나 트리거가 없어져 있습니다(%2).\n읽기 전용으로 "
+               "열었으므로 다시 만들 수 없어, 이 집계 자료를 읽는 보고서와 잔액은 열리지 않거나 맞지 "
+               "않을 수 있습니다. 쓸 수 있는 곳에서 사업장을 열면 거래 자료로부터 다시 만듭니다. 거래 "
+               "자료는 온전합니다.")
+        .arg(KeptTables::KindsOf(objects), objects.join(QStringLiteral(", ")));
+}
+
+// Makes the kept tables again from the script and computes them from the rows under the repair's window.
+void RemakeKeptTables(const QString &message)
+{
+    TRepairWindow window(message, TRepairWindow::RebuildWeight);
+    window.Rebuild({});
+}
+
+// The objects missing, and none when even the schema cannot be read (a damaged file says so itself).
+QStringList MissingObjectsOrNone()
+{
+    try {
+        return KeptTables::MissingObjects();
+    } catch (const EDatabaseError &) {
+        return {};
+    }
+}
 
 } // namespace
 
@@ -683,6 +733,72 @@ QStringList Triggers()
     return Names(QStringLiteral("TRIGGER"));
 }
 
+QStringList MissingObjects()
+{
+    QSet<QString> present;
+    const auto q = OpenDataSet(
+        QStringLiteral("select lower(name) from sqlite_master where type in ('table', 'index', 'trigger')"));
+    while (NextRow(*q))
+        present.insert(q->value(0).toString());
+    QStringList missing;
+    for (const QString &name : Names(QStringLiteral("TABLE|INDEX|TRIGGER"))) {
+        if (!present.contains(name.toLower()))
+            missing << name;
+    }
+    return missing;
+}
+
+QString KindsOf(const QStringList &objects)
+{
+    // The kept tables an object's statement names: a table itself, the one an index is on, those a trigger
+    // writes.
+    const QRegularExpression created(QStringLiteral("^CREATE \\w+ (\\w+)"));
+    const QRegularExpression named(QStringLiteral("\\b(%1)\\b").arg(Tables().join(QLatin1Char('|'))));
+    QSet<QString> kinds;
+    for (const QString &sql : Statements()) {
+        if (!objects.contains(created.match(sql).captured(1), Qt::CaseInsensitive))
+            continue;
+        for (auto it = named.globalMatch(sql); it.hasNext();) {
+            const QString table = it.next().captured(1);
+            if (table.startsWith(QLatin1String("partner")))
+                kinds << QStringLiteral("거래처 잔액");
+            else if (table.startsWith(QLatin1String("salesman")) ||
+                     table.startsWith(QLatin1String("employee")))
+                kinds << QStringLiteral("담당자별 합계");
+            else if (table.startsWith(QLatin1String("stockrun")) || table == QLatin1String("stockblock"))
+                kinds << QStringLiteral("재고 합계");
+            else
+                kinds << QStringLiteral("월별 합계");
+        }
+    }
+    QStringList ordered;
+    for (const char *kind : {"거래처 잔액", "담당자별 합계", "월별 합계", "재고 합계"}) {
+        if (kinds.contains(QString::fromUtf8(kind)))
+            ordered << QString::fromUtf8(kind);
+    }
+    return ordered.join(QStringLiteral(", "));
+}
+
+void CheckNothingMissing()
+{
+    // The schema's version moves with every change of it, by anyone: the schema is read again only then,
+    // and at the first write of every connection.
+    static std::tuple<const void *, QString, int> checked{nullptr, QString(), -1};
+    const std::tuple<const void *, QString, int> now{TRawStatement::Connection(),
+                                                     DbConnection().databaseName(),
+                                                     QueryInteger(QStringLiteral("pragma schema_version"))};
+    if (now == checked)
+        return;
+    const QStringList missing = MissingObjects();
+    if (!missing.isEmpty()) {
+        throw EDatabaseError(
+            QStringLiteral("회사 자료 파일에서 집계 자료(%1)의 표나 트리거가 없어져 있습니다(%2). 아무것도 "
+                           "저장하지 않았습니다.")
+                .arg(KindsOf(missing), missing.join(QStringLiteral(", "))));
+    }
+    checked = now;
+}
+
 void Rebuild(const QStringList &unreadable, TProgressSink *progress)
 {
     TTransaction transaction;
@@ -700,10 +816,9 @@ void Rebuild(const QStringList &unreadable, TProgressSink *progress)
         ExecQuery(QStringLiteral("drop table if exists %1").arg(table));
     for (const QString &sql : Statements())
         ExecQuery(sql);
-    bar.Begin(bar.Receivables);
-    ExecQuery(QStringLiteral("update busipart set totalcredit = %1, totaldebt = %2")
-                  .arg(PartnerCredit, PartnerDebt));
     MonthTotals::Rebuild([&](int, int tables) { bar.Begin(bar.MonthRows / tables); });
+    // Those of partners without rows too, whom no kept total names.
+    ExecQuery(StoredFromKept);
     bar.Begin(bar.Movements, false);
     TStockRun::RebuildAll([&](int done, int items) { bar.Within(done, items); });
     transaction.Commit();
@@ -717,6 +832,7 @@ QStringList Verify()
 
 void RunRepairing(const std::function<void()> &work)
 {
+    QString told;
     try {
         work();
         return;
@@ -727,8 +843,23 @@ void RunRepairing(const std::function<void()> &work)
             throw;
         if (!RepairKeptTables(e.Message()))
             throw;
+        told = RepairedMessage;
+    } catch (const EDatabaseError &) {
+        // A kept table, index or trigger taken away past the program (an outside tool): made again.
+        if (TTransaction::Active() || TReadTransaction::Active())
+            throw;
+        const QStringList missing = MissingObjectsOrNone();
+        if (missing.isEmpty())
+            throw;
+        if (DbReadOnly())
+            throw EDatabaseError(MissingReadOnlyMessage(missing));
+        {
+            const TCalcStockValuePause pause;
+            RemakeKeptTables(QStringLiteral("    없어진 집계 자료를 다시 만들고 있습니다.    "));
+        }
+        told = MissingRemadeMessage(missing) + QStringLiteral(" 하던 작업을 계속합니다.");
     }
-    TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
+    TDialogs::MessageBox(told, QCoreApplication::applicationName(), TDialogs::Information);
     work();
 }
 
@@ -756,27 +887,38 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
 
 void RebuildShortTables()
 {
-    if (DbReadOnly() || TTransaction::Active())
+    if (TTransaction::Active())
         return;
-    QStringList tables;
-    try {
-        tables = ShortTables();
-    } catch (const EDatabaseError &) {
-        return; // a damaged table: the first write that meets it repairs it
+    const QStringList missing = MissingObjectsOrNone();
+    if (DbReadOnly()) {
+        if (!missing.isEmpty())
+            TDialogs::MessageBox(MissingReadOnlyMessage(missing), QCoreApplication::applicationName(),
+                                 TDialogs::Warning);
+        return;
+    }
+    QStringList tables = missing;
+    if (tables.isEmpty()) {
+        try {
+            tables = ShortTables();
+        } catch (const EDatabaseError &) {
+            return; // a damaged table: the first write that meets it repairs it
+        }
     }
     if (tables.isEmpty())
         return;
     const TCalcStockValuePause pause;
     try {
-        const bool rebuilt = RunOpenWrite(QStringLiteral("집계 자료를"), [] {
-            TRepairWindow window(
-                QStringLiteral("    비어 있거나 빠진 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    "),
-                TRepairWindow::RebuildWeight);
-            window.Rebuild({});
+        const bool rebuilt = RunOpenWrite(QStringLiteral("집계 자료를"), [&missing] {
+            RemakeKeptTables(
+                missing.isEmpty()
+                    ? QStringLiteral(
+                          "    비어 있거나 빠진 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    ")
+                    : QStringLiteral("    없어진 집계 자료를 다시 만들고 있습니다.    "));
         });
         if (rebuilt)
-            TDialogs::MessageBox(ShortRebuiltMessage, QCoreApplication::applicationName(),
-                                 TDialogs::Information);
+            TDialogs::MessageBox(missing.isEmpty() ? ShortRebuiltMessage(tables)
+                                                   : MissingRemadeMessage(missing),
+                                 QCoreApplication::applicationName(), TDialogs::Information);
     } catch (const EDatabaseError &e) {
         // The books open as they are; the next open tries again.
         TDialogs::MessageBox(QStringLiteral("회사 자료 파일의 비어 있거나 빠진 집계 자료를 다시 만들지 "

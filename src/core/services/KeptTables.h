@@ -22,6 +22,16 @@ QStringList Statements();
 QStringList Tables();
 // The triggers the script makes.
 QStringList Triggers();
+// The tables, indexes and triggers of the script that the books lack (taken away past the program, by an
+// outside tool), in the script's order. Reads the schema only.
+QStringList MissingObjects();
+// The kinds of kept totals the objects of the script belong to, as the user is told them ("거래처 잔액, 월별
+// 합계").
+QString KindsOf(const QStringList &objects);
+// Inside a write: throws EDatabaseError when an object of the script is missing, which RunRepairing then
+// makes again, so that a trigger taken away while the books are open does not leave a total behind. Reads
+// the schema only when it changed since the last look (one pragma otherwise).
+void CheckNothingMissing();
 
 // Drops every kept table and trigger, makes them again from the script and computes every kept total from
 // the rows, in one transaction (the caller's, when it holds one). The tables named in `unreadable` are
@@ -42,19 +52,24 @@ QStringList Verify();
 // checked under a progress window: when only kept tables are damaged, they are rebuilt and the file
 // vacuumed, the user is told, and the work runs again. When a table of the rows is damaged, nothing is
 // rebuilt or written and EDatabaseDamaged is thrown with a Korean message that says so and names the
-// backup to restore. Any other failure passes through, as does everything inside a transaction already
-// open (its owner repairs). Every write reaches it through RunWriteTransaction.
+// backup to restore. When it fails while an object of the script is missing, the kept tables are made
+// again and rebuilt under the same window, the user is told what was made again, and the work runs again
+// (on books that cannot be written, it throws EDatabaseError saying in Korean that they cannot be made
+// again). Any other failure passes through, as does everything inside a transaction already open (its
+// owner repairs). Every write reaches it through RunWriteTransaction.
 void RunRepairing(const std::function<void()> &work);
 
 // RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
 // is closed meanwhile, and is opened on the file for the repair alone.
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);
 
-// At the open of books that may be written: kept tables found empty or short past the triggers (an item
-// with movements and no kept stock totals, unless every key of its movements is written, which the
-// catch-up computes; a month of rows its month totals lack) are rebuilt from the rows as a damaged one is,
-// under the same window, and the user is told. It waits for another copy's save as the open's writes do
-// (RunOpenWrite). The check reads a few index entries per item and per month.
+// At the open of books that may be written: a table, index or trigger of the script found missing is made
+// again, and kept tables found empty or short past the triggers (an item with movements and no kept stock
+// totals, unless every key of its movements is written, which the catch-up computes; a month of rows its
+// month totals lack) are rebuilt from the rows as a damaged one is, under the same window, and the user is
+// told which totals. It waits for another copy's save as the open's writes do (RunOpenWrite). The check
+// reads the schema and a few index entries per item and per month. Books that cannot be written are only
+// told that what is missing cannot be made again.
 void RebuildShortTables();
 
 // Why the file waits for a vacuum: the pages of the kept tables a repair took out of the schema belong to

@@ -187,6 +187,14 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
          {
              NothingToDo(),
          }},
+        // The partners' stored totals written from their kept totals by the rebuild's triggers: those that
+        // added each row's change to them go.
+        {QStringLiteral("4.0.14.146"),
+         {
+             Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_insert")),
+             Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_delete")),
+             Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_update")),
+         }},
     };
     return steps;
 }

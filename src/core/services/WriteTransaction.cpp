@@ -61,8 +61,10 @@ void RunWriteTransaction(const std::function<void()> &work, TTransaction::TWait 
     KeptTables::RunRepairing([&] {
         const bool outermost = !TTransaction::Active();
         TTransaction transaction(wait);
-        if (outermost)
+        if (outermost) {
+            KeptTables::CheckNothingMissing();
             NoteWrittenItems();
+        }
         work();
         // Keys left by others are theirs to keep (the background catches them up): an item whose rows
         // cannot be read must not hold up a write of another. Items written outside this routine since

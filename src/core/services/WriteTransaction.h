@@ -12,8 +12,8 @@
 // and the catch-up of keys others left written. The work runs as one writer transaction (TTransaction), the
 // kept stock totals of the items it moved brought up to date before it commits, so that a damaged stockrun
 // or stockblock is met by the write that keeps it rather than by a later read, and a damaged kept table met
-// anywhere on the way is rebuilt under a progress window, after which the work runs again
-// (KeptTables::RunRepairing). A damaged table of the rows, and every other failure, throws as the data
+// anywhere on the way, or one missing (looked for whenever the schema changed), is rebuilt under a progress
+// window, after which the work runs again (KeptTables::RunRepairing). A damaged table of the rows, and every other failure, throws as the data
 // layer does, with nothing written.
 //
 // RunOpenWrite: the writes the open of the books makes before anything else uses them: rows they lack that

@@ -29,7 +29,8 @@ private:
 QString CheckOpeningDate(const QString &text);
 // Runs the save checks the vouchers run too (services/SaveChecks.h: a record deleted meanwhile, an amount
 // beyond the limit) before anything is written; what they refuse throws EOpeningRefused with their message.
-// A damaged page passes through as it is, for the write transaction around the checks to repair.
+// A damaged page passes through as it is: the opening receivable runs its checks inside its write
+// transaction, which repairs it; the other windows' checks read no kept table and run just before theirs.
 void CheckOpeningSave(const std::function<void()> &checks);
 // Amounts of every opening window are rounded by the options' amount rounding.
 Currency RoundOpeningAmount(Currency amount);

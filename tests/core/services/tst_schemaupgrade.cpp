@@ -21,7 +21,7 @@ using Fixture::Rows;
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.145");
+const QString CurrentLevel = QStringLiteral("4.0.14.146");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -73,6 +73,30 @@ QStringList KeptStatements(const QString &names)
     return statements;
 }
 
+// The triggers that added each receivable row's change to its partner's stored totals, levels 4.0.14.137
+// to 4.0.14.145.
+const QStringList PartnerTotalsTriggersTo145 = {
+    QStringLiteral(
+        "CREATE TRIGGER tr_receivepay_totals_insert AFTER INSERT ON receivepay\nBEGIN\n  UPDATE busipart SET "
+        "totalcredit = round(coalesce(totalcredit, 0) + coalesce(new.receivablec - new.receivabled, 0), 4),\n"
+        "                      totaldebt = round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, "
+        "0), 4)\n    WHERE pkid = new.busipartid;\nEND"),
+    QStringLiteral(
+        "CREATE TRIGGER tr_receivepay_totals_delete AFTER DELETE ON receivepay\nBEGIN\n  UPDATE busipart SET "
+        "totalcredit = round(coalesce(totalcredit, 0) - coalesce(old.receivablec - old.receivabled, 0), 4),\n"
+        "                      totaldebt = round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, "
+        "0), 4)\n    WHERE pkid = old.busipartid;\nEND"),
+    QStringLiteral(
+        "CREATE TRIGGER tr_receivepay_totals_update\n  AFTER UPDATE OF busipartid, receivablec, receivabled, "
+        "debtc, debtd ON receivepay\nBEGIN\n  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, "
+        "0) - coalesce(old.receivablec - old.receivabled, 0), 4),\n                      totaldebt = "
+        "round(coalesce(totaldebt, 0) - coalesce(old.debtd - old.debtc, 0), 4)\n    WHERE pkid = "
+        "old.busipartid;\n  UPDATE busipart SET totalcredit = round(coalesce(totalcredit, 0) + "
+        "coalesce(new.receivablec - new.receivabled, 0), 4),\n                      totaldebt = "
+        "round(coalesce(totaldebt, 0) + coalesce(new.debtd - new.debtc, 0), 4)\n    WHERE pkid = "
+        "new.busipartid;\nEND"),
+};
+
 // The month totals of levels 4.0.14.141 and 4.0.14.142 (those of the receivable rows had no partners then;
 // the upgrade makes them again, so they are left out).
 const QString MonthTotalsAt141 = QStringLiteral(
@@ -83,21 +107,25 @@ const QString MonthTotalsAt141 = QStringLiteral(
 // script at the end of every upgrade), frozen here.
 QStringList KeptTotalsAt(const QString &level)
 {
-    if (level == QLatin1String("4.0.14.144")) {
-        // Today's, without the partners' totals over every month.
+    if (level == QLatin1String("4.0.14.144") || level == QLatin1String("4.0.14.145")) {
+        // Today's, with the partners' stored totals kept by triggers on their rows; at 4.0.14.144 without
+        // their totals over every month.
+        const bool at144 = level == QLatin1String("4.0.14.144");
         static const QRegularExpression partnerTotal(QStringLiteral("\\n  INSERT INTO partnertotal [^;]*;"));
         QStringList shape{QStringLiteral("CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, "
                                          "skey) WHERE inouttype = 1")};
         for (const QString &sql : KeptTables::Statements()) {
-            if (!sql.startsWith(QLatin1String("CREATE TABLE partnertotal")))
-                shape << QString(sql).remove(partnerTotal);
+            if (sql.startsWith(QLatin1String("CREATE TRIGGER tr_partnertotal_")) ||
+                (at144 && sql.startsWith(QLatin1String("CREATE TABLE partnertotal"))))
+                continue;
+            shape << (at144 ? QString(sql).remove(partnerTotal) : sql);
         }
-        return shape;
+        return shape + PartnerTotalsTriggersTo145;
     }
     if (level == QLatin1String("4.0.14.142")) {
         QStringList shape = KeptStatements(QStringLiteral(
-            "stockrun|stockblock|stockrundirty|tr_inventorytrack_run_\\w+|tr_receivepay_totals_"
-            "\\w+|ix_stockblock_layers"));
+            "stockrun|stockblock|stockrundirty|tr_inventorytrack_run_\\w+|ix_stockblock_layers"));
+        shape += PartnerTotalsTriggersTo145;
         shape << QStringLiteral(
             "CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, skey) WHERE "
             "inouttype = 1");
@@ -126,12 +154,12 @@ QStringList KeptTotalsAt(const QString &level)
                               QLatin1String(event));
         }
         if (level == QLatin1String("4.0.14.137"))
-            shape += KeptStatements(QStringLiteral("tr_receivepay_totals_\\w+"));
+            shape += PartnerTotalsTriggersTo145;
         return shape;
     }
     QStringList shape =
-        KeptStatements(QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_"
-                                      "\\w+|tr_receivepay_totals_\\w+"));
+        KeptStatements(QStringLiteral("stockrun|stockblock|stockrundirty|tr_inventorytrack_run_\\w+")) +
+        PartnerTotalsTriggersTo145;
     shape << QStringLiteral("create index ix_inventorytrack_receipts on inventorytrack (itemid, skey) where "
                             "inouttype = 1");
     if (level == QLatin1String("4.0.14.138"))
@@ -457,7 +485,7 @@ private slots:
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
                                      StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
-                                     StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
+                                     StatusesOf(5), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -497,7 +525,7 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(spy.Statuses(),
                  (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
-                                     StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
+                                     StatusesOf(5), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -534,8 +562,8 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1),
+                                                     StatusesOf(1), StatusesOf(4)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -573,11 +601,11 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1),
+                                                     StatusesOf(1), StatusesOf(4)}));
         const QList<int> &values = spy.Shown.last().values;
-        const int from = 1 * TJobProgress::Steps;
-        const int to = 2 * TJobProgress::Steps;
+        const int from = 3 * TJobProgress::Steps;
+        const int to = 4 * TJobProgress::Steps;
         const auto within =
             std::count_if(values.cbegin(), values.cend(), [&](int v) { return v > from && v < to; });
         // Ten parts give at most ten positions; the statements' steps give the rest.
@@ -600,9 +628,9 @@ private slots:
         TScriptedResponder responder;
         TDrawnBars drawn;
         QVERIFY(UpgradeSchema(company.Folder()));
-        // The last step's window: nothing to do, then the rebuild.
-        const int from = 1 * TJobProgress::Steps;
-        const int to = 2 * TJobProgress::Steps;
+        // The last step's window: three triggers dropped, then the rebuild.
+        const int from = 3 * TJobProgress::Steps;
+        const int to = 4 * TJobProgress::Steps;
         const QList<int> drawnValues = drawn.Inside(to);
         QVERIFY(std::is_sorted(drawnValues.cbegin(), drawnValues.cend()));
         QList<int> within;
@@ -682,8 +710,8 @@ private slots:
         TScriptedResponder responder;
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1), StatusesOf(2)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1),
+                                                     StatusesOf(1), StatusesOf(4)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(objects), template_);
         QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
@@ -709,7 +737,7 @@ private slots:
     void everyLevelReachesTheTemplate_data()
     {
         QTest::addColumn<QString>("level");
-        for (const int level : {135, 136, 137, 138, 139, 140, 141, 142, 144})
+        for (const int level : {135, 136, 137, 138, 139, 140, 141, 142, 144, 145})
             QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level)))
                 << QStringLiteral("4.0.14.%1").arg(level);
     }
@@ -818,7 +846,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 11);
+        QCOMPARE(spy.Shown.size(), 12);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -910,7 +938,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 8;
+            << QStringLiteral("650") << false << 1 << 9;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -923,7 +951,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 6;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 7;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -934,7 +962,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 6;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 7;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -943,7 +971,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 11;
+            << QStringLiteral("0") << false << 1 << 12;
     }
     void failingStepIsRolledBack()
     {

@@ -638,6 +638,46 @@ private slots:
         QCOMPARE(TdmBLL().PartnerDebt(m_customer), C(777.5));
     }
 
+    // A partner's stored totals are written from its exact kept total after every change of its rows: past
+    // 549,755,813,888 a REAL misses 1/10000, and a total kept by adding each row's change to it stayed off
+    // once it came back below.
+    void storedTotalsExactBackBelowTheLimit()
+    {
+        constexpr qint64 Opening = 999'999'999'980'003; // 99,999,999,998.0003
+        TdmBLL().UpsertReceivePay(-1, QStringLiteral("2024-01-01"), m_customer, Currency::fromRaw(Opening),
+                                  {}, {}, {});
+        std::vector<int> sales;
+        for (int day = 1; day <= 5; ++day) {
+            TVoucher v = Voucher(QStringLiteral("2024-02-%1").arg(day, 2, 10, QLatin1Char('0')));
+            v.header.TaxType = 2; // the price holds the tax: a total of 99,999,999,999
+            TSaleLine line = NewLine(m_item, 1, QStringLiteral("매출"), 1, 0);
+            line.UnitPrice = C(99'999'999'999);
+            LineAmounts(line.Quantity, line.UnitPrice, v.header.TaxType, v.header.TaxRate, line.SupplyPrice,
+                        line.Tax);
+            v.lines.Append(line);
+            v.Totals();
+            v.Save();
+            sales.push_back(v.header.Id);
+        }
+        const auto stored = [this] {
+            return Currency::fromVariant(
+                Value(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(m_customer)));
+        };
+        const Currency peak = Currency::fromRaw(Opening) + C(5 * 99'999'999'999.0);
+        QCOMPARE(TdmBLL().PartnerReceivable(m_customer), peak);
+        QVERIFY(peak > C(549'755'813'888));
+
+        QVERIFY(TdmBLL().DeleteVoucher(sales[2], 10));
+        QCOMPARE(TdmBLL().PartnerReceivable(m_customer).toString(), QStringLiteral("499999999994.0003"));
+        QCOMPARE(stored().toString(), QStringLiteral("499999999994.0003"));
+        // Whoever writes the rows: one changed past the program.
+        ExecQuery(QStringLiteral("update receivepay set receivablec = receivablec - 100000000000 where "
+                                 "transactid = %1")
+                      .arg(sales[0]));
+        QCOMPARE(stored().toString(), QStringLiteral("399999999994.0003"));
+        QVERIFY(KeptTables::Verify().isEmpty());
+    }
+
     void deletingTheVoucherRemovesEveryRow()
     {
         TVoucher v = Voucher();
