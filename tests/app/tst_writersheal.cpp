@@ -177,7 +177,7 @@ TWriter Writer(const QString &name)
                     SaveReceivePayVoucher(header, C(0), payments);
                     QVERIFY(header.Id > 0);
                 },
-                [](const TBooks &b) {
+                [](const TBooks &) {
                     QCOMPARE(Count(QStringLiteral("transactlog where transacttype = 30")), 1);
                     QCOMPARE(Money(QStringLiteral("select receivabled from receivepay where transactid = "
                                                   "(select pkid from transactlog where transacttype = 30)")),
@@ -305,6 +305,24 @@ void ExpectPartnersAsTheirRows()
     }
 }
 
+// The kept totals as the rows give them.
+void ExpectKeptTotalsAsTheRows()
+{
+    const QStringList differences = KeptTables::Verify();
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+// The next open of the company finds its kept tables whole: no repair window, nothing more told.
+void ExpectQuietReopen(const QString &folder, TShownWindows &windows, const TScriptedResponder &responder)
+{
+    const qsizetype told = responder.Asked.size();
+    windows.Captions.clear();
+    CloseDbConnection();
+    Connect(folder);
+    QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
+    QCOMPARE(responder.Asked.size(), told);
+}
+
 QString IntegrityCheck()
 {
     QStringList lines;
@@ -378,8 +396,7 @@ private slots:
         QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
                  qPrintable(windows.Captions.join(QLatin1Char(','))));
         w.Check(books);
-        const QStringList differences = KeptTables::Verify();
-        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        ExpectKeptTotalsAsTheRows();
         // The repair gave the damaged pages back to the file.
         QCOMPARE(IntegrityCheck(), QStringLiteral("ok"));
         QVERIFY(Value(QStringLiteral("select keptrepair from [ver]")).toString().isEmpty());
@@ -444,15 +461,9 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY2(responder.Asked.first().text.contains(RepairedText),
                  qPrintable(responder.Asked.first().text));
-        const QStringList differences = KeptTables::Verify();
-        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        ExpectKeptTotalsAsTheRows();
         QCOMPARE(TStockRun().Stock(books.A), stock);
-
-        windows.Captions.clear();
-        CloseDbConnection();
-        Connect(company.Folder());
-        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
-        QCOMPARE(responder.Asked.size(), 1);
+        ExpectQuietReopen(company.Folder(), windows, responder);
     }
 
     // A kept table, index or trigger taken away past the program (an outside tool) is made again at the
@@ -511,15 +522,9 @@ private slots:
             w.Check(books);
         }
         QCOMPARE(responder.Asked.size(), 1);
-        const QStringList differences = KeptTables::Verify();
-        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        ExpectKeptTotalsAsTheRows();
         ExpectPartnersAsTheirRows();
-
-        windows.Captions.clear();
-        CloseDbConnection();
-        Connect(company.Folder());
-        QVERIFY(!windows.Captions.contains(QStringLiteral("집계 자료 복구")));
-        QCOMPARE(responder.Asked.size(), 1);
+        ExpectQuietReopen(company.Folder(), windows, responder);
     }
 
     // A writer that meets a kept table, index or trigger taken away while the books are open makes it
@@ -564,8 +569,7 @@ private slots:
                  qPrintable(windows.Captions.join(QLatin1Char(','))));
         QVERIFY(KeptTables::MissingObjects().isEmpty());
         w.Check(books);
-        const QStringList differences = KeptTables::Verify();
-        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        ExpectKeptTotalsAsTheRows();
         ExpectPartnersAsTheirRows();
     }
 
