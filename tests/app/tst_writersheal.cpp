@@ -426,20 +426,29 @@ private slots:
     void shortKeptTablesRebuiltAtOpen_data()
     {
         QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("told"); // the totals the user is told of
+        const QString stock = QStringLiteral("재고 합계");
         QTest::newRow("stock blocks and runs emptied")
-            << QStringLiteral("delete from stockrun; delete from stockblock");
-        QTest::newRow("stock runs emptied") << QStringLiteral("delete from stockrun");
-        QTest::newRow("one item's stock totals deleted") << QStringLiteral(
-            "delete from stockrun where itemid = %A; delete from stockblock where itemid = %A");
-        QTest::newRow("stockmonth emptied") << QStringLiteral("delete from stockmonth");
-        QTest::newRow("salemonth emptied") << QStringLiteral("delete from salemonth");
+            << QStringLiteral("delete from stockrun; delete from stockblock") << stock;
+        QTest::newRow("stock runs emptied") << QStringLiteral("delete from stockrun") << stock;
+        QTest::newRow("one item's stock totals deleted")
+            << QStringLiteral(
+                   "delete from stockrun where itemid = %A; delete from stockblock where itemid = %A")
+            << stock;
+        QTest::newRow("stockmonth emptied")
+            << QStringLiteral("delete from stockmonth") << QStringLiteral("월별 합계");
+        QTest::newRow("salemonth emptied")
+            << QStringLiteral("delete from salemonth") << QStringLiteral("월별 합계");
         QTest::newRow("a month of partnermonth deleted")
-            << QStringLiteral("delete from partnermonth where month = '2024-03'");
-        QTest::newRow("partnertotal emptied") << QStringLiteral("delete from partnertotal");
+            << QStringLiteral("delete from partnermonth where month = '2024-03'")
+            << QStringLiteral("거래처 잔액");
+        QTest::newRow("partnertotal emptied")
+            << QStringLiteral("delete from partnertotal") << QStringLiteral("(거래처 잔액)");
     }
     void shortKeptTablesRebuiltAtOpen()
     {
         QFETCH(QString, cut);
+        QFETCH(QString, told);
         TTestCompany company;
         const TBooks books;
         Writer(QStringLiteral("sale")).Work(books);
@@ -459,7 +468,8 @@ private slots:
         QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
                  qPrintable(windows.Captions.join(QLatin1Char(','))));
         QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY2(responder.Asked.first().text.contains(RepairedText),
+        QVERIFY2(responder.Asked.first().text.contains(RepairedText) &&
+                     responder.Asked.first().text.contains(told),
                  qPrintable(responder.Asked.first().text));
         ExpectKeptTotalsAsTheRows();
         QCOMPARE(TStockRun().Stock(books.A), stock);
