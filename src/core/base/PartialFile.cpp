@@ -139,15 +139,32 @@ std::optional<QByteArray> ReadRecord(const QString &record)
     return file.read(MaxRecordSize);
 }
 
-// A file replaced keeps who may read it (a file of 0600 stays 0600). Learnt from the target
-// itself, never through a link, and only from a file of the user's; none otherwise (the umask's mode).
-std::optional<mode_t> PermissionsOf(const QString &target)
+// What a file replaced keeps: who may read it (a file of 0600 stays 0600) and its group. Learnt from the
+// target itself, never through a link, and only from a file of the user's; none otherwise (the umask's
+// mode, the group the folder gives).
+struct TKept
+{
+    mode_t Mode = 0;
+    gid_t Group = 0;
+};
+
+std::optional<TKept> KeptOf(const QString &target)
 {
     struct stat info = {};
     if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
         info.st_uid == ::geteuid())
-        return info.st_mode & 0777;
+        return TKept{info.st_mode & 0777, info.st_gid};
     return std::nullopt;
+}
+
+// The file was made closed to its group: a folder with the setgid bit gives it the folder's group, whose
+// members must not read a report of another group. The group is given first, then the bits; where the
+// user may not give it (not a group of theirs), the group's bits are left out rather than granted to
+// another group.
+void GiveKept(int fd, const TKept &kept)
+{
+    const bool given = ::fchown(fd, uid_t(-1), kept.Group) == 0;
+    ::fchmod(fd, given ? kept.Mode : kept.Mode & ~mode_t(S_IRWXG));
 }
 
 enum class TLeftover { Removed, NotOurs, InUse, Unreachable };
@@ -236,14 +253,15 @@ TPartialFile::TPartialFile(const QString &target)
     const QString records = TrustedRecords();
     if (!records.isEmpty())
         RemoveLeftoversRecordedIn(records);
-    // Made with those bits (less the umask), so that it is never open to more than the file it replaces,
-    // not even for a moment: whoever opens it then may read it all later; then given them exactly.
-    const std::optional<mode_t> permissions = PermissionsOf(target);
+    // Made open to the user alone, so that it is never open to more than the file it replaces, not even
+    // for a moment: whoever opens it then may read it all later; then given its group and bits.
+    const std::optional<TKept> kept = KeptOf(target);
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
         const QString name = CandidateName(target, n);
         // New or nothing: a file of that name that is no leftover of ours is left alone.
-        const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions.value_or(0666));
+        const int fd =
+            ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   kept ? kept->Mode & S_IRWXU : 0666);
         if (fd < 0) {
             m_error = errno;
             if (errno == EEXIST)
@@ -253,8 +271,8 @@ TPartialFile::TPartialFile(const QString &target)
         m_fd = fd;
         m_error = 0;
         m_fileName = name;
-        if (permissions)
-            ::fchmod(fd, *permissions);
+        if (kept)
+            GiveKept(fd, *kept);
         IdentityOf(fd, m_identity);
         // Recorded only when it is locked, and where the record is safe: a file that cannot be (a file
         // system without locks, an unsafe settings folder) is never taken for a leftover, though a kill

@@ -35,9 +35,11 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -420,6 +422,53 @@ bool SaveTo(TSaveKind kind, QTableView *grid, const QString &file)
 
 // What is at the file's name before it is replaced.
 enum TReplaced { NoFile, OwnFile, LinkToOwnFile, AnotherUsersFile };
+
+constexpr gid_t FolderGroup = 47001; // what a shared folder's setgid bit gives the files made in it
+constexpr gid_t FileGroup = 47002;   // another group of the file's owner
+constexpr uid_t Nobody = 65534;
+
+gid_t GroupOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+}
+
+// Runs work in a child process, which ends with what work answers; its exit code, or -1 when it did not
+// end so (killed once it has taken a minute).
+int InChild(const std::function<int()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work());
+    if (child < 0)
+        return -1;
+    int status = 0;
+    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
+        if (waited > 60000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        QTest::qSleep(10);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The partial file as the export had made it, before anything was written in it.
+class TPartialWhenMade
+{
+public:
+    TPartialWhenMade()
+    {
+        TPartialFile::SetMadeHook(
+            [this](const QString &fileName) { ::lstat(QFile::encodeName(fileName).constData(), &Made); });
+    }
+    ~TPartialWhenMade() { TPartialFile::SetMadeHook({}); }
+    TPartialWhenMade(const TPartialWhenMade &) = delete;
+    TPartialWhenMade &operator=(const TPartialWhenMade &) = delete;
+
+    struct stat Made = {};
+};
 
 } // namespace
 
@@ -856,6 +905,66 @@ private slots:
             QCOMPARE(ReadFile(linked), QByteArray("before"));
             QCOMPARE(ModeOf(linked), mode_t(mode));
         }
+    }
+
+    void replacedFileKeepsItsGroup_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("usersGroup");
+        const QList<std::pair<TSaveKind, const char *>> kinds = {
+            {TextFile, "text"}, {Workbook, "workbook"}, {PdfFile, "PDF file"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s, a group of the user's", name) << int(kind) << true;
+            QTest::addRow("%s, a group not the user's", name) << int(kind) << false;
+        }
+    }
+
+    // In a shared folder whose setgid bit gives new files its group, a file of 0640 of another group
+    // keeps its group, and is never readable by the folder's group, not even while it is written; where
+    // the user may not give the file its group, the group may not read it.
+    void replacedFileKeepsItsGroup()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, usersGroup);
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to any group and save as another user");
+        QTemporaryDir shared;
+        const QByteArray folder = QFile::encodeName(shared.path());
+        QVERIFY(::chown(folder.constData(), 0, FolderGroup) == 0 && ::chmod(folder.constData(), 02770) == 0);
+        const QString file = shared.filePath(kind == Workbook   ? QStringLiteral("거래처.xlsx")
+                                             : kind == TextFile ? QStringLiteral("거래처.txt")
+                                                                : QStringLiteral("거래처.pdf"));
+        WriteFile(file, "before");
+        QVERIFY(::chown(QFile::encodeName(file).constData(), usersGroup ? ::geteuid() : Nobody, FileGroup) ==
+                0);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+        TExportGrid grid;
+        TScriptedResponder responder;
+        if (usersGroup) {
+            const TPartialWhenMade partial;
+            QVERIFY(SaveTo(TSaveKind(kind), &grid.View, file));
+            QCOMPARE(partial.Made.st_gid, FileGroup);
+            QCOMPARE(partial.Made.st_size, 0);
+        } else {
+            // Nobody, of the folder's group alone: the file's group is not one of theirs. Their own
+            // runtime folder, as the system makes it, for the workbook's packing and the PDF printer.
+            QTemporaryDir runtime;
+            QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), Nobody, FolderGroup) == 0);
+            QCOMPARE(InChild([&] {
+                         if (::setgroups(1, &FolderGroup) != 0 || ::setgid(FolderGroup) != 0 ||
+                             ::setuid(Nobody) != 0)
+                             return 2;
+                         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+                         return SaveTo(TSaveKind(kind), &grid.View, file) ? 0 : 1;
+                     }),
+                     0);
+        }
+        QVERIFY(ReadFile(file).startsWith(kind == PdfFile    ? QByteArray("%PDF")
+                                          : kind == Workbook ? QByteArray("PK")
+                                                             : QByteArray("00123\t")));
+        QCOMPARE(GroupOf(file), usersGroup ? FileGroup : FolderGroup);
+        QCOMPARE(ModeOf(file), usersGroup ? mode_t(0640) : mode_t(0600));
+        QCOMPARE(FilesIn(shared.path()), QStringList{QFileInfo(file).fileName()});
     }
 
     void linkSwappedAtPartialFile_data()
