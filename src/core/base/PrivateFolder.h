@@ -35,6 +35,9 @@ public:
     // The folder the private folders are made in, made when missing: "quillbrook" in the runtime folder,
     // or "work" in the settings folder. Empty when neither is safe, with the reason in why.
     static QString Parent(QString *why = nullptr);
+    // Removes the folders in Parent() that runs killed while they used them left (a copy of a workbook or
+    // PDF file each), without waiting for the next folder to be made.
+    static void RemoveLeftoverFolders();
     // The settings folder's subfolder name, for files a later run trusts (the records of partial files),
     // made when missing. Taken only when it is no link, it and the settings folder (where that leads) are
     // the user's and closed to others' writes, and nobody else can change the folders above; then it is
