@@ -1061,7 +1061,7 @@ private slots:
     {
         QFETCH(int, forgery);
         QFETCH(bool, atExport);
-        if (::geteuid() != 0)
+        if ((forgery == RecordOfAnotherUser || forgery == RecordsFolderOfAnotherUser) && ::geteuid() != 0)
             QSKIP("only root can give a file to another user");
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
