@@ -9,7 +9,7 @@
 // ($XDG_RUNTIME_DIR) when that is the user's own and closed to everyone else, otherwise in the settings
 // folder: never in a folder another account may write (a shared TMPDIR), so that nobody can swap it or a
 // file in it. It goes with its files when the object goes; one left by a run that was killed is removed
-// when the next one is made.
+// at the next start or save (RemoveLeftoverFolders).
 class TPrivateFolder
 {
 public:
