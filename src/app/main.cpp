@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // What an export killed with the program left beside its file.
+    // What a save killed with the program left beside its file and in the private folders.
     RemoveLeftoverPartialFiles();
 
     QApplication::setFont(MakeFont(QStringLiteral("굴림"), 9));

@@ -11,9 +11,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -90,13 +92,22 @@ QString CandidateName(const QString &target, int n)
     return n == 0 ? target + QStringLiteral(".part") : target + QStringLiteral(".%1.part").arg(n);
 }
 
-// The names partial files are given, "<target>.part" or "<target>.<n>.part": a record naming any other
-// file is not this program's.
+// The names of what an export makes beside its target: a partial file, "<target>.part" or
+// "<target>.<n>.part", and a partial folder, ".packing.XXXXXX". A record naming anything else is not this
+// program's.
 bool IsPartialFileName(const QString &fileName)
 {
     const QString suffix = QStringLiteral(".part");
     const QString name = QFileInfo(fileName).fileName();
     return name.size() > suffix.size() && name.endsWith(suffix);
+}
+
+const QString FolderPrefix = QStringLiteral(".packing.");
+
+bool IsPartialFolderName(const QString &folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return name.size() == FolderPrefix.size() + 6 && name.startsWith(FolderPrefix);
 }
 
 // The records' folder when nobody else can have written in it; empty when nothing may be recorded there.
@@ -105,8 +116,8 @@ QString TrustedRecords()
     return TPrivateFolder::SettingsSubfolder(QStringLiteral("partial"));
 }
 
-// Written under another name and renamed, so that no record is ever read half written, and of the mode
-// records are trusted by whatever the umask.
+// Written under another name and renamed, and of the mode records are trusted by whatever the umask. A
+// run killed before the rename leaves that name (".rec.new"), whole or not.
 bool WriteRecord(const QString &record, const QString &fileName, const TIdentity &identity)
 {
     const QByteArray text = fileName.toUtf8() + '\n' + IdentityText(identity).toLatin1() + '\n';
@@ -121,6 +132,18 @@ bool WriteRecord(const QString &record, const QString &fileName, const TIdentity
     if (!done)
         ::unlink(written.constData());
     return done;
+}
+
+// Recorded only once what fd holds is locked, and where the record is safe: what cannot be (a file system
+// without locks, an unsafe settings folder) is never taken for a leftover, though a kill then leaves it.
+// The record's name, or empty.
+QString Record(const QString &records, int fd, const QString &path, const TIdentity &identity)
+{
+    if (records.isEmpty() || identity.Inode == 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return {};
+    const QString record =
+        QDir(records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".rec"));
+    return WriteRecord(record, path, identity) ? record : QString();
 }
 
 // A record's text when it is the user's own file of the records' mode (read never through a link): one
@@ -139,82 +162,167 @@ std::optional<QByteArray> ReadRecord(const QString &record)
     return file.read(MaxRecordSize);
 }
 
-// A file replaced keeps who may read it (a file of 0600 stays 0600). Learnt from the target
-// itself, never through a link, and only from a file of the user's; none otherwise (the umask's mode).
-std::optional<mode_t> PermissionsOf(const QString &target)
+// What a file replaced keeps: who may read it (a file of 0600 stays 0600) and its group. Learnt from the
+// target itself, never through a link, and only from a file of the user's; none otherwise (the umask's
+// mode, the group the folder gives).
+struct TKept
+{
+    mode_t Mode = 0;
+    gid_t Group = 0;
+};
+
+std::optional<TKept> KeptOf(const QString &target)
 {
     struct stat info = {};
     if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
         info.st_uid == ::geteuid())
-        return info.st_mode & 0777;
+        return TKept{info.st_mode & 0777, info.st_gid};
     return std::nullopt;
+}
+
+// The file was made closed to its group: a folder with the setgid bit gives it the folder's group, whose
+// members must not read a report of another group. The group is given first, then the bits; where the
+// user may not give it (not a group of theirs), the group's bits are left out rather than granted to
+// another group.
+void GiveKept(int fd, const TKept &kept)
+{
+    const bool given = ::fchown(fd, uid_t(-1), kept.Group) == 0;
+    ::fchmod(fd, given ? kept.Mode : kept.Mode & ~mode_t(S_IRWXG));
 }
 
 enum class TLeftover { Removed, NotOurs, InUse, Unreachable };
 
-// Removes the recorded file when it is still the one this program made and nobody writes it.
-TLeftover RemoveRecorded(const QString &fileName, const TIdentity &recorded)
+// What a record names, once it is whole (both lines, each ended) and names what an export of the user's
+// makes beside its target.
+struct TRecorded
 {
-    const QByteArray name = QFile::encodeName(fileName);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ELOOP ? TLeftover::NotOurs : TLeftover::Unreachable;
-    TLeftover result = TLeftover::NotOurs;
-    TIdentity found;
-    if (!IdentityOf(fd, found)) {
-        result = TLeftover::Unreachable;
-    } else if (found == recorded) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            result = errno == EWOULDBLOCK ? TLeftover::InUse : TLeftover::Unreachable;
-        else if (!SameFileAt(fileName, recorded))
-            result = TLeftover::NotOurs; // renamed away meanwhile: a file the user now has
-        else
-            result = ::unlink(name.constData()) == 0 ? TLeftover::Removed : TLeftover::Unreachable;
-    }
-    ::close(fd);
-    return result;
+    QString Path;
+    TIdentity Identity;
+    bool Folder = false;
+};
+
+std::optional<TRecorded> ParseRecord(const QByteArray &text)
+{
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    TRecorded recorded;
+    if (lines.size() != 3 || !lines[2].isEmpty() || !QDir::isAbsolutePath(lines[0]) ||
+        !IdentityFromText(lines[1], recorded.Identity) || recorded.Identity.Owner != ::geteuid())
+        return std::nullopt;
+    recorded.Path = lines[0];
+    recorded.Folder = IsPartialFolderName(recorded.Path);
+    if (!recorded.Folder && !IsPartialFileName(recorded.Path))
+        return std::nullopt;
+    return recorded;
 }
 
-// A record a killed run was writing (WriteRecord's ".new" file) is of no use to anyone once it is older
-// than any write of one takes; a younger one may be another copy's, about to be renamed.
-void RemoveUnfinishedRecords(const QDir &records)
+TLeftover Missing(int error)
 {
-    constexpr time_t Settled = 60; // seconds
-    const time_t now = ::time(nullptr);
-    for (const QString &name :
-         records.entryList({QStringLiteral("*.rec.new")}, QDir::Files | QDir::System | QDir::Hidden)) {
-        const QByteArray path = QFile::encodeName(records.filePath(name));
-        struct stat info = {};
-        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-            now - info.st_mtime > Settled)
-            ::unlink(path.constData());
+    return error == ENOENT || error == ENOTDIR || error == ELOOP ? TLeftover::NotOurs
+                                                                 : TLeftover::Unreachable;
+}
+
+// Removes the files in the folder behind fd, through it.
+void EmptyFolder(int fd)
+{
+    DIR *entries = ::fdopendir(::dup(fd));
+    if (!entries)
+        return;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            ::unlinkat(fd, entry->d_name, 0);
     }
+    ::closedir(entries);
+}
+
+// Removes name from the folder parent when it still leads to what fd holds, a folder emptied first.
+TLeftover RemoveAt(int parent, const QByteArray &name, int fd, bool folder)
+{
+    if (folder)
+        EmptyFolder(fd);
+    struct stat held = {};
+    struct stat named = {};
+    if (::fstat(fd, &held) != 0)
+        return TLeftover::Unreachable;
+    if (::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return Missing(errno);
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return TLeftover::NotOurs; // renamed away meanwhile: what the user now has
+    return ::unlinkat(parent, name.constData(), folder ? AT_REMOVEDIR : 0) == 0 ? TLeftover::Removed
+                                                                                : TLeftover::Unreachable;
+}
+
+TFileDescriptor OpenParent(const QString &path)
+{
+    return TFileDescriptor(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Removes what was recorded when it is still what this program made and nobody uses it, all through
+// descriptors, never through a link.
+TLeftover RemoveRecorded(const TRecorded &recorded)
+{
+    const TFileDescriptor parent(OpenParent(recorded.Path));
+    if (!parent.IsOpen())
+        return Missing(errno);
+    const QByteArray name = QFile::encodeName(QFileInfo(recorded.Path).fileName());
+    const TFileDescriptor fd(
+        ::openat(parent.Get(), name.constData(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (recorded.Folder ? O_DIRECTORY : 0)));
+    if (!fd.IsOpen())
+        return Missing(errno);
+    TIdentity found;
+    if (!IdentityOf(fd.Get(), found))
+        return TLeftover::Unreachable;
+    if (found != recorded.Identity)
+        return TLeftover::NotOurs;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? TLeftover::InUse : TLeftover::Unreachable;
+    return RemoveAt(parent.Get(), name, fd.Get(), recorded.Folder);
+}
+
+// A record not yet renamed (".rec.new") may be another copy's, about to be; one older than any write of
+// a record takes was left by a run killed meanwhile.
+bool Settled(const QString &record)
+{
+    constexpr time_t Settle = 60; // seconds
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(record).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid() && ::time(nullptr) - info.st_mtime > Settle;
 }
 
 int RemoveLeftoversRecordedIn(const QString &folder)
 {
     int removed = 0;
     const QDir records(folder);
-    RemoveUnfinishedRecords(records);
-    for (const QString &name : records.entryList({QStringLiteral("*.rec")}, QDir::Files | QDir::System)) {
+    for (const QString &name : records.entryList({QStringLiteral("*.rec"), QStringLiteral("*.rec.new")},
+                                                 QDir::Files | QDir::System | QDir::Hidden)) {
         const QString record = records.filePath(name);
-        const std::optional<QByteArray> text = ReadRecord(record);
-        if (!text)
+        const bool unfinished = name.endsWith(QStringLiteral(".new"));
+        if (unfinished && !Settled(record))
             continue;
-        const QStringList lines = QString::fromUtf8(*text).split(QLatin1Char('\n'));
-        TIdentity identity;
-        TLeftover leftover = TLeftover::NotOurs;
-        if (lines.size() >= 2 && QDir::isAbsolutePath(lines[0]) && IsPartialFileName(lines[0]) &&
-            IdentityFromText(lines[1], identity) && identity.Owner == ::geteuid())
-            leftover = RemoveRecorded(lines[0], identity);
+        // A settled unfinished record is honoured when whole: the kill came after it was written but
+        // before its rename. One that is not whole is of no use to anyone.
+        const std::optional<QByteArray> text = ReadRecord(record);
+        if (!text && !unfinished)
+            continue;
+        const std::optional<TRecorded> recorded = text ? ParseRecord(*text) : std::nullopt;
+        const TLeftover leftover = recorded ? RemoveRecorded(*recorded) : TLeftover::NotOurs;
         if (leftover == TLeftover::Removed)
             ++removed;
-        // A file still being written, or one that cannot be reached now (a network folder away), keeps
-        // its record for the next time.
+        // What is still in use, or cannot be reached now (a network folder away), keeps its record for
+        // the next time.
         if (leftover == TLeftover::Removed || leftover == TLeftover::NotOurs)
             QFile::remove(record);
     }
     return removed;
+}
+
+// What runs killed while they exported left: their private folders (TPrivateFolder), then what the records
+// name.
+int RemoveLeftovers(const QString &records)
+{
+    TPrivateFolder::RemoveLeftoverFolders();
+    return records.isEmpty() ? 0 : RemoveLeftoversRecordedIn(records);
 }
 
 } // namespace
@@ -226,24 +334,23 @@ QString PartialFileRecords()
 
 int RemoveLeftoverPartialFiles()
 {
-    const QString records = TrustedRecords();
-    return records.isEmpty() ? 0 : RemoveLeftoversRecordedIn(records);
+    return RemoveLeftovers(TrustedRecords());
 }
 
 TPartialFile::TPartialFile(const QString &target)
     : m_target(target)
 {
     const QString records = TrustedRecords();
-    if (!records.isEmpty())
-        RemoveLeftoversRecordedIn(records);
-    // Made with those bits (less the umask), so that it is never open to more than the file it replaces,
-    // not even for a moment: whoever opens it then may read it all later; then given them exactly.
-    const std::optional<mode_t> permissions = PermissionsOf(target);
+    RemoveLeftovers(records);
+    // Made open to the user alone, so that it is never open to more than the file it replaces, not even
+    // for a moment: whoever opens it then may read it all later; then given its group and bits.
+    const std::optional<TKept> kept = KeptOf(target);
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
         const QString name = CandidateName(target, n);
         // New or nothing: a file of that name that is no leftover of ours is left alone.
-        const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions.value_or(0666));
+        const int fd =
+            ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   kept ? kept->Mode & S_IRWXU : 0666);
         if (fd < 0) {
             m_error = errno;
             if (errno == EEXIST)
@@ -253,18 +360,10 @@ TPartialFile::TPartialFile(const QString &target)
         m_fd = fd;
         m_error = 0;
         m_fileName = name;
-        if (permissions)
-            ::fchmod(fd, *permissions);
+        if (kept)
+            GiveKept(fd, *kept);
         IdentityOf(fd, m_identity);
-        // Recorded only when it is locked, and where the record is safe: a file that cannot be (a file
-        // system without locks, an unsafe settings folder) is never taken for a leftover, though a kill
-        // then leaves it.
-        if (m_identity.Inode != 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !records.isEmpty()) {
-            const QString record = QDir(records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                                          QStringLiteral(".rec"));
-            if (WriteRecord(record, name, m_identity))
-                m_record = record;
-        }
+        m_record = Record(records, fd, name, m_identity);
     }
     if (m_fd >= 0 && MadeHook())
         MadeHook()(m_fileName);
@@ -404,4 +503,32 @@ void TPartialFile::Forget()
     ::close(m_fd);
     m_fd = -1;
     m_record.clear();
+}
+
+TPartialFolder::TPartialFolder(const QString &beside)
+{
+    QByteArray path = QFile::encodeName(QDir(beside).filePath(FolderPrefix + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(path.data()))
+        return;
+    m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) {
+        ::rmdir(path.constData());
+        return;
+    }
+    m_path = QFile::decodeName(path);
+    TIdentity identity;
+    IdentityOf(m_fd, identity);
+    m_record = Record(TrustedRecords(), m_fd, m_path, identity);
+}
+
+TPartialFolder::~TPartialFolder()
+{
+    if (m_fd < 0)
+        return;
+    const TFileDescriptor parent(OpenParent(m_path));
+    if (parent.IsOpen())
+        RemoveAt(parent.Get(), QFile::encodeName(QFileInfo(m_path).fileName()), m_fd, true);
+    if (!m_record.isEmpty())
+        QFile::remove(m_record);
+    ::close(m_fd);
 }

@@ -5,10 +5,10 @@
 #include <functional>
 
 // A file written beside its target and put in the target's place only when whole (an export). It is
-// made new, never taken over from a file that was there, with the permission bits of the user's file it
-// replaces, and kept locked while it is written; the settings folder records it until it is gone, so that
-// what a killed run left is known to be this program's own and removed at the next start or export
-// (RemoveLeftoverPartialFiles). Records are kept and read only in a folder of the user's alone
+// made new, never taken over from a file that was there, with the permission bits and the group of the
+// user's file it replaces, and kept locked while it is written; the settings folder records it until it is
+// gone, so that what a killed run left is known to be this program's own and removed at the next start or
+// export (RemoveLeftoverPartialFiles). Records are kept and read only in a folder of the user's alone
 // (TPrivateFolder::SettingsSubfolder); where there is none, the file is not recorded.
 class TPartialFile
 {
@@ -79,9 +79,32 @@ private:
     int m_error = 0; // errno of the last failure
 };
 
-// Removes the partial files that runs of this program left behind (killed while they wrote): only those
-// recorded as its own (a record that is the user's own file of mode 0600, naming a partial file), still
-// the very file it made, and not locked by a copy that is writing them. Returns how many were removed.
+// A folder made new beside a target (".packing.XXXXXX", the user's alone) for the files a writer makes
+// there by name and unlinks at once (the workbook's packer): recorded before anything is made in it, as a
+// partial file is, and kept locked. It goes with those files when the object goes, through its descriptor.
+class TPartialFolder
+{
+public:
+    explicit TPartialFolder(const QString &beside);
+    ~TPartialFolder();
+    TPartialFolder(const TPartialFolder &) = delete;
+    TPartialFolder &operator=(const TPartialFolder &) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    QString Path() const { return m_path; }
+    int Descriptor() const { return m_fd; }
+
+private:
+    QString m_path;
+    QString m_record;
+    int m_fd = -1; // holds the lock
+};
+
+// Removes what runs of this program left behind when they were killed: the partial files and folders
+// recorded as its own (a record that is the user's own file of mode 0600, naming one, renamed into place
+// or whole and older than a minute), still the very file or folder it made, and not locked by a copy that
+// is using them; and the private folders (TPrivateFolder) nobody uses. Returns how many partial files and
+// folders were removed.
 int RemoveLeftoverPartialFiles();
 // Where the records are kept (inside the settings folder), whether or not it is safe to keep them there.
 QString PartialFileRecords();

@@ -162,6 +162,13 @@ QString TPrivateFolder::Parent(QString *why)
     return work;
 }
 
+void TPrivateFolder::RemoveLeftoverFolders()
+{
+    const QString parent = Parent();
+    if (!parent.isEmpty())
+        RemoveLeftovers(parent);
+}
+
 QString TPrivateFolder::SettingsSubfolder(const QString &name, QString *why)
 {
     QString reason;

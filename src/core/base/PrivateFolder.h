@@ -9,7 +9,7 @@
 // ($XDG_RUNTIME_DIR) when that is the user's own and closed to everyone else, otherwise in the settings
 // folder: never in a folder another account may write (a shared TMPDIR), so that nobody can swap it or a
 // file in it. It goes with its files when the object goes; one left by a run that was killed is removed
-// when the next one is made.
+// at the next start or save (RemoveLeftoverFolders).
 class TPrivateFolder
 {
 public:
@@ -35,6 +35,9 @@ public:
     // The folder the private folders are made in, made when missing: "quillbrook" in the runtime folder,
     // or "work" in the settings folder. Empty when neither is safe, with the reason in why.
     static QString Parent(QString *why = nullptr);
+    // Removes the folders in Parent() that runs killed while they used them left (a copy of a workbook or
+    // PDF file each), without waiting for the next folder to be made.
+    static void RemoveLeftoverFolders();
     // The settings folder's subfolder name, for files a later run trusts (the records of partial files),
     // made when missing. Taken only when it is no link, it and the settings folder (where that leads) are
     // the user's and closed to others' writes, and nobody else can change the folders above; then it is

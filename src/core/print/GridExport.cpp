@@ -35,7 +35,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -118,58 +117,33 @@ bool Reported(TProgressSink &progress, int row, int rows)
 
 // A folder of the export's own beside the file, for the packer's temporary files: the library makes each
 // by name and unlinks it at once, so a packer stopped (killed) in between would leave one, as large as
-// the sheet, in the user's folder. The folder goes with whatever is in it.
+// the sheet, in the user's folder. The folder goes with whatever is in it, and one a killed run left goes
+// at the next start or export (TPartialFolder).
 class TPackingFolder
 {
 public:
     explicit TPackingFolder(const QString &beside)
+        : m_folder(beside)
     {
-        QByteArray path = QFile::encodeName(QDir(beside).filePath(QStringLiteral(".packing.XXXXXX")));
-        if (!::mkdtemp(path.data()))
+        if (!m_folder.IsOpen())
             return;
-        m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_fd < 0) {
-            ::rmdir(path.constData());
-            return;
-        }
-        m_path = path;
         // Named through the descriptor, which a child inherits: a name swapped meanwhile in a folder others
         // may write never leads the packer elsewhere.
-        const QByteArray held = "/proc/self/fd/" + QByteArray::number(m_fd);
+        const QByteArray held = "/proc/self/fd/" + QByteArray::number(m_folder.Descriptor());
         struct stat byName = {};
         struct stat byDescriptor = {};
-        m_tmpdir = ::stat(held.constData(), &byName) == 0 && ::fstat(m_fd, &byDescriptor) == 0 &&
+        m_tmpdir = ::stat(held.constData(), &byName) == 0 &&
+                           ::fstat(m_folder.Descriptor(), &byDescriptor) == 0 &&
                            byName.st_ino == byDescriptor.st_ino && byName.st_dev == byDescriptor.st_dev
                        ? held
-                       : m_path;
+                       : QFile::encodeName(m_folder.Path());
     }
-    ~TPackingFolder()
-    {
-        if (m_fd < 0)
-            return;
-        if (DIR *entries = ::fdopendir(::dup(m_fd))) {
-            while (const dirent *entry = ::readdir(entries)) {
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    ::unlinkat(m_fd, entry->d_name, 0);
-            }
-            ::closedir(entries);
-        }
-        struct stat byName = {};
-        struct stat held = {};
-        if (::lstat(m_path.constData(), &byName) == 0 && ::fstat(m_fd, &held) == 0 &&
-            byName.st_ino == held.st_ino && byName.st_dev == held.st_dev)
-            ::rmdir(m_path.constData());
-        ::close(m_fd);
-    }
-    TPackingFolder(const TPackingFolder &) = delete;
-    TPackingFolder &operator=(const TPackingFolder &) = delete;
 
     // The folder as the packer is to name it; empty when it could not be made.
     const QByteArray &Tmpdir() const { return m_tmpdir; }
 
 private:
-    int m_fd = -1;
-    QByteArray m_path;
+    const TPartialFolder m_folder;
     QByteArray m_tmpdir;
 };
 

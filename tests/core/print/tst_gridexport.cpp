@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -35,10 +36,14 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -418,8 +423,229 @@ bool SaveTo(TSaveKind kind, QTableView *grid, const QString &file)
     return PrintJob(job, QStringLiteral("현금출납장"), &DrawPage) == TPrintOutcome::Printed;
 }
 
+// The file name a save of kind gives base.
+QString SavedName(TSaveKind kind, const QString &base)
+{
+    return base + (kind == Workbook   ? QStringLiteral(".xlsx")
+                   : kind == TextFile ? QStringLiteral(".txt")
+                                      : QStringLiteral(".pdf"));
+}
+
+// Whether the file begins as a save of kind of TExportGrid's rows does.
+bool SavedAs(TSaveKind kind, const QString &file)
+{
+    return ReadFile(file).startsWith(kind == PdfFile    ? QByteArray("%PDF")
+                                     : kind == Workbook ? QByteArray("PK")
+                                                        : QByteArray("00123\t"));
+}
+
+// Each case a row at the next start and a row at the next export ("atExport").
+template<typename T>
+void AddStartAndExportRows(const char *column, const QList<std::pair<T, const char *>> &cases)
+{
+    QTest::addColumn<int>(column);
+    QTest::addColumn<bool>("atExport");
+    for (const auto &[value, name] : cases) {
+        QTest::addRow("%s, next start", name) << int(value) << false;
+        QTest::addRow("%s, next export", name) << int(value) << true;
+    }
+}
+
 // What is at the file's name before it is replaced.
 enum TReplaced { NoFile, OwnFile, LinkToOwnFile, AnotherUsersFile };
+
+// A record of a partial file that a killed save left under its unfinished name (".rec.new").
+enum TUnrenamed { WholeAndSettled, WholeAndYoung, OthersMayRead, AnotherUsersRecord };
+
+constexpr gid_t FolderGroup = 47001; // what a shared folder's setgid bit gives the files made in it
+constexpr gid_t FileGroup = 47002;   // another group of the file's owner
+constexpr uid_t Nobody = 65534;
+
+gid_t GroupOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_gid : gid_t(-1);
+}
+
+// Runs work in a child process, which ends with what work answers; its exit code, or -1 when it did not
+// end so (killed once it has taken a minute).
+int InChild(const std::function<int()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work());
+    if (child < 0)
+        return -1;
+    int status = 0;
+    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
+        if (waited > 60000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        QTest::qSleep(10);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save killed with the program at a moment of its work, in a child process that says when it has come
+// there and is then killed, with the packer it started; this process waits for both.
+class TKilledSave
+{
+public:
+    TKilledSave() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); } // the packer, orphaned, is this process's
+    ~TKilledSave() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    TKilledSave(const TKilledSave &) = delete;
+    TKilledSave &operator=(const TKilledSave &) = delete;
+
+    // Saves the grid to file as kind; killed while the rows are written (a text file), while the workbook
+    // is packed, or while the PDF file is printed. Whether the kill came there.
+    bool Run(TSaveKind kind, QTableView *grid, const QString &file)
+    {
+        int pipeEnds[2] = {-1, -1};
+        if (::pipe(pipeEnds) != 0)
+            return false;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            ::close(pipeEnds[0]);
+            s_arrived = pipeEnds[1];
+            Save(kind, grid, file);
+            ::_exit(1); // never came to the moment
+        }
+        ::close(pipeEnds[1]);
+        pollfd told = {pipeEnds[0], POLLIN, 0};
+        char byte = 0;
+        const bool arrived = ::poll(&told, 1, 60000) == 1 && ::read(pipeEnds[0], &byte, 1) == 1;
+        ::close(pipeEnds[0]);
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        while (::waitpid(-child, nullptr, 0) > 0 || errno == EINTR) {
+        }
+        return arrived;
+    }
+
+private:
+    [[noreturn]] static void Arrived()
+    {
+        static_cast<void>(::write(s_arrived, "k", 1));
+        for (;;)
+            ::pause();
+    }
+
+    // Stalls at the first rows written, or at the packing.
+    class TStalling : public TGridExportProgress
+    {
+    public:
+        explicit TStalling(bool atRows)
+            : m_atRows(atRows)
+        {}
+        void SetProgress(int position, int) override
+        {
+            if (m_atRows && position > 0)
+                Arrived();
+        }
+        void SetPacking(int) override { Arrived(); }
+
+    private:
+        bool m_atRows;
+    };
+
+    static void Save(TSaveKind kind, QTableView *grid, const QString &file)
+    {
+        TStalling progress(kind == TextFile);
+        if (kind == TextFile) {
+            WriteGridText(grid, file, progress);
+            return;
+        }
+        if (kind == Workbook) {
+            WriteGridWorkbook(grid, file, progress);
+            return;
+        }
+        TPrinterChoice job = ReportPrinterChoice();
+        job.PrinterName = PdfPrinterName;
+        job.OutputFile = file;
+        PrintJob(job, QStringLiteral("현금출납장"), [](QPrinter &printer) {
+            QPainter painter(&printer);
+            painter.drawText(100, 100, QStringLiteral("현금출납장"));
+            Arrived();
+            return false;
+        });
+    }
+
+    static inline int s_arrived = -1;
+};
+
+// The identity a record gives what it names, as the file system tells it of path: device, inode, birth
+// (where kept) and owner.
+QByteArray IdentityLine(const QString &path)
+{
+    struct statx info = {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_INO | STATX_UID | STATX_BTIME, &info) != 0)
+        return {};
+    const bool born = info.stx_mask & STATX_BTIME;
+    return QByteArray::number((quint64(info.stx_dev_major) << 32) | info.stx_dev_minor) + ' ' +
+           QByteArray::number(quint64(info.stx_ino)) + ' ' +
+           QByteArray::number(born ? qint64(info.stx_btime.tv_sec) : 0) + ' ' +
+           QByteArray::number(born ? info.stx_btime.tv_nsec : 0) + ' ' + QByteArray::number(info.stx_uid);
+}
+
+// A record of the user's, of the records' mode, naming path with identity.
+QString WriteOwnRecord(const QString &name, const QString &path, const QByteArray &identity)
+{
+    const QString record = QDir(PartialFileRecords()).filePath(name);
+    WriteFile(record, QFile::encodeName(path) + '\n' + identity + '\n');
+    ::chmod(QFile::encodeName(record).constData(), 0600);
+    return record;
+}
+
+// What a killed export's leftovers sit among and must outlast: a folder named as a packing folder that
+// no export made, holding a file of the user's; a record of the user's naming it with another identity
+// than its own; and, where root can make one, another user's record naming it as it is.
+class TNotOurs
+{
+public:
+    explicit TNotOurs(const QString &folder)
+        : Folder(QDir(folder).filePath(QStringLiteral(".packing.abc123")))
+    {
+        QDir().mkdir(Folder);
+        WriteFile(QDir(Folder).filePath(QStringLiteral("mine")), "mine");
+        const QByteArray identity = IdentityLine(Folder);
+        QByteArray other = identity;
+        other.replace(' ' + identity.split(' ').at(1) + ' ', ' ' + QByteArray("1") + ' ');
+        WriteOwnRecord(QStringLiteral("forged.rec"), Folder, other);
+        if (::geteuid() == 0) {
+            AnotherUsers = WriteOwnRecord(QStringLiteral("another user's.rec"), Folder, identity);
+            static_cast<void>(::chown(QFile::encodeName(AnotherUsers).constData(), Nobody, Nobody));
+        }
+    }
+
+    // What of them the records folder keeps.
+    QStringList Records() const
+    {
+        return AnotherUsers.isEmpty() ? QStringList() : QStringList{QFileInfo(AnotherUsers).fileName()};
+    }
+
+    QString Folder;
+    QString AnotherUsers;
+};
+
+// The partial file as the export had made it, before anything was written in it.
+class TPartialWhenMade
+{
+public:
+    TPartialWhenMade()
+    {
+        TPartialFile::SetMadeHook(
+            [this](const QString &fileName) { ::lstat(QFile::encodeName(fileName).constData(), &Made); });
+    }
+    ~TPartialWhenMade() { TPartialFile::SetMadeHook({}); }
+    TPartialWhenMade(const TPartialWhenMade &) = delete;
+    TPartialWhenMade &operator=(const TPartialWhenMade &) = delete;
+
+    struct stat Made = {};
+};
 
 } // namespace
 
@@ -677,6 +903,108 @@ private slots:
         QFile::remove(fresh);
     }
 
+    void killedSaveLeavesNothing_data()
+    {
+        AddStartAndExportRows<TSaveKind>("kind", {{TextFile, "text, killed writing the rows"},
+                                                  {Workbook, "workbook, killed packing"},
+                                                  {PdfFile, "PDF file, killed printing"}});
+    }
+
+    // Whatever a save killed with the program left, beside the file (its partial file, the packer's
+    // folder with a file the packer had not unlinked yet), in the settings folder (their records) and in
+    // the private folders, goes at the next start or export; nothing else does.
+    void killedSaveLeavesNothing()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, atExport);
+        QTemporaryDir dir;
+        const QString name = SavedName(TSaveKind(kind), QStringLiteral("목록"));
+        const QString file = dir.filePath(name);
+        WriteFile(file, "before");
+        const TRecordsRestore restore;
+        const QStringList records = FilesIn(PartialFileRecords());
+        TLongGrid grid(3000);
+        {
+            TKilledSave killed;
+            QVERIFY(killed.Run(TSaveKind(kind), &grid.View, file));
+        }
+        QCOMPARE(FilesIn(PartialFileRecords()).size(), records.size() + (kind == Workbook ? 2 : 1));
+        const TNotOurs notOurs(dir.path());
+        QStringList left = FilesIn(dir.path());
+        QVERIFY2(left.contains(name + QStringLiteral(".part")), qPrintable(left.join(QLatin1Char(' '))));
+        QStringList packing = left.filter(QRegularExpression(QStringLiteral("^\\.packing\\.(?!abc123)")));
+        QCOMPARE(packing.size(), kind == Workbook ? 1 : 0);
+        if (kind == Workbook) // as the packer leaves a file killed between making and unlinking it
+            WriteFile(QDir(dir.filePath(packing.first())).filePath(QStringLiteral("tmpfileXXXXXX")), "rows");
+        if (kind != TextFile)
+            QCOMPARE(FilesIn(TPrivateFolder::Parent()).size(), 1);
+
+        QStringList kept = {name, QStringLiteral(".packing.abc123")};
+        if (atExport) {
+            TExportGrid other;
+            QVERIFY(SaveTo(TextFile, &other.View, dir.filePath(QStringLiteral("다른.txt"))));
+            kept << QStringLiteral("다른.txt");
+        } else {
+            QCOMPARE(RemoveLeftoverPartialFiles(), kind == Workbook ? 2 : 1);
+        }
+        left = FilesIn(dir.path());
+        left.sort();
+        kept.sort();
+        QCOMPARE(left, kept);
+        QCOMPARE(ReadFile(file), QByteArray("before"));
+        QCOMPARE(FilesIn(notOurs.Folder), QStringList{QStringLiteral("mine")});
+        QCOMPARE(FilesIn(PartialFileRecords()), notOurs.Records());
+        QCOMPARE(FilesIn(TPrivateFolder::Parent()), QStringList());
+    }
+
+    void unrenamedRecordOfKilledExport_data()
+    {
+        AddStartAndExportRows<TUnrenamed>("record", {{WholeAndSettled, "whole, older than a minute"},
+                                                     {WholeAndYoung, "whole, just written"},
+                                                     {OthersMayRead, "others may read it"},
+                                                     {AnotherUsersRecord, "another user's"}});
+    }
+
+    // A save killed after it made its partial file but before it renamed the record of it leaves the file,
+    // empty, and the record under its unfinished name. A whole record of the user's, older than any
+    // write of one takes, has the file removed at the next start or export, as a record renamed does; a
+    // younger one (another copy's, about to be renamed) and one another account could have written or
+    // read are never honoured.
+    void unrenamedRecordOfKilledExport()
+    {
+        QFETCH(int, record);
+        QFETCH(bool, atExport);
+        if (record == AnotherUsersRecord && ::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QTemporaryDir dir;
+        const TRecordsRestore restore;
+        const QString leftover = KilledExportLeftover(dir.filePath(QStringLiteral("목록.txt")));
+        QVERIFY(QFile::resize(leftover, 0));
+        const QStringList records = FilesIn(PartialFileRecords());
+        QCOMPARE(records.size(), 1);
+        const QString renamed = QDir(PartialFileRecords()).filePath(records.first());
+        const QString unrenamed = renamed + QStringLiteral(".new");
+        QVERIFY(QFile::rename(renamed, unrenamed));
+        const QByteArray path = QFile::encodeName(unrenamed);
+        if (record != WholeAndYoung) {
+            const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+            QVERIFY(::utimes(path.constData(), settled) == 0);
+        }
+        if (record == OthersMayRead)
+            QVERIFY(::chmod(path.constData(), 0644) == 0);
+        if (record == AnotherUsersRecord)
+            QVERIFY(::chown(path.constData(), Nobody, Nobody) == 0);
+        if (atExport) {
+            TExportGrid grid;
+            QVERIFY(SaveTo(TextFile, &grid.View, dir.filePath(QStringLiteral("다른.txt"))));
+        } else {
+            QCOMPARE(RemoveLeftoverPartialFiles(), record == WholeAndSettled ? 1 : 0);
+        }
+        QCOMPARE(QFileInfo::exists(leftover), record != WholeAndSettled);
+        // Of no use to anyone once settled, unless another account's.
+        QCOMPARE(QFileInfo::exists(unrenamed), record == WholeAndYoung || record == AnotherUsersRecord);
+    }
+
     // Left alone: a partial file another copy of the program is writing (it holds the lock), and a file of
     // the user's that took a leftover's name; a file of the user's named like a partial file is never taken
     // over by an export.
@@ -715,20 +1043,15 @@ private slots:
 
     void forgedRecordsNeverHonoured_data()
     {
-        QTest::addColumn<int>("forgery");
-        QTest::addColumn<bool>("atExport");
-        const QList<std::pair<TForgery, const char *>> forgeries = {
-            {RecordNamesNoPartialFile, "a record naming a file that is no partial file"},
-            {RecordOfAnotherUser, "a record of another user"},
-            {RecordOthersMayRead, "a record others may read"},
-            {RecordsFolderOfAnotherUser, "the records folder of another user"},
-            {RecordsFolderGroupMayWrite, "the records folder the group may write"},
-            {RecordsFolderALink, "the records folder a link"},
-            {SettingsFolderALinkIntoSharedFolder, "the settings folder a link into a shared folder"}};
-        for (const auto &[forgery, name] : forgeries) {
-            QTest::addRow("%s, next start", name) << int(forgery) << false;
-            QTest::addRow("%s, next export", name) << int(forgery) << true;
-        }
+        AddStartAndExportRows<TForgery>(
+            "forgery",
+            {{RecordNamesNoPartialFile, "a record naming a file that is no partial file"},
+             {RecordOfAnotherUser, "a record of another user"},
+             {RecordOthersMayRead, "a record others may read"},
+             {RecordsFolderOfAnotherUser, "the records folder of another user"},
+             {RecordsFolderGroupMayWrite, "the records folder the group may write"},
+             {RecordsFolderALink, "the records folder a link"},
+             {SettingsFolderALinkIntoSharedFolder, "the settings folder a link into a shared folder"}});
     }
 
     // A record another account could have written or changed, or one kept where another account may
@@ -738,7 +1061,7 @@ private slots:
     {
         QFETCH(int, forgery);
         QFETCH(bool, atExport);
-        if (::geteuid() != 0)
+        if ((forgery == RecordOfAnotherUser || forgery == RecordsFolderOfAnotherUser) && ::geteuid() != 0)
             QSKIP("only root can give a file to another user");
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
@@ -831,9 +1154,7 @@ private slots:
         if (replaced == AnotherUsersFile && ::geteuid() != 0)
             QSKIP("only root can give a file to another user");
         QTemporaryDir dir;
-        const QString file = dir.filePath(kind == Workbook   ? QStringLiteral("거래처.xlsx")
-                                          : kind == TextFile ? QStringLiteral("거래처.txt")
-                                                             : QStringLiteral("거래처.pdf"));
+        const QString file = dir.filePath(SavedName(TSaveKind(kind), QStringLiteral("거래처")));
         const QString linked = dir.filePath(QStringLiteral("linked"));
         const QString before = replaced == LinkToOwnFile ? linked : file;
         if (replaced != NoFile) {
@@ -848,14 +1169,68 @@ private slots:
         TScriptedResponder responder;
         QVERIFY(SaveTo(TSaveKind(kind), &grid.View, file));
         QVERIFY(!QFileInfo(file).isSymLink());
-        QVERIFY(ReadFile(file).startsWith(kind == PdfFile    ? QByteArray("%PDF")
-                                          : kind == Workbook ? QByteArray("PK")
-                                                             : QByteArray("00123\t")));
+        QVERIFY(SavedAs(TSaveKind(kind), file));
         QCOMPARE(ModeOf(file), replaced == OwnFile ? mode_t(mode) : NewFileMode());
         if (replaced == LinkToOwnFile) {
             QCOMPARE(ReadFile(linked), QByteArray("before"));
             QCOMPARE(ModeOf(linked), mode_t(mode));
         }
+    }
+
+    void replacedFileKeepsItsGroup_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("usersGroup");
+        const QList<std::pair<TSaveKind, const char *>> kinds = {
+            {TextFile, "text"}, {Workbook, "workbook"}, {PdfFile, "PDF file"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s, a group of the user's", name) << int(kind) << true;
+            QTest::addRow("%s, a group not the user's", name) << int(kind) << false;
+        }
+    }
+
+    // In a shared folder whose setgid bit gives new files its group, a file of 0640 of another group
+    // keeps its group, and is never readable by the folder's group, not even while it is written; where
+    // the user may not give the file its group, the group may not read it.
+    void replacedFileKeepsItsGroup()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, usersGroup);
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to any group and save as another user");
+        QTemporaryDir shared;
+        const QByteArray folder = QFile::encodeName(shared.path());
+        QVERIFY(::chown(folder.constData(), 0, FolderGroup) == 0 && ::chmod(folder.constData(), 02770) == 0);
+        const QString file = shared.filePath(SavedName(TSaveKind(kind), QStringLiteral("거래처")));
+        WriteFile(file, "before");
+        QVERIFY(::chown(QFile::encodeName(file).constData(), usersGroup ? ::geteuid() : Nobody, FileGroup) ==
+                0);
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+        TExportGrid grid;
+        TScriptedResponder responder;
+        if (usersGroup) {
+            const TPartialWhenMade partial;
+            QVERIFY(SaveTo(TSaveKind(kind), &grid.View, file));
+            QCOMPARE(partial.Made.st_gid, FileGroup);
+            QCOMPARE(partial.Made.st_size, 0);
+        } else {
+            // Nobody, of the folder's group alone: the file's group is not one of theirs. Their own
+            // runtime folder, as the system makes it, for the workbook's packing and the PDF printer.
+            QTemporaryDir runtime;
+            QVERIFY(::chown(QFile::encodeName(runtime.path()).constData(), Nobody, FolderGroup) == 0);
+            QCOMPARE(InChild([&] {
+                         if (::setgroups(1, &FolderGroup) != 0 || ::setgid(FolderGroup) != 0 ||
+                             ::setuid(Nobody) != 0)
+                             return 2;
+                         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+                         return SaveTo(TSaveKind(kind), &grid.View, file) ? 0 : 1;
+                     }),
+                     0);
+        }
+        QVERIFY(SavedAs(TSaveKind(kind), file));
+        QCOMPARE(GroupOf(file), usersGroup ? FileGroup : FolderGroup);
+        QCOMPARE(ModeOf(file), usersGroup ? mode_t(0640) : mode_t(0600));
+        QCOMPARE(FilesIn(shared.path()), QStringList{QFileInfo(file).fileName()});
     }
 
     void linkSwappedAtPartialFile_data()
