@@ -7,6 +7,7 @@
 #include "services/CalcStockValue.h"
 #include "services/ModallessDlg.h"
 #include "services/MonthTotals.h"
+#include "services/ReportTable.h"
 #include "services/SchemaUpgrade.h"
 #include "services/StockRun.h"
 #include "services/StockRunStatements.h"
@@ -43,15 +44,12 @@ QStringList Names(const QString &kind)
     return names;
 }
 
-// A partner's totals as its receivepay rows give them, in whole 1/10000: each amount rounded to four
-// decimals, then summed exactly.
+// A partner's totals as its receivepay rows give them, in whole 1/10000 (FigureSumValue reads them).
 QString PartnerRowsSum(const char *plus, const char *minus)
 {
-    return QStringLiteral(
-               "coalesce((select sum(cast(round(coalesce(%1, 0) * 10000) as integer) - "
-               "cast(round(coalesce(%2, 0) * 10000) as integer)) from receivepay where busipartid = "
-               "busipart.pkid), 0)")
-        .arg(QLatin1String(plus), QLatin1String(minus));
+    return QStringLiteral("coalesce((select %1 - %2 from receivepay where busipartid = busipart.pkid), 0)")
+        .arg(FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(plus))),
+             FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(minus))));
 }
 
 // The partners' stored totals as their kept totals give them (the triggers on partnertotal write them so).
@@ -406,8 +404,7 @@ QStringList PartnerDifferences()
         for (const int column : {1, 2}) {
             // Stored as REAL, as the triggers store it: beyond 549,755,813,888 that misses 1/10000.
             const Currency kept = Currency::fromVariant(q->value(column));
-            const Currency rows =
-                Currency::fromVariant(QVariant(double(q->value(column + 2).toLongLong()) / 10000.0));
+            const Currency rows = Currency::fromVariant(FigureSumValue(q->value(column + 2)).toDouble());
             if (kept != rows) {
                 differences << QStringLiteral("busipart %1 %2: kept %3, from the rows %4")
                                    .arg(q->value(0).toString(),
@@ -668,12 +665,10 @@ QString MissingRemadeMessage(const QStringList &objects)
 
 QString MissingReadOnlyMessage(const QStringList &objects)
 {
-    return QStringLiteral(
-               "회사 자료 파일에서 집계 자료(%1)의 표나 트리거가 없어져 있습니다(%2).\n읽기 전용으로 "
-               "열었으므로 다시 만들 수 없어, 이 집계 자료를 읽는 보고서와 잔액은 열리지 않거나 맞지 "
-               "않을 수 있습니다. 쓸 수 있는 곳에서 사업장을 열면 거래 자료로부터 다시 만듭니다. 거래 "
-               "자료는 온전합니다.")
-        .arg(KeptTables::KindsOf(objects), objects.join(QStringLiteral(", ")));
+    return KeptTables::MissingText(objects) +
+           QStringLiteral("\n읽기 전용으로 열었으므로 다시 만들 수 없어, 이 집계 자료를 읽는 보고서와 잔액은 "
+                          "열리지 않거나 맞지 않을 수 있습니다. 쓸 수 있는 곳에서 사업장을 열면 거래 "
+                          "자료로부터 다시 만듭니다. 거래 자료는 온전합니다.");
 }
 
 // Makes the kept tables again from the script and computes them from the rows under the repair's window.
@@ -682,6 +677,8 @@ void RemakeKeptTables(const QString &message)
     TRepairWindow window(message, TRepairWindow::RebuildWeight);
     window.Rebuild({});
 }
+
+const QString RemakingMissing = QStringLiteral("    없어진 집계 자료를 다시 만들고 있습니다.    ");
 
 // The objects missing, and none when even the schema cannot be read (a damaged file says so itself).
 QStringList MissingObjectsOrNone()
@@ -790,13 +787,15 @@ void CheckNothingMissing()
     if (now == checked)
         return;
     const QStringList missing = MissingObjects();
-    if (!missing.isEmpty()) {
-        throw EDatabaseError(
-            QStringLiteral("회사 자료 파일에서 집계 자료(%1)의 표나 트리거가 없어져 있습니다(%2). 아무것도 "
-                           "저장하지 않았습니다.")
-                .arg(KindsOf(missing), missing.join(QStringLiteral(", "))));
-    }
+    if (!missing.isEmpty())
+        throw EDatabaseError(MissingText(missing) + QStringLiteral(" 아무것도 저장하지 않았습니다."));
     checked = now;
+}
+
+QString MissingText(const QStringList &objects)
+{
+    return QStringLiteral("회사 자료 파일에서 집계 자료(%1)의 표나 트리거가 없어져 있습니다(%2).")
+        .arg(KindsOf(objects), objects.join(QStringLiteral(", ")));
 }
 
 void Rebuild(const QStringList &unreadable, TProgressSink *progress)
@@ -855,7 +854,7 @@ void RunRepairing(const std::function<void()> &work)
             throw EDatabaseError(MissingReadOnlyMessage(missing));
         {
             const TCalcStockValuePause pause;
-            RemakeKeptTables(QStringLiteral("    없어진 집계 자료를 다시 만들고 있습니다.    "));
+            RemakeKeptTables(RemakingMissing);
         }
         told = MissingRemadeMessage(missing) + QStringLiteral(" 하던 작업을 계속합니다.");
     }
@@ -908,14 +907,19 @@ void RebuildShortTables()
         return;
     const TCalcStockValuePause pause;
     try {
-        const bool rebuilt = RunOpenWrite(QStringLiteral("집계 자료를"), [&missing] {
+        bool remade = false;
+        const bool written = RunOpenWrite(QStringLiteral("집계 자료를"), [&] {
+            // Looked for again as the writer: another copy opening the books may have made it meanwhile.
+            if (!missing.isEmpty() && MissingObjects().isEmpty())
+                return;
             RemakeKeptTables(
                 missing.isEmpty()
                     ? QStringLiteral(
                           "    비어 있거나 빠진 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    ")
-                    : QStringLiteral("    없어진 집계 자료를 다시 만들고 있습니다.    "));
+                    : RemakingMissing);
+            remade = true;
         });
-        if (rebuilt)
+        if (written && remade)
             TDialogs::MessageBox(missing.isEmpty() ? ShortRebuiltMessage(tables)
                                                    : MissingRemadeMessage(missing),
                                  QCoreApplication::applicationName(), TDialogs::Information);

@@ -28,6 +28,8 @@ QStringList MissingObjects();
 // The kinds of kept totals the objects of the script belong to, as the user is told them ("거래처 잔액, 월별
 // 합계").
 QString KindsOf(const QStringList &objects);
+// What the user is told is missing: the kinds of totals and the objects, in Korean.
+QString MissingText(const QStringList &objects);
 // Inside a write: throws EDatabaseError when an object of the script is missing, which RunRepairing then
 // makes again, so that a trigger taken away while the books are open does not leave a total behind. Reads
 // the schema only when it changed since the last look (one pragma otherwise).

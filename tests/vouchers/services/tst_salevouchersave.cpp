@@ -676,6 +676,10 @@ private slots:
                       .arg(sales[0]));
         QCOMPARE(stored().toString(), QStringLiteral("399999999994.0003"));
         QVERIFY(KeptTables::Verify().isEmpty());
+        // A stored total 1/10000 off is found.
+        ExecQuery(QStringLiteral("update busipart set totalcredit = totalcredit + 0.0001 where pkid=%1")
+                      .arg(m_customer));
+        QCOMPARE(KeptTables::Verify().filter(QStringLiteral("totalcredit")).size(), 1);
     }
 
     void deletingTheVoucherRemovesEveryRow()
