@@ -312,6 +312,20 @@ void ExpectKeptTotalsAsTheRows()
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
+// The repair's window was shown and the user told once that the kept totals were made again, in Korean,
+// naming what each of `named` says.
+void ExpectRepairedOnce(const TScriptedResponder &responder, const TShownWindows &windows,
+                        const QStringList &named = {})
+{
+    QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+             qPrintable(windows.Captions.join(QLatin1Char(','))));
+    QCOMPARE(responder.Asked.size(), 1);
+    const QString told = responder.Asked.first().text;
+    QVERIFY2(told.contains(RepairedText) && !told.contains(QStringLiteral("no such")), qPrintable(told));
+    for (const QString &name : named)
+        QVERIFY2(told.contains(name), qPrintable(told));
+}
+
 // The next open of the company finds its kept tables whole: no repair window, nothing more told.
 void ExpectQuietReopen(const QString &folder, TShownWindows &windows, const TScriptedResponder &responder)
 {
@@ -390,11 +404,7 @@ private slots:
         // The write kept the stock totals it moved: counted before anything else reads or writes them.
         QCOMPARE(Count(QStringLiteral("stockrundirty")), 0);
 
-        QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY2(responder.Asked.first().text.contains(RepairedText),
-                 qPrintable(responder.Asked.first().text));
-        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
-                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        ExpectRepairedOnce(responder, windows);
         w.Check(books);
         ExpectKeptTotalsAsTheRows();
         // The repair gave the damaged pages back to the file.
@@ -465,12 +475,7 @@ private slots:
         TScriptedResponder responder;
         TShownWindows windows;
         Connect(company.Folder());
-        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
-                 qPrintable(windows.Captions.join(QLatin1Char(','))));
-        QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY2(responder.Asked.first().text.contains(RepairedText) &&
-                     responder.Asked.first().text.contains(told),
-                 qPrintable(responder.Asked.first().text));
+        ExpectRepairedOnce(responder, windows, {told});
         ExpectKeptTotalsAsTheRows();
         QCOMPARE(TStockRun().Stock(books.A), stock);
         ExpectQuietReopen(company.Folder(), windows, responder);
@@ -515,13 +520,7 @@ private slots:
         TScriptedResponder responder;
         TShownWindows windows;
         Connect(company.Folder());
-        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
-                 qPrintable(windows.Captions.join(QLatin1Char(','))));
-        QCOMPARE(responder.Asked.size(), 1);
-        const QString told = responder.Asked.first().text;
-        QVERIFY2(told.contains(RepairedText) && told.contains(object) && told.contains(kind) &&
-                     !told.contains(QStringLiteral("no such")),
-                 qPrintable(told));
+        ExpectRepairedOnce(responder, windows, {object, kind});
         QCOMPARE(Fixture::Rows(QStringLiteral("select type, name, sql from sqlite_master order by name")),
                  template_);
         QVERIFY(KeptTables::Verify().isEmpty());
@@ -570,13 +569,7 @@ private slots:
         w.Work(books);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(responder.Asked.size(), 1);
-        const QString told = responder.Asked.first().text;
-        QVERIFY2(told.contains(RepairedText) && told.contains(drop.section(QLatin1Char(' '), 2)) &&
-                     !told.contains(QStringLiteral("no such")),
-                 qPrintable(told));
-        QVERIFY2(windows.Captions.contains(QStringLiteral("집계 자료 복구")),
-                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        ExpectRepairedOnce(responder, windows, {drop.section(QLatin1Char(' '), 2)});
         QVERIFY(KeptTables::MissingObjects().isEmpty());
         w.Check(books);
         ExpectKeptTotalsAsTheRows();
