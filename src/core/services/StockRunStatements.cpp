@@ -14,8 +14,8 @@
 void StockRunSql::Fail(const QSqlError &error)
 {
     if (IsFileFailure(error.nativeErrorCode().toInt()))
-        throw EDatabaseDamaged(SqlErrorText(error));
-    throw EDatabaseError(SqlErrorText(error));
+        throw EDatabaseDamaged(SqlErrorText(error), SqliteCode(error));
+    throw EDatabaseError(SqlErrorText(error), SqliteCode(error));
 }
 
 void StockRunSql::Exec(QSqlQuery &query)

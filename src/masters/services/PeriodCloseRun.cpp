@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <sqlite3.h>
+
 const std::array<TWizardTable, 12> PeriodCloseMasterTables = {{
     {"userinfo", "사용자정보"},
     {"busipart", "거래처정보"},
@@ -346,13 +348,18 @@ bool IsOpenCompany(const QString &file)
 
 // The old books' stock through the closing date from their kept totals, read in the closing's own
 // transaction: the same state of the books as everything else it carries. None when a kept table is
-// damaged: the movements summed give the same stock, and the old books are only read.
+// damaged, or was taken away since the open (SQLite's plain error): the movements summed give the same
+// stock, and the old books are only read.
 std::optional<QHash<int, TStockAtDate>> KeptStock(TCompanyDataFile &db, const QString &closeDate)
 {
     try {
         return TStockRun::StockThrough(db.Connection(), Source,
                                        QDate::fromString(closeDate, QStringLiteral("yyyy-MM-dd")));
     } catch (const EDatabaseDamaged &) {
+        return std::nullopt;
+    } catch (const EDatabaseError &e) {
+        if (e.SqliteCode() != SQLITE_ERROR)
+            throw;
         return std::nullopt;
     }
 }

@@ -228,6 +228,7 @@ private slots:
     void keepsLaterTransactionsWithTheirKeys();
     void deletesLaterTransactions();
     void closingTwiceNamesTheArchiveOne();
+    void theOpenCompanyCarriesItsKeptStock_data();
     void theOpenCompanyCarriesItsKeptStock();
     void newBooksStartWithoutWrittenKeys_data();
     void newBooksStartWithoutWrittenKeys();
@@ -395,10 +396,19 @@ void TestPeriodCloseRun::closingTwiceNamesTheArchiveOne()
              Currency(6667));
 }
 
+void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock_data()
+{
+    QTest::addColumn<QString>("takenAway");
+    QTest::newRow("kept totals whole") << QString();
+    QTest::newRow("stockblock taken away") << QStringLiteral("drop table stockblock");
+}
+
 // The wizard finds the company open: its stock at the closing date comes from the kept totals, the same
-// as the movements' sums, also when the books already hold a closing's carried rows.
+// as the movements' sums, also when the books already hold a closing's carried rows; and from the sums
+// when a kept stock table was taken away since the open.
 void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
 {
+    QFETCH(QString, takenAway);
     TTestCompany company;
     FillBooks();
     const int pen = 1;
@@ -427,6 +437,9 @@ void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
                        "(select * from inventorytrack where transactid = -1 and transactdate = '%1' "
                        "order by itemid)")
             .arg(CloseDate);
+
+    if (!takenAway.isEmpty())
+        ExecQuery(takenAway);
 
     TWizardLogLines log;
     const TPeriodCloseResult first =
