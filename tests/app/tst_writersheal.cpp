@@ -1,5 +1,6 @@
 #include "DamagedFile.h"
 #include "Fixtures.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "TestValues.h"
 #include "data/Controllers.h"
@@ -26,8 +27,13 @@
 #include <QFile>
 #include <QWidget>
 
+#include <QRegularExpression>
+
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 using namespace Fixture;
 
@@ -337,6 +343,54 @@ void ExpectQuietReopen(const QString &folder, TShownWindows &windows, const TScr
     QCOMPARE(responder.Asked.size(), told);
 }
 
+// Another copy of the program making the kept objects that are missing, as its repair does: it takes the
+// write lock, makes them, and commits after so many milliseconds.
+class TOtherCopyMaking
+{
+public:
+    TOtherCopyMaking(const QString &file, int milliseconds)
+    {
+        const QRegularExpression created(QStringLiteral("^CREATE \\w+ (\\w+)"));
+        const QStringList missing = KeptTables::MissingObjects();
+        QByteArray script;
+        for (const QString &sql : KeptTables::Statements()) {
+            if (missing.contains(created.match(sql).captured(1)))
+                script += sql.toUtf8() + '\n';
+        }
+        std::promise<bool> taken;
+        std::future<bool> answer = taken.get_future();
+        m_thread =
+            std::thread([name = file.toUtf8(), script, milliseconds, taken = std::move(taken)]() mutable {
+                sqlite3 *db = nullptr;
+                const bool held =
+                    sqlite3_open(name.constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+                taken.set_value(held);
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+                sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+            });
+        Making = answer.get() && !script.isEmpty();
+    }
+    ~TOtherCopyMaking() { m_thread.join(); }
+    TOtherCopyMaking(const TOtherCopyMaking &) = delete;
+    TOtherCopyMaking &operator=(const TOtherCopyMaking &) = delete;
+
+    bool Making = false;
+
+private:
+    std::thread m_thread;
+};
+
+// A kept table and a kept trigger taken away.
+void AddMissingObjectCases()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::newRow("a table") << QStringLiteral("drop table stockrundirty");
+    QTest::newRow("a trigger") << QStringLiteral("drop trigger tr_receivepay_month_insert");
+}
+
 QString IntegrityCheck()
 {
     QStringList lines;
@@ -573,6 +627,72 @@ private slots:
         QVERIFY(KeptTables::MissingObjects().isEmpty());
         w.Check(books);
         ExpectKeptTotalsAsTheRows();
+        ExpectPartnersAsTheirRows();
+    }
+
+    // A save that waited for another copy's repair of what is missing finds it made once it holds the write
+    // lock: nothing is rebuilt again, nothing told, and the work is saved once.
+    void writerFindsMissingMadeByAnotherCopy_data() { AddMissingObjectCases(); }
+    void writerFindsMissingMadeByAnotherCopy()
+    {
+        QFETCH(QString, drop);
+        TTestCompany company;
+        const TBooks books;
+        const TWriter w = Writer(QStringLiteral("receipt"));
+        ExecQuery(drop);
+        CloseDbConnection();
+        const TShortBusyWait shortWait(2000);
+        OpenDbConnection(company.DatabaseFile());
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        {
+            // Past the save's first wait, within its second.
+            const TOtherCopyMaking other(company.DatabaseFile(), 3000);
+            QVERIFY(other.Making);
+            w.Work(books);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        QCOMPARE(responder.Asked.size(), 0);
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        w.Check(books);
+        ExpectKeptTotalsAsTheRows();
+        ExpectPartnersAsTheirRows();
+    }
+
+    // Of two copies opening books that lack a kept object at once, the one that waits finds it made by the
+    // other, however long that took, and says nothing.
+    void copyOpeningWhileAnotherMakesMissing_data() { AddMissingObjectCases(); }
+    void copyOpeningWhileAnotherMakesMissing()
+    {
+        QFETCH(QString, drop);
+        TTestCompany company;
+        const TBooks books;
+        ExecQuery(QStringLiteral("update [ver] set dbkey = '0123456789abcdef0123456789abcdef'"));
+        ExecQuery(drop);
+
+        TScriptedResponder responder;
+        TShownWindows windows;
+        {
+            const TShortBusyWait shortWait;
+            // Past two of the open's waits.
+            const TOtherCopyMaking other(company.DatabaseFile(), 2500);
+            QVERIFY(other.Making);
+            CloseDbConnection();
+            Connect(company.Folder());
+        }
+        QVERIFY2(!windows.Captions.contains(QStringLiteral("집계 자료 복구")),
+                 qPrintable(windows.Captions.join(QLatin1Char(','))));
+        QCOMPARE(responder.Asked.size(), 0);
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        ExpectKeptTotalsAsTheRows();
+        const TWriter w = Writer(QStringLiteral("receipt"));
+        w.Work(books);
+        w.Check(books);
+        QCOMPARE(responder.Asked.size(), 0);
         ExpectPartnersAsTheirRows();
     }
 

@@ -680,6 +680,24 @@ void RemakeKeptTables(const QString &message)
 
 const QString RemakingMissing = QStringLiteral("    없어진 집계 자료를 다시 만들고 있습니다.    ");
 
+// Makes the kept tables again when objects of the script are still missing once the write lock is held:
+// another copy whose write this one waited for may have made them meanwhile. What was missing then; none
+// when nothing was made.
+QStringList RemakeMissing()
+{
+    const TCalcStockValuePause pause;
+    TTransaction transaction;
+    const QStringList missing = KeptTables::MissingObjects();
+    if (!missing.isEmpty())
+        RemakeKeptTables(RemakingMissing);
+    transaction.Commit();
+    return missing;
+}
+
+// The waits for another copy's write the open's remake of missing or short kept tables takes at most: about
+// a minute, as long as another copy's rebuild of books of a few million movements.
+constexpr int RemakeWaits = 12;
+
 // The objects missing, and none when even the schema cannot be read (a damaged file says so itself).
 QStringList MissingObjectsOrNone()
 {
@@ -732,6 +750,10 @@ QStringList Triggers()
 
 QStringList MissingObjects()
 {
+    // Books left at an older level keep that level's objects, some of which this script no longer makes and
+    // some it makes anew: the upgrade's own step replaces them, which a rebuild with this script would not.
+    if (!AtProgramSchemaLevel())
+        return {};
     QSet<QString> present;
     const auto q = OpenDataSet(
         QStringLiteral("select lower(name) from sqlite_master where type in ('table', 'index', 'trigger')"));
@@ -852,11 +874,12 @@ void RunRepairing(const std::function<void()> &work)
             throw;
         if (DbReadOnly())
             throw EDatabaseError(MissingReadOnlyMessage(missing));
-        {
-            const TCalcStockValuePause pause;
-            RemakeKeptTables(RemakingMissing);
+        const QStringList remade = RemakeMissing();
+        if (remade.isEmpty()) {
+            work();
+            return;
         }
-        told = MissingRemadeMessage(missing) + QStringLiteral(" 하던 작업을 계속합니다.");
+        told = MissingRemadeMessage(remade) + QStringLiteral(" 하던 작업을 계속합니다.");
     }
     TDialogs::MessageBox(told, QCoreApplication::applicationName(), TDialogs::Information);
     work();
@@ -886,7 +909,8 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
 
 void RebuildShortTables()
 {
-    if (TTransaction::Active())
+    // Below this program's level the kept tables are as that level made them, until the upgrade's step.
+    if (TTransaction::Active() || !AtProgramSchemaLevel())
         return;
     const QStringList missing = MissingObjectsOrNone();
     if (DbReadOnly()) {
@@ -908,7 +932,7 @@ void RebuildShortTables()
     const TCalcStockValuePause pause;
     try {
         bool remade = false;
-        const bool written = RunOpenWrite(QStringLiteral("집계 자료를"), [&] {
+        const auto remake = [&] {
             // Looked for again as the writer: another copy opening the books may have made it meanwhile.
             if (!missing.isEmpty() && MissingObjects().isEmpty())
                 return;
@@ -918,7 +942,10 @@ void RebuildShortTables()
                           "    비어 있거나 빠진 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    ")
                     : RemakingMissing);
             remade = true;
-        });
+        };
+        // Another copy opening the books at the same time may be making them: its rebuild of large books
+        // outlasts one wait, and is waited for.
+        const bool written = RunOpenWrite(QStringLiteral("집계 자료를"), remake, RemakeWaits);
         if (written && remade)
             TDialogs::MessageBox(missing.isEmpty() ? ShortRebuiltMessage(tables)
                                                    : MissingRemadeMessage(missing),

@@ -23,7 +23,8 @@ QStringList Tables();
 // The triggers the script makes.
 QStringList Triggers();
 // The tables, indexes and triggers of the script that the books lack (taken away past the program, by an
-// outside tool), in the script's order. Reads the schema only.
+// outside tool), in the script's order. Reads the schema and the books' level only. None on books below
+// this program's level (an upgrade step that failed): theirs are that level's, until the upgrade.
 QStringList MissingObjects();
 // The kinds of kept totals the objects of the script belong to, as the user is told them ("거래처 잔액, 월별
 // 합계").
@@ -57,8 +58,10 @@ QStringList Verify();
 // backup to restore. When it fails while an object of the script is missing, the kept tables are made
 // again and rebuilt under the same window, the user is told what was made again, and the work runs again
 // (on books that cannot be written, it throws EDatabaseError saying in Korean that they cannot be made
-// again). Any other failure passes through, as does everything inside a transaction already open (its
-// owner repairs). Every write reaches it through RunWriteTransaction.
+// again). What is missing is looked for again once the write lock is held: when another copy made it
+// meanwhile, nothing is rebuilt or told and the work runs again. Any other failure passes through, as does
+// everything inside a transaction already open (its owner repairs). Every write reaches it through
+// RunWriteTransaction.
 void RunRepairing(const std::function<void()> &work);
 
 // RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
@@ -69,9 +72,11 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
 // again, and kept tables found empty or short past the triggers (an item with movements and no kept stock
 // totals, unless every key of its movements is written, which the catch-up computes; a month of rows its
 // month totals lack) are rebuilt from the rows as a damaged one is, under the same window, and the user is
-// told which totals. It waits for another copy's save as the open's writes do (RunOpenWrite). The check
-// reads the schema and a few index entries per item and per month. Books that cannot be written are only
-// told that what is missing cannot be made again.
+// told which totals. It waits for another copy's save as the open's writes do (RunOpenWrite), for about a
+// minute, since another copy opening the books at the same time may be making them; what it finds made then
+// it leaves as it is and says nothing. The check reads the schema and a few index entries per item and per
+// month. Books that cannot be written are only told that what is missing cannot be made again. Books below
+// this program's level (an upgrade step that failed) are left as they are.
 void RebuildShortTables();
 
 // Why the file waits for a vacuum: the pages of the kept tables a repair took out of the schema belong to

@@ -370,6 +370,16 @@ QString ProgramSchemaLevel()
     return UpgradeSteps().back().version;
 }
 
+bool AtProgramSchemaLevel()
+{
+    const QString level = StoredVersion();
+    try {
+        return !IsVersionLess(level, ProgramSchemaLevel()) && !IsVersionLess(ProgramSchemaLevel(), level);
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
 bool TableHasField(const QString &table, const QString &field)
 {
     const QSqlRecord record = DbConnection().record(table);

@@ -18,6 +18,11 @@ QString SyncDatabaseKey(const QString &folder);
 // written by a newer program and is not opened.
 QString ProgramSchemaLevel();
 
+// Whether the open database is at this program's schema level. Only then are its kept tables and triggers
+// those of this program's script: books left at an older level by a step that failed keep that level's,
+// which the next upgrade replaces.
+bool AtProgramSchemaLevel();
+
 // A new random database key: 32 lower-case hexadecimal digits.
 QString NewDatabaseKey();
 

@@ -35,5 +35,6 @@ void RunWriteTransaction(const std::function<void()> &work,
 // in one transaction. It waits for another copy's save as a save does; when that save outlasts the wait,
 // the user is told once for the whole open what it waited for, and the open goes on without it (a later
 // open writes it): false then, and false without waiting for every later one of the same open. Every other
-// failure throws as a TTransaction does.
-bool RunOpenWrite(const QString &what, const std::function<void()> &work);
+// failure throws as a TTransaction does. `waits`: how many times it waits so before it gives up (the wait
+// for another copy's rebuild of the kept totals, which outlasts one), a window saying so after the first.
+bool RunOpenWrite(const QString &what, const std::function<void()> &work, int waits = 1);

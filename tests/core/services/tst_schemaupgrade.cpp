@@ -1,11 +1,14 @@
 #include "Fixtures.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 #include "services/Common.h"
+#include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
+#include "services/WriteTransaction.h"
 #include "windows/ProgressDlgA.h"
 
 #include <QLabel>
@@ -776,6 +779,72 @@ private slots:
                  QStringList{QStringLiteral("7|16997500|300000")});
         QCOMPARE(Rows(QStringLiteral("select month, val from stockmonth where val <> 0")),
                  (QStringList{QStringLiteral("2024-01|4000000"), QStringLiteral("2024-03|-3000000")}));
+    }
+
+    // A step kept from the write lock past the wait (another copy saving) leaves the books as the level
+    // they have reached made them, its triggers alone: the open and the writes after it take nothing for
+    // missing, a receivable row written then moves the partner's stored total as its kept total moves, and
+    // the next open finishes the upgrade.
+    void stepThatCannotWaitLeavesTheLevelReached()
+    {
+        TTestCompany company;
+        const QStringList template_ = SchemaObjects();
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.145")));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey='0123456789abcdef0123456789abcdef'")));
+        QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias) values (7, 'A')")));
+        QVERIFY(
+            Exec(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                "receivabled) values (3, '2024-01-02', 7, 1500, 250)")));
+        const QStringList levelsTriggers = Rows(QStringLiteral(
+            "select name from sqlite_master where type = 'trigger' and name like 'tr_receivepay_totals_%' "
+            "order by name"));
+        QCOMPARE(levelsTriggers.size(), 3);
+        const QString storedAndKept = QStringLiteral(
+            "select totalcredit || '|' || (select credit / 10000.0 from partnertotal where busipartid = 7) "
+            "from busipart where pkid = 7");
+        QCOMPARE(QueryString(storedAndKept), QStringLiteral("1250.0|1250.0"));
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        {
+            const TShortBusyWait shortWait;
+            const TLockHolder other(company.DatabaseFile(), 60000);
+            QVERIFY(other.Held);
+            Connect(company.Folder());
+        }
+        QCOMPARE(Version(), QStringLiteral("4.0.14.145"));
+
+        RunWriteTransaction([] {
+            ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                     "receivablec, receivabled) values (4, '2024-01-03', 7, 250, 0)"));
+        });
+        RunWriteTransaction([] {
+            ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                     "receivablec, receivabled) values (5, '2024-01-04', 7, 0, 300)"));
+        });
+        QCOMPARE(QueryString(storedAndKept), QStringLiteral("1200.0|1200.0"));
+        QCOMPARE(Rows(QStringLiteral("select name from sqlite_master where type = 'trigger' and name like "
+                                     "'tr_receivepay_totals_%' order by name")),
+                 levelsTriggers);
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        // Only that the step failed, and why.
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("4.0.14.146")),
+                 qPrintable(responder.Asked.first().text));
+
+        CloseDbConnection();
+        Connect(company.Folder());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(SchemaObjects(), template_);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        RunWriteTransaction([] {
+            ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                     "receivablec, receivabled) values (6, '2024-01-05', 7, 100, 0)"));
+        });
+        QCOMPARE(QueryString(storedAndKept), QStringLiteral("1300.0|1300.0"));
+        QCOMPARE(responder.Asked.size(), 1);
     }
 
     void openingKeyTakesItsDate_data()
