@@ -8,8 +8,8 @@
 // of those items' kept stock totals; and 전체재고현황 meanwhile; with --desk also the catch-up while another
 // copy of the program (a process of its own) saves a sale every half second or so: how long its saves
 // waited for the lock, and how many were refused. --open: what the open's check of the kept tables costs,
-// and the rebuild when it finds the stock totals emptied. --idle: what keys of no item left cost the
-// program open for twenty seconds.
+// the whole open of the company (Connect) with it, and the rebuild when it finds the stock totals emptied.
+// --idle: what keys of no item left cost the program open for twenty seconds.
 // Run: build/bin/qb_bench_keys [--save] [--report] [--backdated] [--catchup [--keys=N] [--desk]] [--open]
 //      [--idle] [movements ...]   (default 1000000; the first three parts)
 #include "BenchCompany.h"
@@ -20,6 +20,7 @@
 #include "masters/services/ResetWizardRun.h"
 #include "masters/services/WizardLog.h"
 #include "services/CalcStockValue.h"
+#include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/ReportConditions.h"
 #include "services/ReportDescriptor.h"
@@ -597,20 +598,38 @@ void OpenCheck(int movements)
         else
             checks.push_back(ms);
     }
+    // The look for kept objects taken away, part of the check.
+    std::vector<double> looks;
+    OpenDbConnection(file);
+    for (int i = 0; i < 6; ++i) {
+        const double ms = Milliseconds([] { static_cast<void>(KeptTables::MissingObjects()); });
+        if (i > 0)
+            looks.push_back(ms);
+    }
+    CloseDbConnection();
+    TOkResponder responder;
+    TDialogs::SetResponder(&responder);
+    // The whole open as the program opens a company: the schema's level, the key, the checks.
+    std::vector<double> opens;
+    for (int i = 0; i < 6; ++i) {
+        const double ms = Milliseconds([&dir] { Connect(dir.path()); });
+        CloseDbConnection();
+        if (i > 0)
+            opens.push_back(ms);
+    }
     OpenDbConnection(file);
     ExecQuery(QStringLiteral("delete from stockrun"));
     ExecQuery(QStringLiteral("delete from stockblock"));
     CloseDbConnection();
     OpenDbConnection(file);
-    TOkResponder responder;
-    TDialogs::SetResponder(&responder);
     const double rebuild = Milliseconds([] { KeptTables::RebuildShortTables(); });
     TDialogs::SetResponder(nullptr);
     const double checkAfter = Milliseconds([] { KeptTables::RebuildShortTables(); });
     const int rows = QueryInteger(QStringLiteral("select count(*) from stockrun"));
     CloseDbConnection();
-    std::printf("| %d | %.1f ms | %.1f ms | %.1f s (%d rows made) | %.1f ms |\n", movements, first,
-                Median(checks), rebuild / 1000, rows, checkAfter);
+    std::printf("| %d | %.1f ms | %.1f ms | %.2f ms | %.1f ms | %.1f s (%d rows made) | %.1f ms |\n",
+                movements, first, Median(checks), Median(looks), Median(opens), rebuild / 1000, rows,
+                checkAfter);
     std::fflush(stdout);
 }
 
@@ -677,8 +696,10 @@ int main(int argc, char *argv[])
         }
     }
     if (asked("--open")) {
-        std::printf("| movements | the open's check, first | the open's check (median of 5) | rebuild of "
-                    "emptied stock totals at the open | the check after it |\n|---|---|---|---|---|\n");
+        std::printf(
+            "| movements | the open's check, first | the open's check (median of 5) | of it, the look "
+            "for objects taken away (median of 5) | the whole open (median of 5) | rebuild of emptied "
+            "stock totals at the open | the check after it |\n|---|---|---|---|---|---|---|\n");
         for (const int movements : sizes)
             OpenCheck(movements);
     }
