@@ -25,9 +25,8 @@
 #include "vouchers/services/SaleVoucherSave.h"
 
 #include <QFile>
-#include <QWidget>
-
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
