@@ -472,6 +472,28 @@ private slots:
         QCOMPARE(Entries(work), QStringList());
     }
 
+    // The folder goes with the files in it, a link itself and never what it leads to; a subfolder someone
+    // put in it is never gone into, and the folder then stays with it.
+    void ownFolderNeverGoneBelow()
+    {
+        QTemporaryDir elsewhere;
+        WriteFile(elsewhere.filePath(QStringLiteral("mine")), "mine");
+        QString path;
+        {
+            TPrivateFolder folder;
+            QVERIFY2(folder.IsValid(), qPrintable(folder.ErrorString()));
+            path = folder.Path();
+            QVERIFY(!folder.MakeFile(QStringLiteral("print.pdf")).isEmpty());
+            QVERIFY(QDir(path).mkpath(QStringLiteral("sub")));
+            WriteFile(QDir(path).filePath(QStringLiteral("sub/keep")), "keep");
+            QVERIFY(QFile::link(elsewhere.path(), QDir(path).filePath(QStringLiteral("link"))));
+        }
+        const auto clean = qScopeGuard([&] { QDir(path).removeRecursively(); });
+        QCOMPARE(Entries(path), QStringList{QStringLiteral("sub")});
+        QVERIFY(QFileInfo::exists(QDir(path).filePath(QStringLiteral("sub/keep"))));
+        QCOMPARE(Entries(elsewhere.path()), QStringList{QStringLiteral("mine")});
+    }
+
     void sweepRemovesOnlyItsOwn_data()
     {
         QTest::addColumn<int>("mode");

@@ -345,6 +345,8 @@ enum TForgery {
     RecordNamesNoPartialFile,
     RecordOfAnotherUser,
     RecordOthersMayRead,
+    NotYetMadeNamingAWrittenFile,
+    NotYetMadeNamingALaterFile,
     RecordsFolderOfAnotherUser,
     RecordsFolderGroupMayWrite,
     RecordsFolderALink,
@@ -1218,6 +1220,8 @@ private slots:
             {{RecordNamesNoPartialFile, "a record naming a file that is no partial file"},
              {RecordOfAnotherUser, "a record of another user"},
              {RecordOthersMayRead, "a record others may read"},
+             {NotYetMadeNamingAWrittenFile, "a record of a file not yet made, naming one written"},
+             {NotYetMadeNamingALaterFile, "a record of a file not yet made, naming an empty one made later"},
              {RecordsFolderOfAnotherUser, "the records folder of another user"},
              {RecordsFolderGroupMayWrite, "the records folder the group may write"},
              {RecordsFolderALink, "the records folder a link"},
@@ -1258,6 +1262,18 @@ private slots:
         case RecordOthersMayRead:
             QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
             break;
+        case NotYetMadeNamingAWrittenFile:
+        case NotYetMadeNamingALaterFile: {
+            // Settled, so that only what it names can keep the file.
+            const qint64 recordedAt = ::time(nullptr) - (forgery == NotYetMadeNamingALaterFile ? 3600 : 0);
+            if (forgery == NotYetMadeNamingALaterFile)
+                QVERIFY(QFile::resize(victim, 0));
+            WriteOwnRecord(QFileInfo(record).fileName(), victim,
+                           "0 0 " + QByteArray::number(recordedAt) + " 0 " + QByteArray::number(::geteuid()));
+            const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+            QVERIFY(::utimes(QFile::encodeName(record).constData(), settled) == 0);
+            break;
+        }
         case RecordsFolderOfAnotherUser:
             QVERIFY(::chown(QFile::encodeName(records).constData(), 65534, 65534) == 0);
             break;
@@ -1279,7 +1295,7 @@ private slots:
         }
         }
         const QByteArray content = ReadFile(victim);
-        QCOMPARE(content.size(), 100000);
+        QCOMPARE(content.size(), forgery == NotYetMadeNamingALaterFile ? 0 : 100000);
         const QStringList before = FilesIn(records);
         if (atExport) {
             const TRecordsWhileWriting watch;
@@ -1294,6 +1310,7 @@ private slots:
         } else {
             QCOMPARE(RemoveLeftoverPartialFiles(), 0);
         }
+        QVERIFY(QFileInfo::exists(victim));
         QCOMPARE(ReadFile(victim), content);
     }
 
