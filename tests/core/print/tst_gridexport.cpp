@@ -1129,6 +1129,42 @@ private slots:
         QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("목록.xlsx")});
     }
 
+    // Another account of a shared folder swaps a folder of the user's (holding a file) in at the packing
+    // folder's name, the moment after it was made: the export never takes it (its file stays), and the
+    // next start leaves it.
+    void packingFolderSwappedOnceMade()
+    {
+        QTemporaryDir dir;
+        const TRecordsRestore restore;
+        QString swapped;
+        TPartialFile::SetStepHook([&](TPartialFile::TStep step, const QString &name) {
+            if (step != TPartialFile::TStep::Created || !swapped.isEmpty() ||
+                !QFileInfo(name).fileName().startsWith(QStringLiteral(".packing.")))
+                return;
+            if (QDir().rename(name, dir.filePath(QStringLiteral("made"))) && QDir().mkdir(name) &&
+                ::chmod(QFile::encodeName(name).constData(), 0700) == 0) {
+                WriteFile(QDir(name).filePath(QStringLiteral("mine")), "mine");
+                swapped = name;
+            }
+        });
+        TLongGrid grid(3000);
+        TRecordingProgress progress;
+        const QString file = dir.filePath(QStringLiteral("목록.xlsx"));
+        const TGridExportResult result = WriteGridWorkbook(&grid.View, file, progress);
+        TPartialFile::SetStepHook({});
+        QCOMPARE(int(result.Outcome), int(TGridExportResult::Written));
+        QVERIFY(!swapped.isEmpty());
+        QCOMPARE(ReadSheet(file).size(), 3001 * 4);
+        QCOMPARE(FilesIn(swapped), QStringList{QStringLiteral("mine")});
+        const QString folder = PartialFileRecords();
+        const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+        for (const QString &record : FilesIn(folder))
+            QVERIFY(::utimes(QFile::encodeName(QDir(folder).filePath(record)).constData(), settled) == 0);
+        QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        QCOMPARE(FilesIn(swapped), QStringList{QStringLiteral("mine")});
+        QVERIFY(FilesIn(folder).isEmpty());
+    }
+
     void unrenamedRecordOfKilledExport_data()
     {
         AddStartAndExportRows<TUnrenamed>("record", {{WholeAndSettled, "whole, older than a minute"},
