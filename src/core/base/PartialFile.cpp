@@ -30,6 +30,7 @@ constexpr int MaxNames = 10; // "<target>.part", then "<target>.1.part" ...
 constexpr mode_t RecordMode = S_IRUSR | S_IWUSR;
 constexpr qint64 MaxRecordSize = 64 * 1024;
 constexpr int FolderAttempts = 5;
+constexpr int FolderNameLetters = 6; // after ".packing."
 constexpr char NameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr time_t Settle = 60;    // seconds: longer than any write of a record takes
 constexpr time_t ClockSlack = 2; // seconds two file systems' times of one moment may differ by
@@ -125,7 +126,7 @@ const QString FolderPrefix = QStringLiteral(".packing.");
 bool IsPartialFolderName(const QString &folder)
 {
     const QString name = QFileInfo(folder).fileName();
-    return name.size() == FolderPrefix.size() + 6 && name.startsWith(FolderPrefix);
+    return name.size() == FolderPrefix.size() + FolderNameLetters && name.startsWith(FolderPrefix);
 }
 
 // The records' folder when nobody else can have written in it; empty when nothing may be recorded there.
@@ -626,7 +627,7 @@ TPartialFolder::TPartialFolder(int folder, const QString &beside)
     bool made = false;
     for (int attempt = 0; attempt < FolderAttempts && !made; ++attempt) {
         QByteArray name = QFile::encodeName(FolderPrefix);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < FolderNameLetters; ++i)
             name += NameLetters[QRandomGenerator::system()->bounded(int(sizeof NameLetters - 1))];
         const QString path = QDir(beside).filePath(QFile::decodeName(name));
         if (!record.isEmpty() && !WriteRecord(record, path, NotYetMade()))
