@@ -6,9 +6,10 @@
 
 // A file written beside its target and put in the target's place only when whole (an export). It is
 // made new, never taken over from a file that was there, with the permission bits and the group of the
-// user's file it replaces, and kept locked while it is written; the settings folder records it until it is
-// gone, so that what a killed run left is known to be this program's own and removed at the next start or
-// export (RemoveLeftoverPartialFiles). Records are kept and read only in a folder of the user's alone
+// user's file it replaces, and kept locked while it is written; the settings folder records it from before
+// it exists until it is gone, so that what a killed run left is known to be this program's own and removed
+// at the next start or export (RemoveLeftoverPartialFiles). Once made, every step goes through the
+// target's folder opened once. Records are kept and read only in a folder of the user's alone
 // (TPrivateFolder::SettingsSubfolder); where there is none, the file is not recorded.
 class TPartialFile
 {
