@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,6 +29,11 @@ namespace {
 constexpr int MaxNames = 10; // "<target>.part", then "<target>.1.part" ...
 constexpr mode_t RecordMode = S_IRUSR | S_IWUSR;
 constexpr qint64 MaxRecordSize = 64 * 1024;
+constexpr int FolderAttempts = 5;
+constexpr int FolderNameLetters = 6; // after ".packing."
+constexpr char NameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr time_t Settle = 60;    // seconds: longer than any write of a record takes
+constexpr time_t ClockSlack = 2; // seconds two file systems' times of one moment may differ by
 
 using TIdentity = TPartialFile::TIdentity;
 
@@ -72,16 +79,28 @@ std::function<void(const QString &)> &MadeHook()
     return hook;
 }
 
+std::function<void(TPartialFile::TStep, const QString &)> &StepHook()
+{
+    static std::function<void(TPartialFile::TStep, const QString &)> hook;
+    return hook;
+}
+
+void Step(TPartialFile::TStep step, const QString &name)
+{
+    if (StepHook())
+        StepHook()(step, name);
+}
+
 quint64 DeviceOf(const struct stat &info)
 {
     return (quint64(major(info.st_dev)) << 32) | minor(info.st_dev);
 }
 
-// The file a path names now, without following a link: the same device and inode.
-bool SameFileAt(const QString &path, const TIdentity &identity)
+// The file name leads to in folder now, without following a link: the same device and inode.
+bool SameFileAt(int folder, const QByteArray &name, const TIdentity &identity)
 {
     struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return S_ISREG(info.st_mode) && DeviceOf(info) == identity.Device &&
            quint64(info.st_ino) == identity.Inode;
@@ -107,7 +126,7 @@ const QString FolderPrefix = QStringLiteral(".packing.");
 bool IsPartialFolderName(const QString &folder)
 {
     const QString name = QFileInfo(folder).fileName();
-    return name.size() == FolderPrefix.size() + 6 && name.startsWith(FolderPrefix);
+    return name.size() == FolderPrefix.size() + FolderNameLetters && name.startsWith(FolderPrefix);
 }
 
 // The records' folder when nobody else can have written in it; empty when nothing may be recorded there.
@@ -134,16 +153,36 @@ bool WriteRecord(const QString &record, const QString &fileName, const TIdentity
     return done;
 }
 
-// Recorded only once what fd holds is locked, and where the record is safe: what cannot be (a file system
-// without locks, an unsafe settings folder) is never taken for a leftover, though a kill then leaves it.
-// The record's name, or empty.
-QString Record(const QString &records, int fd, const QString &path, const TIdentity &identity)
+// A record's name in the records' folder, or empty when nothing may be recorded there.
+QString NewRecord(const QString &records)
 {
-    if (records.isEmpty() || identity.Inode == 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return {};
-    const QString record =
-        QDir(records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".rec"));
-    return WriteRecord(record, path, identity) ? record : QString();
+    return records.isEmpty() ? QString()
+                             : QDir(records).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                                      QStringLiteral(".rec"));
+}
+
+// What a record says of what it names before that exists: no file yet (inode 0), the moment it was
+// recorded, and the owner.
+TIdentity NotYetMade()
+{
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return {0, 0, qint64(now.tv_sec), quint32(now.tv_nsec), quint32(::geteuid())};
+}
+
+// Recorded whole only once what fd holds is locked: what cannot be (a file system without locks) is never
+// taken for a leftover, and its record goes (false).
+bool RecordMade(const QString &record, int fd, const QString &path, const TIdentity &identity)
+{
+    if (record.isEmpty())
+        return false;
+    if (identity.Inode == 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        QFile::remove(record);
+        return false;
+    }
+    // Kept as it was when it cannot be written whole: it names what was made all the same.
+    WriteRecord(record, path, identity);
+    return true;
 }
 
 // A record's text when it is the user's own file of the records' mode (read never through a link): one
@@ -171,10 +210,10 @@ struct TKept
     gid_t Group = 0;
 };
 
-std::optional<TKept> KeptOf(const QString &target)
+std::optional<TKept> KeptOf(int folder, const QByteArray &target)
 {
     struct stat info = {};
-    if (::lstat(QFile::encodeName(target).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+    if (::fstatat(folder, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
         info.st_uid == ::geteuid())
         return TKept{info.st_mode & 0777, info.st_gid};
     return std::nullopt;
@@ -221,17 +260,24 @@ TLeftover Missing(int error)
                                                                  : TLeftover::Unreachable;
 }
 
-// Removes the files in the folder behind fd, through it.
+// Removes what is in the folder behind fd, through it: files and links themselves, never a subfolder
+// (nor anything below one).
 void EmptyFolder(int fd)
 {
-    DIR *entries = ::fdopendir(::dup(fd));
-    if (!entries)
-        return;
-    while (const dirent *entry = ::readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            ::unlinkat(fd, entry->d_name, 0);
-    }
-    ::closedir(entries);
+    std::vector<QByteArray> names;
+    ForEachEntry(fd, [&names](const char *name) {
+        names.emplace_back(name);
+        return true;
+    });
+    for (const QByteArray &name : names)
+        ::unlinkat(fd, name.constData(), 0);
+}
+
+// Whether the folder behind fd holds nothing.
+bool IsEmptyFolder(int fd)
+{
+    bool empty = true;
+    return ForEachEntry(fd, [&empty](const char *) { return empty = false; }) && empty;
 }
 
 // Removes name from the folder parent when it still leads to what fd holds, a folder emptied first.
@@ -257,6 +303,23 @@ TFileDescriptor OpenParent(const QString &path)
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// Whether what fd holds is what a run killed in the moment after it made it left, recorded before it was
+// made: the user's, as made (an empty file; an empty folder of the user's alone), untouched since, and made
+// then (born, or where the file system keeps no birth last changed, no earlier than the record and within
+// the time a record takes).
+bool JustMade(int fd, const TIdentity &found, const TRecorded &recorded)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())
+        return false;
+    const bool asMade = recorded.Folder ? S_ISDIR(info.st_mode) && (info.st_mode & 0777) == S_IRWXU &&
+                                              info.st_nlink == 2 && IsEmptyFolder(fd)
+                                        : S_ISREG(info.st_mode) && info.st_size == 0;
+    const qint64 born = found.BornSeconds != 0 ? found.BornSeconds : qint64(info.st_mtime);
+    const qint64 recordedAt = recorded.Identity.BornSeconds;
+    return asMade && born >= recordedAt - ClockSlack && born <= recordedAt + Settle;
+}
+
 // Removes what was recorded when it is still what this program made and nobody uses it, all through
 // descriptors, never through a link.
 TLeftover RemoveRecorded(const TRecorded &recorded)
@@ -273,7 +336,7 @@ TLeftover RemoveRecorded(const TRecorded &recorded)
     TIdentity found;
     if (!IdentityOf(fd.Get(), found))
         return TLeftover::Unreachable;
-    if (found != recorded.Identity)
+    if (recorded.Identity.Inode == 0 ? !JustMade(fd.Get(), found, recorded) : found != recorded.Identity)
         return TLeftover::NotOurs;
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? TLeftover::InUse : TLeftover::Unreachable;
@@ -284,10 +347,17 @@ TLeftover RemoveRecorded(const TRecorded &recorded)
 // a record takes was left by a run killed meanwhile.
 bool Settled(const QString &record)
 {
-    constexpr time_t Settle = 60; // seconds
     struct stat info = {};
     return ::lstat(QFile::encodeName(record).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
            info.st_uid == ::geteuid() && ::time(nullptr) - info.st_mtime > Settle;
+}
+
+// The user's own regular file at path, not a link.
+bool OwnFile(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
 }
 
 int RemoveLeftoversRecordedIn(const QString &folder)
@@ -303,9 +373,16 @@ int RemoveLeftoversRecordedIn(const QString &folder)
         // A settled unfinished record is honoured when whole: the kill came after it was written but
         // before its rename. One that is not whole is of no use to anyone.
         const std::optional<QByteArray> text = ReadRecord(record);
-        if (!text && !unfinished)
+        if (!text && !unfinished) {
+            // Not of the records' mode: the version before wrote them readable by all; never honoured.
+            if (OwnFile(record))
+                QFile::remove(record);
             continue;
+        }
         const std::optional<TRecorded> recorded = text ? ParseRecord(*text) : std::nullopt;
+        // Recorded before it was made: another copy may be making it now.
+        if (recorded && recorded->Identity.Inode == 0 && !unfinished && !Settled(record))
+            continue;
         const TLeftover leftover = recorded ? RemoveRecorded(*recorded) : TLeftover::NotOurs;
         if (leftover == TLeftover::Removed)
             ++removed;
@@ -342,29 +419,51 @@ TPartialFile::TPartialFile(const QString &target)
 {
     const QString records = TrustedRecords();
     RemoveLeftovers(records);
+    // Every step from here goes through the target's folder opened once: a folder on the path swapped for
+    // a link meanwhile never leads one elsewhere.
+    const QFileInfo info(target);
+    // Only named through: a folder the user may write but not list serves as well.
+    m_folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0) {
+        m_error = errno;
+        return;
+    }
+    m_targetName = QFile::encodeName(info.fileName());
     // Made open to the user alone, so that it is never open to more than the file it replaces, not even
     // for a moment: whoever opens it then may read it all later; then given its group and bits.
-    const std::optional<TKept> kept = KeptOf(target);
+    const std::optional<TKept> kept = KeptOf(m_folder, m_targetName);
+    // Recorded before it exists, so that no kill leaves it unrecorded.
+    QString record = NewRecord(records);
+    bool made = false;
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
         const QString name = CandidateName(target, n);
+        if (!record.isEmpty() && !WriteRecord(record, name, NotYetMade()))
+            record.clear();
         // New or nothing: a file of that name that is no leftover of ours is left alone.
+        const QByteArray base = QFile::encodeName(QFileInfo(name).fileName());
         const int fd =
-            ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   kept ? kept->Mode & S_IRWXU : 0666);
+            ::openat(m_folder, base.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     kept ? kept->Mode & S_IRWXU : 0666);
         if (fd < 0) {
             m_error = errno;
             if (errno == EEXIST)
                 continue;
-            return;
+            break;
         }
+        made = true;
+        Step(TStep::Created, name);
         m_fd = fd;
         m_error = 0;
         m_fileName = name;
+        m_name = base;
         if (kept)
             GiveKept(fd, *kept);
         IdentityOf(fd, m_identity);
-        m_record = Record(records, fd, name, m_identity);
+        if (RecordMade(record, fd, name, m_identity))
+            m_record = record;
     }
+    if (!made && !record.isEmpty())
+        QFile::remove(record);
     if (m_fd >= 0 && MadeHook())
         MadeHook()(m_fileName);
 }
@@ -372,6 +471,11 @@ TPartialFile::TPartialFile(const QString &target)
 void TPartialFile::SetMadeHook(std::function<void(const QString &)> hook)
 {
     MadeHook() = std::move(hook);
+}
+
+void TPartialFile::SetStepHook(std::function<void(TStep, const QString &)> hook)
+{
+    StepHook() = std::move(hook);
 }
 
 bool TPartialFile::Write(const char *data, qint64 size)
@@ -410,7 +514,8 @@ QString TPartialFile::NotSavedMessage(const QString &reason) const
     const QString target = QDir::toNativeSeparators(m_target);
     QString message = QStringLiteral("%1 파일을 저장하지 못했습니다.\n%2").arg(target, reason);
     struct stat info = {};
-    if (::lstat(QFile::encodeName(m_target).constData(), &info) == 0)
+    if (m_folder >= 0 ? ::fstatat(m_folder, m_targetName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                      : ::lstat(QFile::encodeName(m_target).constData(), &info) == 0)
         message += QStringLiteral("\n원래 있던 %1 파일은 그대로 있습니다.").arg(target);
     return message;
 }
@@ -418,6 +523,8 @@ QString TPartialFile::NotSavedMessage(const QString &reason) const
 TPartialFile::~TPartialFile()
 {
     Discard();
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 // The name still leads to the file behind the descriptor (not to a link or a file put in its place).
@@ -425,7 +532,8 @@ bool TPartialFile::StillOurs() const
 {
     struct stat made = {};
     struct stat named = {};
-    if (::fstat(m_fd, &made) != 0 || ::lstat(QFile::encodeName(m_fileName).constData(), &named) != 0)
+    if (::fstat(m_fd, &made) != 0 ||
+        ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return S_ISREG(named.st_mode) && named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 }
@@ -436,7 +544,7 @@ TPartialFile::TPlaced TPartialFile::PutInPlace()
         return TPlaced::Failed;
     if (!StillOurs()) {
         // What is there now is not ours to move or remove.
-        Forget();
+        Forget(false);
         return TPlaced::Replaced;
     }
     // A disk that holds back its blocks (a network folder, delayed allocation) tells only here that it is
@@ -446,8 +554,8 @@ TPartialFile::TPlaced TPartialFile::PutInPlace()
         Discard();
         return TPlaced::Failed;
     }
-    if (std::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(m_target).constData()) !=
-        0) {
+    Step(TStep::Renaming, m_fileName);
+    if (::renameat(m_folder, m_name.constData(), m_folder, m_targetName.constData()) != 0) {
         m_error = errno;
         Discard();
         return TPlaced::Failed;
@@ -457,9 +565,9 @@ TPartialFile::TPlaced TPartialFile::PutInPlace()
     struct stat made = {};
     struct stat placed = {};
     const bool ours = ::fstat(m_fd, &made) == 0 &&
-                      ::lstat(QFile::encodeName(m_target).constData(), &placed) == 0 &&
+                      ::fstatat(m_folder, m_targetName.constData(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISREG(placed.st_mode) && placed.st_dev == made.st_dev && placed.st_ino == made.st_ino;
-    Forget();
+    Forget(false);
     return ours ? TPlaced::Done : TPlaced::Displaced;
 }
 
@@ -491,44 +599,81 @@ void TPartialFile::Discard()
 {
     if (m_fd < 0)
         return;
-    if (SameFileAt(m_fileName, m_identity))
-        ::unlink(QFile::encodeName(m_fileName).constData());
-    Forget();
+    bool left = false;
+    if (SameFileAt(m_folder, m_name, m_identity)) {
+        Step(TStep::Removing, m_fileName);
+        left = ::unlinkat(m_folder, m_name.constData(), 0) != 0;
+    }
+    Forget(left);
 }
 
-void TPartialFile::Forget()
+// A file that could not be removed keeps its record, for the next start to try again.
+void TPartialFile::Forget(bool keepRecord)
 {
-    if (!m_record.isEmpty())
+    if (!m_record.isEmpty() && !keepRecord)
         QFile::remove(m_record);
     ::close(m_fd);
     m_fd = -1;
     m_record.clear();
 }
 
-TPartialFolder::TPartialFolder(const QString &beside)
+TPartialFolder::TPartialFolder(int folder, const QString &beside)
+    : m_parent(::fcntl(folder, F_DUPFD_CLOEXEC, 0))
 {
-    QByteArray path = QFile::encodeName(QDir(beside).filePath(FolderPrefix + QStringLiteral("XXXXXX")));
-    if (!::mkdtemp(path.data()))
+    if (m_parent < 0)
         return;
-    m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_fd < 0) {
-        ::rmdir(path.constData());
-        return;
+    // Recorded before it exists, as a partial file is.
+    QString record = NewRecord(TrustedRecords());
+    bool made = false;
+    for (int attempt = 0; attempt < FolderAttempts && !made; ++attempt) {
+        QByteArray name = QFile::encodeName(FolderPrefix);
+        for (int i = 0; i < FolderNameLetters; ++i)
+            name += NameLetters[QRandomGenerator::system()->bounded(int(sizeof NameLetters - 1))];
+        const QString path = QDir(beside).filePath(QFile::decodeName(name));
+        if (!record.isEmpty() && !WriteRecord(record, path, NotYetMade()))
+            record.clear();
+        if (::mkdirat(m_parent, name.constData(), S_IRWXU) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        made = true;
+        Step(TPartialFile::TStep::Created, path);
+        // Opened by its name in a folder others may write: taken only when it is still the folder made, the
+        // user's alone and empty; otherwise left to its record.
+        const int fd = ::openat(m_parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info = {};
+        struct stat named = {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 ||
+            ::fstatat(m_parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            info.st_dev != named.st_dev || info.st_ino != named.st_ino || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid() || (info.st_mode & 0777) != S_IRWXU || info.st_nlink != 2 ||
+            !IsEmptyFolder(fd)) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        m_fd = fd;
+        m_path = path;
+        m_name = name;
+        TIdentity identity;
+        IdentityOf(m_fd, identity);
+        if (RecordMade(record, m_fd, m_path, identity))
+            m_record = record;
     }
-    m_path = QFile::decodeName(path);
-    TIdentity identity;
-    IdentityOf(m_fd, identity);
-    m_record = Record(TrustedRecords(), m_fd, m_path, identity);
+    if (!made && !record.isEmpty())
+        QFile::remove(record);
 }
 
 TPartialFolder::~TPartialFolder()
 {
-    if (m_fd < 0)
-        return;
-    const TFileDescriptor parent(OpenParent(m_path));
-    if (parent.IsOpen())
-        RemoveAt(parent.Get(), QFile::encodeName(QFileInfo(m_path).fileName()), m_fd, true);
-    if (!m_record.isEmpty())
-        QFile::remove(m_record);
-    ::close(m_fd);
+    if (m_fd >= 0) {
+        const TLeftover left = RemoveAt(m_parent, m_name, m_fd, true);
+        // A folder that could not be removed keeps its record, for the next start to try again.
+        if (!m_record.isEmpty() && (left == TLeftover::Removed || left == TLeftover::NotOurs))
+            QFile::remove(m_record);
+        ::close(m_fd);
+    }
+    if (m_parent >= 0)
+        ::close(m_parent);
 }

@@ -6,9 +6,10 @@
 
 // A file written beside its target and put in the target's place only when whole (an export). It is
 // made new, never taken over from a file that was there, with the permission bits and the group of the
-// user's file it replaces, and kept locked while it is written; the settings folder records it until it is
-// gone, so that what a killed run left is known to be this program's own and removed at the next start or
-// export (RemoveLeftoverPartialFiles). Records are kept and read only in a folder of the user's alone
+// user's file it replaces, and kept locked while it is written; the settings folder records it from before
+// it exists until it is gone, so that what a killed run left is known to be this program's own and removed
+// at the next start or export (RemoveLeftoverPartialFiles). Once made, every step goes through the
+// target's folder opened once. Records are kept and read only in a folder of the user's alone
 // (TPrivateFolder::SettingsSubfolder); where there is none, the file is not recorded.
 class TPartialFile
 {
@@ -40,6 +41,8 @@ public:
     // The file is written only through this descriptor: in a folder others may write, the name may lead
     // to another file (a link put in its place) by the time it is opened again.
     int Descriptor() const { return m_fd; }
+    // The target's folder, opened once when the file was made: every later step goes through it.
+    int FolderDescriptor() const { return m_folder; }
     // Writes through the descriptor, all of data; false on failure (ErrorText says why).
     bool Write(const char *data, qint64 size);
     bool Write(const QByteArray &data) { return Write(data.constData(), data.size()); }
@@ -66,26 +69,35 @@ public:
 
     // Called with the file's name once it is made, before anything is written (tests).
     static void SetMadeHook(std::function<void(const QString &fileName)> hook);
+    // The moments a test may act at: a partial file or folder just made (nothing else done yet), a
+    // partial file about to be removed, about to be put in place.
+    enum class TStep { Created, Removing, Renaming };
+    static void SetStepHook(std::function<void(TStep step, const QString &name)> hook);
 
 private:
-    void Forget();
+    void Forget(bool keepRecord);
     bool StillOurs() const;
 
     QString m_target;
     QString m_fileName;
+    QByteArray m_targetName; // the names in m_folder
+    QByteArray m_name;
     QString m_record; // the settings folder's note of the file; empty when it could not be locked
     TIdentity m_identity;
-    int m_fd = -1;   // holds the lock
-    int m_error = 0; // errno of the last failure
+    int m_folder = -1; // the target's folder
+    int m_fd = -1;     // holds the lock
+    int m_error = 0;   // errno of the last failure
 };
 
 // A folder made new beside a target (".packing.XXXXXX", the user's alone) for the files a writer makes
-// there by name and unlinks at once (the workbook's packer): recorded before anything is made in it, as a
-// partial file is, and kept locked. It goes with those files when the object goes, through its descriptor.
+// there by name and unlinks at once (the workbook's packer): recorded before it exists, as a partial file
+// is, and kept locked. It goes with those files when the object goes, through its descriptor; its record
+// stays while it cannot.
 class TPartialFolder
 {
 public:
-    explicit TPartialFolder(const QString &beside);
+    // Made in folder (a descriptor of the folder named beside), and through it.
+    TPartialFolder(int folder, const QString &beside);
     ~TPartialFolder();
     TPartialFolder(const TPartialFolder &) = delete;
     TPartialFolder &operator=(const TPartialFolder &) = delete;
@@ -96,15 +108,18 @@ public:
 
 private:
     QString m_path;
+    QByteArray m_name; // in m_parent
     QString m_record;
+    int m_parent = -1;
     int m_fd = -1; // holds the lock
 };
 
 // Removes what runs of this program left behind when they were killed: the partial files and folders
 // recorded as its own (a record that is the user's own file of mode 0600, naming one, renamed into place
-// or whole and older than a minute), still the very file or folder it made, and not locked by a copy that
-// is using them; and the private folders (TPrivateFolder) nobody uses. Returns how many partial files and
-// folders were removed.
+// or whole and older than a minute), still the very file or folder it made (or, recorded before it was
+// made, the user's as made then and untouched), and not locked by a copy that is using them; and the
+// private folders (TPrivateFolder) nobody uses. A record of the user's of another mode (the version before
+// wrote them readable by all) is removed unread. Returns how many partial files and folders were removed.
 int RemoveLeftoverPartialFiles();
 // Where the records are kept (inside the settings folder), whether or not it is safe to keep them there.
 QString PartialFileRecords();

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +22,8 @@ namespace {
 constexpr mode_t OthersWrite = S_IWGRP | S_IWOTH;
 constexpr mode_t OthersAny = S_IRWXG | S_IRWXO;
 constexpr int MakeAttempts = 5;
+constexpr std::size_t NameLength = 6;
+constexpr char NameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 TPrivateFolder::TLockCall s_lockCall = ::flock;
 
@@ -79,20 +84,20 @@ QString UnsafeAncestor(const QString &folder)
     }
 }
 
-// The folder's own subfolder name, made for the user alone when missing; empty with why on failure, or
-// when others may do in it what refused says.
-QString WorkFolderIn(const QString &folder, const QString &name, mode_t refused, QString &why)
+// The folder's own subfolder name, made for the user alone when missing (with make); empty with why on
+// failure, or when others may do in it what refused says.
+QString WorkFolderIn(const QString &folder, const QString &name, mode_t refused, bool make, QString &why)
 {
     const QString work = QDir(folder).filePath(name);
     const QByteArray path = QFile::encodeName(work);
-    if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+    if (make && ::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) {
         why = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(work), FileErrorText(errno));
         return {};
     }
     why = NotOwnFolder(work, refused);
     if (!why.isEmpty())
         return {};
-    // The program's own folder, opened by another hand: closed again before anything is made in it.
+    // Opened to others' reading by another hand: closed again before anything is made in it.
     if (::chmod(path.constData(), S_IRWXU) != 0) {
         why = QStringLiteral("%1: %2").arg(Shown(work), FileErrorText(errno));
         return {};
@@ -108,7 +113,7 @@ QString Usable(const QString &folder, mode_t closedTo)
 
 // The settings folder's subfolder name as WorkFolderIn makes it, when the settings folder is the user's,
 // closed to others' writes and reached through folders nobody else can change; empty with why otherwise.
-QString InSettingsFolder(const QString &name, mode_t refused, QString &why)
+QString InSettingsFolder(const QString &name, mode_t refused, bool make, QString &why)
 {
     const QString config = ConfigFolder();
     why.clear();
@@ -118,25 +123,96 @@ QString InSettingsFolder(const QString &name, mode_t refused, QString &why)
         why = QStringLiteral("%1 폴더를 만들 수 없습니다: %2").arg(Shown(config), FileErrorText(ENOENT));
     else if (!folder.isEmpty())
         why = Usable(folder, OthersWrite);
-    return why.isEmpty() ? WorkFolderIn(folder, name, refused, why) : QString();
+    return why.isEmpty() ? WorkFolderIn(folder, name, refused, make, why) : QString();
 }
 
-// Removes the folders that runs killed while they used them left behind: those nobody holds locked. A
-// folder whose lock cannot be tried stays: it may be in use.
-void RemoveLeftovers(const QString &parent)
+// The runtime folder's "quillbrook" as WorkFolderIn makes it, when the runtime folder is the user's alone
+// and reached through folders nobody else can change; empty otherwise.
+QString InRuntimeFolder(bool make, QString &why)
 {
-    const QDir folder(parent);
-    for (const QString &name :
-         folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        const QString path = folder.filePath(name);
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info = {};
-        if (LockFolder(fd) == TLock::Held && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
-            QDir(path).removeRecursively();
+    // The system makes it for the user alone and empties it at logout.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(runtime))
+        return {};
+    const QString folder = QFileInfo(runtime).canonicalFilePath();
+    if (folder.isEmpty() || !Usable(folder, OthersAny).isEmpty())
+        return {};
+    return WorkFolderIn(folder, QStringLiteral("quillbrook"), OthersWrite, make, why);
+}
+
+// The folder the private folders are made in, opened never through a link at its name and still the
+// user's and closed to others' writes once open; -1 otherwise (errno).
+int OpenParent(const QString &parent)
+{
+    const int fd =
+        ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info = {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & OthersWrite))) {
         ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+bool IsFolderName(const char *name)
+{
+    return std::strlen(name) == NameLength && std::strspn(name, NameLetters) == NameLength;
+}
+
+QByteArray NewFolderName()
+{
+    QByteArray name(NameLength, Qt::Uninitialized);
+    for (char &c : name)
+        c = NameLetters[QRandomGenerator::system()->bounded(int(sizeof NameLetters - 1))];
+    return name;
+}
+
+// Removes the folder name of parent, open as fd, with its files, when name still leads to it. A leftover
+// holding anything but regular files (all the program puts there) is not the program's and is left
+// whole; a folder of this run's own loses all but its subfolders (a link itself, never what it leads
+// to), and then stays when it holds one. Nothing is followed through a link or looked into below the
+// folder.
+bool RemoveFolder(int parent, const QByteArray &name, int fd, bool leftover)
+{
+    std::vector<QByteArray> files;
+    const bool onlyFiles = ForEachEntry(fd, [&](const char *entry) {
+        struct stat info = {};
+        if (leftover && (::fstatat(fd, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)))
+            return false;
+        files.emplace_back(entry);
+        return true;
+    });
+    struct stat held = {};
+    struct stat named = {};
+    if (!onlyFiles || ::fstat(fd, &held) != 0 ||
+        ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+        return false;
+    for (const QByteArray &file : files)
+        ::unlinkat(fd, file.constData(), 0);
+    return ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
+}
+
+// Removes the folders of parent that runs killed while they used them left behind: those of the program's
+// own making (RemoveFolder) that nobody holds locked. A folder whose lock cannot be tried stays: it may be
+// in use.
+void RemoveLeftovers(int parent)
+{
+    std::vector<QByteArray> names;
+    ForEachEntry(parent, [&names](const char *name) {
+        if (IsFolderName(name))
+            names.emplace_back(name);
+        return true;
+    });
+    for (const QByteArray &name : names) {
+        const TFileDescriptor fd(
+            ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info = {};
+        if (fd.IsOpen() && ::fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU &&
+            LockFolder(fd.Get()) == TLock::Held)
+            RemoveFolder(parent, name, fd.Get(), true);
     }
 }
 
@@ -145,18 +221,10 @@ void RemoveLeftovers(const QString &parent)
 QString TPrivateFolder::Parent(QString *why)
 {
     QString reason;
-    // The runtime folder first: the system makes it for the user alone and empties it at logout.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime)) {
-        const QString folder = QFileInfo(runtime).canonicalFilePath();
-        if (!folder.isEmpty() && Usable(folder, OthersAny).isEmpty()) {
-            const QString work = WorkFolderIn(folder, QStringLiteral("quillbrook"), 0, reason);
-            if (!work.isEmpty())
-                return work;
-        }
-    }
-    // Each run makes its folders in it anew and checks them: one found open to others is closed again.
-    const QString work = InSettingsFolder(QStringLiteral("work"), 0, reason);
+    QString work = InRuntimeFolder(true, reason);
+    // Each run makes its folders in it anew and checks them.
+    if (work.isEmpty())
+        work = InSettingsFolder(QStringLiteral("work"), OthersWrite, true, reason);
     if (why)
         *why = reason;
     return work;
@@ -164,16 +232,22 @@ QString TPrivateFolder::Parent(QString *why)
 
 void TPrivateFolder::RemoveLeftoverFolders()
 {
-    const QString parent = Parent();
-    if (!parent.isEmpty())
-        RemoveLeftovers(parent);
+    // A run killed while another place was in use (the runtime folder unset then) left its folder there.
+    QString why;
+    const QString runtime = InRuntimeFolder(false, why);
+    const QString settings = InSettingsFolder(QStringLiteral("work"), OthersWrite, false, why);
+    for (const QString &parent : {runtime, settings}) {
+        const TFileDescriptor fd(parent.isEmpty() ? -1 : OpenParent(parent));
+        if (fd.IsOpen())
+            RemoveLeftovers(fd.Get());
+    }
 }
 
 QString TPrivateFolder::SettingsSubfolder(const QString &name, QString *why)
 {
     QString reason;
     // What is in it is trusted by a later run: a folder others could have written into is never used.
-    const QString folder = InSettingsFolder(name, OthersWrite, reason);
+    const QString folder = InSettingsFolder(name, OthersWrite, true, reason);
     if (why)
         *why = reason;
     return folder;
@@ -187,18 +261,25 @@ TPrivateFolder::TPrivateFolder()
         m_error = QStringLiteral("작업 폴더를 안전하게 만들 수 없습니다: %1").arg(unsafe);
         return;
     }
-    RemoveLeftovers(parent);
     const QString failed = QStringLiteral("%1 폴더에 작업 폴더를 만들 수 없습니다: ").arg(Shown(parent));
+    m_parent = OpenParent(parent);
+    if (m_parent < 0) {
+        m_error = failed + FileErrorText(errno);
+        return;
+    }
+    RemoveLeftovers(m_parent);
     for (int attempt = 0; attempt < MakeAttempts && m_fd < 0; ++attempt) {
-        QByteArray path = QFile::encodeName(QDir(parent).filePath(QStringLiteral("XXXXXX")));
-        if (!::mkdtemp(path.data())) {
+        const QByteArray name = NewFolderName();
+        if (::mkdirat(m_parent, name.constData(), S_IRWXU) != 0) {
+            if (errno == EEXIST)
+                continue;
             m_error = failed + FileErrorText(errno);
             return;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(m_parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             m_error = failed + FileErrorText(errno);
-            ::rmdir(path.constData());
+            ::unlinkat(m_parent, name.constData(), AT_REMOVEDIR);
             return;
         }
         // Locked before it is used, and still there once locked: another copy of the program that took it
@@ -208,15 +289,16 @@ TPrivateFolder::TPrivateFolder()
         if (lock == TLock::Failed) {
             m_error = QStringLiteral("%1 폴더에 만든 작업 폴더를 잠글 수 없습니다: %2")
                           .arg(Shown(parent), FileErrorText(errno));
-            ::rmdir(path.constData());
+            ::unlinkat(m_parent, name.constData(), AT_REMOVEDIR);
             ::close(fd);
             return;
         }
+        // Of the mode the sweep knows its folders by, whatever the umask.
         struct stat info = {};
-        if (lock == TLock::Held && ::fstat(fd, &info) == 0 && info.st_nlink > 0 &&
-            info.st_uid == ::geteuid() && !(info.st_mode & OthersAny)) {
+        if (lock == TLock::Held && ::fchmod(fd, S_IRWXU) == 0 && ::fstat(fd, &info) == 0 &&
+            info.st_nlink > 0 && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU) {
             m_fd = fd;
-            m_path = QFile::decodeName(path);
+            m_path = QDir(parent).filePath(QFile::decodeName(name));
         } else {
             ::close(fd);
         }
@@ -229,10 +311,12 @@ TPrivateFolder::TPrivateFolder()
 
 TPrivateFolder::~TPrivateFolder()
 {
-    if (m_fd < 0)
-        return;
-    QDir(m_path).removeRecursively();
-    ::close(m_fd);
+    if (m_fd >= 0) {
+        RemoveFolder(m_parent, QFile::encodeName(QFileInfo(m_path).fileName()), m_fd, false);
+        ::close(m_fd);
+    }
+    if (m_parent >= 0)
+        ::close(m_parent);
 }
 
 QString TPrivateFolder::MakeFile(const QString &name)
@@ -241,8 +325,8 @@ QString TPrivateFolder::MakeFile(const QString &name)
     if (!IsValid())
         return {};
     const QString path = QDir(m_path).filePath(name);
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = ::openat(m_fd, QFile::encodeName(name).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         m_error = QStringLiteral("작업 폴더 %1에 파일을 만들 수 없습니다: %2")
                       .arg(Shown(m_path), FileErrorText(errno));
@@ -254,8 +338,11 @@ QString TPrivateFolder::MakeFile(const QString &name)
 
 int TPrivateFolder::OpenFile(const QString &name) const
 {
-    const int fd =
-        ::open(QFile::encodeName(QDir(m_path).filePath(name)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (!IsValid()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info = {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
         ::close(fd);

@@ -9,7 +9,7 @@
 // ($XDG_RUNTIME_DIR) when that is the user's own and closed to everyone else, otherwise in the settings
 // folder: never in a folder another account may write (a shared TMPDIR), so that nobody can swap it or a
 // file in it. It goes with its files when the object goes; one left by a run that was killed is removed
-// at the next start or save (RemoveLeftoverFolders).
+// at the next start or save (RemoveLeftoverFolders). Both go through descriptors, never through a link.
 class TPrivateFolder
 {
 public:
@@ -33,10 +33,14 @@ public:
     QString WriteFailure(int error) const;
 
     // The folder the private folders are made in, made when missing: "quillbrook" in the runtime folder,
-    // or "work" in the settings folder. Empty when neither is safe, with the reason in why.
+    // or "work" in the settings folder; taken only when it is the user's and closed to others' writes
+    // (another account could have moved anything into it). Empty when neither is safe, with the reason in
+    // why.
     static QString Parent(QString *why = nullptr);
-    // Removes the folders in Parent() that runs killed while they used them left (a copy of a workbook or
-    // PDF file each), without waiting for the next folder to be made.
+    // Removes the folders that runs killed while they used them left (a copy of a workbook or PDF file
+    // each), in both places the folders are made (the runtime folder's and the settings folder's), without
+    // waiting for the next folder to be made. Only a folder of the program's own making goes: named as it
+    // names them, the user's alone, holding regular files only, and locked by nobody.
     static void RemoveLeftoverFolders();
     // The settings folder's subfolder name, for files a later run trusts (the records of partial files),
     // made when missing. Taken only when it is no link, it and the settings folder (where that leads) are
@@ -52,5 +56,6 @@ public:
 private:
     QString m_path;
     QString m_error;
-    int m_fd = -1; // the folder itself, locked while it is used
+    int m_parent = -1; // the folder it is made in: it is made and removed through it
+    int m_fd = -1;     // the folder itself, locked while it is used
 };

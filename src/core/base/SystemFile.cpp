@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -85,6 +87,34 @@ bool DiskFull(const QString &folder)
     struct statvfs disk = {};
     return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
            qint64(disk.f_bavail) * qint64(disk.f_frsize) < FullDiskRoom;
+}
+
+bool ForEachEntry(int folder, const std::function<bool(const char *)> &each)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return false;
+    }
+    bool whole = true;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(entries);
+        if (!entry) {
+            whole = errno == 0;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+            !each(entry->d_name)) {
+            whole = false;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return whole;
 }
 
 void TFileDescriptor::Close()

@@ -115,6 +115,20 @@ bool Reported(TProgressSink &progress, int row, int rows)
     return progress.StopRequested();
 }
 
+// A folder as a writer that opens files by name is to name it: through the descriptor held (which a
+// child inherits), so that a name swapped meanwhile in a folder others may write never leads the writer
+// elsewhere; by its path where /proc does not tell.
+QByteArray HeldFolderName(int fd, const QString &path)
+{
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(fd);
+    struct stat byName = {};
+    struct stat byDescriptor = {};
+    return ::stat(held.constData(), &byName) == 0 && ::fstat(fd, &byDescriptor) == 0 &&
+                   byName.st_ino == byDescriptor.st_ino && byName.st_dev == byDescriptor.st_dev
+               ? held
+               : QFile::encodeName(path);
+}
+
 // A folder of the export's own beside the file, for the packer's temporary files: the library makes each
 // by name and unlinks it at once, so a packer stopped (killed) in between would leave one, as large as
 // the sheet, in the user's folder. The folder goes with whatever is in it, and one a killed run left goes
@@ -122,21 +136,11 @@ bool Reported(TProgressSink &progress, int row, int rows)
 class TPackingFolder
 {
 public:
-    explicit TPackingFolder(const QString &beside)
-        : m_folder(beside)
+    TPackingFolder(int folder, const QString &beside)
+        : m_folder(folder, beside)
     {
-        if (!m_folder.IsOpen())
-            return;
-        // Named through the descriptor, which a child inherits: a name swapped meanwhile in a folder others
-        // may write never leads the packer elsewhere.
-        const QByteArray held = "/proc/self/fd/" + QByteArray::number(m_folder.Descriptor());
-        struct stat byName = {};
-        struct stat byDescriptor = {};
-        m_tmpdir = ::stat(held.constData(), &byName) == 0 &&
-                           ::fstat(m_folder.Descriptor(), &byDescriptor) == 0 &&
-                           byName.st_ino == byDescriptor.st_ino && byName.st_dev == byDescriptor.st_dev
-                       ? held
-                       : QFile::encodeName(m_folder.Path());
+        if (m_folder.IsOpen())
+            m_tmpdir = HeldFolderName(m_folder.Descriptor(), m_folder.Path());
     }
 
     // The folder as the packer is to name it; empty when it could not be made.
@@ -152,11 +156,14 @@ private:
 class TWorkbookWriter
 {
 public:
-    // The library's temporary files (made new and unnamed) go to tmpdir; the workbook is packed into
-    // fileName, which the library opens by name.
-    TWorkbookWriter(const QString &fileName, const QString &tmpdir)
+    // The library's temporary files (made new and unnamed) go to the folder tmpdir, open as folder (the
+    // packer's own in a folder of its own made there); the workbook is packed into fileName, which the
+    // library opens by name.
+    TWorkbookWriter(const QString &fileName, int folder, const QString &tmpdir)
         : m_fileName(QFile::encodeName(fileName))
-        , m_tmpdir(QFile::encodeName(tmpdir))
+        , m_folder(folder)
+        , m_folderPath(tmpdir)
+        , m_tmpdir(HeldFolderName(folder, tmpdir))
     {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
@@ -297,7 +304,7 @@ private:
         const TFileDescriptor told(pipeEnds[0]);
         TFileDescriptor telling(pipeEnds[1]);
         const qint64 toRead = 2 * qint64(info.st_size) + 1;
-        const TPackingFolder folder(QFile::decodeName(m_tmpdir));
+        const TPackingFolder folder(m_folder, m_folderPath);
         const pid_t parent = ::getpid();
         const pid_t child = ::fork();
         if (child < 0)
@@ -384,6 +391,8 @@ private:
     }
 
     QByteArray m_fileName;
+    int m_folder;
+    QString m_folderPath;
     QByteArray m_tmpdir;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
@@ -566,7 +575,7 @@ TGridExportResult WriteGridWorkbook(QTableView *grid, const QString &fileName, T
     {
         // The rows' temporary files, made new without a name, may be as large as the books: they stay on
         // the disk the file goes to, not in the runtime folder, which is held in memory.
-        TWorkbookWriter writer(packedFile, rowsFolder);
+        TWorkbookWriter writer(packedFile, partial.FolderDescriptor(), rowsFolder);
         if (!writer.IsOpen())
             return NotSaved(partial, WorkbookFailure({LXW_ERROR_CREATING_TMPFILE, errno}, work, rowsFolder));
         lxw_error &error = packed.Error;

@@ -1,12 +1,14 @@
 #include "EnvironmentValue.h"
 #include "MountNamespace.h"
 #include "TestSupport.h"
+#include "base/PartialFile.h"
 #include "base/Preference.h"
 #include "base/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -162,6 +164,38 @@ void CheckRefused(TPrivateFolder &made, const QString &folder, const QString &re
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY(made.MakeFile(QStringLiteral("print.pdf")).isEmpty());
     QCOMPARE(made.ErrorString(), error);
+}
+
+void WriteFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// The next start removes what killed runs left; an export does as it makes its partial file and its
+// private folder.
+void SweepAt(bool atExport, const QString &folder)
+{
+    if (!atExport) {
+        RemoveLeftoverPartialFiles();
+        return;
+    }
+    const TPartialFile partial(QDir(folder).filePath(QStringLiteral("목록.xlsx")));
+    QVERIFY(partial.IsOpen());
+    const TPrivateFolder work;
+}
+
+// A killed run's private folder, made where the program makes it with the runtime folder as given.
+QString KilledRunsFolder(const std::optional<QString> &runtime)
+{
+    const TEnvironmentValue environment("XDG_RUNTIME_DIR", runtime);
+    int hold = -1;
+    pid_t killed = -1;
+    const QString left = OtherRunsFolder(true, hold, killed);
+    ::waitpid(killed, nullptr, 0);
+    ::close(hold);
+    return left;
 }
 
 } // namespace
@@ -436,6 +470,103 @@ private slots:
         TPrivateFolder made;
         CheckRefused(made, work, reason);
         QCOMPARE(Entries(work), QStringList());
+    }
+
+    // The folder goes with the files in it, a link itself and never what it leads to; a subfolder someone
+    // put in it is never gone into, and the folder then stays with it.
+    void ownFolderNeverGoneBelow()
+    {
+        QTemporaryDir elsewhere;
+        WriteFile(elsewhere.filePath(QStringLiteral("mine")), "mine");
+        QString path;
+        {
+            TPrivateFolder folder;
+            QVERIFY2(folder.IsValid(), qPrintable(folder.ErrorString()));
+            path = folder.Path();
+            QVERIFY(!folder.MakeFile(QStringLiteral("print.pdf")).isEmpty());
+            QVERIFY(QDir(path).mkpath(QStringLiteral("sub")));
+            WriteFile(QDir(path).filePath(QStringLiteral("sub/keep")), "keep");
+            QVERIFY(QFile::link(elsewhere.path(), QDir(path).filePath(QStringLiteral("link"))));
+        }
+        const auto clean = qScopeGuard([&] { QDir(path).removeRecursively(); });
+        QCOMPARE(Entries(path), QStringList{QStringLiteral("sub")});
+        QVERIFY(QFileInfo::exists(QDir(path).filePath(QStringLiteral("sub/keep"))));
+        QCOMPARE(Entries(elsewhere.path()), QStringList{QStringLiteral("mine")});
+    }
+
+    void sweepRemovesOnlyItsOwn_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("atExport");
+        QTest::newRow("work folder open to others, next start") << 0777 << false;
+        QTest::newRow("work folder open to others, next export") << 0777 << true;
+        QTest::newRow("work folder the user's alone, next start") << 0700 << false;
+        QTest::newRow("work folder the user's alone, next export") << 0700 << true;
+    }
+
+    // In the settings folder's work folder, the sweep removes only a folder a killed run of the program
+    // made: named as it names them, the user's alone, holding its files. A folder another account could
+    // have moved there (while the work folder was open to others), one that holds a subfolder, one open
+    // to others and a link stay with everything in them; and a work folder open to others is not used.
+    void sweepRemovesOnlyItsOwn()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, atExport);
+        const TEnvironmentValue environment("XDG_RUNTIME_DIR", std::nullopt);
+        QTemporaryDir elsewhere;
+        const QString left = KilledRunsFolder(std::nullopt);
+        const QString work = QFileInfo(left).path();
+        QCOMPARE(work, QDir(Canonical(ConfigFolder())).filePath(QStringLiteral("work")));
+        const QStringList kept = {QStringLiteral("사진/a.jpg"), QStringLiteral("abcdef/sub/keep"),
+                                  QStringLiteral("ghijkl/open"), QStringLiteral("mnopqr/linked")};
+        const QDir folder(work);
+        const auto clean = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(work).constData(), 0700);
+            QFile::remove(folder.filePath(QStringLiteral("mnopqr")));
+            for (const QString &name :
+                 {QStringLiteral("사진"), QStringLiteral("abcdef"), QStringLiteral("ghijkl")})
+                QDir(folder.filePath(name)).removeRecursively();
+            QDir(left).removeRecursively();
+        });
+        QVERIFY(folder.mkpath(QStringLiteral("사진")) && folder.mkpath(QStringLiteral("abcdef/sub")) &&
+                folder.mkpath(QStringLiteral("ghijkl")));
+        QVERIFY(::chmod(QFile::encodeName(folder.filePath(QStringLiteral("abcdef"))).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder.filePath(QStringLiteral("ghijkl"))).constData(), 0755) == 0);
+        QVERIFY(QFile::link(elsewhere.path(), folder.filePath(QStringLiteral("mnopqr"))));
+        for (const QString &file : kept)
+            WriteFile(folder.filePath(file), "mine");
+        {
+            const TFolderMode open(work, mode_t(mode));
+            QVERIFY(open.Ok());
+            SweepAt(atExport, elsewhere.path());
+            QCOMPARE(ModeOf(work), mode_t(mode));
+        }
+        for (const QString &file : kept)
+            QVERIFY2(QFileInfo::exists(folder.filePath(file)), qPrintable(file));
+        QCOMPARE(QFileInfo::exists(left), mode == 0777);
+    }
+
+    void leftoversGoFromBothPlaces_data()
+    {
+        QTest::addColumn<bool>("atExport");
+        QTest::newRow("next start") << false;
+        QTest::newRow("next export") << true;
+    }
+
+    // A run killed without a runtime folder left its folder in the settings folder, one killed with it in
+    // the runtime folder: whichever folder the next run uses, both go.
+    void leftoversGoFromBothPlaces()
+    {
+        QFETCH(bool, atExport);
+        QTemporaryDir elsewhere;
+        const QString inSettings = KilledRunsFolder(std::nullopt);
+        const QString inRuntime = KilledRunsFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        QVERIFY(QFileInfo(inSettings).path() != QFileInfo(inRuntime).path());
+        QVERIFY(QFileInfo::exists(QDir(inSettings).filePath(QStringLiteral("print.pdf"))));
+        QVERIFY(QFileInfo::exists(QDir(inRuntime).filePath(QStringLiteral("print.pdf"))));
+        SweepAt(atExport, elsewhere.path());
+        QVERIFY(!QFileInfo::exists(inSettings));
+        QVERIFY(!QFileInfo::exists(inRuntime));
     }
 
     // A lock interrupted by a signal is tried again: the folder is held, and another copy's sweep leaves

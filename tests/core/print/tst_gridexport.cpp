@@ -345,6 +345,8 @@ enum TForgery {
     RecordNamesNoPartialFile,
     RecordOfAnotherUser,
     RecordOthersMayRead,
+    NotYetMadeNamingAWrittenFile,
+    NotYetMadeNamingALaterFile,
     RecordsFolderOfAnotherUser,
     RecordsFolderGroupMayWrite,
     RecordsFolderALink,
@@ -500,7 +502,8 @@ public:
 
     // Saves the grid to file as kind; killed while the rows are written (a text file), while the workbook
     // is packed, or while the PDF file is printed. Whether the kill came there.
-    bool Run(TSaveKind kind, QTableView *grid, const QString &file)
+    // Or, with atMaking, killed as soon as the partial file (for a workbook, its packing folder) exists.
+    bool Run(TSaveKind kind, QTableView *grid, const QString &file, bool atMaking = false)
     {
         int pipeEnds[2] = {-1, -1};
         if (::pipe(pipeEnds) != 0)
@@ -510,6 +513,14 @@ public:
             ::setpgid(0, 0);
             ::close(pipeEnds[0]);
             s_arrived = pipeEnds[1];
+            if (atMaking) {
+                TPartialFile::SetStepHook([kind](TPartialFile::TStep step, const QString &name) {
+                    if (step == TPartialFile::TStep::Created &&
+                        (kind != Workbook ||
+                         QFileInfo(name).fileName().startsWith(QStringLiteral(".packing."))))
+                        Arrived();
+                });
+            }
             Save(kind, grid, file);
             ::_exit(1); // never came to the moment
         }
@@ -905,9 +916,23 @@ private slots:
 
     void killedSaveLeavesNothing_data()
     {
-        AddStartAndExportRows<TSaveKind>("kind", {{TextFile, "text, killed writing the rows"},
-                                                  {Workbook, "workbook, killed packing"},
-                                                  {PdfFile, "PDF file, killed printing"}});
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("atMaking");
+        QTest::addColumn<bool>("atExport");
+        const struct
+        {
+            TSaveKind Kind;
+            bool AtMaking;
+            const char *Name;
+        } cases[] = {{TextFile, false, "text, killed writing the rows"},
+                     {Workbook, false, "workbook, killed packing"},
+                     {PdfFile, false, "PDF file, killed printing"},
+                     {TextFile, true, "text, killed once its partial file exists"},
+                     {Workbook, true, "workbook, killed once its packing folder exists"}};
+        for (const auto &c : cases) {
+            QTest::addRow("%s, next start", c.Name) << int(c.Kind) << c.AtMaking << false;
+            QTest::addRow("%s, next export", c.Name) << int(c.Kind) << c.AtMaking << true;
+        }
     }
 
     // Whatever a save killed with the program left, beside the file (its partial file, the packer's
@@ -916,6 +941,7 @@ private slots:
     void killedSaveLeavesNothing()
     {
         QFETCH(int, kind);
+        QFETCH(bool, atMaking);
         QFETCH(bool, atExport);
         QTemporaryDir dir;
         const QString name = SavedName(TSaveKind(kind), QStringLiteral("목록"));
@@ -926,15 +952,27 @@ private slots:
         TLongGrid grid(3000);
         {
             TKilledSave killed;
-            QVERIFY(killed.Run(TSaveKind(kind), &grid.View, file));
+            QVERIFY(killed.Run(TSaveKind(kind), &grid.View, file, atMaking));
         }
         QCOMPARE(FilesIn(PartialFileRecords()).size(), records.size() + (kind == Workbook ? 2 : 1));
+        if (atMaking) {
+            // Just made, it may be another copy's, about to be recorded whole: left for a minute.
+            if (kind == TextFile) {
+                QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+                QCOMPARE(QFileInfo(file + QStringLiteral(".part")).size(), 0);
+            }
+            const QString folder = PartialFileRecords();
+            const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+            for (const QString &record : FilesIn(folder))
+                QVERIFY(::utimes(QFile::encodeName(QDir(folder).filePath(record)).constData(), settled) == 0);
+        }
         const TNotOurs notOurs(dir.path());
         QStringList left = FilesIn(dir.path());
         QVERIFY2(left.contains(name + QStringLiteral(".part")), qPrintable(left.join(QLatin1Char(' '))));
         QStringList packing = left.filter(QRegularExpression(QStringLiteral("^\\.packing\\.(?!abc123)")));
         QCOMPARE(packing.size(), kind == Workbook ? 1 : 0);
-        if (kind == Workbook) // as the packer leaves a file killed between making and unlinking it
+        if (kind == Workbook &&
+            !atMaking) // as the packer leaves a file killed between making and unlinking it
             WriteFile(QDir(dir.filePath(packing.first())).filePath(QStringLiteral("tmpfileXXXXXX")), "rows");
         if (kind != TextFile)
             QCOMPARE(FilesIn(TPrivateFolder::Parent()).size(), 1);
@@ -955,6 +993,176 @@ private slots:
         QCOMPARE(FilesIn(notOurs.Folder), QStringList{QStringLiteral("mine")});
         QCOMPARE(FilesIn(PartialFileRecords()), notOurs.Records());
         QCOMPARE(FilesIn(TPrivateFolder::Parent()), QStringList());
+    }
+
+    void folderSwappedForALink_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("step");
+        const QList<std::pair<TSaveKind, const char *>> kinds = {{TextFile, "text"}, {Workbook, "workbook"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s, before the stop removes the partial file", name)
+                << int(kind) << int(TPartialFile::TStep::Removing);
+            QTest::addRow("%s, before the file is put in place", name)
+                << int(kind) << int(TPartialFile::TStep::Renaming);
+        }
+    }
+
+    // The file's folder renamed away and a link to another folder of the user's put at its name, at the
+    // moment the stop removes the partial file or the file is put in place: nothing changes in the other
+    // folder; the export finishes in the folder it began in.
+    void folderSwappedForALink()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, step);
+        QTemporaryDir base;
+        const QString shared = base.filePath(QStringLiteral("shared"));
+        const QString moved = base.filePath(QStringLiteral("moved"));
+        const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkdir(shared) && QDir().mkdir(elsewhere));
+        const QString name = SavedName(TSaveKind(kind), QStringLiteral("목록"));
+        const QString part = name + QStringLiteral(".part");
+        WriteFile(QDir(shared).filePath(name), "before");
+        WriteFile(QDir(elsewhere).filePath(name), "mine");
+        WriteFile(QDir(elsewhere).filePath(part), "mine too");
+        bool swapped = false;
+        TPartialFile::SetStepHook([&](TPartialFile::TStep at, const QString &) {
+            if (int(at) == step && !swapped)
+                swapped = QDir().rename(shared, moved) && QFile::link(elsewhere, shared);
+        });
+        TExportGrid grid;
+        TRecordingProgress progress;
+        const bool stop = step == int(TPartialFile::TStep::Removing);
+        if (stop)
+            progress.StopIn = kind == Workbook ? TRecordingProgress::Packed : TRecordingProgress::Written;
+        const QString file = QDir(shared).filePath(name);
+        const TGridExportResult result = kind == Workbook ? WriteGridWorkbook(&grid.View, file, progress)
+                                                          : WriteGridText(&grid.View, file, progress);
+        TPartialFile::SetStepHook({});
+        QVERIFY(swapped);
+        QCOMPARE(int(result.Outcome), int(stop ? TGridExportResult::Stopped : TGridExportResult::Written));
+        QCOMPARE(FilesIn(elsewhere), (QStringList{name, part}));
+        QCOMPARE(ReadFile(QDir(elsewhere).filePath(name)), QByteArray("mine"));
+        QCOMPARE(ReadFile(QDir(elsewhere).filePath(part)), QByteArray("mine too"));
+        QCOMPARE(FilesIn(moved), QStringList{name});
+        if (stop)
+            QCOMPARE(ReadFile(QDir(moved).filePath(name)), QByteArray("before"));
+        else
+            QVERIFY(SavedAs(TSaveKind(kind), QDir(moved).filePath(name)));
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+    }
+
+    void recordsOfTheVersionBefore_data()
+    {
+        QTest::addColumn<bool>("atExport");
+        QTest::newRow("next start") << false;
+        QTest::newRow("next export") << true;
+    }
+
+    // The version before kept its records readable by all (0644): such a record of the user's is removed
+    // at the next start or export, and what it names is never removed for it. A link among the records is
+    // no record of the user's: it stays, as does what it leads to.
+    void recordsOfTheVersionBefore()
+    {
+        QFETCH(bool, atExport);
+        QTemporaryDir dir;
+        const TRecordsRestore restore;
+        const QString part = dir.filePath(QStringLiteral("목록.txt.part"));
+        WriteFile(part, "kept");
+        const QString record = WriteOwnRecord(QStringLiteral("old.rec"), part, IdentityLine(part));
+        QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
+        const QString linked = dir.filePath(QStringLiteral("linked"));
+        WriteFile(linked, "linked");
+        const QString link = QDir(PartialFileRecords()).filePath(QStringLiteral("link.rec"));
+        QVERIFY(QFile::link(linked, link));
+        if (atExport) {
+            TExportGrid grid;
+            QVERIFY(SaveTo(TextFile, &grid.View, dir.filePath(QStringLiteral("다른.txt"))));
+        } else {
+            QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        }
+        QCOMPARE(FilesIn(PartialFileRecords()), QStringList{QStringLiteral("link.rec")});
+        QCOMPARE(ReadFile(part), QByteArray("kept"));
+        QCOMPARE(ReadFile(linked), QByteArray("linked"));
+        QVERIFY(QFile::remove(link));
+    }
+
+    // A packing folder that could not be removed (something not the packer's put in it) keeps its record,
+    // and goes at the first start that can remove it.
+    void packingFolderKeepsItsRecordUntilGone()
+    {
+        QTemporaryDir dir;
+        const TRecordsRestore restore;
+        class TPutInPacking : public TRecordingProgress
+        {
+        public:
+            explicit TPutInPacking(const QString &folder)
+                : m_folder(folder)
+            {}
+            void SetPacking(int permille) override
+            {
+                TRecordingProgress::SetPacking(permille);
+                const QStringList packing = QDir(m_folder).entryList(
+                    {QStringLiteral(".packing.*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+                if (Put.isEmpty() && packing.size() == 1 &&
+                    QDir(QDir(m_folder).filePath(packing.first())).mkdir(QStringLiteral("sub")))
+                    Put = QDir(m_folder).filePath(packing.first());
+            }
+            QString Put;
+
+        private:
+            QString m_folder;
+        };
+        TLongGrid grid(3000);
+        TPutInPacking progress(dir.path());
+        const QString file = dir.filePath(QStringLiteral("목록.xlsx"));
+        QCOMPARE(int(WriteGridWorkbook(&grid.View, file, progress).Outcome), int(TGridExportResult::Written));
+        QVERIFY(!progress.Put.isEmpty());
+        QCOMPARE(FilesIn(progress.Put), QStringList{QStringLiteral("sub")});
+        QCOMPARE(FilesIn(PartialFileRecords()).size(), 1);
+        QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        QCOMPARE(FilesIn(PartialFileRecords()).size(), 1);
+        QVERIFY(QDir(progress.Put).rmdir(QStringLiteral("sub")));
+        QCOMPARE(RemoveLeftoverPartialFiles(), 1);
+        QVERIFY(!QFileInfo::exists(progress.Put));
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+        QCOMPARE(FilesIn(dir.path()), QStringList{QStringLiteral("목록.xlsx")});
+    }
+
+    // Another account of a shared folder swaps a folder of the user's (holding a file) in at the packing
+    // folder's name, the moment after it was made: the export never takes it (its file stays), and the
+    // next start leaves it.
+    void packingFolderSwappedOnceMade()
+    {
+        QTemporaryDir dir;
+        const TRecordsRestore restore;
+        QString swapped;
+        TPartialFile::SetStepHook([&](TPartialFile::TStep step, const QString &name) {
+            if (step != TPartialFile::TStep::Created || !swapped.isEmpty() ||
+                !QFileInfo(name).fileName().startsWith(QStringLiteral(".packing.")))
+                return;
+            if (QDir().rename(name, dir.filePath(QStringLiteral("made"))) && QDir().mkdir(name) &&
+                ::chmod(QFile::encodeName(name).constData(), 0700) == 0) {
+                WriteFile(QDir(name).filePath(QStringLiteral("mine")), "mine");
+                swapped = name;
+            }
+        });
+        TLongGrid grid(3000);
+        TRecordingProgress progress;
+        const QString file = dir.filePath(QStringLiteral("목록.xlsx"));
+        const TGridExportResult result = WriteGridWorkbook(&grid.View, file, progress);
+        TPartialFile::SetStepHook({});
+        QCOMPARE(int(result.Outcome), int(TGridExportResult::Written));
+        QVERIFY(!swapped.isEmpty());
+        QCOMPARE(ReadSheet(file).size(), 3001 * 4);
+        QCOMPARE(FilesIn(swapped), QStringList{QStringLiteral("mine")});
+        const QString folder = PartialFileRecords();
+        const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+        for (const QString &record : FilesIn(folder))
+            QVERIFY(::utimes(QFile::encodeName(QDir(folder).filePath(record)).constData(), settled) == 0);
+        QCOMPARE(RemoveLeftoverPartialFiles(), 0);
+        QCOMPARE(FilesIn(swapped), QStringList{QStringLiteral("mine")});
+        QVERIFY(FilesIn(folder).isEmpty());
     }
 
     void unrenamedRecordOfKilledExport_data()
@@ -1048,6 +1256,8 @@ private slots:
             {{RecordNamesNoPartialFile, "a record naming a file that is no partial file"},
              {RecordOfAnotherUser, "a record of another user"},
              {RecordOthersMayRead, "a record others may read"},
+             {NotYetMadeNamingAWrittenFile, "a record of a file not yet made, naming one written"},
+             {NotYetMadeNamingALaterFile, "a record of a file not yet made, naming an empty one made later"},
              {RecordsFolderOfAnotherUser, "the records folder of another user"},
              {RecordsFolderGroupMayWrite, "the records folder the group may write"},
              {RecordsFolderALink, "the records folder a link"},
@@ -1088,6 +1298,18 @@ private slots:
         case RecordOthersMayRead:
             QVERIFY(::chmod(QFile::encodeName(record).constData(), 0644) == 0);
             break;
+        case NotYetMadeNamingAWrittenFile:
+        case NotYetMadeNamingALaterFile: {
+            // Settled, so that only what it names can keep the file.
+            const qint64 recordedAt = ::time(nullptr) - (forgery == NotYetMadeNamingALaterFile ? 3600 : 0);
+            if (forgery == NotYetMadeNamingALaterFile)
+                QVERIFY(QFile::resize(victim, 0));
+            WriteOwnRecord(QFileInfo(record).fileName(), victim,
+                           "0 0 " + QByteArray::number(recordedAt) + " 0 " + QByteArray::number(::geteuid()));
+            const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+            QVERIFY(::utimes(QFile::encodeName(record).constData(), settled) == 0);
+            break;
+        }
         case RecordsFolderOfAnotherUser:
             QVERIFY(::chown(QFile::encodeName(records).constData(), 65534, 65534) == 0);
             break;
@@ -1109,7 +1331,7 @@ private slots:
         }
         }
         const QByteArray content = ReadFile(victim);
-        QCOMPARE(content.size(), 100000);
+        QCOMPARE(content.size(), forgery == NotYetMadeNamingALaterFile ? 0 : 100000);
         const QStringList before = FilesIn(records);
         if (atExport) {
             const TRecordsWhileWriting watch;
@@ -1124,6 +1346,7 @@ private slots:
         } else {
             QCOMPARE(RemoveLeftoverPartialFiles(), 0);
         }
+        QVERIFY(QFileInfo::exists(victim));
         QCOMPARE(ReadFile(victim), content);
     }
 
