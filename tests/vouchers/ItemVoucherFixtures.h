@@ -7,11 +7,14 @@
 #include "services/KeptTables.h"
 #include "vouchers/services/PaymentLines.h"
 #include "vouchers/services/SaleVoucher.h"
+#include "vouchers/services/SaleVoucherSave.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <vector>
 
 // Sales and purchase vouchers held in memory the way their windows hold them, for the tests of the saves.
 namespace Fixture {
@@ -63,6 +66,40 @@ inline TNoteRecord Note(const QString &number, double amount)
     note.NoteNumber = number;
     note.Amount = Currency::fromDouble(amount);
     return note;
+}
+
+// A receivable past 549,755,813,888, where a REAL misses 1/10000: an opening of 99,999,999,998.0003 and
+// five sales of 99,999,999,999 (the price holding the tax), one a day from 2024-02-01. Gives the sales' ids.
+inline std::vector<int> SalesPastTheRealLimit(int customer, const QString &customerName, int item)
+{
+    ExecQuery(
+        QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                       "receivabled, debtc, debtd) values (-1, '2024-01-01', %1, 99999999998.0003, 0, 0, 0)")
+            .arg(customer));
+    std::vector<int> sales;
+    for (int day = 1; day <= 5; ++day) {
+        auto v = VoucherDated<TItemVoucherInMemory<TSaleHeader, TSaleLine, TPaymentWindow::Sale>>(
+            QStringLiteral("2024-02-%1").arg(day, 2, 10, QLatin1Char('0')));
+        v.header.CustomerId = customer;
+        v.header.CustomerName = customerName;
+        v.header.TaxType = 2;
+        TSaleLine line;
+        line.SeqNo = line.ItemNo = 1;
+        line.ItemId = item;
+        line.SaleType = QStringLiteral("매출");
+        SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+        line.Quantity = Currency(1);
+        line.QuantityOut = -Currency(line.StockFactor);
+        line.UnitPrice = Currency(99'999'999'999);
+        LineAmounts(line.Quantity, line.UnitPrice, v.header.TaxType, v.header.TaxRate, line.SupplyPrice,
+                    line.Tax);
+        line.State = lsNew;
+        v.lines.Append(line);
+        v.Totals();
+        SaveSaleVoucher(v.header, v.lines, v.payments);
+        sales.push_back(v.header.Id);
+    }
+    return sales;
 }
 
 // What of the stored voucher does not follow its header (date and partner): its stock movements' dates and

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #ifndef QB_VERSION
@@ -120,33 +121,76 @@ struct TFigurePattern
     }
 };
 
-} // namespace
+__extension__ typedef unsigned __int128 TWideCount;
 
-QString FormatFloat(const QString &pattern, double value)
+// A magnitude counted in 1/10000 by the pattern, rounded once, halves away from zero.
+QString ShownCount(const TFigurePattern &shape, TWideCount magnitude, bool negative)
 {
-    const TFigurePattern shape(pattern);
-    const double rounded = RoundAmountTo(shape.Decimals, rmHalfAway, value);
-    return shape.Shown(QString::number(std::fabs(rounded), 'f', shape.Decimals), rounded < 0);
-}
-
-QString FormatFigure(const QString &pattern, Currency value)
-{
-    const TFigurePattern shape(pattern);
-    const std::int64_t raw = value.raw();
-    std::uint64_t magnitude = raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw);
-    // Rounded once, halves away from zero, as FormatFloat rounds.
     const int decimals = std::min(shape.Decimals, 4);
-    std::uint64_t unit = 1;
+    TWideCount unit = 1;
     for (int i = decimals; i < 4; ++i)
         unit *= 10;
-    magnitude = magnitude / unit + (magnitude % unit >= unit - magnitude % unit ? 1 : 0);
-    QString digits = QString::number(magnitude);
+    const TWideCount rest = magnitude % unit;
+    magnitude = magnitude / unit + (rest >= unit - rest ? 1 : 0);
+    char buffer[40];
+    char *first = std::end(buffer);
+    TWideCount left = magnitude;
+    do {
+        *--first = char('0' + int(left % 10));
+        left /= 10;
+    } while (left != 0);
+    QString digits = QString::fromLatin1(first, std::end(buffer) - first);
     if (decimals > 0) {
         digits = digits.rightJustified(decimals + 1, QLatin1Char('0'));
         digits.insert(digits.size() - decimals, QLatin1Char('.'));
         digits += QString(shape.Decimals - decimals, QLatin1Char('0'));
     }
-    return shape.Shown(digits, raw < 0 && magnitude != 0);
+    return shape.Shown(digits, negative && magnitude != 0);
+}
+
+// The nearest 1/10000 of the double's exact value, halves away from zero. The product with 10000 is
+// taken in integers: in a double it would lose the last decimal from about 10^11 up.
+std::optional<TWideCount> NearestTenThousandths(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const TWideCount scaled = TWideCount(mantissa) * 10000; // below 2^67
+    const int shift = exponent - 53;
+    if (shift >= 0) {
+        if (shift > 127 - 67)
+            return std::nullopt;
+        return scaled << shift;
+    }
+    if (-shift >= 100)
+        return TWideCount(0);
+    const TWideCount half = TWideCount(1) << (-shift - 1);
+    return (scaled + half) >> -shift;
+}
+
+} // namespace
+
+QString FormatFloat(const QString &pattern, double value)
+{
+    const TFigurePattern shape(pattern);
+    if (const std::optional<TWideCount> count = NearestTenThousandths(value))
+        return ShownCount(shape, *count, value < 0);
+    // Not a figure at all: infinite, NaN or beyond 10^34.
+    return shape.Shown(QString::number(std::fabs(value), 'f', shape.Decimals), value < 0);
+}
+
+QString FormatFigure(const QString &pattern, Currency value)
+{
+    const std::int64_t raw = value.raw();
+    const std::uint64_t magnitude = raw < 0 ? 0 - std::uint64_t(raw) : std::uint64_t(raw);
+    return ShownCount(TFigurePattern(pattern), magnitude, raw < 0);
+}
+
+QString FormatAmount(Currency value)
+{
+    return FormatFigure(AmountDisplayFormat(), value);
 }
 
 QString FormatAmount(double value)

@@ -33,12 +33,14 @@ enum TRoundMode { rmCut = 0, rmUp = 1, rmHalfAway = 2 };
 double RoundAmountTo(int digits, int mode, double x);
 // ",0." followed by one zero per decimal of amounts.
 QString AmountDisplayFormat();
-// Formats a number by a pattern of the form ",0.00" (thousands separators when the pattern starts with a
-// comma; as many decimals as zeros after the point).
-QString FormatFloat(const QString &pattern, double value);
-// A figure by such a pattern, exactly: halves away from zero, no digit lost to a double.
+// A figure by a pattern of the form ",0.00" (thousands separators when the pattern holds a comma; as
+// many decimals as zeros after the point), exactly: rounded once, halves away from zero.
 QString FormatFigure(const QString &pattern, Currency value);
+// A number that is not money (a rate, a count) by such a pattern: its nearest 1/10000, halves away from
+// zero, shown as FormatFigure shows it.
+QString FormatFloat(const QString &pattern, double value);
 // An amount as the user sees it: AmountDisplayFormat applied.
+QString FormatAmount(Currency value);
 QString FormatAmount(double value);
 
 // Payment line types 201..232 and their names.

@@ -30,7 +30,7 @@ QString NotANumber()
 
 QString LimitText(Currency limit)
 {
-    return FormatFloat(QStringLiteral(",0."), limit.toDouble());
+    return FormatFigure(QStringLiteral(",0."), limit);
 }
 
 // Commas only between groups of three digits of the whole part: "1,234" and "12,345,678", not "1,2" or

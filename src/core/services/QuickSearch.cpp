@@ -1,5 +1,6 @@
 #include "services/QuickSearch.h"
 
+#include "base/Currency.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 #include "services/Common.h"
@@ -89,17 +90,17 @@ public:
                                         [](char c) { return c == '<' || c == '>' || c == '&' || c == '"'; });
         return plain ? field : field.toHtmlEscaped();
     }
-    double Number(int column) const
+    Currency Money(int column) const
     {
         switch (m_row.Type(column)) {
         case TRawStatement::IntegerType:
-            return double(m_row.Integer(column));
+            return Currency(m_row.Integer(column));
         case TRawStatement::FloatType:
-            return m_row.Float(column);
+            return Currency::fromDouble(m_row.Float(column));
         case TRawStatement::NullType:
-            return 0;
+            return {};
         default:
-            return Field(column).toDouble();
+            return Currency::fromVariant(Field(column));
         }
     }
     int Id() const { return int(m_row.Integer(0)); }
@@ -108,9 +109,9 @@ private:
     const TRawStatement &m_row;
 };
 
-QString Amount(double value)
+QString Amount(Currency value)
 {
-    return FormatFloat(QStringLiteral(",0."), value);
+    return FormatFigure(QStringLiteral(",0."), value);
 }
 
 template<std::size_t N> void AppendLinks(QString &html, const Link (&links)[N], int pkid)
@@ -201,8 +202,8 @@ void AppendPartnerHit(QString &html, const THitRow &row)
     html += row.Field(1) % QLatin1Char('(') % row.Field(2) % QStringLiteral(")  </a><br><br>Tel)") %
             row.Field(3) % QStringLiteral(", H.P)") % row.Field(4) % QStringLiteral(", Fax)") % row.Field(5) %
             QStringLiteral("<br>주소 : ") % row.Field(6) % QLatin1Char(' ') % row.Field(7) %
-            QStringLiteral(" <br>미수금 : ") % Amount(row.Number(8)) % QStringLiteral("원, 미지급금 : ") %
-            Amount(row.Number(9)) % QStringLiteral("원<br><br>");
+            QStringLiteral(" <br>미수금 : ") % Amount(row.Money(8)) % QStringLiteral("원, 미지급금 : ") %
+            Amount(row.Money(9)) % QStringLiteral("원<br><br>");
     AppendLinks(html, PartnerLinks, pkid);
     html += LineRow;
 }
@@ -214,9 +215,9 @@ void AppendItemHit(QString &html, const THitRow &row, const TStockAtDate &stock)
     AppendHitTitle(html, "1020", pkid);
     html += row.Field(1) % QLatin1Char(' ') % row.Field(2) % QLatin1Char(' ') % row.Field(3) %
             QStringLiteral(" </a><br><br>상품코드 : ") % row.Field(4) % QStringLiteral("<br>현재고수량 : ") %
-            stock.Quantity.toString() % QStringLiteral("<br>입고가 : ") % Amount(row.Number(5)) %
-            QStringLiteral("원, 도매가 :") % Amount(row.Number(6)) % QStringLiteral("원, 소매가 : ") %
-            Amount(row.Number(7)) % QStringLiteral("원 <br><br>");
+            stock.Quantity.toString() % QStringLiteral("<br>입고가 : ") % Amount(row.Money(5)) %
+            QStringLiteral("원, 도매가 :") % Amount(row.Money(6)) % QStringLiteral("원, 소매가 : ") %
+            Amount(row.Money(7)) % QStringLiteral("원 <br><br>");
     AppendLinks(html, ItemLinks, pkid);
     html += LineRow;
 }

@@ -176,7 +176,7 @@ void TDayVoucherList::ReadVoucherList(QList<QList<QStandardItem *>> &rows) const
             QString text = value.toString();
             QVariant sortValue = value;
             if (c == ColAmount) {
-                text = FormatFloat(QStringLiteral(",0."), value.toDouble());
+                text = FormatFigure(QStringLiteral(",0."), Currency::fromVariant(value));
                 sortValue = value.toDouble();
             } else if (c == ColPkid || c == ColType || c == ColBusiPartId || c == ColInChargeId) {
                 sortValue = value.toLongLong();

@@ -152,7 +152,7 @@ void TfrmInvAdjustEditor::SetNumber(int row, int column, Currency value)
 {
     QTableWidgetItem *item = ItemView->item(row, column);
     item->setData(Qt::UserRole, QVariant::fromValue(value.raw()));
-    item->setText(FormatAmount(value.toDouble()));
+    item->setText(FormatAmount(value));
 }
 
 bool TfrmInvAdjustEditor::LoadStockAdjustmentGrid()

@@ -139,7 +139,7 @@ TOverallFigures ComputeOverallSummary(const QDate &from, const QDate &to)
 
 QString FormatWhole(Currency value)
 {
-    return FormatFloat(QStringLiteral(",0."), value.toDouble());
+    return FormatFigure(QStringLiteral(",0."), value);
 }
 
 QString OverallPeriodText(const QDate &from, const QDate &to)

@@ -99,7 +99,7 @@ QVariant TNoteTransferModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     if (index.column() == ColAmount)
-        return FormatAmount(line.Amount.toDouble());
+        return FormatAmount(line.Amount);
     return SortValue(line, index.column());
 }
 

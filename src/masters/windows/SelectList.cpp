@@ -265,7 +265,7 @@ void TfrmSelectList::FillGrid()
             const QVariant value = m_list.Value(r, column.Field);
             auto *item = new QStandardItem;
             if (value.typeId() == QMetaType::Double) {
-                item->setText(FormatAmount(value.toDouble()));
+                item->setText(FormatAmount(Currency::fromVariant(value)));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             } else {
                 item->setText(value.toString());

@@ -51,7 +51,7 @@ TfrmSelectUnitPrice::TfrmSelectUnitPrice(const QList<TUnitPriceEntry> &entries, 
     for (int row = 0; row < int(entries.size()); ++row) {
         const TUnitPriceEntry &entry = entries.at(row);
         DataView->setItem(row, 0, new QTableWidgetItem(entry.Description));
-        auto *price = new QTableWidgetItem(FormatFloat(format, entry.Price.toDouble()));
+        auto *price = new QTableWidgetItem(FormatFigure(format, entry.Price));
         price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DataView->setItem(row, 1, price);
     }

@@ -187,9 +187,9 @@ void DrawRow(TDocumentCanvas &c, const TQuote &quote, const TQuoteLine &line, in
     const auto name = [&line](const char *column) {
         return QStringLiteral("%1번 %2").arg(line.ItemNo).arg(QString::fromUtf8(column));
     };
-    Figure(c, Cell(4, top, bottom), FormatAmount(line.Quantity.toDouble()), name("수량"));
-    Figure(c, Cell(5, top, bottom), FormatAmount(line.UnitPrice.toDouble()), name("단가"));
-    Figure(c, Cell(6, top, bottom), FormatFloat(QStringLiteral(",0."), LineAmount(quote, line).toDouble()),
+    Figure(c, Cell(4, top, bottom), FormatAmount(line.Quantity), name("수량"));
+    Figure(c, Cell(5, top, bottom), FormatAmount(line.UnitPrice), name("단가"));
+    Figure(c, Cell(6, top, bottom), FormatFigure(QStringLiteral(",0."), LineAmount(quote, line)),
            name("금액"));
     Right(c, Cell(7, top, bottom), line.Remark);
 }
@@ -207,7 +207,7 @@ QString QuoteAmountText(const TQuote &quote)
 {
     const Currency amount = SheetAmount(quote);
     return QStringLiteral("₩%1 (%2 원정)")
-        .arg(FormatFloat(QStringLiteral(",0."), amount.toDouble()), AmountToKoreanWords(amount));
+        .arg(FormatFigure(QStringLiteral(",0."), amount), AmountToKoreanWords(amount));
 }
 
 void DrawQuoteSheet(TPreviewPages &pages, const TQuoteDocument &document, TDocumentLog *log)

@@ -33,12 +33,12 @@ int U(double mm)
 
 QString Number(Currency value)
 {
-    return FormatFloat(QStringLiteral(",0."), value.toDouble()) + QLatin1Char(' ');
+    return FormatFigure(QStringLiteral(",0."), value) + QLatin1Char(' ');
 }
 
 QString Amount(Currency value)
 {
-    return FormatAmount(value.toDouble()) + QLatin1Char(' ');
+    return FormatAmount(value) + QLatin1Char(' ');
 }
 
 // --- the form background ---

@@ -275,7 +275,7 @@ public:
             DrawLine(line, m_bill.Lines[line]);
         m_canvas.SetFontHeight(DataFontHeight);
         m_canvas.Figure(Cell(24.2, 123.8, 54.1, 132.2),
-                        FormatFloat(QStringLiteral(",0."), m_bill.TotalPrice.toDouble()) + QLatin1Char(' '),
+                        FormatFigure(QStringLiteral(",0."), m_bill.TotalPrice) + QLatin1Char(' '),
                         QStringLiteral("합계금액"));
         Text(Cell(138.0, 119.5, 189.0, 132.2),
              m_bill.PaymentType != 0 ? QStringLiteral("이 금액을 청구함.")
@@ -389,15 +389,14 @@ private:
 
     static QString Amount(const QString &text)
     {
-        return text.isEmpty() ? QString()
-                              : FormatAmount(FigureOr(text, Currency()).toDouble()) + QLatin1Char(' ');
+        return text.isEmpty() ? QString() : FormatAmount(FigureOr(text, Currency())) + QLatin1Char(' ');
     }
 
     static QString Number(const QString &text)
     {
-        return text.isEmpty() ? QString()
-                              : FormatFloat(QStringLiteral(",0."), FigureOr(text, Currency()).toDouble()) +
-                                    QLatin1Char(' ');
+        return text.isEmpty()
+                   ? QString()
+                   : FormatFigure(QStringLiteral(",0."), FigureOr(text, Currency())) + QLatin1Char(' ');
     }
 
     void DrawLine(int n, const TTaxBillLine &line)
@@ -531,7 +530,7 @@ QString TaxBillDigits(const Currency &amount)
 QString TaxBillFigure(const Currency &amount)
 {
     const QString plain = amount.toString();
-    return plain.contains(QLatin1Char('.')) ? plain : FormatFloat(QStringLiteral(",0."), amount.toDouble());
+    return plain.contains(QLatin1Char('.')) ? plain : FormatFigure(QStringLiteral(",0."), amount);
 }
 
 void DrawTaxBillSheet(TPreviewPages &pages, const TTaxBill &bill, const TTaxBillSupplier &supplier,

@@ -321,7 +321,7 @@ QString TPaymentLines::ListText(const TPaymentRow &row)
     if (m_window == TPaymentWindow::Sale || m_window == TPaymentWindow::InOut)
         format = QStringLiteral(",0.");
     const QString text = PaymentTypeLabel(type) + QLatin1Char(' ') + reference + QLatin1Char('\t') +
-                         FormatFloat(format, amount.toDouble());
+                         FormatFigure(format, amount);
     return CutToBytes(text, ListTextBytes);
 }
 

@@ -80,8 +80,8 @@ const QString TaxTypeRangeRefused =
 QString TSaleListItem::Text() const
 {
     return QStringLiteral("(%1)%2 %3, %4")
-        .arg(VoucherDate.toString(QStringLiteral("yyyy-MM-dd")), ItemText, FormatAmount(ItemPrice.toDouble()),
-             FormatAmount(Tax.toDouble()));
+        .arg(VoucherDate.toString(QStringLiteral("yyyy-MM-dd")), ItemText, FormatAmount(ItemPrice),
+             FormatAmount(Tax));
 }
 
 QStringList TaxBillTaxTypeNames()

@@ -44,7 +44,7 @@ Currency RoundedShare(const Currency &value, std::int64_t numerator, std::int64_
 
 QString Whole(const Currency &value)
 {
-    return FormatFloat(QStringLiteral(",0."), value.toDouble());
+    return FormatFigure(QStringLiteral(",0."), value);
 }
 
 QList<TSaleRow> ReadRows(int transactId)
@@ -86,7 +86,7 @@ void ComposeLines(TTaxBill &bill, const QList<TSaleRow> &rows, bool splitAtTen)
         line.Name = row.ItemName + QStringLiteral("||") + row.SubItemName;
         if (TaxBillShowItemShortName == 1)
             line.Name += QLatin1Char(' ') + row.ShortName;
-        line.Quantity = FormatAmount(row.Quantity.toDouble());
+        line.Quantity = FormatAmount(row.Quantity);
         line.Month = bill.PubMonth;
         line.Date = bill.PubDate;
         Currency supply = row.Supply;
@@ -95,10 +95,10 @@ void ComposeLines(TTaxBill &bill, const QList<TSaleRow> &rows, bool splitAtTen)
             const Currency gross = row.Supply + row.Tax;
             supply = gross * Currency(10) / Currency(11);
             tax = gross / Currency(11);
-            line.UnitPrice = row.Quantity.isZero() ? QStringLiteral("0")
-                                                   : FormatAmount((supply / row.Quantity).toDouble());
+            line.UnitPrice =
+                row.Quantity.isZero() ? QStringLiteral("0") : FormatAmount(supply / row.Quantity);
         } else {
-            line.UnitPrice = FormatAmount(row.UnitPrice.toDouble());
+            line.UnitPrice = FormatAmount(row.UnitPrice);
         }
         line.Price = Whole(supply);
         line.Tax = Whole(tax);

@@ -83,11 +83,11 @@ QString TaxBillListText(const TTaxBillListRow &row, const QString &field)
     if (Is(field, "rname"))
         return row.RName;
     if (Is(field, "supplyprice"))
-        return FormatFloat(QStringLiteral(",0."), row.SupplyPrice.toDouble());
+        return FormatFigure(QStringLiteral(",0."), row.SupplyPrice);
     if (Is(field, "tax"))
-        return FormatFloat(QStringLiteral(",0."), row.Tax.toDouble());
+        return FormatFigure(QStringLiteral(",0."), row.Tax);
     if (Is(field, "totalprice"))
-        return FormatFloat(QStringLiteral(",0."), row.TotalPrice.toDouble());
+        return FormatFigure(QStringLiteral(",0."), row.TotalPrice);
     return QString();
 }
 

@@ -26,7 +26,7 @@ TfrmCashEditor::TfrmCashEditor(QWidget *parent)
         const QDate today = QDate::currentDate();
         TDialogs::ShowMessage(QStringLiteral("%1 현재 현금시재는 %2원 입니다")
                                   .arg(today.toString(QStringLiteral("yyyy'년' MM'월' dd'일'")),
-                                       QString::number(TdmBLL().CashBalance().toDouble(), 'f', 0)));
+                                       FormatFigure(QStringLiteral("0"), TdmBLL().CashBalance())));
     });
     QAction *track = mnuRelated->addAction(QStringLiteral("최근 현금입출금 현황"));
     track->setObjectName(QStringLiteral("mnuCashTrack"));

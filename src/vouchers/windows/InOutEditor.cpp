@@ -26,7 +26,7 @@ constexpr int InOutVoucherType = 50;
 
 QString Amount0(Currency value)
 {
-    return FormatFloat(QStringLiteral(",0."), value.toDouble());
+    return FormatFigure(QStringLiteral(",0."), value);
 }
 
 QLabel *ValueLabel(QWidget *parent, const QString &name)
@@ -210,7 +210,7 @@ void TfrmInOutEditor::LoadPayments()
 void TfrmInOutEditor::RecalcPaymentTotal()
 {
     m_total = InOutTotal(Payments());
-    lblPayment->setText(FormatAmount(m_total.toDouble()));
+    lblPayment->setText(FormatAmount(m_total));
 }
 
 void TfrmInOutEditor::RefreshAccountInfo()

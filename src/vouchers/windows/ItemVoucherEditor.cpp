@@ -341,7 +341,7 @@ QLabel *TfrmItemVoucherEditor::BoldCaption(const QString &text, QWidget *parent)
 
 QString TfrmItemVoucherEditor::Amount0(Currency value)
 {
-    return FormatFloat(QStringLiteral(",0."), value.toDouble());
+    return FormatFigure(QStringLiteral(",0."), value);
 }
 
 QString TfrmItemVoucherEditor::StandardRate(int taxType)
@@ -530,10 +530,10 @@ void TfrmItemVoucherEditor::ShowItemFacts(const QString &lastDate, Currency last
                                           Currency averageCost, Currency optimalStock)
 {
     m_lastDateLabel->setText(lastDate.isEmpty() ? QStringLiteral("(거래없음)") : lastDate);
-    lblLastPrice->setText(FormatAmount(lastPrice.toDouble()));
-    lblOnHand->setText(FormatAmount(onHand.toDouble()));
-    lblAverageCost->setText(FormatAmount(averageCost.toDouble()));
-    lblOptimalStock->setText(FormatAmount(optimalStock.toDouble()));
+    lblLastPrice->setText(FormatAmount(lastPrice));
+    lblOnHand->setText(FormatAmount(onHand));
+    lblAverageCost->setText(FormatAmount(averageCost));
+    lblOptimalStock->setText(FormatAmount(optimalStock));
     QPalette palette = lblOnHand->palette();
     palette.setColor(QPalette::WindowText,
                      onHand < optimalStock ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));

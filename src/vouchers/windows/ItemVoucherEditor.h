@@ -474,7 +474,7 @@ protected:
     void ShowTotals(bool amountFormat = false)
     {
         const auto sum = [amountFormat](Currency value) {
-            return amountFormat ? FormatAmount(value.toDouble()) : Amount0(value);
+            return amountFormat ? FormatAmount(value) : Amount0(value);
         };
         const Currency total = m_header.Total();
         lblSupplyPrice->setText(Amount0(m_header.ItemPrice));

@@ -144,7 +144,8 @@ void TfrmNoteEditor::StartModify(const TPaymentRow &row)
     if (row.TransactType == 221 || row.TransactType == 222)
         lblParValue->setText(QStringLiteral("(액면가: )"));
     else
-        lblParValue->setText(QStringLiteral("(액면가: %1)").arg(m_note.Amount.toDouble(), 0, 'f', 2));
+        lblParValue->setText(
+            QStringLiteral("(액면가: %1)").arg(FormatFigure(QStringLiteral("0.00"), m_note.Amount)));
     eAmount->setText(row.Amount.toString());
     ePayDate->setDate(DateOrToday(m_note.PayDate));
 }
@@ -177,7 +178,7 @@ void TfrmNoteEditor::btnFindNoteClick()
     m_note.ReceiveDate = picked.ReceiveDate;
     eNote->setText(m_note.NoteNumber);
     m_noteId = m_note.PKId;
-    lblParValue->setText(QStringLiteral("액면가: %1").arg(m_note.Amount.toDouble(), 0, 'f', 0));
+    lblParValue->setText(QStringLiteral("액면가: %1").arg(FormatFigure(QStringLiteral("0"), m_note.Amount)));
     ePayDate->setDate(DateOrToday(m_note.PayDate));
 }
 

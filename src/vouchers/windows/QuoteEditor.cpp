@@ -44,7 +44,7 @@ bool IsEnter(const QKeyEvent *event)
 
 QString Whole(Currency value)
 {
-    return FormatFloat(QStringLiteral(",0."), value.toDouble());
+    return FormatFigure(QStringLiteral(",0."), value);
 }
 
 TClickLabel *Link(QWidget *parent, const QString &text, const QString &name)
@@ -414,8 +414,8 @@ void TfrmQuoteEditor::ShowLines()
         ItemView->setItem(r, 1, cell(line.ItemName, false));
         ItemView->setItem(r, 2, cell(line.SubItemName, false));
         ItemView->setItem(r, 3, cell(line.StockUnit, false));
-        ItemView->setItem(r, 4, cell(FormatAmount(line.Quantity.toDouble()), true));
-        ItemView->setItem(r, 5, cell(FormatAmount(line.UnitPrice.toDouble()), true));
+        ItemView->setItem(r, 4, cell(FormatAmount(line.Quantity), true));
+        ItemView->setItem(r, 5, cell(FormatAmount(line.UnitPrice), true));
         ItemView->setItem(r, 6, cell(Whole(line.SupplyPrice), true));
         ItemView->setItem(r, 7, cell(Whole(line.Tax), true));
         ItemView->setItem(r, 8, cell(Whole(line.Amount()), true));

@@ -151,8 +151,8 @@ void TfrmQuoteItemEditor::InitEdit()
     eItem->setText(line.ItemName);
     eSubItem->setText(line.SubItemName);
     lblStockUnit->setText(line.StockUnit);
-    eQuantity->setText(FormatAmount(line.Quantity.toDouble()));
-    eUnitPrice->setText(FormatAmount(line.UnitPrice.toDouble()));
+    eQuantity->setText(FormatAmount(line.Quantity));
+    eUnitPrice->setText(FormatAmount(line.UnitPrice));
     m_changed = false;
     eItem->setFocus();
 }
@@ -187,7 +187,7 @@ void TfrmQuoteItemEditor::PickUnitPrice()
     QString priceType;
     Currency price;
     if (SelectUnitPrice(m_customerId, m_itemId, priceType, price)) {
-        eUnitPrice->setText(FormatAmount(price.toDouble()));
+        eUnitPrice->setText(FormatAmount(price));
         m_changed = true;
     }
 }

@@ -308,7 +308,7 @@ void TfrmReceivePayEditor::TakeLoadedFields()
 void TfrmReceivePayEditor::RecalcPaymentTotal()
 {
     m_paymentTotal = ReceivePayPaymentTotal(Payments());
-    lblPayment->setText(FormatAmount(m_paymentTotal.toDouble()));
+    lblPayment->setText(FormatAmount(m_paymentTotal));
     ShowPartnerBalance();
 }
 
@@ -358,7 +358,7 @@ void TfrmReceivePayEditor::ShowPartnerBalance()
     if (m_header.Id > 0 && partner == m_storedPartnerId)
         balance -= m_effectAtLoad;
     m_shownBalance = balance + ReceivePayEffect(m_paymentTotal, m_cardFee);
-    lblInfoTotalCredit->setText(FormatAmount(m_shownBalance.toDouble()));
+    lblInfoTotalCredit->setText(FormatAmount(m_shownBalance));
 }
 
 // --- picks ---

@@ -716,8 +716,7 @@ void TfrmTaxBillEditor::ShowLines()
 void TfrmTaxBillEditor::ShowTotals(bool plainFormat)
 {
     const auto format = [plainFormat](const Currency &value) {
-        return plainFormat ? FormatFloat(QStringLiteral(",0."), value.toDouble())
-                           : FormatAmount(value.toDouble());
+        return plainFormat ? FormatFigure(QStringLiteral(",0."), value) : FormatAmount(value);
     };
     lblSupplyPrice->setText(format(m_bill.Supply));
     lblTax->setText(format(m_bill.Tax));

@@ -129,10 +129,10 @@ protected:
     // The figures every voucher's item facts have.
     template<class TInfo> void ShowFigures(const TInfo &info)
     {
-        lblLastPrice->setText(FormatAmount(info.LastPrice.toDouble()));
-        lblOnHand->setText(FormatAmount(info.OnHand.toDouble()));
-        lblOptimalStock->setText(FormatAmount(info.OptimalStock.toDouble()));
-        lblAverageCost->setText(FormatAmount(info.AverageCost.toDouble()));
+        lblLastPrice->setText(FormatAmount(info.LastPrice));
+        lblOnHand->setText(FormatAmount(info.OnHand));
+        lblOptimalStock->setText(FormatAmount(info.OptimalStock));
+        lblAverageCost->setText(FormatAmount(info.AverageCost));
     }
     void ShowHeaderText(const QString &text);
     QString ItemTitle() const;

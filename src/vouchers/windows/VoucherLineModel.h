@@ -85,13 +85,13 @@ public:
         case ColStockUnit:
             return line.StockUnit;
         case ColQuantity:
-            return FormatAmount(line.Quantity.toDouble());
+            return FormatAmount(line.Quantity);
         case ColUnitPrice:
-            return FormatAmount(line.UnitPrice.toDouble());
+            return FormatAmount(line.UnitPrice);
         case ColSupplyPrice:
-            return FormatFloat(QStringLiteral(",0."), line.SupplyPrice.toDouble());
+            return FormatFigure(QStringLiteral(",0."), line.SupplyPrice);
         case ColTax:
-            return FormatFloat(QStringLiteral(",0."), line.Tax.toDouble());
+            return FormatFigure(QStringLiteral(",0."), line.Tax);
         default:
             return {};
         }
@@ -120,8 +120,8 @@ inline void ReadLineColumnWidths(QHeaderView *header, const TIniFile &ini, const
     const QWidget *grid = header->parentWidget() ? header->parentWidget() : header;
     for (int column = TLineGridModel::ColQuantity; column <= TLineGridModel::ColTax; ++column) {
         const QString figure = column <= TLineGridModel::ColUnitPrice
-                                   ? FormatAmount(-99'999'999'999.0)
-                                   : FormatFloat(QStringLiteral(",0."), -99'999'999'999.0);
+                                   ? FormatAmount(-Currency(99'999'999'999))
+                                   : FormatFigure(QStringLiteral(",0."), -Currency(99'999'999'999));
         const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 8;
         defaultWidths[column] =
             qMax(defaultWidths[column], grid->fontMetrics().horizontalAdvance(figure) + padding);

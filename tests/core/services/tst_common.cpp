@@ -11,7 +11,55 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+
+namespace {
+
+// Up to 2^39 a double's spacing is below 1/10000, so the nearest double of a figure has that figure as
+// its nearest 1/10000.
+constexpr qint64 BelowHalfUlp = (qint64(1) << 39) * 10000;
+
+// A count of 1/10000 by a pattern such as ",0.00": halves away from zero, by integers only.
+QString CountText(const QString &pattern, qint64 raw)
+{
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+    quint64 unit = 1;
+    for (int i = decimals; i < 4; ++i)
+        unit *= 10;
+    const quint64 magnitude = raw < 0 ? 0 - quint64(raw) : quint64(raw);
+    const quint64 shown = magnitude / unit + (2 * (magnitude % unit) >= unit ? 1 : 0);
+    quint64 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString whole = QString::number(shown / scale);
+    if (pattern.startsWith(QLatin1Char(','))) {
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, QLatin1Char(','));
+    }
+    QString text = raw < 0 && shown != 0 ? QLatin1Char('-') + whole : whole;
+    if (decimals > 0)
+        text += QLatin1Char('.') + QString::number(shown % scale).rightJustified(decimals, QLatin1Char('0'));
+    return text;
+}
+
+// The 1/10000 nearest the double's exact value, halves away from zero, read from its full decimal
+// expansion.
+qint64 DoubleCount(double value)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "%.40f", std::fabs(value));
+    const QByteArray digits(text);
+    const qsizetype point = digits.indexOf('.');
+    qint64 count = (digits.left(point) + digits.mid(point + 1, 4)).toLongLong();
+    if (digits.at(point + 5) >= '5')
+        ++count;
+    return value < 0 ? -count : count;
+}
+
+} // namespace
 
 class TestCommon : public QObject
 {
@@ -138,6 +186,82 @@ private slots:
                 QCOMPARE(FormatFigure(pattern, Currency::fromRaw(raw)),
                          FormatFloat(pattern, double(raw) / 10000));
         }
+    }
+
+    // Figures of twelve whole digits and four decimals, where a double product with 10000 lost the last
+    // decimal: the text of the count is built here from integers alone, and a double holding the figure
+    // shows the same text.
+    void twelveDigitFigures_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("four decimals") << ",0.0000" << qint64(4000047514142542) << "400,004,751,414.2542";
+        QTest::newRow("a receivable") << ",0.0000" << qint64(4999999999940003) << "499,999,999,994.0003";
+        QTest::newRow("a payable") << ",0.0000" << qint64(4567890123456789) << "456,789,012,345.6789";
+        QTest::newRow("negative") << ",0.0000" << qint64(-4567890123456789) << "-456,789,012,345.6789";
+        QTest::newRow("smallest twelve digits")
+            << ",0.0000" << qint64(1000000000000001) << "100,000,000,000.0001";
+        QTest::newRow("largest twelve digits")
+            << ",0.0000" << qint64(9999999999999999) << "999,999,999,999.9999";
+        QTest::newRow("whole, half away") << ",0." << qint64(1234567890125000) << "123,456,789,013";
+        QTest::newRow("whole, negative half away")
+            << ",0." << qint64(-1234567890125000) << "-123,456,789,013";
+        QTest::newRow("whole, below the half") << ",0." << qint64(3456789012344999) << "345,678,901,234";
+        QTest::newRow("whole, carried") << ",0." << qint64(9999999999995000) << "1,000,000,000,000";
+        QTest::newRow("two decimals, half away")
+            << ",0.00" << qint64(1234567890123450) << "123,456,789,012.35";
+        QTest::newRow("two decimals, negative half")
+            << ",0.00" << qint64(-1234567890123450) << "-123,456,789,012.35";
+        QTest::newRow("two decimals, rounded once")
+            << ",0.00" << qint64(2345678901234549) << "234,567,890,123.45";
+        QTest::newRow("three decimals, half away")
+            << ",0.000" << qint64(3000000000000005) << "300,000,000,000.001";
+        QTest::newRow("ungrouped") << "0.0000" << qint64(5123456789010007) << "512345678901.0007";
+    }
+    void twelveDigitFigures()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(qint64, raw);
+        QFETCH(QString, text);
+        QCOMPARE(CountText(pattern, raw), text);
+        QCOMPARE(FormatFigure(pattern, Currency::fromRaw(raw)), text);
+        const double nearest = double(raw) / 10000;
+        QCOMPARE(FormatFloat(pattern, nearest), CountText(pattern, DoubleCount(nearest)));
+        if (std::abs(raw) < BelowHalfUlp)
+            QCOMPARE(FormatFloat(pattern, nearest), text);
+    }
+
+    // The same over random figures from 10^11 to 10^12 of either sign.
+    void twelveDigitFiguresAtRandom()
+    {
+        QRandomGenerator random(91);
+        for (int i = 0; i < 50000; ++i) {
+            qint64 raw = random.bounded(qint64(1000000000000000), qint64(10000000000000000));
+            if (i % 2)
+                raw = -raw;
+            const double nearest = double(raw) / 10000;
+            for (const QString &pattern :
+                 {QStringLiteral(",0.0000"), QStringLiteral(",0.00"), QStringLiteral(",0.")}) {
+                const QString text = CountText(pattern, raw);
+                QCOMPARE(FormatFigure(pattern, Currency::fromRaw(raw)), text);
+                QCOMPARE(FormatFloat(pattern, nearest), CountText(pattern, DoubleCount(nearest)));
+                if (std::abs(raw) < BelowHalfUlp)
+                    QCOMPARE(FormatFloat(pattern, nearest), text);
+            }
+        }
+    }
+
+    void amountsByTheirCount()
+    {
+        AmountFPDigit = 4;
+        QCOMPARE(FormatAmount(Currency::fromRaw(4999999999940003)), QStringLiteral("499,999,999,994.0003"));
+        QCOMPARE(FormatAmount(499999999994.0003), QStringLiteral("499,999,999,994.0003"));
+        AmountFPDigit = 2;
+        QCOMPARE(FormatAmount(Currency::fromRaw(-4567890123456750)), QStringLiteral("-456,789,012,345.68"));
+        AmountFPDigit = 0;
+        QCOMPARE(FormatAmount(Currency::fromRaw(std::numeric_limits<qint64>::max())),
+                 QStringLiteral("922,337,203,685,478"));
     }
 
     void paymentTypes()

@@ -193,6 +193,27 @@ private slots:
         QCOMPARE(sheet.Log.Find(QStringLiteral("거래명세표"), 1).value(0).Font.Color, Orange);
     }
 
+    // Amounts printed to four decimals: a unit price of twelve whole digits keeps its last decimal, and
+    // the whole-won figures round its half away from zero.
+    void twelveDigitFiguresPrintedExactly()
+    {
+        AmountFPDigit = 4;
+        TStatementDocument document = Printed::Statement(1);
+        document.Lines[0].Quantity = Currency(1);
+        document.Lines[0].UnitPrice = Currency::fromRaw(4'567'890'123'456'789);
+        document.Lines[0].SupplyPrice = Currency::fromRaw(4'567'890'123'456'789);
+        document.Lines[0].Tax = Currency::fromRaw(456'789'012'345'679);
+        document.CurrentBalance = Currency::fromRaw(4'999'999'999'945'000);
+        // Columns wide enough for twenty characters.
+        TStatementSettings settings;
+        settings.ItemLeft = {1.0, 2.0, 3.0, 4.0, 6.0, 11.0, 15.0, 19.9, 30.0};
+        const TSheet sheet(document, settings);
+        QCOMPARE(sheet.Boxes(QStringLiteral("456,789,012,345.6789 "), 1).size(), 2);
+        // The supply on its line and in the totals, on both copies.
+        QCOMPARE(sheet.Boxes(QStringLiteral("456,789,012,346 "), 1).size(), 4);
+        QCOMPARE(sheet.Boxes(QStringLiteral("499,999,999,995 "), 1).size(), 2);
+    }
+
     void longSellerNameWraps()
     {
         TStatementDocument document = Printed::Statement(0);

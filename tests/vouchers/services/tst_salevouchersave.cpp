@@ -644,21 +644,7 @@ private slots:
     void storedTotalsExactBackBelowTheLimit()
     {
         constexpr qint64 Opening = 999'999'999'980'003; // 99,999,999,998.0003
-        TdmBLL().UpsertReceivePay(-1, QStringLiteral("2024-01-01"), m_customer, Currency::fromRaw(Opening),
-                                  {}, {}, {});
-        std::vector<int> sales;
-        for (int day = 1; day <= 5; ++day) {
-            TVoucher v = Voucher(QStringLiteral("2024-02-%1").arg(day, 2, 10, QLatin1Char('0')));
-            v.header.TaxType = 2; // the price holds the tax: a total of 99,999,999,999
-            TSaleLine line = NewLine(m_item, 1, QStringLiteral("매출"), 1, 0);
-            line.UnitPrice = C(99'999'999'999);
-            LineAmounts(line.Quantity, line.UnitPrice, v.header.TaxType, v.header.TaxRate, line.SupplyPrice,
-                        line.Tax);
-            v.lines.Append(line);
-            v.Totals();
-            v.Save();
-            sales.push_back(v.header.Id);
-        }
+        const std::vector<int> sales = SalesPastTheRealLimit(m_customer, QStringLiteral("가나상사"), m_item);
         const auto stored = [this] {
             return Currency::fromVariant(
                 Value(QStringLiteral("select totalcredit from busipart where pkid=%1").arg(m_customer)));

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "ItemVoucherFixtures.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "TestValues.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Fixture;
 
@@ -337,6 +339,47 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.front().text,
                  QStringLiteral("전표(전표번호: %1)를 찾을 수 없습니다.").arg(sale));
+    }
+
+    // Amounts shown to four decimals: a balance of twelve whole digits is the kept total to its last
+    // decimal, in both windows.
+    void twelveDigitBalancesShownExactly()
+    {
+        TScriptedResponder responder;
+        const auto wholeWon = qScopeGuard([] { AmountFPDigit = 0; });
+        AmountFPDigit = 4;
+        const int customer = AddPartner(QStringLiteral("C900"), QStringLiteral("큰손상사"));
+        const int supplier =
+            AddPartner(QStringLiteral("S900"), QStringLiteral("큰손물산"), QStringLiteral("매입처"));
+        const int item = AddItem(QStringLiteral("I900"), QStringLiteral("큰손품목"));
+        const std::vector<int> sales = SalesPastTheRealLimit(customer, QStringLiteral("큰손상사"), item);
+        QVERIFY(TdmBLL().DeleteVoucher(sales[2], 10));
+        QCOMPARE(TdmBLL().PartnerReceivable(customer).toString(), QStringLiteral("499999999994.0003"));
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled, debtc, debtd) values (-1, '2024-01-01', %1, 0, 0, 0, "
+                                 "456789012345.6789)")
+                      .arg(supplier));
+        QCOMPARE(TdmBLL().PartnerDebt(supplier).toString(), QStringLiteral("456789012345.6789"));
+
+        const auto pickByKeys = [this](TfrmReceivePayEditor *window) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+            PressKeys({QStringLiteral("{Tab}"), QStringLiteral("큰손"), QStringLiteral("{F12}")});
+        };
+        TfrmReceiveEditor *receipt = NewWindow<TfrmReceiveEditor>(30);
+        QVERIFY(receipt);
+        pickByKeys(receipt);
+        QCOMPARE(receipt->eCustomer->Id(), customer);
+        QCOMPARE(LabelText(*receipt, "lblCustomerInfoTotalCredit"), QStringLiteral("499,999,999,994.0003"));
+        CloseQuietly(receipt);
+
+        TfrmPayEditor *payment = NewWindow<TfrmPayEditor>(40);
+        QVERIFY(payment);
+        pickByKeys(payment);
+        QCOMPARE(payment->eSupplier->Id(), supplier);
+        QCOMPARE(LabelText(*payment, "lblSupplierInfoTotalCredit"), QStringLiteral("456,789,012,345.6789"));
+        QVERIFY(responder.Asked.isEmpty());
     }
 };
 
