@@ -154,13 +154,19 @@ CREATE TABLE partnertotal (
 ) WITHOUT ROWID;
 -- The partner's stored totals (busipart) are written from its kept ones, whoever writes its rows: a sum of
 -- the REAL amounts would drift by 1/10000 once it passed 549,755,813,888 and stay off after it came back.
+-- The count becomes a decimal value once, its whole part and its fraction apart (/ and % keep its sign): made
+-- a double first, a count past 2^53 was rounded twice (KeptTables::StoredTotalSql says it the same way).
 CREATE TRIGGER tr_partnertotal_insert AFTER INSERT ON partnertotal
 BEGIN
-  UPDATE busipart SET totalcredit = new.credit / 10000.0, totaldebt = new.debt / 10000.0 WHERE pkid = new.busipartid;
+  UPDATE busipart SET totalcredit = (new.credit / 10000) + (new.credit % 10000) / 10000.0,
+                      totaldebt = (new.debt / 10000) + (new.debt % 10000) / 10000.0
+    WHERE pkid = new.busipartid;
 END;
 CREATE TRIGGER tr_partnertotal_update AFTER UPDATE ON partnertotal
 BEGIN
-  UPDATE busipart SET totalcredit = new.credit / 10000.0, totaldebt = new.debt / 10000.0 WHERE pkid = new.busipartid;
+  UPDATE busipart SET totalcredit = (new.credit / 10000) + (new.credit % 10000) / 10000.0,
+                      totaldebt = (new.debt / 10000) + (new.debt % 10000) / 10000.0
+    WHERE pkid = new.busipartid;
 END;
 CREATE TABLE salesmanmonth (
   inchargeid  INTEGER NOT NULL,

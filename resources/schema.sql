@@ -1,4 +1,4 @@
--- Quillbrook company database template (schema level 4.0.14.146): the rows' tables. The kept totals
+-- Quillbrook company database template (schema level 4.0.14.147): the rows' tables. The kept totals
 -- derived from them (tables and triggers) are in kept-totals.sql, which the template build runs after this.
 --
 -- Conventions:
@@ -689,7 +689,7 @@ CREATE INDEX ix_stockvalue_transactid ON stockvalue (transactid);
 -- Template rows
 -- ---------------------------------------------------------------------------
 
-INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.146', '');
+INSERT INTO "ver" (dbversion, dbkey) VALUES ('4.0.14.147', '');
 
 INSERT INTO trstype (trstype, trstypename) VALUES
   (10,  '상품판매(매출)'),

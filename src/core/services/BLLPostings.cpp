@@ -3,6 +3,7 @@
 
 #include "data/Dbacc.h"
 #include "services/Common.h"
+#include "services/KeptTables.h"
 #include "services/ReportTable.h"
 #include "services/SaveChecks.h"
 
@@ -125,11 +126,13 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
         return;
     const Currency credit = PartnerBalance(TPartnerBalance::Receivable, busiPartId);
     const Currency debt = PartnerBalance(TPartnerBalance::Payable, busiPartId);
+    // Turned into REAL as the triggers on the kept totals turn them.
     TSQLStatement st;
-    st.AddLine(
-        QStringLiteral("UPDATE BusiPart SET TotalCredit=:credit:, TotalDebt=:debt: WHERE PKId = :id:"));
-    st.SetFloat(QStringLiteral(":credit:"), credit);
-    st.SetFloat(QStringLiteral(":debt:"), debt);
+    st.AddLine(QStringLiteral("UPDATE BusiPart SET TotalCredit=%1, TotalDebt=%2 WHERE PKId = :id:")
+                   .arg(KeptTables::StoredTotalSql(QStringLiteral(":credit:")),
+                        KeptTables::StoredTotalSql(QStringLiteral(":debt:"))));
+    st.SetInt64(QStringLiteral(":credit:"), credit.raw());
+    st.SetInt64(QStringLiteral(":debt:"), debt.raw());
     st.SetInt64(QStringLiteral(":id:"), busiPartId);
     m_dal.ExecSQL(st.GetText());
 }

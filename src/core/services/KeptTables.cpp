@@ -52,12 +52,6 @@ QString PartnerRowsSum(const char *plus, const char *minus)
              FigureSumSql(QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(minus))));
 }
 
-// The partners' stored totals as their kept totals give them (the triggers on partnertotal write them so).
-const QString StoredFromKept = QStringLiteral(
-    "update busipart set totalcredit = coalesce((select credit from partnertotal p where p.busipartid = "
-    "busipart.pkid), 0) / 10000.0, totaldebt = coalesce((select debt from partnertotal p where p.busipartid "
-    "= busipart.pkid), 0) / 10000.0");
-
 // Takes the tables (with their indexes and triggers) out of the schema without reading a page of them.
 // Their pages are left to nobody until the file is vacuumed.
 void Unlink(const QStringList &tables)
@@ -402,10 +396,11 @@ QStringList PartnerDifferences()
                         .arg(PartnerRowsSum("receivablec", "receivabled"), PartnerRowsSum("debtd", "debtc")));
     while (NextRow(*q)) {
         for (const int column : {1, 2}) {
-            // Stored as REAL, as the triggers store it: beyond 549,755,813,888 that misses 1/10000.
-            const Currency kept = Currency::fromVariant(q->value(column));
-            const Currency rows = Currency::fromVariant(FigureSumValue(q->value(column + 2)).toDouble());
-            if (kept != rows) {
+            // Stored as the triggers store it, the REAL nearest the rows' exact sum: beyond 549,755,813,888
+            // that may miss 1/10000, but never by more.
+            const double stored = q->value(column).isNull() ? 0.0 : q->value(column).toDouble();
+            const Currency rows = FigureSumValue(q->value(column + 2));
+            if (stored != KeptTables::StoredTotal(rows)) {
                 differences << QStringLiteral("busipart %1 %2: kept %3, from the rows %4")
                                    .arg(q->value(0).toString(),
                                         column == 1 ? QStringLiteral("totalcredit")
@@ -738,6 +733,27 @@ QStringList Statements()
     return statements;
 }
 
+QString StoredTotalSql(const QString &count)
+{
+    // SQLite's / and % truncate toward zero: the whole part and the fraction keep the count's sign.
+    return QStringLiteral("((%1) / 10000 + ((%1) % 10000) / 10000.0)").arg(count);
+}
+
+double StoredTotal(Currency total)
+{
+    return double(total.raw() / 10000) + double(total.raw() % 10000) / 10000.0;
+}
+
+QString StoredPartnerTotalsSql(const QString &schema)
+{
+    const QString in = schema.isEmpty() ? QString() : schema + QLatin1Char('.');
+    // An aggregate gives one row also for a partner without a kept total: 0 then.
+    return QStringLiteral("update %1busipart set (totalcredit, totaldebt) = (select %2, %3 from "
+                          "%1partnertotal p where p.busipartid = busipart.pkid)")
+        .arg(in, StoredTotalSql(QStringLiteral("coalesce(sum(p.credit), 0)")),
+             StoredTotalSql(QStringLiteral("coalesce(sum(p.debt), 0)")));
+}
+
 QStringList Tables()
 {
     return Names(QStringLiteral("TABLE"));
@@ -839,7 +855,7 @@ void Rebuild(const QStringList &unreadable, TProgressSink *progress)
         ExecQuery(sql);
     MonthTotals::Rebuild([&](int, int tables) { bar.Begin(bar.MonthRows / tables); });
     // Those of partners without rows too, whom no kept total names.
-    ExecQuery(StoredFromKept);
+    ExecQuery(StoredPartnerTotalsSql());
     bar.Begin(bar.Movements, false);
     TStockRun::RebuildAll([&](int done, int items) { bar.Within(done, items); });
     transaction.Commit();

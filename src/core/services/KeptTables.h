@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Currency.h"
 #include "base/Progress.h"
 
 #include <QString>
@@ -35,6 +36,18 @@ QString MissingText(const QStringList &objects);
 // makes again, so that a trigger taken away while the books are open does not leave a total behind. Reads
 // the schema only when it changed since the last look (one pragma otherwise).
 void CheckNothingMissing();
+
+// A partner's stored total (a REAL column of busipart) from its kept total, an SQL expression of a whole
+// count of 1/10000: the count becomes a decimal value once, its whole part and its fraction apart, which is
+// the double nearest the total. Made a double first and then divided, a count past 2^53 (900,719,925,474)
+// was rounded twice, 2/10000 off. The triggers on partnertotal say it the same way.
+QString StoredTotalSql(const QString &count);
+// The same value as the stored column holds it.
+double StoredTotal(Currency total);
+// The statement that writes every partner's stored totals from its kept totals (partnertotal), 0 for a
+// partner without rows, in the books of the schema ("main" on a wizard's connection; none: the shared
+// connection's).
+QString StoredPartnerTotalsSql(const QString &schema = QString());
 
 // Drops every kept table and trigger, makes them again from the script and computes every kept total from
 // the rows, in one transaction (the caller's, when it holds one). The tables named in `unreadable` are

@@ -195,6 +195,13 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_delete")),
              Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_update")),
          }},
+        // The stored totals written from the kept ones with their count turned into a decimal value once:
+        // the rebuild at the end makes the triggers again and writes every partner's stored totals anew.
+        {QStringLiteral("4.0.14.147"),
+         {
+             Sql(QStringLiteral("drop trigger if exists tr_partnertotal_insert")),
+             Sql(QStringLiteral("drop trigger if exists tr_partnertotal_update")),
+         }},
     };
     return steps;
 }

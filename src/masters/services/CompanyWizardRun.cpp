@@ -4,6 +4,7 @@
 #include "masters/services/WizardLog.h"
 
 #include "services/CompanyDatabase.h"
+#include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
 
 #include <QDir>
@@ -95,13 +96,8 @@ void SetCompanyName(TCompanyDataFile &db, const QString &name, const QString &ke
 
 void RecountPartnerTotals(TCompanyDataFile &db)
 {
-    // Rounded as the receivepay triggers keep them, so that a sum of many rows stores no binary tail.
-    db.Exec(QStringLiteral(
-        "update main.busipart set "
-        "totalcredit = round(coalesce((select sum(r.receivablec - r.receivabled) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0), 4), "
-        "totaldebt = round(coalesce((select sum(r.debtd - r.debtc) from main.receivepay r "
-        "where r.busipartid = busipart.pkid), 0), 4)"));
+    // Not a sum of the REAL rows: past 549,755,813,888 it drifts from what the rows say.
+    db.Exec(KeptTables::StoredPartnerTotalsSql(QStringLiteral("main")));
 }
 
 int ImportMasterTable(TCompanyDataFile &target, const QString &caption, const QString &sourceTable,

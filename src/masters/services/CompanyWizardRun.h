@@ -46,7 +46,8 @@ struct TCompanyWizardResult
 // is replaced by the next run. The open company is given up first (ReleaseOpenCompany).
 TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizardLog &log);
 
-// The partners' stored totals (TotalCredit, TotalDebt) as the rows of the database's receivepay give them.
+// The partners' stored totals (TotalCredit, TotalDebt) written from the kept totals of the database
+// (partnertotal), which its receivepay rows give exactly.
 void RecountPartnerTotals(TCompanyDataFile &db);
 
 // Replaces the rows of a table of the new company (main) by those of the attached company "imp",

@@ -128,7 +128,7 @@ private slots:
     void templateRows()
     {
         TTestCompany company;
-        QCOMPARE(QueryString(QStringLiteral("select dbversion from [ver]")), QStringLiteral("4.0.14.146"));
+        QCOMPARE(QueryString(QStringLiteral("select dbversion from [ver]")), QStringLiteral("4.0.14.147"));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from saletype")), 6);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from purchasetype")), 6);

@@ -24,7 +24,7 @@ using Fixture::Rows;
 
 namespace {
 
-const QString CurrentLevel = QStringLiteral("4.0.14.146");
+const QString CurrentLevel = QStringLiteral("4.0.14.147");
 const QString UpgradeCaption = QStringLiteral("데이터베이스 업데이트");
 const QString UpgradeMessage = QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    ");
 
@@ -100,6 +100,19 @@ const QStringList PartnerTotalsTriggersTo145 = {
         "new.busipartid;\nEND"),
 };
 
+// The triggers of level 4.0.14.146 that wrote a partner's stored totals from its kept ones, the whole count
+// of 1/10000 turned into a double before it was divided.
+const QStringList PartnerTotalTriggersAt146 = {
+    QStringLiteral(
+        "CREATE TRIGGER tr_partnertotal_insert AFTER INSERT ON partnertotal\nBEGIN\n  UPDATE busipart "
+        "SET totalcredit = new.credit / 10000.0, totaldebt = new.debt / 10000.0 WHERE pkid = "
+        "new.busipartid;\nEND"),
+    QStringLiteral(
+        "CREATE TRIGGER tr_partnertotal_update AFTER UPDATE ON partnertotal\nBEGIN\n  UPDATE busipart "
+        "SET totalcredit = new.credit / 10000.0, totaldebt = new.debt / 10000.0 WHERE pkid = "
+        "new.busipartid;\nEND"),
+};
+
 // The month totals of levels 4.0.14.141 and 4.0.14.142 (those of the receivable rows had no partners then;
 // the upgrade makes them again, so they are left out).
 const QString MonthTotalsAt141 = QStringLiteral(
@@ -110,6 +123,15 @@ const QString MonthTotalsAt141 = QStringLiteral(
 // script at the end of every upgrade), frozen here.
 QStringList KeptTotalsAt(const QString &level)
 {
+    if (level == QLatin1String("4.0.14.146")) {
+        QStringList shape{QStringLiteral("CREATE INDEX ix_inventorytrack_receipts ON inventorytrack (itemid, "
+                                         "skey) WHERE inouttype = 1")};
+        for (const QString &sql : KeptTables::Statements()) {
+            if (!sql.startsWith(QLatin1String("CREATE TRIGGER tr_partnertotal_")))
+                shape << sql;
+        }
+        return shape + PartnerTotalTriggersAt146;
+    }
     if (level == QLatin1String("4.0.14.144") || level == QLatin1String("4.0.14.145")) {
         // Today's, with the partners' stored totals kept by triggers on their rows; at 4.0.14.144 without
         // their totals over every month.
@@ -485,10 +507,11 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2),
-                                     StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
-                                     StatusesOf(5), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
+        QCOMPARE(
+            spy.Statuses(),
+            (QList<QStringList>{StatusesOf(11), StatusesOf(5), StatusesOf(1), StatusesOf(2), StatusesOf(2),
+                                StatusesOf(1), StatusesOf(1), StatusesOf(3), StatusesOf(5), StatusesOf(1),
+                                StatusesOf(1), StatusesOf(3), StatusesOf(3)}));
         for (const auto &shown : std::as_const(spy.Shown)) {
             QCOMPARE(shown.caption, UpgradeCaption);
             QCOMPARE(shown.message, UpgradeMessage);
@@ -526,9 +549,9 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Statuses(),
-                 (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1), StatusesOf(3),
-                                     StatusesOf(5), StatusesOf(1), StatusesOf(1), StatusesOf(4)}));
+        QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(2), StatusesOf(1), StatusesOf(1),
+                                                     StatusesOf(3), StatusesOf(5), StatusesOf(1),
+                                                     StatusesOf(1), StatusesOf(3), StatusesOf(3)}));
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(IsKey(StoredKey()));
         for (const char *field : {"F4107", "F20202", "F970101", "F970102", "F970103", "F20203"})
@@ -566,7 +589,7 @@ private slots:
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
         QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1),
-                                                     StatusesOf(1), StatusesOf(4)}));
+                                                     StatusesOf(1), StatusesOf(3), StatusesOf(3)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(schemaOf(QStringLiteral("stockrun")) + schemaOf(QStringLiteral("stockblock")) +
                      schemaOf(QStringLiteral("stockrundirty")),
@@ -605,10 +628,10 @@ private slots:
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
         QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1),
-                                                     StatusesOf(1), StatusesOf(4)}));
+                                                     StatusesOf(1), StatusesOf(3), StatusesOf(3)}));
         const QList<int> &values = spy.Shown.last().values;
-        const int from = 3 * TJobProgress::Steps;
-        const int to = 4 * TJobProgress::Steps;
+        const int from = 2 * TJobProgress::Steps;
+        const int to = 3 * TJobProgress::Steps;
         const auto within =
             std::count_if(values.cbegin(), values.cend(), [&](int v) { return v > from && v < to; });
         // Ten parts give at most ten positions; the statements' steps give the rest.
@@ -631,9 +654,9 @@ private slots:
         TScriptedResponder responder;
         TDrawnBars drawn;
         QVERIFY(UpgradeSchema(company.Folder()));
-        // The last step's window: three triggers dropped, then the rebuild.
-        const int from = 3 * TJobProgress::Steps;
-        const int to = 4 * TJobProgress::Steps;
+        // The last step's window: two triggers dropped, then the rebuild.
+        const int from = 2 * TJobProgress::Steps;
+        const int to = 3 * TJobProgress::Steps;
         const QList<int> drawnValues = drawn.Inside(to);
         QVERIFY(std::is_sorted(drawnValues.cbegin(), drawnValues.cend()));
         QList<int> within;
@@ -714,7 +737,7 @@ private slots:
         TProgressSpy spy;
         QVERIFY(UpgradeSchema(company.Folder()));
         QCOMPARE(spy.Statuses(), (QList<QStringList>{StatusesOf(3), StatusesOf(5), StatusesOf(1),
-                                                     StatusesOf(1), StatusesOf(4)}));
+                                                     StatusesOf(1), StatusesOf(3), StatusesOf(3)}));
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(objects), template_);
         QCOMPARE(Rows(QStringLiteral("select month, rc, rd, dc, dd from receivepaymonth")),
@@ -740,7 +763,7 @@ private slots:
     void everyLevelReachesTheTemplate_data()
     {
         QTest::addColumn<QString>("level");
-        for (const int level : {135, 136, 137, 138, 139, 140, 141, 142, 144, 145})
+        for (const int level : {135, 136, 137, 138, 139, 140, 141, 142, 144, 145, 146})
             QTest::newRow(qPrintable(QStringLiteral("4.0.14.%1").arg(level)))
                 << QStringLiteral("4.0.14.%1").arg(level);
     }
@@ -847,6 +870,47 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
     }
 
+    // The stored totals the triggers of 4.0.14.146 wrote past 900,719,925,474, 2/10000 off, are written
+    // again from the kept totals, and from then on every row keeps them within 1/10000.
+    void fromLevel_4_0_14_146WritesStoredTotalsAgain()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.146")));
+        QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias) values (7, 'A'), (8, 'B')")));
+        QVERIFY(Exec(QStringLiteral(
+            "insert into receivepay (transactid, transactdate, busipartid, receivablec, receivabled, debtd, "
+            "debtc) values (3, '2024-01-02', 7, 499999999999.9999, 0, 0, 473516505130.2696), (4, "
+            "'2024-01-03', 7, 473516505130.2696, 0, 0, 499999999999.9999)")));
+        const auto stored = [] {
+            QStringList totals;
+            const auto q =
+                OpenDataSet(QStringLiteral("select totalcredit, totaldebt from busipart order by pkid"));
+            while (NextRow(*q))
+                totals << Currency::fromVariant(q->value(0)).toString() + QLatin1Char('|') +
+                              Currency::fromVariant(q->value(1)).toString();
+            return totals;
+        };
+        QCOMPARE(stored(), (QStringList{QStringLiteral("973516505130.2697|-973516505130.2697"),
+                                        QStringLiteral("0|0")}));
+        QCOMPARE(KeptTables::Verify().filter(QStringLiteral("busipart 7 total")).size(), 2);
+
+        TScriptedResponder responder;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(Rows(QStringLiteral("select credit, debt from partnertotal where busipartid = 7")),
+                 QStringList{QStringLiteral("9735165051302695|-9735165051302695")});
+        QCOMPARE(stored(), (QStringList{QStringLiteral("973516505130.2695|-973516505130.2695"),
+                                        QStringLiteral("0|0")}));
+        QVERIFY(KeptTables::Verify().isEmpty());
+        QVERIFY(Exec(
+            QStringLiteral("update receivepay set receivablec = 499999999999.9985 where transactid = 3")));
+        QVERIFY(Exec(QStringLiteral("update receivepay set debtc = 499999999999.9985 where transactid = 4")));
+        QCOMPARE(stored(), (QStringList{QStringLiteral("973516505130.2681|-973516505130.2681"),
+                                        QStringLiteral("0|0")}));
+        QVERIFY(KeptTables::Verify().isEmpty());
+    }
+
     void openingKeyTakesItsDate_data()
     {
         QTest::addColumn<int>("transactid");
@@ -915,7 +979,7 @@ private slots:
         QVERIFY(UpgradeSchema(company.Folder()));
 
         QCOMPARE(responder.Asked.size(), 0);
-        QCOMPARE(spy.Shown.size(), 12);
+        QCOMPARE(spy.Shown.size(), 13);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(Rows(QStringLiteral("select inouttype, stockvaluestate from inventorytrack")),
                  QStringList{QStringLiteral("%1|0").arg(inouttype)});
@@ -1007,7 +1071,7 @@ private slots:
                               "begin select raise(abort, 'prices are frozen'); end")
             << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 9;
+            << QStringLiteral("650") << false << 1 << 10;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -1020,7 +1084,7 @@ private slots:
             << QStringLiteral("4.0.12.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 7;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 8;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -1031,7 +1095,7 @@ private slots:
                               "begin select raise(abort, 'opening keys are locked'); end")
             << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
             << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 7;
+            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 8;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
@@ -1040,7 +1104,7 @@ private slots:
                               "begin select raise(abort, 'directions are fixed'); end")
             << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
             << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 12;
+            << QStringLiteral("0") << false << 1 << 13;
     }
     void failingStepIsRolledBack()
     {

@@ -527,7 +527,7 @@ private slots:
             << "no userinfo" << QStringLiteral("사업장 데이터베이스가 아닙니다.");
         QTest::newRow("a newer level") << "newer"
                                        << QStringLiteral("이 사업장 데이터베이스는 4.0.15.0 버전으로, 이 "
-                                                         "프로그램이 다룰 수 있는 4.0.14.146 버전보다");
+                                                         "프로그램이 다룰 수 있는 4.0.14.147 버전보다");
         // Books that cannot be written cannot be upgraded either.
         QTest::newRow("an older level, read-only")
             << "older, read-only"

@@ -245,6 +245,8 @@ private slots:
     void newBooksHaveAKeyOfTheirOwn();
     void twelveDigitBalancesCarryExactly_data();
     void twelveDigitBalancesCarryExactly();
+    void storedTotalsAreTheKeptTotalsAfterTheClosing_data();
+    void storedTotalsAreTheKeptTotalsAfterTheClosing();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -844,6 +846,82 @@ void TestPeriodCloseRun::twelveDigitBalancesCarryExactly()
     QCOMPARE(found, expected);
     QCOMPARE(payable ? TdmBLL().PartnerDebt(partners.first()) : TdmBLL().PartnerReceivable(partners.first()),
              Currency::fromRaw(expected.first()));
+}
+
+void TestPeriodCloseRun::storedTotalsAreTheKeptTotalsAfterTheClosing_data()
+{
+    QTest::addColumn<bool>("payable");
+    QTest::addColumn<QList<qint64>>("rows"); // in whole 1/10000: before the closing date, then two after
+    QTest::addColumn<qint64>("total");
+    // Summed as REAL these come out 1/10000 off below the limit, and 2/10000 off past it.
+    const QList<qint64> below{4'084'507'417'234'197, 0, -235'642'995'315'936};
+    const QList<qint64> past{4'140'490'045'812'133, 3'551'715'464'266'096, -1'853'398'265'291'822};
+    for (const bool payable : {false, true}) {
+        const char *side = payable ? "payable" : "receivable";
+        QTest::newRow(qPrintable(QStringLiteral("%1 below the limit").arg(QLatin1String(side))))
+            << payable << below << qint64(3'848'864'421'918'261);
+        QTest::newRow(qPrintable(QStringLiteral("%1 past the limit").arg(QLatin1String(side))))
+            << payable << past << qint64(5'838'807'244'786'407);
+    }
+}
+
+// The partners' stored totals in the new books are their kept totals, whatever the REAL rows add up to:
+// to the last 1/10000 below 549,755,813,888, within 1/10000 past it.
+void TestPeriodCloseRun::storedTotalsAreTheKeptTotalsAfterTheClosing()
+{
+    QFETCH(bool, payable);
+    QFETCH(QList<qint64>, rows);
+    QFETCH(qint64, total);
+    AmountFraction = 2; // decimals kept as entered
+    AmountFPDigit = 3;
+    TTestCompany company;
+    const int partner = Fixture::AddPartner(QStringLiteral("B1"), QStringLiteral("거래처1"),
+                                            payable ? QStringLiteral("매입처") : QStringLiteral("매출처"));
+    const auto addRow = [&](int transactId, const QString &date, qint64 raw) {
+        const Currency amount = Currency::fromRaw(raw < 0 ? -raw : raw);
+        const bool decrease = raw < 0;
+        if (payable)
+            Fixture::AddReceivePay(transactId, date, partner, {}, {}, decrease ? Currency() : amount,
+                                   decrease ? amount : Currency());
+        else
+            Fixture::AddReceivePay(transactId, date, partner, decrease ? Currency() : amount,
+                                   decrease ? amount : Currency());
+    };
+    addRow(-1, QStringLiteral("2024-01-15"), rows[0]);
+    const QStringList laterDates{QStringLiteral("2024-04-02"), QStringLiteral("2024-04-05")};
+    for (int i = 1; i < rows.size(); ++i) {
+        if (rows[i] == 0)
+            continue;
+        const QString &date = laterDates[i - 1];
+        addRow(Fixture::AddVoucher(payable ? 20 : 10, date, partner, Currency::fromRaw(rows[i])), date,
+               rows[i]);
+    }
+
+    CloseAndReopen(company, true);
+    if (QTest::currentTestFailed())
+        return;
+    const auto value = [](const QString &sql) {
+        const auto q = OpenDataSet(sql);
+        return NextRow(*q) ? q->value(0) : QVariant();
+    };
+    QCOMPARE(
+        QueryInteger(QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner)),
+        int(rows.size() - rows.count(0)));
+    const QString side = payable ? QStringLiteral("debt") : QStringLiteral("credit");
+    const qint64 kept =
+        value(QStringLiteral("select %1 from partnertotal where busipartid = %2").arg(side).arg(partner))
+            .toLongLong();
+    QCOMPARE(kept, total);
+    const qint64 stored =
+        Currency::fromVariant(
+            value(QStringLiteral("select total%1 from busipart where pkid = %2").arg(side).arg(partner)))
+            .raw();
+    constexpr qint64 Limit = 5'497'558'138'880'000; // 549,755,813,888: a REAL holds each 1/10000 below it
+    if (total < Limit)
+        QCOMPARE(stored, total);
+    else
+        QVERIFY2(qAbs(stored - total) <= 1,
+                 qPrintable(QStringLiteral("stored %1, kept %2").arg(stored).arg(total)));
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)

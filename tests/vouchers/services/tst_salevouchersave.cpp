@@ -668,6 +668,55 @@ private slots:
         QCOMPARE(KeptTables::Verify().filter(QStringLiteral("totalcredit")).size(), 1);
     }
 
+    void storedTotalsPastWhatADoubleCounts_data()
+    {
+        QTest::addColumn<bool>("payable");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("receivable") << false << 1;
+        QTest::newRow("receivable below zero") << false << -1;
+        QTest::newRow("payable") << true << 1;
+        QTest::newRow("payable below zero") << true << -1;
+    }
+    // Past 900,719,925,474 a whole count of 1/10000 no longer fits a double: the stored total, written by
+    // the rows' triggers alone, is still the kept total to within 1/10000 (a count turned into a double and
+    // then divided was 2/10000 off: 973,516,505,130.2695 stored as .2697).
+    void storedTotalsPastWhatADoubleCounts()
+    {
+        QFETCH(bool, payable);
+        QFETCH(int, sign);
+        const auto write = [&](int transactId, qint64 raw) {
+            const Currency amount = Currency::fromRaw(raw);
+            const Currency up = sign > 0 ? amount : Currency();
+            const Currency down = sign > 0 ? Currency() : amount;
+            if (payable)
+                TdmBLL().UpsertReceivePay(transactId, QStringLiteral("2024-03-05"), m_customer, {}, {}, down,
+                                          up);
+            else
+                TdmBLL().UpsertReceivePay(transactId, QStringLiteral("2024-03-05"), m_customer, up, down, {},
+                                          {});
+        };
+        const auto check = [&](qint64 total) {
+            const QString side = payable ? QStringLiteral("debt") : QStringLiteral("credit");
+            const qint64 kept = Value(QStringLiteral("select %1 from partnertotal where busipartid=%2")
+                                          .arg(side)
+                                          .arg(m_customer))
+                                    .toLongLong();
+            QCOMPARE(kept, sign * total);
+            const qint64 stored =
+                Money(QStringLiteral("select total%1 from busipart where pkid=%2").arg(side).arg(m_customer))
+                    .raw();
+            QVERIFY2(qAbs(stored - kept) <= 1,
+                     qPrintable(QStringLiteral("stored %1, kept %2").arg(stored).arg(kept)));
+        };
+        write(-1, 4'999'999'999'999'999);
+        write(9001, 4'735'165'051'302'696);
+        check(9'735'165'051'302'695);
+        if (QTest::currentTestFailed())
+            return;
+        write(-1, 4'999'999'999'999'985);
+        check(9'735'165'051'302'681);
+    }
+
     void deletingTheVoucherRemovesEveryRow()
     {
         TVoucher v = Voucher();
