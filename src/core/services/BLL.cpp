@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/Common.h"
 #include "services/FigureInput.h"
+#include "services/KeptTables.h"
 #include "services/StockRun.h"
 
 #include <QSqlRecord>
@@ -92,6 +93,15 @@ Currency AverageCostOf(const TStockAtDate &stock)
     return RoundFigureByOption(stock.Quantity.isZero() ? Currency() : stock.Value / stock.Quantity);
 }
 
+// The item's kept stock totals. A window's read makes one taken away again as the reports do (within a
+// transaction or a report's snapshot, their owner does).
+TStockAtDate ItemStock(const TdmBLL &bll, int itemId)
+{
+    TStockAtDate stock;
+    KeptTables::RunRepairing([&] { stock = bll.StockRun().Stock(itemId); });
+    return stock;
+}
+
 } // namespace
 
 bool TdmBLL::LoadBusiPart(TBusiPartRecord &r) const
@@ -128,21 +138,25 @@ bool TdmBLL::LoadBusiPart(TBusiPartRecord &r) const
 
 bool TdmBLL::LoadItem(TItemRecord &r) const
 {
-    const auto q = OpenById("SELECT * FROM Item WHERE PKId = :id:", r.PKId);
-    if (!q)
-        return false;
-    r.PKId = Integer(*q, "pkid");
-    r.Alias = Text(*q, "alias");
-    r.ItemName = Text(*q, "itemname");
-    r.ShortName = Text(*q, "shortname");
-    r.SubItemName = Text(*q, "subitemname");
-    r.PurchasePrice = Number(*q, "purchaseprice");
-    r.WholesalePrice = Number(*q, "wholesaleprice");
-    r.RetailPrice = Number(*q, "retailprice");
-    r.StockUnit = Text(*q, "stockunit");
-    r.InStock = Number(*q, "instock");
-    r.OptimalStock = Number(*q, "optimalstock");
-    const TStockAtDate stock = StockRun().Stock(r.PKId);
+    {
+        // Closed before the stock is read: a repair of the kept totals cannot drop a table while a
+        // statement of the connection reads.
+        const auto q = OpenById("SELECT * FROM Item WHERE PKId = :id:", r.PKId);
+        if (!q)
+            return false;
+        r.PKId = Integer(*q, "pkid");
+        r.Alias = Text(*q, "alias");
+        r.ItemName = Text(*q, "itemname");
+        r.ShortName = Text(*q, "shortname");
+        r.SubItemName = Text(*q, "subitemname");
+        r.PurchasePrice = Number(*q, "purchaseprice");
+        r.WholesalePrice = Number(*q, "wholesaleprice");
+        r.RetailPrice = Number(*q, "retailprice");
+        r.StockUnit = Text(*q, "stockunit");
+        r.InStock = Number(*q, "instock");
+        r.OptimalStock = Number(*q, "optimalstock");
+    }
+    const TStockAtDate stock = ItemStock(*this, r.PKId);
     r.OnHand = stock.Quantity.toDouble();
     r.AverageCost = AverageCostOf(stock);
     return true;
@@ -242,12 +256,12 @@ QString TdmBLL::BankbookUrl(int id) const
 
 double TdmBLL::ItemOnHand(int itemId) const
 {
-    return StockRun().Stock(itemId).Quantity.toDouble();
+    return ItemStock(*this, itemId).Quantity.toDouble();
 }
 
 Currency TdmBLL::ItemAverageCost(int itemId) const
 {
-    return AverageCostOf(StockRun().Stock(itemId));
+    return AverageCostOf(ItemStock(*this, itemId));
 }
 
 bool TdmBLL::LastPrice(int busiPartId, int itemId, QDate &date, Currency &price, QString &priceType) const

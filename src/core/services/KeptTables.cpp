@@ -703,6 +703,17 @@ QStringList MissingObjectsOrNone()
     }
 }
 
+// Whether a failure's text names one of the objects: books that cannot be written keep what is missing,
+// and a failure for another reason is told as it is.
+bool NamesAnyOf(const QString &failure, const QStringList &objects)
+{
+    return std::any_of(objects.cbegin(), objects.cend(), [&failure](const QString &object) {
+        return failure.contains(
+            QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(object)),
+                               QRegularExpression::CaseInsensitiveOption));
+    });
+}
+
 } // namespace
 
 namespace KeptTables {
@@ -881,12 +892,12 @@ void RunRepairing(const std::function<void()> &work)
         if (!RepairKeptTables(e.Message()))
             throw;
         told = RepairedMessage;
-    } catch (const EDatabaseError &) {
+    } catch (const EDatabaseError &failure) {
         // A kept table, index or trigger taken away past the program (an outside tool): made again.
         if (TTransaction::Active() || TReadTransaction::Active())
             throw;
         const QStringList missing = MissingObjectsOrNone();
-        if (missing.isEmpty())
+        if (missing.isEmpty() || (DbReadOnly() && !NamesAnyOf(failure.Message(), missing)))
             throw;
         if (DbReadOnly())
             throw EDatabaseError(MissingReadOnlyMessage(missing));

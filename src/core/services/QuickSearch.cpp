@@ -5,6 +5,7 @@
 #include "data/RawStatement.h"
 #include "services/Common.h"
 #include "services/FunctionOpeners.h"
+#include "services/KeptTables.h"
 #include "services/StockRun.h"
 
 #include <QStringBuilder>
@@ -265,11 +266,16 @@ THits PartnerHits(const QString &text, int after, int room)
 
 THits ItemHits(const QString &text, int after, int room)
 {
-    TStockRun stock;
-    return Hits(ItemStatement(text, {after, room + 1}), after, room,
-                [&stock](QString &html, const THitRow &row) {
-                    AppendItemHit(html, row, stock.StockThrough(row.Id(), QDate()));
-                });
+    THits hits;
+    // The stock shown comes from the kept stock totals: one taken away is made again as the reports do.
+    KeptTables::RunRepairing([&] {
+        TStockRun stock;
+        hits = Hits(ItemStatement(text, {after, room + 1}), after, room,
+                    [&stock](QString &html, const THitRow &row) {
+                        AppendItemHit(html, row, stock.StockThrough(row.Id(), QDate()));
+                    });
+    });
+    return hits;
 }
 
 int CountOf(const QString &sql)

@@ -41,8 +41,12 @@ QSqlQuery &StockRunSql::Prepare(std::unique_ptr<QSqlQuery> &slot, const QString 
 {
     slot = std::make_unique<QSqlQuery>(DbConnection());
     slot->setForwardOnly(true);
-    if (!slot->prepare(sql))
-        Fail(slot->lastError());
+    if (!slot->prepare(sql)) {
+        const QSqlError error = slot->lastError();
+        // Prepared again at the next use: a kept table taken away may have been made again meanwhile.
+        slot.reset();
+        Fail(error);
+    }
     return *slot;
 }
 

@@ -6,6 +6,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/ModallessDlg.h"
+#include "services/ReportSnapshot.h"
 #include "windows/DatePicker.h"
 #include "windows/FormRoutines.h"
 
@@ -167,10 +168,15 @@ bool TfrmInvAdjustEditor::LoadStockAdjustmentGrid()
         progress.Show(Caption, QStringLiteral("재고목록을 읽고 있습니다.\n잠시만 기다려 주십시오."));
         const TWaitCursor wait;
         try {
+            // The stock comes from the kept stock totals: one taken away is made again as the reports do.
             QString remark;
-            if (ReadStockAdjustmentRemark(date, remark))
+            bool stored = false;
+            BuildReportInSnapshot([&] {
+                stored = ReadStockAdjustmentRemark(date, remark);
+                rows = LoadStockAdjustmentRows(date, m_adjustedOnly);
+            });
+            if (stored)
                 Remark->setText(remark);
-            rows = LoadStockAdjustmentRows(date, m_adjustedOnly);
         } catch (const EDatabaseError &e) {
             progress.Close();
             TDialogs::MessageBox(

@@ -4,6 +4,7 @@
 #include "masters/services/Employees.h"
 #include "masters/services/Items.h"
 #include "masters/services/RecordSet.h"
+#include "services/KeptTables.h"
 #include "services/StockRun.h"
 
 #include <QAbstractItemModel>
@@ -43,15 +44,19 @@ void AddMasterListFields(TRecordSet &records, TMasterKind kind)
         // The stock read TdmBLL::ItemOnHand gives, of every item at once or of the one written; item.instock
         // is kept by nothing and would mislead.
         records.AddComputedField(QStringLiteral("OnHand"), TFieldKind::Float, [](const QList<qint64> &keys) {
-            TStockRun run;
             QHash<qint64, QVariant> onHand;
-            if (keys.size() == 1) {
-                onHand.insert(keys.first(), run.Stock(int(keys.first())).Quantity.toDouble());
-                return onHand;
-            }
-            const QHash<int, TStockAtDate> stock = run.Stock();
-            for (const qint64 key : keys)
-                onHand.insert(key, stock.value(int(key)).Quantity.toDouble());
+            // A kept stock table taken away is made again as the reports do.
+            KeptTables::RunRepairing([&] {
+                TStockRun run;
+                onHand.clear();
+                if (keys.size() == 1) {
+                    onHand.insert(keys.first(), run.Stock(int(keys.first())).Quantity.toDouble());
+                    return;
+                }
+                const QHash<int, TStockAtDate> stock = run.Stock();
+                for (const qint64 key : keys)
+                    onHand.insert(key, stock.value(int(key)).Quantity.toDouble());
+            });
             return onHand;
         });
         break;

@@ -488,11 +488,16 @@ QStringList TRecordSet::WriteColumns(const TFieldValues &values) const
 
 QList<QVariant> TRecordSet::ReadRow(qint64 key) const
 {
-    const auto query = OpenDataSet(
-        SqlWithId(SelectText() + QStringLiteral(" where %1.%2 = :id:").arg(m_table, KeyName), key));
-    if (!NextRow(*query))
-        throw EDatabaseError(QStringLiteral("저장한 자료를 데이터베이스에서 찾을 수 없습니다."));
-    QList<QList<QVariant>> rows{RowValues(*query, SelectedCount())};
+    QList<QList<QVariant>> rows;
+    {
+        // Closed before the computed values are read: their read may repair a kept table, which cannot
+        // be dropped while a statement of the connection reads.
+        const auto query = OpenDataSet(
+            SqlWithId(SelectText() + QStringLiteral(" where %1.%2 = :id:").arg(m_table, KeyName), key));
+        if (!NextRow(*query))
+            throw EDatabaseError(QStringLiteral("저장한 자료를 데이터베이스에서 찾을 수 없습니다."));
+        rows.append(RowValues(*query, SelectedCount()));
+    }
     AppendComputed(rows);
     return rows.first();
 }

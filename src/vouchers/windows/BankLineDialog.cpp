@@ -224,11 +224,36 @@ bool TfrmBankEditor::FieldKey(QWidget *field, QKeyEvent *event)
     return false;
 }
 
+bool TfrmBankEditor::AttachOwnAccount(QLineEdit *edit, int &id, const QString &caption)
+{
+    if (id > 0)
+        return true;
+    if (!edit->text().isEmpty()) {
+        TBankbookRecord account;
+        if (SelectBankbook(caption, QString(), AccountSearchText(edit->text()), false, account)) {
+            edit->setText(TdmBLL().BankbookTitle(account.PKId));
+            id = account.PKId;
+            return true;
+        }
+    }
+    // A line without its own account would move money that reaches no account.
+    TDialogs::ShowMessage(caption);
+    edit->setFocus();
+    return false;
+}
+
 bool TfrmBankEditor::CheckEntries()
 {
+    const int code = TypeCode();
+    if ((code == 212 || code == 214 || code == 215) &&
+        !AttachOwnAccount(eBankbookOut, m_outId, QStringLiteral("출금 계좌를 선택하세요.")))
+        return false;
+    if ((code == 211 || code == 213 || code == 215) &&
+        !AttachOwnAccount(eBankbookIn, m_inId, QStringLiteral("입금 계좌를 선택하세요.")))
+        return false;
     // A transfer to the account it leaves would keep the balance yet show the amount leaving on the
     // account's statement.
-    if (TypeCode() == 215 && m_outId > 0 && m_outId == m_inId) {
+    if (code == 215 && m_outId == m_inId) {
         TDialogs::ShowMessage(QStringLiteral("인출되는 계좌와 입금되는 계좌가 같습니다."));
         eBankbookIn->setFocus();
         return false;

@@ -45,6 +45,9 @@ private:
     void LookUpOutAccount();
     void FindOutAccount();
     void FindInAccount();
+    // At OK: an own-account field whose text is attached to no account is looked up as the withdrawal
+    // field's Enter does; false (the user told, the text kept) when no account is attached then.
+    bool AttachOwnAccount(QLineEdit *edit, int &id, const QString &caption);
 
     int m_outId = 0;
     int m_inId = 0;

@@ -1,6 +1,7 @@
 #include "CloseQuestion.h"
 #include "DateBoxKeys.h"
 #include "Fixtures.h"
+#include "KeptStockChecks.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
@@ -10,12 +11,16 @@
 #include "inventory/windows/InvAdjustEditor.h"
 #include "masters/windows/PriceGridModel.h"
 #include "print/CustomPreview2.h"
+#include "services/BLL.h"
+#include "services/CompanyDatabase.h"
 #include "services/FunctionOpeners.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/Permission.h"
 #include "windows/DatePicker.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -535,6 +540,103 @@ private slots:
         QVERIFY(grid->indexWidget(grid->currentIndex()));
         CloseAnswering(&editor, QStringLiteral("close box"), TDialogs::Yes);
         QCOMPARE(Headers(), QStringList{QStringLiteral("2024-03-05||볼트|350")});
+    }
+
+    // A kept stock table taken away past the program (an outside tool) while the books are open is made
+    // again by the editor's read, as the reports do: the editor opened from the list shows every item's
+    // stock, the user is told once what was made again, and the kept stock totals are a rebuild's.
+    void aMissingStockTableIsMadeAgainByTheRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const char *table : {"stockrun", "stockblock", "stockrundirty"})
+            QTest::newRow(table) << QString::fromLatin1(table);
+    }
+
+    void aMissingStockTableIsMadeAgainByTheRead()
+    {
+        QFETCH(QString, table);
+        TBooks books;
+        SaveOn(Day.addDays(-1), QStringLiteral("B1"), 4, 70, QString());
+        ExecQuery(QStringLiteral("drop table ") + table);
+        QVERIFY(KeptTables::MissingObjects().contains(table));
+        TScriptedResponder responder;
+        const QPointer<TfrmInvAdjust> list = OpenList();
+        QVERIFY(list);
+        QStringList shown;
+        bool opened = false;
+        WhenShown(
+            this,
+            [&shown](QDialog &dialog) {
+                QTableWidget *grid = Grid(dialog);
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    shown << RowText(grid, r);
+            },
+            &opened);
+        list->actNew->trigger();
+        QVERIFY(opened);
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("A1 볼트   10 0 50 10"), QStringLiteral("B1 너트 M8  4 0 70 4"),
+                              QStringLiteral("C1 와셔   0 0 0 0")}));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")) &&
+                     responder.Asked.first().text.contains(table),
+                 qPrintable(responder.AskedTexts()));
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        const QStringList unlike = KeptStockUnlikeARebuild();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+        list->close();
+        QTRY_VERIFY(!list);
+
+        // The item's facts the voucher windows and the pick lists show read the same totals.
+        ExecQuery(QStringLiteral("drop table ") + table);
+        TItemRecord nut;
+        nut.PKId = books.nut;
+        try {
+            QVERIFY(TdmBLL().LoadItem(nut));
+            QCOMPARE(TdmBLL().ItemOnHand(books.bolt), 10.0);
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        QCOMPARE(nut.OnHand, 4.0);
+        QCOMPARE(nut.AverageCost, Currency(70));
+        QCOMPARE(responder.Asked.size(), 2);
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        QVERIFY(KeptStockUnlikeARebuild().isEmpty());
+    }
+
+    // On books that cannot be written the read says that the totals cannot be made again, and nothing of
+    // a save, since nothing was being saved.
+    void aMissingStockTableOfReadOnlyBooks()
+    {
+        TBooks books;
+        ExecQuery(QStringLiteral("drop table stockrun"));
+        CloseDbConnection();
+        const QString file = books.company.DatabaseFile();
+        const QFile::Permissions writable = QFile::permissions(file);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(file, writable); });
+        TScriptedResponder responder;
+        Connect(books.company.Folder());
+        QVERIFY(DbReadOnly());
+        const qsizetype atOpen = responder.Asked.size();
+        TfrmInvAdjustEditor editor(Day);
+        QVERIFY(!editor.LoadStockAdjustmentGrid());
+        QCOMPARE(responder.Asked.size(), atOpen + 1);
+        const QString told = responder.Asked.last().text;
+        QVERIFY2(told.contains(QStringLiteral("stockrun")) &&
+                     told.contains(QStringLiteral("다시 만들 수 없")) &&
+                     !told.contains(QStringLiteral("저장하지 않았습니다")),
+                 qPrintable(told));
+        CloseWithoutQuestion(&editor);
+        // A read that fails for another reason is told as it is.
+        try {
+            KeptTables::RunRepairing(
+                [] { NextRow(*OpenDataSet(QStringLiteral("select nosuchcolumn from item"))); });
+            QFAIL("read a column that is not there");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("nosuchcolumn")), qPrintable(e.Message()));
+        }
+        CloseDbConnection();
     }
 
     void withoutTheRightTheListStaysShut()

@@ -9,6 +9,7 @@
 #include "data/Dbacc.h"
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
+#include "vouchers/services/ReceiptPaymentVoucher.h"
 #include "vouchers/services/VouchersOpeners.h"
 #include "vouchers/windows/BankLineDialog.h"
 #include "vouchers/windows/CardLineDialog.h"
@@ -114,6 +115,7 @@ class TestPaymentLineKeys : public QObject
     int m_customer = 0;
     int m_supplier = 0;
     int m_bank = 0;
+    int m_hanbit = 0;
     int m_card = 0;
 
     // A new receipt or payment voucher: the date typed, the partner picked by F12, on to the payment list,
@@ -134,16 +136,16 @@ class TestPaymentLineKeys : public QObject
         QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
     }
 
-    // A new receipt by keys: the date typed, 가나상사 picked by F12, on to the payment list.
-    TfrmVoucherEditor *NewReceipt()
+    // A new receipt (or payment) by keys: the date typed, the partner picked by F12, on to the payment list.
+    TfrmVoucherEditor *NewReceipt(int type = 30, const QString &partner = QStringLiteral("가나상사"))
     {
-        auto *window = NewVoucherWindow<TfrmVoucherEditor>(30);
+        auto *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         if (!window)
             return nullptr;
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window))
             return nullptr;
-        PressKeysThroughDialogs(this, {"20240412", "{Tab}", "가나상사", "!{F12}", "{Enter}", "{Enter}"},
+        PressKeysThroughDialogs(this, {"20240412", "{Tab}", partner, "!{F12}", "{Enter}", "{Enter}"},
                                 DialogScripts({{"{Enter}", "{Enter}"}}));
         return window;
     }
@@ -167,6 +169,7 @@ private slots:
         m_customer = AddPartner(QStringLiteral("C001"), QStringLiteral("가나상사"));
         m_supplier = AddPartner(QStringLiteral("S001"), QStringLiteral("가나물산"), QStringLiteral("매입처"));
         m_bank = AddBankbook(QStringLiteral("B1"), QStringLiteral("국민"), QStringLiteral("123-45"));
+        m_hanbit = AddBankbook(QStringLiteral("B2"), QStringLiteral("한빛"), QStringLiteral("777-01"));
         m_card = AddCreditCard(QStringLiteral("K1"), QStringLiteral("국민카드"), 2.5);
         RegisterVouchersOpeners();
     }
@@ -362,7 +365,7 @@ private slots:
             QStringList typed;
             const char *line;
         } kinds[] = {{"cash", {"{CtrlA}", "7,500"}, "201|7500|"},
-                     {"bank", {"농협 1-2", "{Tab}", "{Tab}", "50000"}, "213|50000|농협 1-2"},
+                     {"bank", {"농협 1-2", "{Tab}", "123-45", "{Tab}", "50000"}, "213|50000|농협 1-2"},
                      {"note", {"DR9", "{Tab}", "300000"}, "221|300000|DR9"},
                      {"card", {"{Tab}", "{Tab}", "{Tab}", "{Tab}", "{Tab}", "6000"}, "231|6000|6000"}};
         for (const auto &[kind, typed, line] : kinds) {
@@ -520,8 +523,8 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::newRow("cash") << "cash" << QStringList{"98,765,432,109.8765", "{Tab}", "{Enter}"}
                               << "98765432109";
-        QTest::newRow("bank") << "bank"
-                              << QStringList{"{Tab}", "{Tab}", "12345678901.9999", "{Tab}", "{Enter}"}
+        QTest::newRow("bank") << "bank" << QStringList{"{Tab}", "123-45", "{Tab}", "12345678901.9999",
+                                                       "{Tab}", "{Enter}"}
                               << "12345678901";
         QTest::newRow("note") << "note"
                               << QStringList{"N11", "{Tab}", "98765432109.8765", "{Tab}", "{Tab}", "{Enter}"}
@@ -553,6 +556,168 @@ private slots:
             QCOMPARE(row.Opposite.mid(40, 10), QStringLiteral("9999999999"));
             QCOMPARE(row.Opposite.mid(50, 5), QStringLiteral("99.99"));
         }
+    }
+
+    // A bank line is never kept without its own account. At "확인" an own account typed but not attached
+    // (the deposit field's Enter looks nothing up, nor does Tab, and digits typed at once after a pick join
+    // the account's title) is looked up as the withdrawal field's Enter does; with none attached then, the
+    // dialog says which account to choose and stays with what was typed, the focus on it. The saved line
+    // holds the account.
+    void aBankLineIsKeptWithItsOwnAccount_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("typed"); // in the dialog, on to "확인" and Enter on it
+        QTest::addColumn<QList<QStringList>>("dialogs");
+        QTest::addColumn<QString>("refused");    // what "확인" said; empty: the line was taken
+        QTest::addColumn<QString>("field");      // the own account's field
+        QTest::addColumn<QString>("kept");       // its text then
+        QTest::addColumn<QStringList>("mended"); // an account attached after all, and "확인" again
+        const QStringList pick = {"{Enter}", "{Enter}"};
+        const QStringList none = {"{Esc}"};
+        const QString deposit = QStringLiteral("입금 계좌를 선택하세요.");
+        const QString withdrawal = QStringLiteral("출금 계좌를 선택하세요.");
+        // A receipt's dialog starts at the paying party's account; its own follows.
+        QTest::newRow("receipt, a name of one account typed and Enter")
+            << 30 << QStringList{"{Tab}", "한빛", "{Enter}", "3000", "{Enter}", "{Enter}"}
+            << QList<QStringList>{} << QString() << "eBankbookIn" << QString() << QStringList{};
+        QTest::newRow("receipt, a name of no account typed and Enter")
+            << 30 << QStringList{"{Tab}", "하나", "{Enter}", "3000", "{Enter}", "!{Enter}"}
+            << QList<QStringList>{none} << deposit << "eBankbookIn"
+            << "하나" << QStringList{"{CtrlA}", "한빛", "{Enter}", "{Enter}", "{Enter}"};
+        QTest::newRow("receipt, the amount typed at once after the account's pick")
+            << 30 << QStringList{"{Tab}", "123", "!{F12}", "3000", "{Enter}", "{Enter}", "!{Enter}"}
+            << QList<QStringList>{pick, none} << deposit << "eBankbookIn"
+            << "국민, 123-453000" << QStringList{"{CtrlA}", "한빛", "{Enter}", "3000", "{Enter}", "{Enter}"};
+        // A payment's dialog starts at its own account.
+        QTest::newRow("payment, a name of one account typed and Tab")
+            << 40 << QStringList{"한빛", "{Tab}", "{Tab}", "3000", "{Tab}", "{Enter}"} << QList<QStringList>{}
+            << QString() << "eBankbookOut" << QString() << QStringList{};
+        QTest::newRow("payment, a name of no account typed and Tab")
+            << 40 << QStringList{"하나", "{Tab}", "{Tab}", "3000", "{Tab}", "!{Enter}"}
+            << QList<QStringList>{none} << withdrawal << "eBankbookOut"
+            << "하나" << QStringList{"{CtrlA}", "한빛", "{Enter}", "{Tab}", "{Tab}", "{Enter}"};
+        // The withdrawal field's Enter empties a name it finds no account for, as ever.
+        QTest::newRow("payment, a name of no account typed and Enter")
+            << 40 << QStringList{"하나", "!{Enter}", "{Tab}", "3000", "{Enter}", "{Enter}"}
+            << QList<QStringList>{none} << withdrawal << "eBankbookOut" << QString()
+            << QStringList{"한빛", "{Enter}", "{Tab}", "{Tab}", "{Enter}"};
+        QTest::newRow("payment, the amount typed at once after the account's pick")
+            << 40 << QStringList{"123", "!{F12}", "3000", "{Tab}", "{Tab}", "{Tab}", "!{Enter}"}
+            << QList<QStringList>{pick, none} << withdrawal << "eBankbookOut"
+            << "국민, 123-453000"
+            << QStringList{"{CtrlA}", "한빛", "{Enter}", "{Tab}", "3000", "{Tab}", "{Enter}"};
+    }
+
+    void aBankLineIsKeptWithItsOwnAccount()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, typed);
+        QFETCH(QList<QStringList>, dialogs);
+        QFETCH(QString, refused);
+        QFETCH(QString, field);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, mended);
+        TScriptedResponder responder;
+        const bool receipt = type == 30;
+        TfrmVoucherEditor *window =
+            NewReceipt(type, receipt ? QStringLiteral("가나상사") : QStringLiteral("가나물산"));
+        QVERIFY(window);
+        bool stayed = false;
+        QString focus;
+        QString shown;
+        WhenDialogOpens(this, [&](QDialog *dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            PressKeysThroughDialogs(this, typed, DialogScripts(dialogs));
+            stayed = dialog->isVisible();
+            if (stayed) {
+                QWidget *at = QApplication::focusWidget();
+                focus = at ? at->objectName() : QString();
+                shown = Control<QLineEdit>(*dialog, field)->text();
+                PressKeysThroughDialogs(this, mended, DialogScripts({}));
+            }
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        PressKeys({"{Ctrl2}"});
+        QCOMPARE(responder.AskedTexts(), refused);
+        QCOMPARE(stayed, !refused.isEmpty());
+        if (stayed) {
+            QCOMPARE(focus, field);
+            QCOMPARE(shown, kept);
+        }
+        QCOMPARE(window->ePayment->count(), 1);
+        SaveByKeys(window);
+        if (QTest::currentTestFailed())
+            return;
+        const QString partner = QString::number(receipt ? m_customer : m_supplier);
+        CheckStored({PaymentCheck(QStringLiteral("1|2024-04-12|%1|%2|3000.0000|%3|0|")
+                                      .arg(receipt ? 213 : 214)
+                                      .arg(partner)
+                                      .arg(m_hanbit))});
+        QCOMPARE(responder.AskedTexts(), refused);
+    }
+
+    // A line stored without its account (by an earlier version) still opens with its voucher, which saves
+    // as it is; the line itself, opened by Enter in the payment list, is taken again only with an account.
+    void aStoredLineWithoutItsAccount()
+    {
+        TScriptedResponder responder;
+        TReceivePayHeader header;
+        header.TransactType = ReceiptVoucherType;
+        header.Date = QDate(2024, 4, 12);
+        header.PartnerId = m_customer;
+        header.PartnerName = QStringLiteral("가나상사");
+        TPaymentLines payments(ReceivePayWindow(ReceiptVoucherType));
+        TPaymentRow line = payments.NewRow(0, header.Date, m_customer);
+        line.TransactType = 213;
+        line.Opposite = QStringLiteral("농협 1-2");
+        line.Amount = Currency(2000);
+        payments.Append(line);
+        SaveReceivePayVoucher(header, Currency(), payments);
+        const int id = header.Id;
+        QVERIFY(id > 0);
+        const QString customer = QString::number(m_customer);
+        const QString stored = PaymentCheck("1|2024-04-12|213|" + customer + "|2000.0000|0|0|농협 1-2");
+
+        VoucherOpener(30)->OpenVoucher(id);
+        auto *window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        QCOMPARE(window->ePayment->count(), 1);
+        SaveWithKeys(window);
+        QVERIFY(responder.Asked.isEmpty());
+        CheckStored({stored});
+        CloseVoucherWindows();
+
+        VoucherOpener(30)->OpenVoucher(id);
+        window = ShownWindow<TfrmVoucherEditor>();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QString first;
+        bool stayed = false;
+        WhenDialogOpens(this, [&](QDialog *dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
+            stayed = dialog->isVisible();
+            first = responder.AskedTexts();
+            PressKeys({"한빛", "{Tab}", "{Tab}", "{Enter}"});
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        // Tab on to the payment list, and Enter on its line.
+        for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != window->ePayment; ++tabs)
+            PressKeys({"{Tab}"});
+        QCOMPARE(QApplication::focusWidget(), window->ePayment);
+        PressKeys({"{Enter}"});
+        QVERIFY(stayed);
+        QCOMPARE(first, QStringLiteral("입금 계좌를 선택하세요."));
+        SaveByKeys(window);
+        if (QTest::currentTestFailed())
+            return;
+        CheckStored({PaymentCheck("1|2024-04-12|213|" + customer + "|2000.0000|" + QString::number(m_hanbit) +
+                                  "|0|농협 1-2")});
     }
 
 private:
