@@ -238,4 +238,13 @@ inline QStringList AllCounts()
     return counts;
 }
 
+// Every test starts closed, without an administrator of the reset set in the settings.
+inline void StartWithoutAdministrator()
+{
+    CloseDbConnection();
+    TPreference settings{QLatin1String(ResetWizardKeyPath)};
+    settings.DeleteValue(QStringLiteral("AdminUserId"));
+    settings.DeleteValue(QStringLiteral("AdminPassword"));
+}
+
 } // namespace ResetFixture

@@ -18,10 +18,7 @@ private slots:
 
 void TestResetWizardKill::init()
 {
-    CloseDbConnection();
-    TPreference settings{QLatin1String(ResetWizardKeyPath)};
-    settings.DeleteValue(QStringLiteral("AdminUserId"));
-    settings.DeleteValue(QStringLiteral("AdminPassword"));
+    StartWithoutAdministrator();
 }
 
 // The reset of everything (the transactions' steps and the master records') killed at each of its reports

@@ -27,10 +27,7 @@ private slots:
 
 void TestResetWizardRun::init()
 {
-    CloseDbConnection();
-    TPreference settings{QLatin1String(ResetWizardKeyPath)};
-    settings.DeleteValue(QStringLiteral("AdminUserId"));
-    settings.DeleteValue(QStringLiteral("AdminPassword"));
+    StartWithoutAdministrator();
 }
 
 void TestResetWizardRun::transactionsOnly()
