@@ -410,13 +410,18 @@ QList<int> BenchSizes(const QList<int> &defaults)
     return sizes.isEmpty() ? defaults : sizes;
 }
 
-QString BenchMakeFolder()
+QString BenchOption(const QString &prefix)
 {
     for (const QString &arg : QCoreApplication::arguments().mid(1)) {
-        if (arg.startsWith(QLatin1String("--make=")))
-            return arg.mid(7);
+        if (arg.startsWith(prefix))
+            return arg.mid(prefix.size());
     }
     return {};
+}
+
+QString BenchMakeFolder()
+{
+    return BenchOption(QStringLiteral("--make="));
 }
 
 bool BenchLeaveCompany(const QString &what, const std::function<void()> &finish)

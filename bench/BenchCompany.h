@@ -45,6 +45,8 @@ double Milliseconds(const std::function<void()> &run);
 void BuildReport(const TReportDescriptor &report, const TReportConditions &conditions);
 double Median(std::vector<double> values);
 QList<int> BenchSizes(const QList<int> &defaults);
+// What follows the prefix (such as "--from=") in the first argument that starts with it; empty without.
+QString BenchOption(const QString &prefix);
 // The folder of the argument "--make=<folder>" (a company left there to use in the program); empty without.
 QString BenchMakeFolder();
 // With "--make=<folder>": leaves the bench company of the first size given (1,000,000 by default) there,

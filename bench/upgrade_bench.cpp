@@ -4,6 +4,8 @@
 // Run: build/bin/qb_bench_upgrade [movements ...]   (default 1000000)
 // build/bin/qb_bench_upgrade --make=<folder> [movements] leaves such a company (default.mdb at level
 // 4.0.14.135) in the folder instead, to watch its upgrade in the program.
+// build/bin/qb_bench_upgrade --from=<folder> [--rounds=N] times the upgrade of such a file, a fresh copy each
+// round: one file for two builds, compared in turns without making it anew each time.
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "services/KeptTables.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,6 +44,21 @@ void SetLevel135()
     transaction.Commit();
 }
 
+// Upgrades the open books of the folder, says how long it took and whether the kept totals then agree with
+// the rows, and closes them.
+void TimeUpgrade(const QString &folder, const QString &what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool upgraded = UpgradeSchema(folder);
+    const double seconds = double(timer.elapsed()) / 1000;
+    std::printf("%s: upgrade from 4.0.14.135 %s in %.1f s; the kept totals %s\n", qPrintable(what),
+                upgraded ? "done" : "FAILED", seconds,
+                KeptTables::Verify().isEmpty() ? "agree with the rows" : "DIFFER from the rows");
+    std::fflush(stdout);
+    CloseDbConnection();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -52,6 +70,19 @@ int main(int argc, char *argv[])
             ExecQuery(QStringLiteral("vacuum"));
         }))
         return 0;
+    const QString from = BenchOption(QStringLiteral("--from="));
+    if (!from.isEmpty()) {
+        const int rounds = qMax(1, BenchOption(QStringLiteral("--rounds=")).toInt());
+        for (int round = 0; round < rounds; ++round) {
+            QTemporaryDir dir;
+            const QString file = QDir(dir.path()).filePath(QStringLiteral("default.mdb"));
+            if (!QFile::copy(QDir(from).filePath(QStringLiteral("default.mdb")), file))
+                return 1;
+            OpenDbConnection(file);
+            TimeUpgrade(dir.path(), QStringLiteral("the file in ") + from);
+        }
+        return 0;
+    }
     for (const int movements : BenchSizes({1000000})) {
         QTemporaryDir dir;
         OpenBenchCompany(movements, dir.path());
@@ -59,15 +90,7 @@ int main(int argc, char *argv[])
         ExecQuery(QStringLiteral("vacuum"));
         CloseDbConnection();
         OpenDbConnection(QDir(dir.path()).filePath(QStringLiteral("default.mdb")));
-        QElapsedTimer timer;
-        timer.start();
-        const bool upgraded = UpgradeSchema(dir.path());
-        const double seconds = double(timer.elapsed()) / 1000;
-        std::printf("%d movements: upgrade from 4.0.14.135 %s in %.1f s; the kept totals %s\n", movements,
-                    upgraded ? "done" : "FAILED", seconds,
-                    KeptTables::Verify().isEmpty() ? "agree with the rows" : "DIFFER from the rows");
-        std::fflush(stdout);
-        CloseDbConnection();
+        TimeUpgrade(dir.path(), QStringLiteral("%1 movements").arg(movements));
     }
     return 0;
 }
