@@ -79,7 +79,9 @@ END;
 -- whole months before it and the rows of its own month, not the years before it. The triggers keep them with
 -- every write, whoever writes; amounts are whole 1/10000, summed exactly. month is the first seven
 -- characters of the row's date ('~' when it has none; for stock, of its key, '' when it has none). A sale
--- counts at its voucher's date (transactlog.entered).
+-- counts at its voucher's date (transactlog.entered). A REAL amount becomes its count as its whole part
+-- times 10000 plus its fraction's count: from 2^51/10000 on the amount times 10000 can land on a half and
+-- round away from the count the row holds (FigureCountSql in the program spells it the same way).
 CREATE TABLE receivepaymonth (
   month  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
   rc     INTEGER NOT NULL,
@@ -199,301 +201,301 @@ CREATE TABLE employeetotal (
 ) WITHOUT ROWID;
 CREATE TRIGGER tr_receivepay_month_insert AFTER INSERT ON receivepay
 BEGIN
-  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), (cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.debtc, 0) as integer) * 10000 + cast(round((coalesce(new.debtc, 0) - cast(coalesce(new.debtc, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.debtd, 0) as integer) * 10000 + cast(round((coalesce(new.debtd, 0) - cast(coalesce(new.debtd, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
   INSERT INTO partnermonth (busipartid, month, credit, debt)
-    VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), ((cast(coalesce(new.debtd, 0) as integer) * 10000 + cast(round((coalesce(new.debtd, 0) - cast(coalesce(new.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.debtc, 0) as integer) * 10000 + cast(round((coalesce(new.debtc, 0) - cast(coalesce(new.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO partnertotal (busipartid, credit, debt)
-    VALUES (coalesce(new.busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(new.busipartid, 0), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), ((cast(coalesce(new.debtd, 0) as integer) * 10000 + cast(round((coalesce(new.debtd, 0) - cast(coalesce(new.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.debtc, 0) as integer) * 10000 + cast(round((coalesce(new.debtc, 0) - cast(coalesce(new.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay_month_delete AFTER DELETE ON receivepay
 BEGIN
-  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.debtc, 0) as integer) * 10000 + cast(round((coalesce(old.debtc, 0) - cast(coalesce(old.debtc, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.debtd, 0) as integer) * 10000 + cast(round((coalesce(old.debtd, 0) - cast(coalesce(old.debtd, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
   INSERT INTO partnermonth (busipartid, month, credit, debt)
-    VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), -((cast(coalesce(old.debtd, 0) as integer) * 10000 + cast(round((coalesce(old.debtd, 0) - cast(coalesce(old.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.debtc, 0) as integer) * 10000 + cast(round((coalesce(old.debtc, 0) - cast(coalesce(old.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO partnertotal (busipartid, credit, debt)
-    VALUES (coalesce(old.busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(old.busipartid, 0), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), -((cast(coalesce(old.debtd, 0) as integer) * 10000 + cast(round((coalesce(old.debtd, 0) - cast(coalesce(old.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.debtc, 0) as integer) * 10000 + cast(round((coalesce(old.debtc, 0) - cast(coalesce(old.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay_month_update
   AFTER UPDATE OF transactid, transactdate, busipartid, receivablec, receivabled, debtc, debtd ON receivepay
 BEGIN
-  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.receivablec, 0) * 10000) as integer), -cast(round(coalesce(old.receivabled, 0) * 10000) as integer), -cast(round(coalesce(old.debtc, 0) * 10000) as integer), -cast(round(coalesce(old.debtd, 0) * 10000) as integer))
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.debtc, 0) as integer) * 10000 + cast(round((coalesce(old.debtc, 0) - cast(coalesce(old.debtc, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.debtd, 0) as integer) * 10000 + cast(round((coalesce(old.debtd, 0) - cast(coalesce(old.debtd, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
-  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.receivablec, 0) * 10000) as integer), cast(round(coalesce(new.receivabled, 0) * 10000) as integer), cast(round(coalesce(new.debtc, 0) * 10000) as integer), cast(round(coalesce(new.debtd, 0) * 10000) as integer))
+  INSERT INTO receivepaymonth (month, rc, rd, dc, dd) VALUES (coalesce(substr(new.transactdate, 1, 7), '~'), (cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.debtc, 0) as integer) * 10000 + cast(round((coalesce(new.debtc, 0) - cast(coalesce(new.debtc, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.debtd, 0) as integer) * 10000 + cast(round((coalesce(new.debtd, 0) - cast(coalesce(new.debtd, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (month) DO UPDATE SET rc = rc + excluded.rc, rd = rd + excluded.rd, dc = dc + excluded.dc, dd = dd + excluded.dd;
   INSERT INTO partnermonth (busipartid, month, credit, debt)
-    VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(old.busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), -((cast(coalesce(old.debtd, 0) as integer) * 10000 + cast(round((coalesce(old.debtd, 0) - cast(coalesce(old.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.debtc, 0) as integer) * 10000 + cast(round((coalesce(old.debtc, 0) - cast(coalesce(old.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO partnertotal (busipartid, credit, debt)
-    VALUES (coalesce(old.busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), -(cast(round(coalesce(old.debtd, 0) * 10000) as integer) - cast(round(coalesce(old.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(old.busipartid, 0), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), -((cast(coalesce(old.debtd, 0) as integer) * 10000 + cast(round((coalesce(old.debtd, 0) - cast(coalesce(old.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.debtc, 0) as integer) * 10000 + cast(round((coalesce(old.debtc, 0) - cast(coalesce(old.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO partnermonth (busipartid, month, credit, debt)
-    VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(new.busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), ((cast(coalesce(new.debtd, 0) as integer) * 10000 + cast(round((coalesce(new.debtd, 0) - cast(coalesce(new.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.debtc, 0) as integer) * 10000 + cast(round((coalesce(new.debtc, 0) - cast(coalesce(new.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid, month) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO partnertotal (busipartid, credit, debt)
-    VALUES (coalesce(new.busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), (cast(round(coalesce(new.debtd, 0) * 10000) as integer) - cast(round(coalesce(new.debtc, 0) * 10000) as integer)))
+    VALUES (coalesce(new.busipartid, 0), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), ((cast(coalesce(new.debtd, 0) as integer) * 10000 + cast(round((coalesce(new.debtd, 0) - cast(coalesce(new.debtd, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.debtc, 0) as integer) * 10000 + cast(round((coalesce(new.debtc, 0) - cast(coalesce(new.debtc, 0) as integer)) * 10000) as integer))))
     ON CONFLICT (busipartid) DO UPDATE SET credit = credit + excluded.credit, debt = debt + excluded.debt;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(busipartid, 0), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(inchargeid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), -(cast(round(coalesce(old.receivablec, 0) * 10000) as integer) - cast(round(coalesce(old.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(inchargeid, 0), -((cast(coalesce(old.receivablec, 0) as integer) * 10000 + cast(round((coalesce(old.receivablec, 0) - cast(coalesce(old.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.receivabled, 0) as integer) * 10000 + cast(round((coalesce(old.receivabled, 0) - cast(coalesce(old.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(inchargeid, 0), (cast(round(coalesce(new.receivablec, 0) * 10000) as integer) - cast(round(coalesce(new.receivabled, 0) * 10000) as integer)), 0 FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(inchargeid, 0), ((cast(coalesce(new.receivablec, 0) as integer) * 10000 + cast(round((coalesce(new.receivablec, 0) - cast(coalesce(new.receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(new.receivabled, 0) as integer) * 10000 + cast(round((coalesce(new.receivabled, 0) - cast(coalesce(new.receivabled, 0) as integer)) * 10000) as integer))), 0 FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit;
 END;
 CREATE TRIGGER tr_receivepay2_month_insert AFTER INSERT ON receivepay2
 BEGIN
   INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
-    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, cast(round(coalesce(new.dr, 0) * 10000) as integer), cast(round(coalesce(new.cr, 0) * 10000) as integer))
+    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, (cast(coalesce(new.dr, 0) as integer) * 10000 + cast(round((coalesce(new.dr, 0) - cast(coalesce(new.dr, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.cr, 0) as integer) * 10000 + cast(round((coalesce(new.cr, 0) - cast(coalesce(new.cr, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
 END;
 CREATE TRIGGER tr_receivepay2_month_delete AFTER DELETE ON receivepay2
 BEGIN
   INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
-    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -cast(round(coalesce(old.dr, 0) * 10000) as integer), -cast(round(coalesce(old.cr, 0) * 10000) as integer))
+    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -(cast(coalesce(old.dr, 0) as integer) * 10000 + cast(round((coalesce(old.dr, 0) - cast(coalesce(old.dr, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.cr, 0) as integer) * 10000 + cast(round((coalesce(old.cr, 0) - cast(coalesce(old.cr, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
 END;
 CREATE TRIGGER tr_receivepay2_month_update AFTER UPDATE OF transactdate, acctype, accname, dr, cr ON receivepay2
 BEGIN
   INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
-    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -cast(round(coalesce(old.dr, 0) * 10000) as integer), -cast(round(coalesce(old.cr, 0) * 10000) as integer))
+    VALUES (coalesce(old.acctype, 0), coalesce(old.accname, ''), coalesce(substr(old.transactdate, 1, 7), '~'), -1, -(cast(coalesce(old.dr, 0) as integer) * 10000 + cast(round((coalesce(old.dr, 0) - cast(coalesce(old.dr, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.cr, 0) as integer) * 10000 + cast(round((coalesce(old.cr, 0) - cast(coalesce(old.cr, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
   INSERT INTO receivepay2month (acctype, accname, month, cnt, dr, cr)
-    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, cast(round(coalesce(new.dr, 0) * 10000) as integer), cast(round(coalesce(new.cr, 0) * 10000) as integer))
+    VALUES (coalesce(new.acctype, 0), coalesce(new.accname, ''), coalesce(substr(new.transactdate, 1, 7), '~'), 1, (cast(coalesce(new.dr, 0) as integer) * 10000 + cast(round((coalesce(new.dr, 0) - cast(coalesce(new.dr, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.cr, 0) as integer) * 10000 + cast(round((coalesce(new.cr, 0) - cast(coalesce(new.cr, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (acctype, accname, month) DO UPDATE SET cnt = cnt + excluded.cnt, dr = dr + excluded.dr, cr = cr + excluded.cr;
 END;
 CREATE TRIGGER tr_payment_month_insert AFTER INSERT ON payment
 BEGIN
   INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
-    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), (cast(coalesce(new.amount, 0) as integer) * 10000 + cast(round((coalesce(new.amount, 0) - cast(coalesce(new.amount, 0) as integer)) * 10000) as integer))
     WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
   INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
-    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, (cast(coalesce(new.amount, 0) as integer) * 10000 + cast(round((coalesce(new.amount, 0) - cast(coalesce(new.amount, 0) as integer)) * 10000) as integer))
     WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_payment_month_delete AFTER DELETE ON payment
 BEGIN
   INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
-    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(coalesce(old.amount, 0) as integer) * 10000 + cast(round((coalesce(old.amount, 0) - cast(coalesce(old.amount, 0) as integer)) * 10000) as integer))
     WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
   INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
-    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, -(cast(coalesce(old.amount, 0) as integer) * 10000 + cast(round((coalesce(old.amount, 0) - cast(coalesce(old.amount, 0) as integer)) * 10000) as integer))
     WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_payment_month_update AFTER UPDATE OF transactdate, transacttype, transactid, amount, refid, refid2 ON payment
 BEGIN
   INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
-    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(coalesce(old.amount, 0) as integer) * 10000 + cast(round((coalesce(old.amount, 0) - cast(coalesce(old.amount, 0) as integer)) * 10000) as integer))
     WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
   INSERT INTO paymentmonth (transacttype, refid, refid2, posted, month, amount)
-    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, coalesce(substr(new.transactdate, 1, 7), '~'), (cast(coalesce(new.amount, 0) as integer) * 10000 + cast(round((coalesce(new.amount, 0) - cast(coalesce(new.amount, 0) as integer)) * 10000) as integer))
     WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted, month) DO UPDATE SET amount = amount + excluded.amount;
   INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
-    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, -cast(round(coalesce(old.amount, 0) * 10000) as integer)
+    SELECT old.transacttype, coalesce(old.refid, 0), coalesce(old.refid2, 0), coalesce(old.transactid, 0) > 0, -(cast(coalesce(old.amount, 0) as integer) * 10000 + cast(round((coalesce(old.amount, 0) - cast(coalesce(old.amount, 0) as integer)) * 10000) as integer))
     WHERE old.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
   INSERT INTO paymenttotal (transacttype, refid, refid2, posted, amount)
-    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, cast(round(coalesce(new.amount, 0) * 10000) as integer)
+    SELECT new.transacttype, coalesce(new.refid, 0), coalesce(new.refid2, 0), coalesce(new.transactid, 0) > 0, (cast(coalesce(new.amount, 0) as integer) * 10000 + cast(round((coalesce(new.amount, 0) - cast(coalesce(new.amount, 0) as integer)) * 10000) as integer))
     WHERE new.transacttype IN (201, 202, 211, 212, 213, 214, 215)
     ON CONFLICT (transacttype, refid, refid2, posted) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_inout_month_insert AFTER INSERT ON inout
 BEGIN
   INSERT INTO inoutmonth (inoutaccountid, month, amount)
-    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer))
+    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(coalesce(new.amount, 0) as integer) * 10000 + cast(round((coalesce(new.amount, 0) - cast(coalesce(new.amount, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_inout_month_delete AFTER DELETE ON inout
 BEGIN
   INSERT INTO inoutmonth (inoutaccountid, month, amount)
-    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer))
+    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(coalesce(old.amount, 0) as integer) * 10000 + cast(round((coalesce(old.amount, 0) - cast(coalesce(old.amount, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_inout_month_update AFTER UPDATE OF transactdate, inoutaccountid, amount ON inout
 BEGIN
   INSERT INTO inoutmonth (inoutaccountid, month, amount)
-    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -cast(round(coalesce(old.amount, 0) * 10000) as integer))
+    VALUES (coalesce(old.inoutaccountid, 0), coalesce(substr(old.transactdate, 1, 7), '~'), -(cast(coalesce(old.amount, 0) as integer) * 10000 + cast(round((coalesce(old.amount, 0) - cast(coalesce(old.amount, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
   INSERT INTO inoutmonth (inoutaccountid, month, amount)
-    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), cast(round(coalesce(new.amount, 0) * 10000) as integer))
+    VALUES (coalesce(new.inoutaccountid, 0), coalesce(substr(new.transactdate, 1, 7), '~'), (cast(coalesce(new.amount, 0) as integer) * 10000 + cast(round((coalesce(new.amount, 0) - cast(coalesce(new.amount, 0) as integer)) * 10000) as integer)))
     ON CONFLICT (inoutaccountid, month) DO UPDATE SET amount = amount + excluded.amount;
 END;
 CREATE TRIGGER tr_sale_month_insert AFTER INSERT ON sale
 BEGIN
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(entered, 1, 7), '~'), cast(round(coalesce(new.totalprice, 0) * 10000) as integer), cast(round(coalesce(new.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(substr(entered, 1, 7), '~'), (cast(coalesce(new.totalprice, 0) as integer) * 10000 + cast(round((coalesce(new.totalprice, 0) - cast(coalesce(new.totalprice, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.tax, 0) as integer) * 10000 + cast(round((coalesce(new.tax, 0) - cast(coalesce(new.tax, 0) as integer)) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
 END;
 CREATE TRIGGER tr_sale_month_delete AFTER DELETE ON sale
 BEGIN
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(entered, 1, 7), '~'), -cast(round(coalesce(old.totalprice, 0) * 10000) as integer), -cast(round(coalesce(old.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(substr(entered, 1, 7), '~'), -(cast(coalesce(old.totalprice, 0) as integer) * 10000 + cast(round((coalesce(old.totalprice, 0) - cast(coalesce(old.totalprice, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.tax, 0) as integer) * 10000 + cast(round((coalesce(old.tax, 0) - cast(coalesce(old.tax, 0) as integer)) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
 END;
 CREATE TRIGGER tr_sale_month_update AFTER UPDATE OF transactid, totalprice, tax ON sale
 BEGIN
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(entered, 1, 7), '~'), -cast(round(coalesce(old.totalprice, 0) * 10000) as integer), -cast(round(coalesce(old.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = old.transactid
+    SELECT coalesce(substr(entered, 1, 7), '~'), -(cast(coalesce(old.totalprice, 0) as integer) * 10000 + cast(round((coalesce(old.totalprice, 0) - cast(coalesce(old.totalprice, 0) as integer)) * 10000) as integer)), -(cast(coalesce(old.tax, 0) as integer) * 10000 + cast(round((coalesce(old.tax, 0) - cast(coalesce(old.tax, 0) as integer)) * 10000) as integer)) FROM transactlog WHERE pkid = old.transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(entered, 1, 7), '~'), cast(round(coalesce(new.totalprice, 0) * 10000) as integer), cast(round(coalesce(new.tax, 0) * 10000) as integer) FROM transactlog WHERE pkid = new.transactid
+    SELECT coalesce(substr(entered, 1, 7), '~'), (cast(coalesce(new.totalprice, 0) as integer) * 10000 + cast(round((coalesce(new.totalprice, 0) - cast(coalesce(new.totalprice, 0) as integer)) * 10000) as integer)), (cast(coalesce(new.tax, 0) as integer) * 10000 + cast(round((coalesce(new.tax, 0) - cast(coalesce(new.tax, 0) as integer)) * 10000) as integer)) FROM transactlog WHERE pkid = new.transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
 END;
 CREATE TRIGGER tr_transactlog_month_insert AFTER INSERT ON transactlog
 BEGIN
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
+    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum((cast(coalesce(totalprice, 0) as integer) * 10000 + cast(round((coalesce(totalprice, 0) - cast(coalesce(totalprice, 0) as integer)) * 10000) as integer))), sum((cast(coalesce(tax, 0) as integer) * 10000 + cast(round((coalesce(tax, 0) - cast(coalesce(tax, 0) as integer)) * 10000) as integer))) FROM sale WHERE transactid = new.pkid GROUP BY transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
 END;
 CREATE TRIGGER tr_transactlog_month_delete AFTER DELETE ON transactlog
 BEGIN
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), -sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = old.pkid GROUP BY transactid
+    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum((cast(coalesce(totalprice, 0) as integer) * 10000 + cast(round((coalesce(totalprice, 0) - cast(coalesce(totalprice, 0) as integer)) * 10000) as integer))), -sum((cast(coalesce(tax, 0) as integer) * 10000 + cast(round((coalesce(tax, 0) - cast(coalesce(tax, 0) as integer)) * 10000) as integer))) FROM sale WHERE transactid = old.pkid GROUP BY transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
 END;
 CREATE TRIGGER tr_transactlog_month_update AFTER UPDATE OF pkid, entered ON transactlog
 BEGIN
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), -sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = old.pkid GROUP BY transactid
+    SELECT coalesce(substr(old.entered, 1, 7), '~'), -sum((cast(coalesce(totalprice, 0) as integer) * 10000 + cast(round((coalesce(totalprice, 0) - cast(coalesce(totalprice, 0) as integer)) * 10000) as integer))), -sum((cast(coalesce(tax, 0) as integer) * 10000 + cast(round((coalesce(tax, 0) - cast(coalesce(tax, 0) as integer)) * 10000) as integer))) FROM sale WHERE transactid = old.pkid GROUP BY transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
   INSERT INTO salemonth (month, total, tax)
-    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum(cast(round(coalesce(totalprice, 0) * 10000) as integer)), sum(cast(round(coalesce(tax, 0) * 10000) as integer)) FROM sale WHERE transactid = new.pkid GROUP BY transactid
+    SELECT coalesce(substr(new.entered, 1, 7), '~'), sum((cast(coalesce(totalprice, 0) as integer) * 10000 + cast(round((coalesce(totalprice, 0) - cast(coalesce(totalprice, 0) as integer)) * 10000) as integer))), sum((cast(coalesce(tax, 0) as integer) * 10000 + cast(round((coalesce(tax, 0) - cast(coalesce(tax, 0) as integer)) * 10000) as integer))) FROM sale WHERE transactid = new.pkid GROUP BY transactid
     ON CONFLICT (month) DO UPDATE SET total = total + excluded.total, tax = tax + excluded.tax;
 END;
 CREATE TRIGGER tr_inventorytrack_month_insert AFTER INSERT ON inventorytrack
 BEGIN
   INSERT INTO stockmonth (month, val, vin, vout, sale)
-    VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
+    VALUES (substr(coalesce(new.skey, ''), 1, 7), (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), iif(coalesce(new.quantityin, 0) <> 0, (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0), iif(coalesce(new.quantityout, 0) <> 0, (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0), iif(coalesce(new.invtype = '매출', 0), (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0))
     ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
 END;
 CREATE TRIGGER tr_inventorytrack_month_delete AFTER DELETE ON inventorytrack
 BEGIN
   INSERT INTO stockmonth (month, val, vin, vout, sale)
-    VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))
+    VALUES (substr(coalesce(old.skey, ''), 1, 7), -(cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), -iif(coalesce(old.quantityin, 0) <> 0, (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0), -iif(coalesce(old.quantityout, 0) <> 0, (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0), -iif(coalesce(old.invtype = '매출', 0), (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0))
     ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
 END;
 CREATE TRIGGER tr_inventorytrack_month_update AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
   WHEN substr(coalesce(old.skey, ''), 1, 7) = substr(coalesce(new.skey, ''), 1, 7)
 BEGIN
-  UPDATE stockmonth SET val = val + cast(round(coalesce(new.stockvalue, 0) * 10000) as integer) - cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), vin = vin + iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), vout = vout + iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), sale = sale + iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0) - iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0)
+  UPDATE stockmonth SET val = val + (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)) - (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), vin = vin + iif(coalesce(new.quantityin, 0) <> 0, (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0) - iif(coalesce(old.quantityin, 0) <> 0, (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0), vout = vout + iif(coalesce(new.quantityout, 0) <> 0, (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0) - iif(coalesce(old.quantityout, 0) <> 0, (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0), sale = sale + iif(coalesce(new.invtype = '매출', 0), (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0) - iif(coalesce(old.invtype = '매출', 0), (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0)
     WHERE month = substr(coalesce(new.skey, ''), 1, 7);
 END;
 CREATE TRIGGER tr_inventorytrack_month_move AFTER UPDATE OF skey, stockvalue, quantityin, quantityout, invtype ON inventorytrack
   WHEN NOT (substr(coalesce(old.skey, ''), 1, 7) = substr(coalesce(new.skey, ''), 1, 7))
 BEGIN
   INSERT INTO stockmonth (month, val, vin, vout, sale)
-    VALUES (substr(coalesce(old.skey, ''), 1, 7), -cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), -iif(coalesce(old.quantityin, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.quantityout, 0) <> 0, cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0), -iif(coalesce(old.invtype = '매출', 0), cast(round(coalesce(old.stockvalue, 0) * 10000) as integer), 0))
+    VALUES (substr(coalesce(old.skey, ''), 1, 7), -(cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), -iif(coalesce(old.quantityin, 0) <> 0, (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0), -iif(coalesce(old.quantityout, 0) <> 0, (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0), -iif(coalesce(old.invtype = '매출', 0), (cast(coalesce(old.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(old.stockvalue, 0) - cast(coalesce(old.stockvalue, 0) as integer)) * 10000) as integer)), 0))
     ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
   INSERT INTO stockmonth (month, val, vin, vout, sale)
-    VALUES (substr(coalesce(new.skey, ''), 1, 7), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), iif(coalesce(new.quantityin, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.quantityout, 0) <> 0, cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0), iif(coalesce(new.invtype = '매출', 0), cast(round(coalesce(new.stockvalue, 0) * 10000) as integer), 0))
+    VALUES (substr(coalesce(new.skey, ''), 1, 7), (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), iif(coalesce(new.quantityin, 0) <> 0, (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0), iif(coalesce(new.quantityout, 0) <> 0, (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0), iif(coalesce(new.invtype = '매출', 0), (cast(coalesce(new.stockvalue, 0) as integer) * 10000 + cast(round((coalesce(new.stockvalue, 0) - cast(coalesce(new.stockvalue, 0) as integer)) * 10000) as integer)), 0))
     ON CONFLICT (month) DO UPDATE SET val = val + excluded.val, vin = vin + excluded.vin, vout = vout + excluded.vout, sale = sale + excluded.sale;
 END;
 CREATE TRIGGER tr_transactlog_salesman_insert AFTER INSERT ON transactlog
 BEGIN
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(new.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 2
+    SELECT coalesce(new.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid GROUP BY 2
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(new.inchargeid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(new.inchargeid, 0), coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;
 CREATE TRIGGER tr_transactlog_salesman_delete AFTER DELETE ON transactlog
 BEGIN
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(old.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 2
+    SELECT coalesce(old.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid GROUP BY 2
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(old.inchargeid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(old.inchargeid, 0), -coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;
 CREATE TRIGGER tr_transactlog_salesman_update AFTER UPDATE OF pkid, transacttype, busipartid, inchargeid ON transactlog
 BEGIN
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid GROUP BY 3
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmanmonth (inchargeid, busipartid, month, credit)
-    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid GROUP BY 3
     ON CONFLICT (inchargeid, busipartid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(old.inchargeid, 0), coalesce(old.busipartid, 0), -coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO salesmantotal (inchargeid, busipartid, credit, vouchers)
-    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(new.inchargeid, 0), coalesce(new.busipartid, 0), coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid, busipartid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(old.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid GROUP BY 2
+    SELECT coalesce(old.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), -sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid GROUP BY 2
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeemonth (inchargeid, month, credit)
-    SELECT coalesce(new.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid GROUP BY 2
+    SELECT coalesce(new.inchargeid, 0), coalesce(substr(transactdate, 1, 7), '~'), sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid GROUP BY 2
     ON CONFLICT (inchargeid, month) DO UPDATE SET credit = credit + excluded.credit;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(old.inchargeid, 0), -coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(old.inchargeid, 0), -coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = old.pkid), 0), -coalesce(old.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
   INSERT INTO employeetotal (inchargeid, credit, vouchers)
-    SELECT coalesce(new.inchargeid, 0), coalesce((SELECT sum(cast(round(coalesce(receivablec, 0) * 10000) as integer) - cast(round(coalesce(receivabled, 0) * 10000) as integer)) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
+    SELECT coalesce(new.inchargeid, 0), coalesce((SELECT sum((cast(coalesce(receivablec, 0) as integer) * 10000 + cast(round((coalesce(receivablec, 0) - cast(coalesce(receivablec, 0) as integer)) * 10000) as integer)) - (cast(coalesce(receivabled, 0) as integer) * 10000 + cast(round((coalesce(receivabled, 0) - cast(coalesce(receivabled, 0) as integer)) * 10000) as integer))) FROM receivepay WHERE transactid = new.pkid), 0), coalesce(new.transacttype IN (10, 30), 0) WHERE 1
     ON CONFLICT (inchargeid) DO UPDATE SET credit = credit + excluded.credit, vouchers = vouchers + excluded.vouchers;
 END;
