@@ -219,6 +219,7 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<bool>("exact");
         QTest::newRow("to 2^31") << (qint64(1) << 31) << true;
+        QTest::newRow("to 2.3 x 10^11") << qint64(230000000000) << true;
         QTest::newRow("to 2^39") << (qint64(1) << 39) << true;
         QTest::newRow("to 9 x 10^14") << qint64(900000000000000) << false;
     }
@@ -251,8 +252,7 @@ private slots:
     // else turns an amount into its count.
     void scriptSpellsTheProgramsCount()
     {
-        const QRegularExpression start(
-            QStringLiteral("\\(cast\\((coalesce\\([^()]*\\)) as integer\\) \\* 10000"));
+        const QRegularExpression start(QStringLiteral("iif\\(abs\\((coalesce\\([^()]*\\))\\) < "));
         int found = 0;
         for (const QString &sql : KeptTables::Statements()) {
             QString rest = sql;

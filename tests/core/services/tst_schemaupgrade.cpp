@@ -68,10 +68,11 @@ bool ExecAll(const QStringList &statements)
 // rounded product of the amount and 10000.
 QString WithRoundedProducts(const QString &sql)
 {
-    static const QRegularExpression count(
-        QStringLiteral("\\(cast\\((coalesce\\([^()]*\\)) as integer\\) \\* 10000 \\+ cast\\(round\\(\\(\\1 - "
-                       "cast\\(\\1 as integer\\)\\) \\* 10000\\) as integer\\)\\)"));
-    return QString(sql).replace(count, QStringLiteral("cast(round(\\1 * 10000) as integer)"));
+    static const QRegularExpression count(QStringLiteral(
+        "iif\\(abs\\((coalesce\\([^()]*\\))\\) < 225179981368, (cast\\(round\\(\\1 \\* 10000\\) as "
+        "integer\\)), cast\\(\\1 as integer\\) \\* 10000 \\+ cast\\(round\\(\\(\\1 - cast\\(\\1 as "
+        "integer\\)\\) \\* 10000\\) as integer\\)\\)"));
+    return QString(sql).replace(count, QStringLiteral("\\2"));
 }
 
 // The kept totals' statements of the objects whose names match, as levels up to 4.0.14.146 had them.
