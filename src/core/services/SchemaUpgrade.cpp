@@ -205,9 +205,9 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_update")),
          }},
         // The stored totals written from the kept ones with their count turned into a decimal value once,
-        // and every amount counted as its whole part and its fraction apart: the rebuild at the end makes
-        // the triggers again, counts every kept total anew from the rows and writes every partner's stored
-        // totals.
+        // and every amount past 2^51/10000 counted as its whole part and its fraction apart: the rebuild at
+        // the end makes the triggers again, counts every kept total anew from the rows and writes every
+        // partner's stored totals.
         {QStringLiteral("4.0.14.147"),
          {
              DropTriggers({"tr_partnertotal_insert", "tr_partnertotal_update"}),
