@@ -6,6 +6,7 @@
 #include "services/Common.h"
 #include "services/FigureInput.h"
 #include "services/Options.h"
+#include "services/ReportTable.h"
 #include "services/StockRun.h"
 
 #include <QSqlQuery>
@@ -200,9 +201,9 @@ Currency TdmBLL::AverageUnitValue(int itemId, const QString &condition) const
     // Summed as whole ten-thousandths: SQLite adds integers exactly, while a sum of REALs drifts over
     // many large values and can tip the rounding of the quotient. Still read from the covering index.
     const auto q =
-        m_dal.OpenQuery(QStringLiteral("select sum(cast(round(stockvalue*10000) as integer)),\r"
-                                       "  sum(cast(round((quantityin-quantityout)*10000) as integer))\r"
-                                       "from inventorytrack\rwhere itemid=%1\r%2")
+        m_dal.OpenQuery(QStringLiteral("select %1,\r  %2\rfrom inventorytrack\rwhere itemid=%3\r%4")
+                            .arg(FigureSumSql(QStringLiteral("stockvalue")),
+                                 FigureSumSql(QStringLiteral("quantityin-quantityout")))
                             .arg(itemId)
                             .arg(condition));
     if (!NextRow(*q))

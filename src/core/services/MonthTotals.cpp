@@ -1,6 +1,7 @@
 #include "services/MonthTotals.h"
 
 #include "data/Dbacc.h"
+#include "services/ReportTable.h"
 
 #include <functional>
 #include <vector>
@@ -23,7 +24,7 @@ QString MonthOf(const QString &date)
 // An amount in whole 1/10000, summed exactly.
 QString Whole(const QString &amount)
 {
-    return QStringLiteral("cast(round(coalesce(%1, 0) * 10000) as integer)").arg(amount);
+    return FigureCountSql(QStringLiteral("coalesce(%1, 0)").arg(amount));
 }
 
 // A movement's stock value, and the same when it has a quantity in, a quantity out and is a sale's line, as

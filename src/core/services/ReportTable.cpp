@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -189,7 +190,20 @@ private:
 
 QString FigureSumSql(const QString &expression)
 {
-    return QStringLiteral("sum(cast(round((%1) * 10000) as integer))").arg(expression);
+    return QStringLiteral("sum(%1)").arg(FigureCountSql(expression));
+}
+
+QString FigureCountSql(const QString &expression)
+{
+    // A column or a call as it stands; anything else in parentheses, read more than once.
+    static const QRegularExpression term(QStringLiteral("^[\\w.]+(\\([^()]*\\))?$"));
+    const QString x = term.match(expression).hasMatch() ? expression : QStringLiteral("(%1)").arg(expression);
+    // Below 2^51/10000 the rounded product is the count and costs least. Past it cast(... as integer)
+    // truncates toward zero: the fraction keeps the value's sign and is exact.
+    return QStringLiteral(
+               "iif(abs(%1) < 225179981368, cast(round(%1 * 10000) as integer), cast(%1 as integer) "
+               "* 10000 + cast(round((%1 - cast(%1 as integer)) * 10000) as integer))")
+        .arg(x);
 }
 
 Currency FigureSumValue(const QVariant &value)

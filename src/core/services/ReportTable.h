@@ -281,6 +281,11 @@ private:
 // overflow is an SQL error. Name it among the statement's unit fields (TReportSql), go on computing with it
 // as an integer in SQL, or read it back with FigureSumValue: never divided back to a REAL.
 QString FigureSumSql(const QString &expression);
+// The whole count of 1/10000 nearest an SQL expression's REAL value, as Currency::fromDouble reads it below
+// 549,755,813,888 (the nearest count beyond): from 2^51/10000 on the value times 10000 can land on a half and
+// round away from the count, so there the whole part and the fraction are counted apart. The kept totals'
+// script spells the same expression out (kept-totals.sql).
+QString FigureCountSql(const QString &expression);
 // A FigureSumSql column (or an integer expression of them) read back; NULL is 0.
 Currency FigureSumValue(const QVariant &value);
 

@@ -40,6 +40,15 @@ TUpgradeStatement Sql(const QString &sql)
     return [sql] { ExecQuery(sql); };
 }
 
+// One statement of the step, so that the bar keeps its share for the rebuild.
+TUpgradeStatement DropTriggers(const std::vector<const char *> &names)
+{
+    return [names] {
+        for (const char *name : names)
+            ExecQuery(QStringLiteral("drop trigger if exists %1").arg(QLatin1String(name)));
+    };
+}
+
 // SQLite cannot widen a column and has no need to: its texts have no length.
 TUpgradeStatement NothingToDo()
 {
@@ -195,12 +204,26 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
              Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_delete")),
              Sql(QStringLiteral("drop trigger if exists tr_receivepay_totals_update")),
          }},
-        // The stored totals written from the kept ones with their count turned into a decimal value once:
-        // the rebuild at the end makes the triggers again and writes every partner's stored totals anew.
+        // The stored totals written from the kept ones with their count turned into a decimal value once,
+        // and every amount past 2^51/10000 counted as its whole part and its fraction apart: the rebuild at
+        // the end makes the triggers again, counts every kept total anew from the rows and writes every
+        // partner's stored totals.
         {QStringLiteral("4.0.14.147"),
          {
-             Sql(QStringLiteral("drop trigger if exists tr_partnertotal_insert")),
-             Sql(QStringLiteral("drop trigger if exists tr_partnertotal_update")),
+             DropTriggers({"tr_partnertotal_insert", "tr_partnertotal_update"}),
+             DropTriggers({"tr_receivepay_month_insert",     "tr_receivepay_month_delete",
+                           "tr_receivepay_month_update",     "tr_receivepay2_month_insert",
+                           "tr_receivepay2_month_delete",    "tr_receivepay2_month_update",
+                           "tr_payment_month_insert",        "tr_payment_month_delete",
+                           "tr_payment_month_update",        "tr_inout_month_insert",
+                           "tr_inout_month_delete",          "tr_inout_month_update",
+                           "tr_sale_month_insert",           "tr_sale_month_delete",
+                           "tr_sale_month_update",           "tr_transactlog_month_insert",
+                           "tr_transactlog_month_delete",    "tr_transactlog_month_update",
+                           "tr_inventorytrack_month_insert", "tr_inventorytrack_month_delete",
+                           "tr_inventorytrack_month_update", "tr_inventorytrack_month_move",
+                           "tr_transactlog_salesman_insert", "tr_transactlog_salesman_delete",
+                           "tr_transactlog_salesman_update"}),
          }},
     };
     return steps;

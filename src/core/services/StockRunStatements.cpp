@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
+#include "services/ReportTable.h"
 #include "services/StockMovements.h"
 
 #include <QDate>
@@ -57,14 +58,13 @@ QString StockRunSql::PartsSql(const QString &prefix)
 
 QString StockRunSql::NetPartSql(const QString &prefix)
 {
-    return QStringLiteral(
-               "cast(round((coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)) * 10000) as integer)")
-        .arg(prefix);
+    return FigureCountSql(
+        QStringLiteral("coalesce(%1quantityin, 0) - coalesce(%1quantityout, 0)").arg(prefix));
 }
 
 QString StockRunSql::ValuePartSql(const QString &prefix)
 {
-    return QStringLiteral("cast(round(coalesce(%1stockvalue, 0) * 10000) as integer)").arg(prefix);
+    return FigureCountSql(QStringLiteral("coalesce(%1stockvalue, 0)").arg(prefix));
 }
 
 void StockRunSql::ReadParts(const QSqlQuery &query, int first, TStockMovement &m)

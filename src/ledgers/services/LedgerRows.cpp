@@ -7,9 +7,8 @@
 QString RunningBalanceColumn(const QString &increase, const QString &decrease, const QString &name)
 {
     // The default frame takes in the peers of the row, so two rows of one voucher share one balance.
-    return QStringLiteral("sum(cast(round((a.%1-a.%2)*10000) as integer)) over "
-                          "(order by a.transactdate, a.transactid) as %3")
-        .arg(increase, decrease, name);
+    return QStringLiteral("%1 over (order by a.transactdate, a.transactid) as %2")
+        .arg(FigureSumSql(QStringLiteral("a.%1-a.%2").arg(increase, decrease)), name);
 }
 
 Currency RunningBalance(Currency opening, const TReportTable &ledger, int row, int field)

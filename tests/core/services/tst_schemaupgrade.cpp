@@ -64,14 +64,25 @@ bool ExecAll(const QStringList &statements)
     return std::all_of(statements.cbegin(), statements.cend(), Exec);
 }
 
-// The kept totals' statements of the objects whose names match.
+// A statement of the kept totals as levels up to 4.0.14.146 had it: each amount's count taken as the
+// rounded product of the amount and 10000.
+QString WithRoundedProducts(const QString &sql)
+{
+    static const QRegularExpression count(QStringLiteral(
+        "iif\\(abs\\((coalesce\\([^()]*\\))\\) < 225179981368, (cast\\(round\\(\\1 \\* 10000\\) as "
+        "integer\\)), cast\\(\\1 as integer\\) \\* 10000 \\+ cast\\(round\\(\\(\\1 - cast\\(\\1 as "
+        "integer\\)\\) \\* 10000\\) as integer\\)\\)"));
+    return QString(sql).replace(count, QStringLiteral("\\2"));
+}
+
+// The kept totals' statements of the objects whose names match, as levels up to 4.0.14.146 had them.
 QStringList KeptStatements(const QString &names)
 {
     const QRegularExpression pattern(QStringLiteral("^CREATE \\w+ (%1)\\b").arg(names));
     QStringList statements;
     for (const QString &sql : KeptTables::Statements()) {
         if (pattern.match(sql).hasMatch())
-            statements << sql;
+            statements << WithRoundedProducts(sql);
     }
     return statements;
 }
@@ -128,7 +139,7 @@ QStringList KeptTotalsAt(const QString &level)
                                          "skey) WHERE inouttype = 1")};
         for (const QString &sql : KeptTables::Statements()) {
             if (!sql.startsWith(QLatin1String("CREATE TRIGGER tr_partnertotal_")))
-                shape << sql;
+                shape << WithRoundedProducts(sql);
         }
         return shape + PartnerTotalTriggersAt146;
     }
@@ -143,7 +154,7 @@ QStringList KeptTotalsAt(const QString &level)
             if (sql.startsWith(QLatin1String("CREATE TRIGGER tr_partnertotal_")) ||
                 (at144 && sql.startsWith(QLatin1String("CREATE TABLE partnertotal"))))
                 continue;
-            shape << (at144 ? QString(sql).remove(partnerTotal) : sql);
+            shape << WithRoundedProducts(at144 ? QString(sql).remove(partnerTotal) : sql);
         }
         return shape + PartnerTotalsTriggersTo145;
     }
@@ -654,7 +665,7 @@ private slots:
         TScriptedResponder responder;
         TDrawnBars drawn;
         QVERIFY(UpgradeSchema(company.Folder()));
-        // The last step's window: two triggers dropped, then the rebuild.
+        // The last step's window: its two statements of drops, then the rebuild.
         const int from = 2 * TJobProgress::Steps;
         const int to = 3 * TJobProgress::Steps;
         const QList<int> drawnValues = drawn.Inside(to);
@@ -909,6 +920,63 @@ private slots:
         QCOMPARE(stored(), (QStringList{QStringLiteral("973516505130.2681|-973516505130.2681"),
                                         QStringLiteral("0|0")}));
         QVERIFY(KeptTables::Verify().isEmpty());
+    }
+
+    // Past 2^51/10000 the levels up to 4.0.14.146 counted an amount by rounding its product by 10000, which
+    // can land on a half: the upgrade counts every kept total again from the rows, as Currency reads them,
+    // and from then on every row written counts so.
+    void fromLevel_4_0_14_146CountsEveryAmountAgain()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.146")));
+        QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias) values (7, 'A')")));
+        const QStringList amounts = {QStringLiteral("396143581926.5051"),
+                                     QStringLiteral("-441668668782.8154"),
+                                     QStringLiteral("345985470442.6243")};
+        for (int i = 0; i < amounts.size(); ++i) {
+            QVERIFY(Exec(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                        "receivablec, debtd) values (%1, '2024-0%1-02', 7, %2, %2)")
+                             .arg(i + 1)
+                             .arg(amounts[i])));
+            QVERIFY(Exec(QStringLiteral("insert into inventorytrack (itemid, skey, quantityin, stockvalue) "
+                                        "values (1, '2024-0%1-02%2', 1, %3)")
+                             .arg(i + 1)
+                             .arg(i + 1, 20, 10, QLatin1Char('0'))
+                             .arg(amounts[i])));
+        }
+        // Each amount's count and their sum as Currency reads the rows.
+        qint64 sum = 0;
+        QStringList months;
+        const auto q = OpenDataSet(QStringLiteral("select receivablec from receivepay order by transactid"));
+        for (int month = 1; NextRow(*q); ++month) {
+            const qint64 count = Currency::fromVariant(q->value(0)).raw();
+            sum += count;
+            months << QStringLiteral("2024-0%1|%2").arg(month).arg(count);
+        }
+        const QString total = QStringLiteral("%1|%1").arg(sum);
+        const QString kept = QStringLiteral("select credit, debt from partnertotal where busipartid = 7");
+        QVERIFY(Rows(kept) != QStringList{total});
+
+        TScriptedResponder responder;
+        QVERIFY(UpgradeSchema(company.Folder()));
+        QCOMPARE(responder.Asked.size(), 0);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(Rows(kept), QStringList{total});
+        QCOMPARE(
+            Rows(QStringLiteral("select month, credit from partnermonth where busipartid = 7 order by 1")),
+            months);
+        QCOMPARE(Rows(QStringLiteral("select month, rc from receivepaymonth order by 1")), months);
+        QCOMPARE(Rows(QStringLiteral("select month, val from stockmonth order by 1")), months);
+        QCOMPARE(QueryString(QStringLiteral("select sum(val) from stockblock where itemid = 1")),
+                 QString::number(sum));
+        const auto stored = OpenDataSet(QStringLiteral("select totalcredit from busipart where pkid = 7"));
+        QVERIFY(NextRow(*stored));
+        QCOMPARE(Currency::fromVariant(stored->value(0)).raw(), sum);
+        QVERIFY(KeptTables::Verify().isEmpty());
+        QVERIFY(
+            Exec(QStringLiteral("update receivepay set receivablec = 0, debtd = 0 where transactid = 1")));
+        const qint64 first = Currency::fromVariant(amounts[0]).raw();
+        QCOMPARE(Rows(kept), QStringList{QStringLiteral("%1|%1").arg(sum - first)});
     }
 
     void openingKeyTakesItsDate_data()

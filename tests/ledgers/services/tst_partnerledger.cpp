@@ -309,6 +309,40 @@ private slots:
         QCOMPARE(VoucherBalances(table, "TransactId", "AmountBalance"), listed(payable, 20, 40));
     }
 
+    // Amounts whose product by 10000 lands on a half: every running balance, and the opening one from the
+    // month before, is the exact sum of the rows as shown to four decimals.
+    void runningBalancesAreExactPastTheHalves()
+    {
+        AmountFPDigit = 4;
+        const int p = AddPartner(QStringLiteral("H1"), QStringLiteral("반올림상사"));
+        const QList<std::pair<const char *, const char *>> sales = {{"2024-02-20", "396143581926.5051"},
+                                                                    {"2024-03-02", "345985470442.6243"},
+                                                                    {"2024-03-09", "-283723048741.5416"},
+                                                                    {"2024-03-16", "420952773086.1749"}};
+        QList<Currency> balances;
+        Currency balance;
+        for (const auto &[date, text] : sales) {
+            const Currency amount = Currency::fromVariant(QString::fromLatin1(text));
+            const int id = AddVoucher(10, QLatin1String(date), p, amount);
+            AddReceivePay(id, QLatin1String(date), p, amount, Currency());
+            balance += amount;
+            balances << balance;
+        }
+        const auto shown = [](const TReportTable &table, const char *id, const char *field) {
+            QList<Currency> figures;
+            for (int r = 0; r < table.RowCount(); ++r) {
+                if (r == 0 || !table.IsNull(r, table.FieldIndex(id)))
+                    figures << table.Figure(r, table.FieldIndex(field));
+            }
+            return figures;
+        };
+        TReportTable table;
+        FillPartnerLedger(table, TLedgerSide::Customer, March(p));
+        QCOMPARE(shown(table, "TransactId", "AmountBalance"), balances);
+        FillCustomerLedgerB(table, March(p));
+        QCOMPARE(shown(table, "transactid", "amountbalance"), balances);
+    }
+
     void itemTextJoinsNamesQuantityAndPrice_data()
     {
         QTest::addColumn<QString>("subType");
