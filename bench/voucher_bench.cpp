@@ -3,7 +3,14 @@
 // one line's quantity changed, against the floor: the same voucher's rows read through the sqlite3 C API;
 // and a new receipt of that partner saved, one a round.
 // Run: build/bin/qb_bench_voucher [--steady] [--statements] [movements ...]   (default 100000 1000000)
+//
+// --cpu: this thread's CPU time (so not the commit's wait for the disk) of one new voucher saved, for a
+// receipt of the busiest and of a small partner, a one-line and a nine-line sale and a purchase, one of each
+// a round in turn, after one warm-up save of each.
+// Run: build/bin/qb_bench_voucher --cpu [--rounds=N] [--kinds=name,...] [movements]   (default 1000000)
+// Under callgrind only the saves count with --toggle-collect=QbBenchTimedSave.
 #include "BenchCompany.h"
+#include "BenchVouchers.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 #include "vouchers/services/PaymentLines.h"
@@ -16,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -179,12 +188,110 @@ private:
     std::vector<std::pair<QString, qint64>> m_times;
 };
 
+// A sale of the nine items from the first, 2 of each at 1,500, VAT on top.
+int SaveNineLineSale(int customer, const QDate &date)
+{
+    TSaleHeader header;
+    header.Date = date;
+    header.CustomerId = customer;
+    TSaleLineSet lines;
+    for (int n = 1; n <= 9; ++n) {
+        TSaleLine line;
+        line.SeqNo = line.ItemNo = n;
+        line.ItemId = n;
+        SaleKindFactors(line.SaleType, line.StockFactor, line.PriceFactor);
+        line.Quantity = Currency(2);
+        line.QuantityOut = -line.Quantity * Currency(line.StockFactor);
+        line.UnitPrice = Currency(1500);
+        LineAmounts(line.Quantity, line.UnitPrice, 3, Currency(10), line.SupplyPrice, line.Tax);
+        line.State = lsNew;
+        lines.Append(line);
+    }
+    return SaveBenchVoucher(header, lines, TPaymentWindow::Sale, SaveSaleVoucher);
+}
+
+struct TSaveKind
+{
+    QString Name;
+    std::function<void()> Save;
+    std::vector<double> Cpu, Wall;
+};
+
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+// Every timed save goes through here, so that callgrind can count it alone.
+extern "C" __attribute__((noinline)) void QbBenchTimedSave(const std::function<void()> *save)
+{
+    (*save)();
+}
+
+namespace {
+
+int RunCpu()
+{
+    const int movements = BenchSizes({1000000}).first();
+    const QString roundsText = BenchOption(QStringLiteral("--rounds="));
+    const int rounds = roundsText.isEmpty() ? 15 : roundsText.toInt();
+    const QStringList only = BenchOption(QStringLiteral("--kinds=")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QTemporaryDir dir;
+    const TBenchCompany company = OpenBenchCompany(movements, dir.path());
+    const int busiest = company.BusiestPartner;
+    const int small = 1000;
+    const QDate date = QDate::fromString(QueryString(QStringLiteral("select max(entered) from transactlog")),
+                                         Qt::ISODate);
+    const auto rows = [](int partner) {
+        return QueryInteger(QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
+    };
+    std::vector<TSaveKind> kinds = {
+        {QStringLiteral("receipt-busiest"), [&] { SaveReceipt(busiest, date); }, {}, {}},
+        {QStringLiteral("receipt-small"), [&] { SaveReceipt(small, date); }, {}, {}},
+        {QStringLiteral("sale-1"), [&] { SaveBenchSale(busiest, 1, date); }, {}, {}},
+        {QStringLiteral("sale-9"), [&] { SaveNineLineSale(busiest, date); }, {}, {}},
+        {QStringLiteral("purchase-1"), [&] { SaveBenchPurchase(busiest, 1, date); }, {}, {}},
+    };
+    if (!only.isEmpty())
+        kinds.erase(std::remove_if(kinds.begin(), kinds.end(),
+                                   [&](const TSaveKind &kind) { return !only.contains(kind.Name); }),
+                    kinds.end());
+    std::printf("%d movements, %d rounds, the busiest partner's receivable rows %d, the small partner's %d\n",
+                movements, rounds, rows(busiest), rows(small));
+    for (TSaveKind &kind : kinds)
+        kind.Save(); // warm-up
+    for (int round = 0; round < rounds; ++round) {
+        for (TSaveKind &kind : kinds) {
+            QElapsedTimer wall;
+            wall.start();
+            const double cpu = ThreadCpuMilliseconds();
+            QbBenchTimedSave(&kind.Save);
+            kind.Cpu.push_back(ThreadCpuMilliseconds() - cpu);
+            kind.Wall.push_back(double(wall.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::printf("| save | CPU median (ms) | CPU min-max | wall median (ms) |\n|---|---|---|---|\n");
+    for (const TSaveKind &kind : kinds)
+        std::printf("| %s | %.3f | %.3f-%.3f | %.3f |\n", qPrintable(kind.Name), Median(kind.Cpu),
+                    *std::min_element(kind.Cpu.begin(), kind.Cpu.end()),
+                    *std::max_element(kind.Cpu.begin(), kind.Cpu.end()), Median(kind.Wall));
+    std::fflush(stdout);
+    CloseDbConnection();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (QApplication::arguments().contains(QStringLiteral("--cpu")))
+        return RunCpu();
     const bool steady = QApplication::arguments().contains(QStringLiteral("--steady"));
     const bool statements = QApplication::arguments().contains(QStringLiteral("--statements"));
 
