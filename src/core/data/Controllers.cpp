@@ -185,7 +185,7 @@ int TInventoryController::Insert(const TInventoryLine &line)
                   "  :invtype2:, :pricetype:, :quantityin:, :quantityout:, :unitprice:,",
                   "  :supplyprice:, :tax:, :stockvalue:, :skey:, :inouttype:, :stockvaluestate:", ")"});
     SetLine(st, line);
-    return int(ExecInsert(st.GetText()));
+    return int(ExecInsert(st));
 }
 
 void TInventoryController::Update(int pkid, const TInventoryLine &line)
@@ -200,7 +200,7 @@ void TInventoryController::Update(int pkid, const TInventoryLine &line)
                   "  pkid=:pkid:"});
     SetLine(st, line);
     st.SetInt64(QStringLiteral(":pkid:"), pkid);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void TInventoryController::UpdateStockValue(int pkid, Currency stockValue)
@@ -210,7 +210,7 @@ void TInventoryController::UpdateStockValue(int pkid, Currency stockValue)
                   "  pkid=:pkid:"});
     st.SetFloat(QStringLiteral(":stockvalue:"), stockValue);
     st.SetInt64(QStringLiteral(":pkid:"), pkid);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void TInventoryController::Delete(int pkid)
@@ -218,7 +218,7 @@ void TInventoryController::Delete(int pkid)
     TSQLStatement st;
     AddLines(st, {"delete from inventorytrack", "where", "  pkid=:pkid:"});
     st.SetInt64(QStringLiteral(":pkid:"), pkid);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 int TTransactLogController::Insert(const QString &entered, int transactType, Currency amount, int busiPartId,
@@ -230,7 +230,7 @@ int TTransactLogController::Insert(const QString &entered, int transactType, Cur
                   "  :entered:, :transacttype:, :amount:, :busipartid:,",
                   "  :inchargeid:, substr(:remark:,1,50)", ")"});
     SetHeader(st, entered, transactType, amount, busiPartId, inChargeId, remark);
-    return int(ExecInsert(st.GetText()));
+    return int(ExecInsert(st));
 }
 
 void TTransactLogController::Update(int pkid, const QString &entered, int transactType, Currency amount,
@@ -242,7 +242,7 @@ void TTransactLogController::Update(int pkid, const QString &entered, int transa
                   "  inchargeid = :inchargeid:, remark = substr(:remark:,1,50)", "where", "  pkid = :pkid:"});
     SetHeader(st, entered, transactType, amount, busiPartId, inChargeId, remark);
     st.SetInt64(QStringLiteral(":pkid:"), pkid);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void TSaleController::Insert(int transactId, const TVoucherAmounts &amounts, int taxBillNo, int invoiceNo,
@@ -258,7 +258,7 @@ void TSaleController::Insert(int transactId, const TVoucherAmounts &amounts, int
     st.SetInt64(QStringLiteral(":taxbillno:"), taxBillNo);
     st.SetInt64(QStringLiteral(":invoiceno:"), invoiceNo);
     st.SetString(QStringLiteral(":remark:"), remark);
-    ExecInsert(st.GetText());
+    ExecInsert(st);
 }
 
 void TSaleController::Update(int transactId, const TVoucherAmounts &amounts, const QString &remark)
@@ -271,7 +271,7 @@ void TSaleController::Update(int transactId, const TVoucherAmounts &amounts, con
                   "  transactid = :transactid:"});
     SetAmounts(st, transactId, amounts, QStringLiteral(":salecost:"));
     st.SetString(QStringLiteral(":remark:"), remark);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void TSaleController::SetInvoiceNo(int transactId, int invoiceNo)
@@ -280,7 +280,7 @@ void TSaleController::SetInvoiceNo(int transactId, int invoiceNo)
     AddLines(st, {"update sale", "set", "  invoiceno = :invoiceno:", "where", "  transactid = :transactid:"});
     st.SetInt64(QStringLiteral(":invoiceno:"), invoiceNo);
     st.SetInt64(QStringLiteral(":transactid:"), transactId);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void TPurchaseController::Insert(int transactId, const TVoucherAmounts &amounts)
@@ -291,7 +291,7 @@ void TPurchaseController::Insert(int transactId, const TVoucherAmounts &amounts)
                   "  :transactid:, :taxtype:, :taxrate:, :itemprice:, :tax:,",
                   "  :purchasecost:, :discount:, :cardfee:, :totalprice:", ")"});
     SetAmounts(st, transactId, amounts, QStringLiteral(":purchasecost:"));
-    ExecInsert(st.GetText());
+    ExecInsert(st);
 }
 
 void TPurchaseController::Update(int transactId, const TVoucherAmounts &amounts)
@@ -302,7 +302,7 @@ void TPurchaseController::Update(int transactId, const TVoucherAmounts &amounts)
                   "  discount = :discount:, cardfee = :cardfee:,", "  totalprice = :totalprice:", "where",
                   "  transactid = :transactid:"});
     SetAmounts(st, transactId, amounts, QStringLiteral(":purchasecost:"));
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void TPrcTableController::Insert(int itemId, int busiPartId, const QString &priceType, Currency price,
@@ -319,7 +319,7 @@ void TPrcTableController::Insert(int itemId, int busiPartId, const QString &pric
     st.SetInt64(QStringLiteral(":transactid:"), transactId);
     st.SetInt64(QStringLiteral(":itemno:"), itemNo);
     st.SetString(QStringLiteral(":skey:"), skey);
-    ExecInsert(st.GetText());
+    ExecInsert(st);
 }
 
 void TPrcTableController::RemoveLine(int transactId, int itemNo)

@@ -21,6 +21,11 @@ void TdmDAL::ExecSQL(const QString &sql) const
     }
 }
 
+void TdmDAL::ExecSQL(const TSQLStatement &st) const
+{
+    ExecPrepared(st);
+}
+
 Currency TdmDAL::ReadCurrency(const QString &sql) const
 {
     const auto query = OpenDataSet(sql);

@@ -388,6 +388,7 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
     if (!db.open())
         return SqlErrorText(db.lastError());
     WatchStatements(db);
+    RegisterFigureCount(SqliteHandle(db));
     SetLockWait(db, s_busyTimeoutMs);
     QSqlQuery query(db);
     try {
@@ -443,6 +444,7 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
 
 void CloseDbConnection()
 {
+    DropPreparedStatements();
     {
         auto db = DbConnection();
         if (db.isValid())
@@ -483,7 +485,7 @@ bool OpenWritesDeferred()
 
 void TSQLStatement::AddLine(const QString &text)
 {
-    m_segments.push_back({text + QStringLiteral("\r\n"), false});
+    m_segments.push_back({text + QStringLiteral("\r\n"), false, {}});
 }
 
 QString TSQLStatement::GetText() const
@@ -494,7 +496,30 @@ QString TSQLStatement::GetText() const
     return text;
 }
 
-void TSQLStatement::Replace(const QString &token, const QString &sqlText)
+QString TSQLStatement::ParameterText() const
+{
+    QString text;
+    int parameter = 0;
+    for (const auto &segment : m_segments) {
+        if (segment.isValue)
+            text += QLatin1Char('?') + QString::number(++parameter);
+        else
+            text += segment.text;
+    }
+    return text;
+}
+
+std::vector<TSQLStatement::TValue> TSQLStatement::Values() const
+{
+    std::vector<TValue> values;
+    for (const auto &segment : m_segments) {
+        if (segment.isValue)
+            values.push_back(segment.value);
+    }
+    return values;
+}
+
+void TSQLStatement::Replace(const QString &token, const QString &sqlText, const TValue &value)
 {
     if (token.isEmpty())
         return;
@@ -509,12 +534,12 @@ void TSQLStatement::Replace(const QString &token, const QString &sqlText)
         qsizetype at;
         while ((at = segment.text.indexOf(token, from, Qt::CaseSensitive)) >= 0) {
             if (at > from)
-                result.push_back({segment.text.mid(from, at - from), false});
-            result.push_back({sqlText, true});
+                result.push_back({segment.text.mid(from, at - from), false, {}});
+            result.push_back({sqlText, true, value});
             from = at + token.size();
         }
         if (from < segment.text.size())
-            result.push_back({segment.text.mid(from), false});
+            result.push_back({segment.text.mid(from), false, {}});
     }
     m_segments = std::move(result);
 }
@@ -535,37 +560,59 @@ QString TSQLStatement::FloatText(double value)
     return QString::number(value, 'g', 15);
 }
 
+namespace {
+
+// What SQLite reads a number's literal as: an integer when it has only digits and fits, else a REAL.
+TSQLStatement::TValue NumberLiteralValue(const QString &literal)
+{
+    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+    bool fits = false;
+    const qint64 whole = integer.match(literal).hasMatch() ? literal.toLongLong(&fits) : 0;
+    if (fits)
+        return whole;
+    return literal.toDouble();
+}
+
+} // namespace
+
 void TSQLStatement::SetString(const QString &token, const QString &value)
 {
-    Replace(token, QuotedString(value));
+    Replace(token, QuotedString(value), QString(value).remove(QChar(0)));
 }
 
 void TSQLStatement::SetInt64(const QString &token, qint64 value)
 {
-    Replace(token, QString::number(value));
+    Replace(token, QString::number(value), value);
 }
 
 void TSQLStatement::SetInteger(const QString &token, qint32 value)
 {
-    Replace(token, QString::number(static_cast<quint32>(value)));
+    Replace(token, QString::number(static_cast<quint32>(value)), qint64(static_cast<quint32>(value)));
 }
 
 void TSQLStatement::SetFloat(const QString &token, double value)
 {
-    Replace(token, FloatText(value));
+    const QString literal = FloatText(value);
+    Replace(token, literal, NumberLiteralValue(literal));
 }
 
 void TSQLStatement::SetFloat(const QString &token, Currency value)
 {
-    Replace(token, value.toString());
+    const QString literal = value.toString();
+    Replace(token, literal, NumberLiteralValue(literal));
 }
 
 QString SqlWithId(const QString &sql, qint64 id)
 {
+    return StatementWithId(sql, id).GetText();
+}
+
+TSQLStatement StatementWithId(const QString &sql, qint64 id)
+{
     TSQLStatement st;
     st.AddLine(sql);
     st.SetInt64(QStringLiteral(":id:"), id);
-    return st.GetText();
+    return st;
 }
 
 // --- Dbacc routines ---
@@ -607,6 +654,20 @@ qint64 ExecInsert(const QString &sql)
     if (!ok)
         throw EDatabaseError(QStringLiteral("데이터베이스에서 정수값을 읽는 도중 오류가 발생하였습니다."));
     return key;
+}
+
+void ExecQuery(const TSQLStatement &st)
+{
+    if (!TTransaction::Active()) {
+        ExecQuery(st.GetText());
+        return;
+    }
+    ExecPrepared(st);
+}
+
+qint64 ExecInsert(const TSQLStatement &st)
+{
+    return ExecPrepared(st);
 }
 
 namespace {

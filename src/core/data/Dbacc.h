@@ -127,8 +127,15 @@ public:
     const QChar QuoteChar = QLatin1Char('\'');
     const QChar DateQuoteChar = QLatin1Char('#');
 
+    // A value set, as the literal GetText writes for it reads in SQL.
+    using TValue = std::variant<qint64, double, QString>;
+
     void AddLine(const QString &text);
     QString GetText() const;
+    // The text with each value set as a numbered parameter (?1, ?2, ...), the same for every value, and the
+    // values in that order.
+    QString ParameterText() const;
+    std::vector<TValue> Values() const;
 
     void SetString(const QString &token, const QString &value);
     void SetInt64(const QString &token, qint64 value);
@@ -147,14 +154,16 @@ private:
     {
         QString text;
         bool isValue = false;
+        TValue value;
     };
-    void Replace(const QString &token, const QString &sqlText);
+    void Replace(const QString &token, const QString &sqlText, const TValue &value);
 
     std::vector<Segment> m_segments;
 };
 
 // The statement with its token ":id:" set to the integer: the common case of a statement about one row.
 QString SqlWithId(const QString &sql, qint64 id);
+TSQLStatement StatementWithId(const QString &sql, qint64 id);
 
 // Runs a statement. Outside a transaction a failure is shown to the user and the caller goes on; inside
 // a TTransaction it throws, so the whole operation rolls back.
@@ -162,6 +171,11 @@ void ExecQuery(const QString &sql);
 // Runs an insert and returns the key it made; throws EDatabaseError when the insert failed, so a key is
 // never taken from another statement.
 qint64 ExecInsert(const QString &sql);
+// The same for the writes of a save: inside a transaction the statement is kept prepared on the shared
+// connection with its values as parameters (ExecPrepared), so that SQLite compiles it, and the kept
+// totals' triggers with it, once per connection instead of once per save.
+void ExecQuery(const TSQLStatement &st);
+qint64 ExecInsert(const TSQLStatement &st);
 // Runs a query and returns it positioned before the first row; throws EDatabaseError on failure.
 std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int commandType = 1);
 // Steps to the next row: true on a row, false at the end. Every read goes through here, because next()

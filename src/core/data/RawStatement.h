@@ -70,6 +70,21 @@ private:
 };
 
 class QSqlDatabase;
+class TSQLStatement;
+
+// Runs a statement that gives no rows on the shared connection, kept prepared there under its parameter
+// text (TSQLStatement::ParameterText) with its values bound, and returns the connection's last inserted key.
+// SQLite compiles a kept statement again itself when the schema changed. Errors throw as the data layer's do
+// (EDatabaseDamaged when the file failed).
+qint64 ExecPrepared(const TSQLStatement &st);
+// Finalizes the kept statements: before the connection closes, and when the schema changed.
+void DropPreparedStatements();
+
+// The SQL function figurecount(x) the shared connection has for its reports' reads: the count of 1/10000
+// FigureCountSql gives for every value, NULL for NULL, in one call. Only statements run directly may call it
+// (never a trigger or view), so that the schema stays plain SQL every tool can run.
+inline constexpr char FigureCountFunction[] = "figurecount";
+void RegisterFigureCount(sqlite3 *db);
 
 // The SQLite handle of an open connection; null when it is not open.
 sqlite3 *SqliteHandle(const QSqlDatabase &db);

@@ -33,7 +33,7 @@ const QString LedgerInsert = QStringLiteral(
     ":refalias:, :refname:, :dr:, :cr:, 0, :description:, :acctype:)");
 
 // Fills every token of the posting the text holds; tokens it does not hold are left alone.
-QString LedgerStatement(const QString &text, const TLedgerPosting &p)
+TSQLStatement LedgerStatement(const QString &text, const TLedgerPosting &p)
 {
     TSQLStatement st;
     st.AddLine(text);
@@ -48,7 +48,7 @@ QString LedgerStatement(const QString &text, const TLedgerPosting &p)
     st.SetFloat(QStringLiteral(":cr:"), p.cr);
     st.SetString(QStringLiteral(":description:"), p.description);
     st.SetInt64(QStringLiteral(":acctype:"), p.accType);
-    return st.GetText();
+    return st;
 }
 
 bool HasRow(const TdmDAL &dal, const QString &sql)
@@ -117,7 +117,7 @@ void TdmBLL::UpsertReceivePay(int transactId, const QString &transactDate, int b
     st.SetFloat(QStringLiteral(":rd:"), receivableD);
     st.SetFloat(QStringLiteral(":dc:"), debtC);
     st.SetFloat(QStringLiteral(":dd:"), debtD);
-    m_dal.ExecSQL(st.GetText());
+    m_dal.ExecSQL(st);
 }
 
 void TdmBLL::RefreshPartnerTotals(int busiPartId) const
@@ -134,7 +134,7 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
     st.SetInt64(QStringLiteral(":credit:"), credit.raw());
     st.SetInt64(QStringLiteral(":debt:"), debt.raw());
     st.SetInt64(QStringLiteral(":id:"), busiPartId);
-    m_dal.ExecSQL(st.GetText());
+    m_dal.ExecSQL(st);
 }
 
 Currency TdmBLL::PartnerReceivable(int busiPartId) const
@@ -171,7 +171,8 @@ void TdmBLL::DeleteOpeningStock(int itemId) const
 
 void TdmBLL::DeleteAccountLedger(int transactId) const
 {
-    m_dal.ExecSQL(SqlWithId(QStringLiteral("delete from receivepay2 where transactid=:id:"), transactId));
+    m_dal.ExecSQL(
+        StatementWithId(QStringLiteral("delete from receivepay2 where transactid=:id:"), transactId));
 }
 
 void TdmBLL::UpsertAccountLedgerMain(int transactId, int accType, const QString &transactDate,
@@ -184,7 +185,8 @@ void TdmBLL::UpsertAccountLedgerMain(int transactId, int accType, const QString 
     // Card (3) and note (4) rows of the same voucher are posted by UpsertAccountLedger and must stay.
     const QString mainRows = QStringLiteral(" where transactid=:transactid: and reftype not in (3,4)");
     if (!HasRow(m_dal,
-                LedgerStatement(QStringLiteral("select TransactId from receivepay2") + mainRows, posting))) {
+                LedgerStatement(QStringLiteral("select TransactId from receivepay2") + mainRows, posting)
+                    .GetText())) {
         m_dal.ExecSQL(LedgerStatement(LedgerInsert, posting));
         return;
     }
@@ -207,7 +209,8 @@ void TdmBLL::UpsertAccountLedger(int transactId, int accType, const QString &tra
     const QString partyRow =
         QStringLiteral(" where transactid=:transactid: and reftype=:reftype: and refid=:refid:");
     if (!HasRow(m_dal,
-                LedgerStatement(QStringLiteral("select TransactId from receivepay2") + partyRow, posting))) {
+                LedgerStatement(QStringLiteral("select TransactId from receivepay2") + partyRow, posting)
+                    .GetText())) {
         m_dal.ExecSQL(LedgerStatement(LedgerInsert, posting));
         return;
     }
@@ -269,11 +272,11 @@ void TdmBLL::SaveNote(TNoteRecord &note) const
     st.SetString(QStringLiteral(":transferdate:"), note.TransferDate);
     st.SetInt64(QStringLiteral(":pkid:"), note.PKId);
     if (exists) {
-        m_dal.ExecSQL(st.GetText());
+        m_dal.ExecSQL(st);
         return;
     }
     // The caller stores the new key in its payment line.
-    note.PKId = static_cast<int>(ExecInsert(st.GetText()));
+    note.PKId = static_cast<int>(ExecInsert(st));
 }
 
 void TdmBLL::RefreshNoteState(int noteId) const
@@ -323,7 +326,7 @@ void TdmBLL::RefreshNoteState(int noteId) const
     st.SetInt64(QStringLiteral(":cleared:"), cleared ? 1 : 0);
     st.SetInt64(QStringLiteral(":dishonored:"), dishonored ? 1 : 0);
     st.SetInt64(QStringLiteral(":id:"), noteId);
-    m_dal.ExecSQL(st.GetText());
+    m_dal.ExecSQL(st);
 }
 
 // --- cash, bank and in/out balances ---

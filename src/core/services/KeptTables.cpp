@@ -835,6 +835,8 @@ void CheckNothingMissing()
                                                      QueryInteger(QStringLiteral("pragma schema_version"))};
     if (now == checked)
         return;
+    // Statements kept prepared are compiled again by SQLite itself; those of an older schema go.
+    DropPreparedStatements();
     const QStringList missing = MissingObjects();
     if (!missing.isEmpty())
         throw EDatabaseError(MissingText(missing) + QStringLiteral(" 아무것도 저장하지 않았습니다."));

@@ -206,6 +206,11 @@ QString FigureCountSql(const QString &expression)
         .arg(x);
 }
 
+QString ReportFigureSumSql(const QString &expression)
+{
+    return QStringLiteral("sum(%1(%2))").arg(QLatin1String(FigureCountFunction), expression);
+}
+
 Currency FigureSumValue(const QVariant &value)
 {
     return Currency::fromRaw(value.toLongLong());

@@ -286,6 +286,10 @@ QString FigureSumSql(const QString &expression);
 // round away from the count, so there the whole part and the fraction are counted apart. The kept totals'
 // script spells the same expression out (kept-totals.sql).
 QString FigureCountSql(const QString &expression);
+// FigureSumSql for a report's read on the shared connection: each value counted by the connection's
+// function (FigureCountFunction), which gives the count FigureCountSql gives in one call instead of the
+// size's test and the product or the parts the expression spells out.
+QString ReportFigureSumSql(const QString &expression);
 // A FigureSumSql column (or an integer expression of them) read back; NULL is 0.
 Currency FigureSumValue(const QVariant &value);
 

@@ -16,7 +16,7 @@ QList<TDailyVoucher> Vouchers(int type, const QDate &day)
     TSQLStatement st;
     st.AddLine(QStringLiteral("select t.pkid, coalesce(b.shortname, ''), t.amount,"));
     st.AddLine(QStringLiteral("  (select %1 from payment p where p.transactid = t.pkid),")
-                   .arg(FigureSumSql(QStringLiteral("p.amount"))));
+                   .arg(ReportFigureSumSql(QStringLiteral("p.amount"))));
     st.AddLine(QStringLiteral("  coalesce(t.remark, '')"));
     st.AddLine(QStringLiteral("from transactlog t left join busipart b on b.pkid = t.busipartid"));
     st.AddLine(QStringLiteral("where t.transacttype = :t: and t.entered = :d:"));
@@ -44,7 +44,7 @@ QList<TDailyAccount> Accounts(int inoutType, const QDate &day, bool byRemark)
     TSQLStatement st;
     const QString remark = byRemark ? QStringLiteral("coalesce(t.remark, '')") : QStringLiteral("''");
     st.AddLine(QStringLiteral("select coalesce(a.name, ''), ") + remark +
-               QStringLiteral(" as rem, %1 as amt").arg(FigureSumSql(QStringLiteral("i.amount"))));
+               QStringLiteral(" as rem, %1 as amt").arg(ReportFigureSumSql(QStringLiteral("i.amount"))));
     st.AddLine(QStringLiteral("from inout i join inoutaccount a on a.pkid = i.inoutaccountid"));
     st.AddLine(QStringLiteral("  left join transactlog t on t.pkid = i.transactid"));
     st.AddLine(QStringLiteral("where a.inouttype = :k: and i.transactdate = :d:"));
@@ -78,7 +78,7 @@ QList<TDailyBank> Banks(const QDate &day)
                    .arg(MonthTotals::BankBalancesSql(ymd, true)));
     // The day's lines read by their date, each counted for the accounts it names.
     st.AddLine(QStringLiteral("left join (select a.pkid as bankbookid, %1 as intoday, %2 as outtoday")
-                   .arg(FigureSumSql(in), FigureSumSql(out)));
+                   .arg(ReportFigureSumSql(in), ReportFigureSumSql(out)));
     st.AddLine(
         QStringLiteral("  from payment b cross join bankbook a on (b.refid = a.pkid or b.refid2 = a.pkid)"));
     st.AddLine(QStringLiteral("  where b.transacttype between 211 and 215 and b.transactdate = :d:"));

@@ -75,7 +75,7 @@ TReportSql InoutSummaryStatement(const TReportConditions &conditions, const TIno
 {
     // The item table is "b" in the shared condition; here it is the left side of the join.
     QString where = ItemConditionSql(conditions, inout, QStringLiteral("l.transactdate"));
-    const QString amount = FigureSumSql(QStringLiteral("l.amount"));
+    const QString amount = ReportFigureSumSql(QStringLiteral("l.amount"));
     return {QStringLiteral("select b.pkid, b.alias, b.groupname, b.name, %1 as amount "
                            "from inoutaccount b left join inout l on b.pkid=l.inoutaccountid where (0=0) ")
                     .arg(amount) +

@@ -109,7 +109,7 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
     TSQLStatement st;
     st.AddLine(QStringLiteral("select %1 from receivepay2 where (transactdate < :from:) "
                               "and (accname = :acc:) ")
-                   .arg(FigureSumSql(QStringLiteral("dr-cr"))));
+                   .arg(ReportFigureSumSql(QStringLiteral("dr-cr"))));
     st.SetString(QStringLiteral(":from:"), DateToYmd(dateFrom));
     st.SetString(QStringLiteral(":acc:"), accName);
     const QString key = QStringLiteral("(cast(RefType as text)||'|'||RefAlias)");
@@ -143,8 +143,8 @@ QString ReceivePayEtcStatement(const TReportConditions &conditions, const TRecei
 TReportSql ReceivePayEtcSummaryStatement(const TReportConditions &conditions,
                                          const TReceivePayEtcConditions &etc)
 {
-    const QString dr = FigureSumSql(QStringLiteral("a.dr"));
-    const QString cr = FigureSumSql(QStringLiteral("a.cr"));
+    const QString dr = ReportFigureSumSql(QStringLiteral("a.dr"));
+    const QString cr = ReportFigureSumSql(QStringLiteral("a.cr"));
     return {QStringLiteral("select a.accname, a.RefType, a.RefId, a.RefName, %1 as dr, %2 as cr, "
                            "%1-%2 as bal from ")
                     .arg(dr, cr) +

@@ -50,9 +50,9 @@ TReportSql SummaryStatement(const TReportConditions &conditions, const TSide &si
                        "from receivepay r left join %6 v on v.transactid = r.transactid "
                        "where r.transactdate >= :from: and r.transactdate <= :to: group by +r.busipartid) m "
                        "on m.busipartid = p.pkid ")
-            .arg(side.Partner, FigureSumSql(QStringLiteral("v.totalprice")),
-                 FigureSumSql(QStringLiteral("v.tax")), FigureSumSql(side.Increase),
-                 FigureSumSql(side.Decrease), side.VoucherTable));
+            .arg(side.Partner, ReportFigureSumSql(QStringLiteral("v.totalprice")),
+                 ReportFigureSumSql(QStringLiteral("v.tax")), ReportFigureSumSql(side.Increase),
+                 ReportFigureSumSql(side.Decrease), side.VoucherTable));
     st.AddLine(QStringLiteral("left join (select busipartid, %1 as abefore from (").arg(side.Before));
     st.SetString(QStringLiteral(":from:"), from);
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));

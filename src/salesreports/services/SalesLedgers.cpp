@@ -10,7 +10,7 @@ QString Amounts()
 {
     QStringList sums;
     for (const QString &field : AmountFields)
-        sums << FigureSumSql(QStringLiteral("a.") + field) + QStringLiteral(" as ") + field;
+        sums << ReportFigureSumSql(QStringLiteral("a.") + field) + QStringLiteral(" as ") + field;
     return sums.join(QStringLiteral(", ")) + QLatin1Char(' ');
 }
 

@@ -242,7 +242,7 @@ TReportSql SummaryStatement(bool sales, TSummaryKind kind, const TReportConditio
     QStringList units;
     const auto money = [&units](const QString &expression, const QString &name) {
         units << name;
-        return QStringLiteral("coalesce(%1, 0) as %2").arg(FigureSumSql(expression), name);
+        return QStringLiteral("coalesce(%1, 0) as %2").arg(ReportFigureSumSql(expression), name);
     };
     QStringList figures = {
         sales ? QStringLiteral("sum(a.quantityout) as quantity")

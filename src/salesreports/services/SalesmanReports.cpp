@@ -21,8 +21,8 @@ QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
             QStringLiteral("left join (select busipartid as bpid, %1 as s, %2 as r from receivepay "
                            "where transactdate >= :from: and transactdate <= :to: group by busipartid) "
                            "p on p.bpid=k.bpid ")
-                .arg(FigureSumSql(QStringLiteral("receivablec")),
-                     FigureSumSql(QStringLiteral("receivabled"))));
+                .arg(ReportFigureSumSql(QStringLiteral("receivablec")),
+                     ReportFigureSumSql(QStringLiteral("receivabled"))));
         balances = QStringLiteral("left join (select busipartid as bpid, credit as b1, credit - debt as b2 "
                                   "from (%1)) q on q.bpid=k.bpid ")
                        .arg(MonthTotals::PartnerBalancesSql(to, true));
@@ -41,8 +41,8 @@ QString AmountsJoin(TSalesmanKind kind, const QString &from, const QString &to)
                        "from receivepay rp inner join transactlog t on t.pkid=rp.transactid "
                        "where rp.transactdate >= :from: and rp.transactdate <= :to: group by %2) p on %3 ")
                        .arg(select, keys, on.arg(QStringLiteral("p")),
-                            FigureSumSql(QStringLiteral("rp.receivablec")),
-                            FigureSumSql(QStringLiteral("rp.receivabled"))));
+                            ReportFigureSumSql(QStringLiteral("rp.receivablec")),
+                            ReportFigureSumSql(QStringLiteral("rp.receivabled"))));
         balances = QStringLiteral("left join (select %1, t.credit as b1 from (%2) t) q on %3 ")
                        .arg(select,
                             perPartner ? MonthTotals::SalesmanBalancesSql(to, true)

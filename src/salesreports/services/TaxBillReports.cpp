@@ -27,7 +27,7 @@ TReportSql TaxBillSummaryStatement(const TReportConditions &conditions, const TT
                 "%1 as supplyprice, %2 as tax "
                 "from taxbill a left join busipart b on a.customerid = b.pkid where (0=0) "
                 "and (a.published >= :from: and a.published <= :to:) ")
-                .arg(FigureSumSql(QStringLiteral("a.supplyprice")), FigureSumSql(QStringLiteral("a.tax"))));
+                .arg(ReportFigureSumSql(QStringLiteral("a.supplyprice")), ReportFigureSumSql(QStringLiteral("a.tax"))));
         const char *classes[] = {"and (a.taxtype1 in (0,1) and a.taxtype2 in (0,1)) ",
                                  "and (a.taxtype1 = 2 and a.taxtype2 = 2) ",
                                  "and (a.taxtype1 = 3 and a.taxtype2 = 3) "};
@@ -43,8 +43,8 @@ TReportSql TaxBillSummaryStatement(const TReportConditions &conditions, const TT
                 "from %1 a inner join transactlog trs on a.transactid = trs.pkid "
                 "left join busipart b on trs.busipartid = b.pkid where (0=0) "
                 "and (trs.entered >= :from: and trs.entered <= :to:) ")
-                .arg(table, FigureSumSql(QStringLiteral("a.itemprice")),
-                     FigureSumSql(QStringLiteral("a.tax"))));
+                .arg(table, ReportFigureSumSql(QStringLiteral("a.itemprice")),
+                     ReportFigureSumSql(QStringLiteral("a.tax"))));
         const char *classes[] = {"and (a.taxtype in (1,2)) ", "and (a.taxtype = 3) ", "and (a.taxtype = 4) "};
         st.AddLine(QLatin1String(classes[group]));
         st.AddLine(QStringLiteral("group by trs.busipartid, b.alias, b.legalname, b.ownername, b.orn "));

@@ -33,7 +33,7 @@ int InsertHeader(const TInOutVoucher &v, Currency total)
         QStringLiteral("values (:entered:, :transacttype:, :busipartid:, :busipartname:, :inchargeid:, "
                        ":inchargename:, :remark:, :amount:)"));
     SetHeaderValues(st, v, total);
-    return int(ExecInsert(st.GetText()));
+    return int(ExecInsert(st));
 }
 
 void UpdateHeader(const TInOutVoucher &v, Currency total)
@@ -45,7 +45,7 @@ void UpdateHeader(const TInOutVoucher &v, Currency total)
     st.AddLine(QStringLiteral("where pkid = :pkid:"));
     SetHeaderValues(st, v, total);
     st.SetInt64(QStringLiteral(":pkid:"), v.Id);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 void WriteLine(const TInOutVoucher &v, Currency total, int lineId)
@@ -74,9 +74,9 @@ void WriteLine(const TInOutVoucher &v, Currency total, int lineId)
     st.SetFloat(QStringLiteral(":amount:"), total);
     st.SetInt64(QStringLiteral(":pkid:"), lineId);
     if (lineId > 0)
-        ExecQuery(st.GetText());
+        ExecQuery(st);
     else
-        ExecInsert(st.GetText());
+        ExecInsert(st);
 }
 
 // A row of its own: a card or note that is also on a payment line keeps both postings.
@@ -99,7 +99,7 @@ void InsertLedgerRow(int transactId, const QDate &date, const TInOutLedgerRow &r
     st.SetFloat(QStringLiteral(":cr:"), r.Cr);
     st.SetString(QStringLiteral(":description:"), r.Description);
     st.SetInt64(QStringLiteral(":acctype:"), r.AccType);
-    ExecInsert(st.GetText());
+    ExecInsert(st);
 }
 
 } // namespace

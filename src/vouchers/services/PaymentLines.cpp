@@ -73,7 +73,7 @@ void InsertLedgerRow(int transactId, int accType, const QDate &date, const QStri
     st.SetFloat(QStringLiteral(":cr:"), cr);
     st.SetString(QStringLiteral(":description:"), description);
     st.SetInt64(QStringLiteral(":acctype:"), accType);
-    ExecInsert(st.GetText());
+    ExecInsert(st);
 }
 
 void SetRowValues(TSQLStatement &st, const TPaymentRow &row)
@@ -472,7 +472,7 @@ void TPaymentLines::ApplyPayments(int transactId, bool voucherWasNew, const QDat
     }
     for (const int id : std::as_const(m_storedIds)) {
         if (!Find(id))
-            ExecQuery(SqlWithId(QStringLiteral("delete from payment where pkid = :id:"), id));
+            ExecQuery(StatementWithId(QStringLiteral("delete from payment where pkid = :id:"), id));
     }
     QList<int> stored;
     for (TPaymentRow &row : m_rows) {
@@ -483,14 +483,14 @@ void TPaymentLines::ApplyPayments(int transactId, bool voucherWasNew, const QDat
                                       ":busipartid:, amount = :amount:, refid = :refid:, refid2 = :refid2:, "
                                       "opposite = :opposite: where pkid = :pkid:"));
             SetRowValues(st, row);
-            ExecQuery(st.GetText());
+            ExecQuery(st);
         } else {
             st.AddLine(
                 QStringLiteral("insert into payment (transactid, transactdate, transacttype, busipartid, "
                                "amount, refid, refid2, opposite) values (:transactid:, :transactdate:, "
                                ":transacttype:, :busipartid:, :amount:, :refid:, :refid2:, :opposite:)"));
             SetRowValues(st, row);
-            row.PKId = int(ExecInsert(st.GetText()));
+            row.PKId = int(ExecInsert(st));
         }
         stored.append(row.PKId);
     }
@@ -506,7 +506,7 @@ void TPaymentLines::ApplyPayments(int transactId, bool voucherWasNew, const QDat
     st.SetString(QStringLiteral(":date:"), DateToYmd(date));
     st.SetInt64(QStringLiteral(":busipartid:"), partnerId);
     st.SetInt64(QStringLiteral(":transactid:"), transactId);
-    TdmDAL().ExecSQL(st.GetText());
+    TdmDAL().ExecSQL(st);
     for (TPaymentRow &row : m_rows) {
         row.TransactDate = DateToYmd(date);
         if (setPartner)

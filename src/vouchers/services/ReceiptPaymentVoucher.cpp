@@ -33,7 +33,7 @@ int InsertHeader(const TReceivePayHeader &h, Currency amount)
                               ":inchargeid:, :inchargename:, :remark:)"));
     SetHeaderValues(st, h, amount);
     st.SetInt64(QStringLiteral(":transacttype:"), h.TransactType);
-    return int(ExecInsert(st.GetText()));
+    return int(ExecInsert(st));
 }
 
 void UpdateHeader(const TReceivePayHeader &h, Currency amount)
@@ -45,7 +45,7 @@ void UpdateHeader(const TReceivePayHeader &h, Currency amount)
     st.AddLine(QStringLiteral("where pkid = :pkid:"));
     SetHeaderValues(st, h, amount);
     st.SetInt64(QStringLiteral(":pkid:"), h.Id);
-    ExecQuery(st.GetText());
+    ExecQuery(st);
 }
 
 bool VoucherExists(int id, int type)

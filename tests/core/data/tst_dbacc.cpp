@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/DAL.h"
@@ -132,6 +133,53 @@ private slots:
                  QStringLiteral("O'Brien :amount:"));
         QCOMPARE(QueryCurrency(QStringLiteral("select amount from transactlog")),
                  Currency::fromRaw(12345678));
+    }
+
+    // A statement kept prepared reads each run's values as the literals of its text would (an integer stays
+    // one, a figure is a REAL, a text goes in as typed), fails as the text does, and goes with the
+    // connection: one left unfinalized would keep the connection, and the books' -wal file, open after the
+    // close.
+    void keptStatementReadsAsItsText()
+    {
+        TTestCompany company;
+        ExecQuery(QStringLiteral("create table kept (way, x, half, t, unique (way, t))"));
+        const auto statement = [](int way, const TSQLStatement::TValue &value, const QString &text) {
+            TSQLStatement st;
+            st.AddLine(QStringLiteral("insert into kept values (:way:, :x:, :x: / 2, :t:)"));
+            st.SetInt64(QStringLiteral(":way:"), way);
+            if (const auto *currency = std::get_if<qint64>(&value))
+                st.SetFloat(QStringLiteral(":x:"), Currency::fromRaw(*currency));
+            else
+                st.SetFloat(QStringLiteral(":x:"), std::get<double>(value));
+            st.SetString(QStringLiteral(":t:"), text);
+            return st;
+        };
+        const QList<TSQLStatement::TValue> values = {
+            qint64(30000), qint64(125000), qint64(-50000), 0.1 + 0.2, 7.0, 1e20};
+        {
+            TTransaction transaction;
+            for (int i = 0; i < values.size(); ++i) {
+                const QString text = QStringLiteral("O'Brien :t: %1").arg(i);
+                ExecQuery(statement(1, values[i], text).GetText());
+                QVERIFY(ExecInsert(statement(2, values[i], text)) > 0);
+            }
+            try {
+                ExecInsert(statement(2, values[0], QStringLiteral("O'Brien :t: 0")));
+                QFAIL("the duplicate went in");
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.SqliteCode(), SQLITE_CONSTRAINT);
+            }
+            transaction.Commit();
+        }
+        const QString rows =
+            QStringLiteral("select typeof(x) || '|' || x || '|' || half || '|' || t from kept "
+                           "where way = %1 order by rowid");
+        QCOMPARE(Fixture::Rows(rows.arg(2)), Fixture::Rows(rows.arg(1)));
+        QCOMPARE(Fixture::Rows(rows.arg(2)).first(), QStringLiteral("integer|3|1|O'Brien :t: 0"));
+        CloseDbConnection();
+        QVERIFY(!QFileInfo::exists(company.DatabaseFile() + QStringLiteral("-wal")));
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(ExecInsert(statement(3, values[1], QStringLiteral("again"))), qint64(13));
     }
 
     // --- the readers ---

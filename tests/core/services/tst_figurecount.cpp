@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "base/Currency.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/KeptTables.h"
 #include "services/MonthTotals.h"
 #include "services/ReportTable.h"
@@ -246,6 +247,42 @@ private slots:
                     QStringLiteral("%1: %2 for %3").arg(amounts[i], 0, 'f', 4).arg(counts[i]).arg(*nearest);
         }
         QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 wrong, first %2").arg(wrong).arg(first)));
+    }
+
+    // The reports' function counts every value as the SQL text does: the random amounts, those the product
+    // rounds wrongly, the values either side of where the text changes its way, integers, text and NULL.
+    void functionCountsAsTheSql_data() { countsAsCurrencyReadsThem_data(); }
+    void functionCountsAsTheSql()
+    {
+        QFETCH(qint64, limit);
+        TTestCompany company;
+        QList<double> amounts = RandomAmounts(quint32(limit % 1000) + 7, limit, 20000);
+        for (const QString &amount : HalfwayAmounts)
+            amounts << amount.toDouble() << -amount.toDouble();
+        for (const double edge : {225179981368.0, 225179981367.9999, 225179981368.0001, 0.00005, -0.00005})
+            amounts << edge << -edge << std::nextafter(edge, 0.0) << std::nextafter(edge, 1e300);
+        SqlCounts(amounts);
+        const QString compared = QStringLiteral("select x, %1, %2(x) from %3")
+                                     .arg(FigureCountSql(QStringLiteral("x")))
+                                     .arg(QLatin1String(FigureCountFunction));
+        int rows = 0;
+        const auto compare = [&rows](const QString &sql) {
+            const auto q = OpenDataSet(sql);
+            while (NextRow(*q)) {
+                ++rows;
+                QCOMPARE(q->value(2).isNull(), q->value(1).isNull());
+                QVERIFY2(q->value(2).toLongLong() == q->value(1).toLongLong(),
+                         qPrintable(QStringLiteral("%1: %2 against %3")
+                                        .arg(q->value(0).toString(), q->value(2).toString(),
+                                             q->value(1).toString())));
+            }
+        };
+        compare(compared.arg(QStringLiteral("amounts")));
+        // Values of no column's type, as a statement may give them.
+        compare(compared.arg(QStringLiteral(
+            "(select column1 as x from (values (null), ('12.5'), ('abc'), (225179981368), (-7), (0), "
+            "(-225179981368), (922337203685), ('-396143581926.5051')))")));
+        QCOMPARE(rows, amounts.size() + 9);
     }
 
     // The script's triggers cannot call the program: they spell out the program's expression, and nothing
