@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -386,6 +387,17 @@ TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days, i
 
 double Milliseconds(const std::function<void()> &run)
 {
+    static const bool cpu = QCoreApplication::arguments().contains(QStringLiteral("--cpu"));
+    if (cpu) {
+        const auto now = [] {
+            timespec time{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+            return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+        };
+        const double start = now();
+        run();
+        return now() - start;
+    }
     QElapsedTimer timer;
     timer.start();
     run();

@@ -37,7 +37,8 @@ struct TBenchCompany
 // spread over the same days among the others').
 TBenchCompany OpenBenchCompany(int movements, const QString &folder, int days = 0, int longHistory = 0);
 
-// What the benchmarks share: the milliseconds a run took, the median of times, and the sizes (numbers of
+// What the benchmarks share: the milliseconds a run took (with the argument --cpu, of this thread's CPU time
+// instead of the wall clock's), the median of times, and the sizes (numbers of
 // movements) among the program's arguments, the defaults when none is given.
 double Milliseconds(const std::function<void()> &run);
 // What the report frame does for a build, without the window: the rows, their fix-ups and the subtotal

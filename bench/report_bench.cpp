@@ -1,10 +1,11 @@
 // Times every report of the stock, sales and partner/money subsystems on the shared synthetic company,
 // for one month and one year, against the floor: the statements the report ran, replayed and every row
 // stepped and every value read through the sqlite3 C API; the same replay through Qt's driver beside it.
-// Run: build/bin/qb_bench_report [--steady] [--dirty[=days]] [movements ...] [report name ...]   (default
-// 1000000, every report). --dirty: before every run each item's latest receipt is noted as a key written
-// since the kept totals were computed, as a purchase saved since the item was last costed leaves it; with
-// days, also every receipt of the books' last days.
+// Run: build/bin/qb_bench_report [--steady] [--dirty[=days]] [--cpu] [movements ...] [report name ...]
+// (default 1000000, every report). --dirty: before every run each item's latest receipt is noted as a key
+// written since the kept totals were computed, as a purchase saved since the item was last costed leaves it;
+// with days, also every receipt of the books' last days. --cpu: every time in this thread's CPU time instead
+// of the wall clock's, so that other work on the machine and the disk's waits do not count.
 #include "BenchCompany.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
@@ -309,6 +310,9 @@ int main(int argc, char *argv[])
             steady = true;
             continue;
         }
+        if (arg == QLatin1String("--cpu"))
+            continue; // Milliseconds takes the CPU time
+
         if (arg == QLatin1String("--dirty") || arg.startsWith(QLatin1String("--dirty="))) {
             dirty = arg.section(QLatin1Char('='), 1).toInt();
             continue;
