@@ -239,15 +239,17 @@ int RunCpu()
     const int movements = BenchSizes({1000000}).first();
     const QString roundsText = BenchOption(QStringLiteral("--rounds="));
     const int rounds = roundsText.isEmpty() ? 15 : roundsText.toInt();
-    const QStringList only = BenchOption(QStringLiteral("--kinds=")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList only =
+        BenchOption(QStringLiteral("--kinds=")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     QTemporaryDir dir;
     const TBenchCompany company = OpenBenchCompany(movements, dir.path());
     const int busiest = company.BusiestPartner;
     const int small = 1000;
-    const QDate date = QDate::fromString(QueryString(QStringLiteral("select max(entered) from transactlog")),
-                                         Qt::ISODate);
+    const QDate date =
+        QDate::fromString(QueryString(QStringLiteral("select max(entered) from transactlog")), Qt::ISODate);
     const auto rows = [](int partner) {
-        return QueryInteger(QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
+        return QueryInteger(
+            QStringLiteral("select count(*) from receivepay where busipartid = %1").arg(partner));
     };
     std::vector<TSaveKind> kinds = {
         {QStringLiteral("receipt-busiest"), [&] { SaveReceipt(busiest, date); }, {}, {}},

@@ -14,7 +14,8 @@ QString Statement(const QString &quantity, const QString &cost, const QString &w
                           "a.invtype2 as inouttype, sum(%1) as quantity, %2 as supplyprice, %3 as tax, "
                           "%4 as price, %5 as cost, sum(a.stockvaluestate) as stockvaluestate "
                           "from inventorytrack a left join item c on a.itemid=c.pkid where (%6) ")
-        .arg(quantity, ReportFigureSumSql(QStringLiteral("a.supplyprice")), ReportFigureSumSql(QStringLiteral("a.tax")),
+        .arg(quantity, ReportFigureSumSql(QStringLiteral("a.supplyprice")),
+             ReportFigureSumSql(QStringLiteral("a.tax")),
              ReportFigureSumSql(QStringLiteral("a.supplyprice+a.tax")), ReportFigureSumSql(cost), where);
 }
 

@@ -27,7 +27,8 @@ TReportSql TaxBillSummaryStatement(const TReportConditions &conditions, const TT
                 "%1 as supplyprice, %2 as tax "
                 "from taxbill a left join busipart b on a.customerid = b.pkid where (0=0) "
                 "and (a.published >= :from: and a.published <= :to:) ")
-                .arg(ReportFigureSumSql(QStringLiteral("a.supplyprice")), ReportFigureSumSql(QStringLiteral("a.tax"))));
+                .arg(ReportFigureSumSql(QStringLiteral("a.supplyprice")),
+                     ReportFigureSumSql(QStringLiteral("a.tax"))));
         const char *classes[] = {"and (a.taxtype1 in (0,1) and a.taxtype2 in (0,1)) ",
                                  "and (a.taxtype1 = 2 and a.taxtype2 = 2) ",
                                  "and (a.taxtype1 = 3 and a.taxtype2 = 3) "};
