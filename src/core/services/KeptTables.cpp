@@ -777,8 +777,9 @@ QStringList Triggers()
 
 QStringList MissingObjects()
 {
-    // Books left at an older level keep that level's objects, some of which this script no longer makes and
-    // some it makes anew: the upgrade's own step replaces them, which a rebuild with this script would not.
+    // Books at an older level (being upgraded) keep that level's objects, some of which this script no longer
+    // makes and some it makes anew: the upgrade's own steps replace them, which a rebuild with this script
+    // would not.
     if (!AtProgramSchemaLevel())
         return {};
     QSet<QString> present;
