@@ -439,6 +439,7 @@ TPartialFile::TPartialFile(const QString &target)
         const QString name = CandidateName(target, n);
         if (!record.isEmpty() && !WriteRecord(record, name, NotYetMade()))
             record.clear();
+        Step(TStep::Recorded, name);
         // New or nothing: a file of that name that is no leftover of ours is left alone.
         const QByteArray base = QFile::encodeName(QFileInfo(name).fileName());
         const int fd =
@@ -632,6 +633,7 @@ TPartialFolder::TPartialFolder(int folder, const QString &beside)
         const QString path = QDir(beside).filePath(QFile::decodeName(name));
         if (!record.isEmpty() && !WriteRecord(record, path, NotYetMade()))
             record.clear();
+        Step(TPartialFile::TStep::Recorded, path);
         if (::mkdirat(m_parent, name.constData(), S_IRWXU) != 0) {
             if (errno == EEXIST)
                 continue;

@@ -69,9 +69,9 @@ public:
 
     // Called with the file's name once it is made, before anything is written (tests).
     static void SetMadeHook(std::function<void(const QString &fileName)> hook);
-    // The moments a test may act at: a partial file or folder just made (nothing else done yet), a
-    // partial file about to be removed, about to be put in place.
-    enum class TStep { Created, Removing, Renaming };
+    // The moments a test may act at: a partial file or folder recorded but not yet made, just made
+    // (nothing else done yet), a partial file about to be removed, about to be put in place.
+    enum class TStep { Recorded, Created, Removing, Renaming };
     static void SetStepHook(std::function<void(TStep step, const QString &name)> hook);
 
 private:
