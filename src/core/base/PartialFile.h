@@ -115,11 +115,13 @@ private:
 };
 
 // Removes what runs of this program left behind when they were killed: the partial files and folders
-// recorded as its own (a record that is the user's own file of mode 0600, naming one, renamed into place
-// or whole and older than a minute), still the very file or folder it made (or, recorded before it was
-// made, the user's as made then and untouched), and not locked by a copy that is using them; and the
-// private folders (TPrivateFolder) nobody uses. A record of the user's of another mode (the version before
-// wrote them readable by all) is removed unread. Returns how many partial files and folders were removed.
+// recorded as its own (a record that is the user's own file of mode 0600, naming one and the folder it is
+// made in, renamed into place or whole and older than a minute), found in that very folder (opened without
+// following a link), still the very file or folder it made (or, recorded before it was made, the user's as
+// made then and untouched), and not locked by a copy that is using them; and the private folders
+// (TPrivateFolder) nobody uses. A record of the user's of another mode (the version before wrote them
+// readable by all) is removed unread; one naming no folder (the builds before) is honoured only for what
+// it names as made. Returns how many partial files and folders were removed.
 int RemoveLeftoverPartialFiles();
 // Where the records are kept (inside the settings folder), whether or not it is safe to keep them there.
 QString PartialFileRecords();
