@@ -224,7 +224,7 @@ Currency TdmBLL::CardReceivableBefore(int cardId, const QString &date) const
     TSQLStatement st;
     st.AddLine(QStringLiteral("select %1 from receivepay2 where ((accname='카드채권') and (refid=:id:)) "
                               "and (transactdate<:date:)")
-                   .arg(FigureSumSql(QStringLiteral("dr-cr"))));
+                   .arg(FigureNetSumSql({QStringLiteral("dr")}, {QStringLiteral("cr")})));
     st.SetInt64(QStringLiteral(":id:"), cardId);
     st.SetString(QStringLiteral(":date:"), date);
     return ReadCounted(m_dal, st.GetText());
