@@ -502,7 +502,8 @@ private slots:
         const int stored = AddVoucher(type, QStringLiteral("2024-03-04"), m_both, C(0));
         if (type == 10)
             ExecQuery(SqlWithId(
-                QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (:id:, 1, 10)"), stored));
+                QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (:id:, 1, 10)"),
+                stored));
         ExecQuery(QStringLiteral("drop table if exists partnertotal"));
         CloseDbConnection();
         if (readOnly)
