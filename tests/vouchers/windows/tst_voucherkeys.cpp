@@ -698,6 +698,14 @@ private slots:
                                                      "{Enter}", "{Enter}", "{Enter}", "{Esc}"},
                                                     pick}
                               << QStringLiteral("매출액의 한도(99,999,999,999)를 넘었습니다.");
+        // The quantity left at its 1, the price the limit itself.
+        QTest::newRow("sale of one at the limit")
+            << 10 << window
+            << QList<QStringList>{pick,
+                                  {"볼펜", "!{Enter}", "{Enter}", "99999999999", "{Enter}", "{Enter}",
+                                   "{Enter}", "{Esc}"},
+                                  pick}
+            << QStringLiteral("매출액의 한도(99,999,999,999)를 넘었습니다.");
         QStringList purchase = window;
         purchase[2] = QStringLiteral("가나물산");
         QTest::newRow("purchase") << 20 << purchase
