@@ -4,6 +4,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
+#include "data/ReadingScope.h"
 #include "services/CalcStockValue.h"
 #include "services/ModallessDlg.h"
 #include "services/MonthTotals.h"
@@ -911,6 +912,12 @@ void RunRepairing(const std::function<void()> &work)
     }
     TDialogs::MessageBox(told, QCoreApplication::applicationName(), TDialogs::Information);
     work();
+}
+
+void RunReading(const std::function<void()> &work)
+{
+    const TReadingScope reading;
+    RunRepairing(work);
 }
 
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work)

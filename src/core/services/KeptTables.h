@@ -77,6 +77,10 @@ QStringList Verify();
 // RunWriteTransaction.
 void RunRepairing(const std::function<void()> &work);
 
+// RunRepairing for a read the user asked for (a window's figures, a report): what it meets is told as a
+// read's (TReadingScope), the failure of a repair it runs included, never as a save that saved nothing.
+void RunReading(const std::function<void()> &work);
+
 // RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
 // is closed meanwhile, and is opened on the file for the repair alone.
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);

@@ -206,6 +206,21 @@ QString FigureCountSql(const QString &expression)
         .arg(x);
 }
 
+QString FigureNetCountSql(const QStringList &plus, const QStringList &minus)
+{
+    QString net;
+    for (const QString &column : plus)
+        net += (net.isEmpty() ? QString() : QStringLiteral(" + ")) + FigureCountSql(column);
+    for (const QString &column : minus)
+        net += (net.isEmpty() ? QStringLiteral("-") : QStringLiteral(" - ")) + FigureCountSql(column);
+    return QStringLiteral("(%1)").arg(net);
+}
+
+QString FigureNetSumSql(const QStringList &plus, const QStringList &minus)
+{
+    return QStringLiteral("sum%1").arg(FigureNetCountSql(plus, minus));
+}
+
 Currency FigureSumValue(const QVariant &value)
 {
     return Currency::fromRaw(value.toLongLong());

@@ -131,8 +131,8 @@ TReportSql ReceivePayDetailStatement(const TReportConditions &conditions, int di
     st.AddLine(QStringLiteral("left join (select busipartid, %1 as sr, %2 as sp from "
                               "receivepay where transactdate>=:from: and transactdate<=:to: group by "
                               "busipartid) t1 on t1.busipartid=bp.pkid) ")
-                   .arg(FigureSumSql(QStringLiteral("receivablec-receivabled")),
-                        FigureSumSql(QStringLiteral("debtd-debtc"))));
+                   .arg(FigureNetSumSql({QStringLiteral("receivablec")}, {QStringLiteral("receivabled")}),
+                        FigureNetSumSql({QStringLiteral("debtd")}, {QStringLiteral("debtc")})));
     st.AddLine(QStringLiteral("left join (select busipartid, credit - debt as sb from ("));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));

@@ -240,19 +240,25 @@ TReportSql SummaryStatement(bool sales, TSummaryKind kind, const TReportConditio
     // A line whose kind has no factor (no row in the kinds table) adds nothing to the money figures, which
     // are summed exactly, in whole 1/10000 (the statement's unit fields).
     QStringList units;
-    const auto money = [&units](const QString &expression, const QString &name) {
+    const auto money = [&units](const QString &sum, const QString &name) {
         units << name;
-        return QStringLiteral("coalesce(%1, 0) as %2").arg(FigureSumSql(expression), name);
+        return QStringLiteral("coalesce(%1, 0) as %2").arg(sum, name);
     };
     QStringList figures = {
         sales ? QStringLiteral("sum(a.quantityout) as quantity")
               : QStringLiteral("sum(a.quantityin) as quantity"),
-        money(QStringLiteral("a.supplyprice*e.pricefactor"), QStringLiteral("supplyprice")),
-        money(QStringLiteral("a.tax*e.pricefactor"), QStringLiteral("tax")),
-        money(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor"), QStringLiteral("price"))};
+        money(FigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor")), QStringLiteral("supplyprice")),
+        money(FigureSumSql(QStringLiteral("a.tax*e.pricefactor")), QStringLiteral("tax")),
+        // A line's supply price and tax are within the figures' limit, which their sum in a double holds.
+        money(FigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor")),
+              QStringLiteral("price"))};
+    // A line's cost has no such limit: each part counted first.
     if (sales)
-        figures << money(QStringLiteral("-a.stockvalue"), QStringLiteral("salecost"))
-                << money(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor + a.stockvalue"),
+        figures << money(FigureSumSql(QStringLiteral("-a.stockvalue")), QStringLiteral("salecost"))
+                << money(FigureNetSumSql({QStringLiteral("a.supplyprice*e.pricefactor"),
+                                          QStringLiteral("a.tax*e.pricefactor"),
+                                          QStringLiteral("a.stockvalue")},
+                                         {}),
                          QStringLiteral("profit"));
     const QString kinds = sales ? QStringLiteral("left join saletype e on e.saletype=a.invtype2 ")
                                 : QStringLiteral("left join purchasetype e on e.purchasetype=a.invtype2 ");
