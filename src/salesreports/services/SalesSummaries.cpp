@@ -244,22 +244,26 @@ TReportSql SummaryStatement(bool sales, TSummaryKind kind, const TReportConditio
         units << name;
         return QStringLiteral("coalesce(%1, 0) as %2").arg(sum, name);
     };
+    // A line's supply price and tax are within the figures' limit, which their sum in a double holds.
+    const QString price = FigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor"));
     QStringList figures = {
         sales ? QStringLiteral("sum(a.quantityout) as quantity")
               : QStringLiteral("sum(a.quantityin) as quantity"),
         money(FigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor")), QStringLiteral("supplyprice")),
         money(FigureSumSql(QStringLiteral("a.tax*e.pricefactor")), QStringLiteral("tax")),
-        // A line's supply price and tax are within the figures' limit, which their sum in a double holds.
-        money(FigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor")),
-              QStringLiteral("price"))};
-    // A line's cost has no such limit: each part counted first.
-    if (sales)
-        figures << money(FigureSumSql(QStringLiteral("-a.stockvalue")), QStringLiteral("salecost"))
-                << money(FigureNetSumSql({QStringLiteral("a.supplyprice*e.pricefactor"),
-                                          QStringLiteral("a.tax*e.pricefactor"),
-                                          QStringLiteral("a.stockvalue")},
-                                         {}),
-                         QStringLiteral("profit"));
+        money(price, QStringLiteral("price"))};
+    // A line's cost has no such limit, so the profit is the price less the cost counted apart, less the
+    // cost of the lines without a factor, which have no profit. SQLite computes an aggregate written twice
+    // once, so a line's figures are counted no more often than the columns need.
+    if (sales) {
+        const QString cost = FigureSumSql(QStringLiteral("-a.stockvalue"));
+        figures << money(cost, QStringLiteral("salecost"))
+                << money(
+                       QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0) - coalesce(sum(iif(e.pricefactor is "
+                                      "null, %3, 0)), 0)")
+                           .arg(price, cost, FigureCountSql(QStringLiteral("a.stockvalue"))),
+                       QStringLiteral("profit"));
+    }
     const QString kinds = sales ? QStringLiteral("left join saletype e on e.saletype=a.invtype2 ")
                                 : QStringLiteral("left join purchasetype e on e.purchasetype=a.invtype2 ");
     TConditionColumns columns;
