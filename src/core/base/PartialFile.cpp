@@ -96,6 +96,43 @@ quint64 DeviceOf(const struct stat &info)
     return (quint64(major(info.st_dev)) << 32) | minor(info.st_dev);
 }
 
+// The folder a record's file or folder is made in, as it was opened then.
+struct TFolderIdentity
+{
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    bool operator==(const TFolderIdentity &) const = default;
+};
+
+std::optional<TFolderIdentity> FolderIdentityOf(int fd)
+{
+    struct stat info = {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return TFolderIdentity{DeviceOf(info), quint64(info.st_ino)};
+}
+
+// The folder fd holds (opened by path), as a record names it: by a path without links where one leads to
+// it, so that a later look may open it without following any (the user's folder may be reached through
+// links), and by what it is.
+struct TRecordedFolder
+{
+    QString Path;
+    TFolderIdentity Identity;
+};
+
+std::optional<TRecordedFolder> RecordedFolder(int fd, const QString &path)
+{
+    const std::optional<TFolderIdentity> identity = FolderIdentityOf(fd);
+    if (!identity)
+        return std::nullopt;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const TFileDescriptor named(resolved.isEmpty() ? -1
+                                                   : ::open(QFile::encodeName(resolved).constData(),
+                                                            O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return TRecordedFolder{FolderIdentityOf(named.Get()) == identity ? resolved : path, *identity};
+}
+
 // The file name leads to in folder now, without following a link: the same device and inode.
 bool SameFileAt(int folder, const QByteArray &name, const TIdentity &identity)
 {
@@ -137,9 +174,11 @@ QString TrustedRecords()
 
 // Written under another name and renamed, and of the mode records are trusted by whatever the umask. A
 // run killed before the rename leaves that name (".rec.new"), whole or not.
-bool WriteRecord(const QString &record, const QString &fileName, const TIdentity &identity)
+bool WriteRecord(const QString &record, const QString &fileName, const TIdentity &identity,
+                 const TFolderIdentity &folder)
 {
-    const QByteArray text = fileName.toUtf8() + '\n' + IdentityText(identity).toLatin1() + '\n';
+    const QByteArray text = fileName.toUtf8() + '\n' + IdentityText(identity).toLatin1() + '\n' +
+                            QByteArray::number(folder.Device) + ' ' + QByteArray::number(folder.Inode) + '\n';
     const QByteArray written = QFile::encodeName(record + QStringLiteral(".new"));
     const TFileDescriptor fd(
         ::open(written.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, RecordMode));
@@ -172,7 +211,8 @@ TIdentity NotYetMade()
 
 // Recorded whole only once what fd holds is locked: what cannot be (a file system without locks) is never
 // taken for a leftover, and its record goes (false).
-bool RecordMade(const QString &record, int fd, const QString &path, const TIdentity &identity)
+bool RecordMade(const QString &record, int fd, const QString &path, const TIdentity &identity,
+                const TFolderIdentity &folder)
 {
     if (record.isEmpty())
         return false;
@@ -181,7 +221,7 @@ bool RecordMade(const QString &record, int fd, const QString &path, const TIdent
         return false;
     }
     // Kept as it was when it cannot be written whole: it names what was made all the same.
-    WriteRecord(record, path, identity);
+    WriteRecord(record, path, identity, folder);
     return true;
 }
 
@@ -231,22 +271,38 @@ void GiveKept(int fd, const TKept &kept)
 
 enum class TLeftover { Removed, NotOurs, InUse, Unreachable };
 
-// What a record names, once it is whole (both lines, each ended) and names what an export of the user's
-// makes beside its target.
+// What a record names, once it is whole (every line ended) and names what an export of the user's makes
+// beside its target: the path, what it was (or, not made yet, when and whose), and the folder it was made
+// in (Parent; records of the builds before name none).
 struct TRecorded
 {
     QString Path;
     TIdentity Identity;
+    std::optional<TFolderIdentity> Parent;
     bool Folder = false;
 };
+
+std::optional<TFolderIdentity> FolderIdentityFromText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    bool ok[2] = {};
+    const TFolderIdentity identity{parts.value(0).toULongLong(&ok[0]), parts.value(1).toULongLong(&ok[1])};
+    return parts.size() == 2 && ok[0] && ok[1] ? std::optional(identity) : std::nullopt;
+}
 
 std::optional<TRecorded> ParseRecord(const QByteArray &text)
 {
     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     TRecorded recorded;
-    if (lines.size() != 3 || !lines[2].isEmpty() || !QDir::isAbsolutePath(lines[0]) ||
+    const bool withParent = lines.size() == 4;
+    if ((lines.size() != 3 && !withParent) || !lines.last().isEmpty() || !QDir::isAbsolutePath(lines[0]) ||
         !IdentityFromText(lines[1], recorded.Identity) || recorded.Identity.Owner != ::geteuid())
         return std::nullopt;
+    if (withParent) {
+        recorded.Parent = FolderIdentityFromText(lines[2]);
+        if (!recorded.Parent)
+            return std::nullopt;
+    }
     recorded.Path = lines[0];
     recorded.Folder = IsPartialFolderName(recorded.Path);
     if (!recorded.Folder && !IsPartialFileName(recorded.Path))
@@ -297,10 +353,21 @@ TLeftover RemoveAt(int parent, const QByteArray &name, int fd, bool folder)
                                                                                 : TLeftover::Unreachable;
 }
 
-TFileDescriptor OpenParent(const QString &path)
+// The folder the record says what it names was made in, opened without following a link at its name (a
+// folder renamed away and a link put in its place leads elsewhere), and only when it is still that very
+// folder (-1, errno ENOENT, otherwise). A record of a build before names no folder: that at the path.
+int OpenParent(const TRecorded &recorded)
 {
-    return TFileDescriptor(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray path = QFile::encodeName(QFileInfo(recorded.Path).absolutePath());
+    if (!recorded.Parent)
+        return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && FolderIdentityOf(fd) != recorded.Parent) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
 // Whether what fd holds is what a run killed in the moment after it made it left, recorded before it was
@@ -321,10 +388,13 @@ bool JustMade(int fd, const TIdentity &found, const TRecorded &recorded)
 }
 
 // Removes what was recorded when it is still what this program made and nobody uses it, all through
-// descriptors, never through a link.
+// descriptors, never through a link. What a build before recorded before it was made (naming no folder)
+// cannot be told from a file of the user's put at its name in a folder put at its path: never removed.
 TLeftover RemoveRecorded(const TRecorded &recorded)
 {
-    const TFileDescriptor parent(OpenParent(recorded.Path));
+    if (!recorded.Parent && recorded.Identity.Inode == 0)
+        return TLeftover::NotOurs;
+    const TFileDescriptor parent(OpenParent(recorded));
     if (!parent.IsOpen())
         return Missing(errno);
     const QByteArray name = QFile::encodeName(QFileInfo(recorded.Path).fileName());
@@ -432,15 +502,19 @@ TPartialFile::TPartialFile(const QString &target)
     // Made open to the user alone, so that it is never open to more than the file it replaces, not even
     // for a moment: whoever opens it then may read it all later; then given its group and bits.
     const std::optional<TKept> kept = KeptOf(m_folder, m_targetName);
-    // Recorded before it exists, so that no kill leaves it unrecorded.
-    QString record = NewRecord(records);
+    // Recorded before it exists, with the folder it is made in, so that no kill leaves it unrecorded.
+    const std::optional<TRecordedFolder> folder = RecordedFolder(m_folder, info.absolutePath());
+    QString record = folder ? NewRecord(records) : QString();
     bool made = false;
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
         const QString name = CandidateName(target, n);
-        if (!record.isEmpty() && !WriteRecord(record, name, NotYetMade()))
+        const QString fileName = QFileInfo(name).fileName();
+        const QString recorded = folder ? QDir(folder->Path).filePath(fileName) : QString();
+        if (!record.isEmpty() && !WriteRecord(record, recorded, NotYetMade(), folder->Identity))
             record.clear();
+        Step(TStep::Recorded, name);
         // New or nothing: a file of that name that is no leftover of ours is left alone.
-        const QByteArray base = QFile::encodeName(QFileInfo(name).fileName());
+        const QByteArray base = QFile::encodeName(fileName);
         const int fd =
             ::openat(m_folder, base.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      kept ? kept->Mode & S_IRWXU : 0666);
@@ -459,7 +533,7 @@ TPartialFile::TPartialFile(const QString &target)
         if (kept)
             GiveKept(fd, *kept);
         IdentityOf(fd, m_identity);
-        if (RecordMade(record, fd, name, m_identity))
+        if (RecordMade(record, fd, recorded, m_identity, folder ? folder->Identity : TFolderIdentity()))
             m_record = record;
     }
     if (!made && !record.isEmpty())
@@ -623,15 +697,18 @@ TPartialFolder::TPartialFolder(int folder, const QString &beside)
     if (m_parent < 0)
         return;
     // Recorded before it exists, as a partial file is.
-    QString record = NewRecord(TrustedRecords());
+    const std::optional<TRecordedFolder> parent = RecordedFolder(m_parent, beside);
+    QString record = parent ? NewRecord(TrustedRecords()) : QString();
     bool made = false;
     for (int attempt = 0; attempt < FolderAttempts && !made; ++attempt) {
         QByteArray name = QFile::encodeName(FolderPrefix);
         for (int i = 0; i < FolderNameLetters; ++i)
             name += NameLetters[QRandomGenerator::system()->bounded(int(sizeof NameLetters - 1))];
         const QString path = QDir(beside).filePath(QFile::decodeName(name));
-        if (!record.isEmpty() && !WriteRecord(record, path, NotYetMade()))
+        const QString recorded = parent ? QDir(parent->Path).filePath(QFile::decodeName(name)) : QString();
+        if (!record.isEmpty() && !WriteRecord(record, recorded, NotYetMade(), parent->Identity))
             record.clear();
+        Step(TPartialFile::TStep::Recorded, path);
         if (::mkdirat(m_parent, name.constData(), S_IRWXU) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -658,7 +735,7 @@ TPartialFolder::TPartialFolder(int folder, const QString &beside)
         m_name = name;
         TIdentity identity;
         IdentityOf(m_fd, identity);
-        if (RecordMade(record, m_fd, m_path, identity))
+        if (RecordMade(record, m_fd, recorded, identity, parent ? parent->Identity : TFolderIdentity()))
             m_record = record;
     }
     if (!made && !record.isEmpty())

@@ -69,9 +69,9 @@ public:
 
     // Called with the file's name once it is made, before anything is written (tests).
     static void SetMadeHook(std::function<void(const QString &fileName)> hook);
-    // The moments a test may act at: a partial file or folder just made (nothing else done yet), a
-    // partial file about to be removed, about to be put in place.
-    enum class TStep { Created, Removing, Renaming };
+    // The moments a test may act at: a partial file or folder recorded but not yet made, just made
+    // (nothing else done yet), a partial file about to be removed, about to be put in place.
+    enum class TStep { Recorded, Created, Removing, Renaming };
     static void SetStepHook(std::function<void(TStep step, const QString &name)> hook);
 
 private:
@@ -115,11 +115,13 @@ private:
 };
 
 // Removes what runs of this program left behind when they were killed: the partial files and folders
-// recorded as its own (a record that is the user's own file of mode 0600, naming one, renamed into place
-// or whole and older than a minute), still the very file or folder it made (or, recorded before it was
-// made, the user's as made then and untouched), and not locked by a copy that is using them; and the
-// private folders (TPrivateFolder) nobody uses. A record of the user's of another mode (the version before
-// wrote them readable by all) is removed unread. Returns how many partial files and folders were removed.
+// recorded as its own (a record that is the user's own file of mode 0600, naming one and the folder it is
+// made in, renamed into place or whole and older than a minute), found in that very folder (opened without
+// following a link), still the very file or folder it made (or, recorded before it was made, the user's as
+// made then and untouched), and not locked by a copy that is using them; and the private folders
+// (TPrivateFolder) nobody uses. A record of the user's of another mode (the version before wrote them
+// readable by all) is removed unread; one naming no folder (the builds before) is honoured only for what
+// it names as made. Returns how many partial files and folders were removed.
 int RemoveLeftoverPartialFiles();
 // Where the records are kept (inside the settings folder), whether or not it is safe to keep them there.
 QString PartialFileRecords();

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "data/BusyTimeout.h"
 #include "data/RawStatement.h"
+#include "data/ReadingScope.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +33,7 @@ namespace {
 int s_transactionDepth = 0;
 bool s_transactionFailed = false;
 int s_readTransactionDepth = 0;
+int s_readingDepth = 0;
 bool s_readOnly = false;
 bool s_openWritesDeferred = false;
 
@@ -108,6 +110,13 @@ int SqliteCode(const QSqlError &error)
 
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText)
 {
+    return DatabaseErrorMessage(sqliteCode, sqliteText, FailingWork(false));
+}
+
+QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
+{
+    const QString nothingSaved =
+        work == TDatabaseWork::Save ? QStringLiteral(" 아무것도 저장하지 않았습니다.") : QString();
     QString what;
     QString advice;
     switch (sqliteCode & 0xff) {
@@ -145,13 +154,12 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText)
         static const QRegularExpression noSuchTable(QStringLiteral("^no such table: (?:\\w+\\.)?(\\w+)"));
         const QRegularExpressionMatch missing = noSuchTable.match(sqliteText);
         if (missing.hasMatch())
-            return QStringLiteral(
-                       "회사 자료 파일에 있어야 할 표(%1)가 없습니다. 아무것도 저장하지 않았습니다.")
-                .arg(missing.captured(1));
+            return QStringLiteral("회사 자료 파일에 있어야 할 표(%1)가 없습니다.").arg(missing.captured(1)) +
+                   nothingSaved;
         return sqliteText;
     }
     }
-    QString message = what + QStringLiteral(" 아무것도 저장하지 않았습니다.");
+    QString message = what + nothingSaved;
     if (!advice.isEmpty())
         message += QLatin1Char(' ') + advice;
     return message + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
@@ -159,8 +167,19 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText)
 
 QString SqlErrorText(const QSqlError &error)
 {
+    return SqlErrorText(error, FailingWork(false));
+}
+
+QString SqlErrorText(const QSqlError &error, TDatabaseWork work)
+{
     return DatabaseErrorMessage(SqliteCode(error),
-                                error.databaseText().isEmpty() ? error.text() : error.databaseText());
+                                error.databaseText().isEmpty() ? error.text() : error.databaseText(), work);
+}
+
+TDatabaseWork FailingWork(bool statementReads)
+{
+    return s_readingDepth > 0 || (statementReads && s_transactionDepth == 0) ? TDatabaseWork::Read
+                                                                             : TDatabaseWork::Save;
 }
 
 EDatabaseError::EDatabaseError(const QString &message, int sqliteCode)
@@ -687,7 +706,7 @@ std::unique_ptr<QSqlQuery> OpenDataSet(const QString &sql, int /*commandType*/)
     // Rows are read once, front to back: no cache of what was read (a report may walk years of books).
     query->setForwardOnly(true);
     if (!query->exec(sql))
-        ThrowReadError(query->lastError(), SqlErrorText(query->lastError()));
+        ThrowReadError(query->lastError(), SqlErrorText(query->lastError(), FailingWork(true)));
     return query;
 }
 
@@ -698,7 +717,7 @@ bool NextRow(QSqlQuery &query)
     if (query.lastError().type() != QSqlError::NoError)
         ThrowReadError(query.lastError(),
                        QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
-                           .arg(SqlErrorText(query.lastError())));
+                           .arg(SqlErrorText(query.lastError(), FailingWork(true))));
     return false;
 }
 
@@ -833,6 +852,16 @@ void TTransaction::Commit()
 bool TTransaction::Active()
 {
     return s_transactionDepth > 0;
+}
+
+TReadingScope::TReadingScope()
+{
+    ++s_readingDepth;
+}
+
+TReadingScope::~TReadingScope()
+{
+    --s_readingDepth;
 }
 
 TReadTransaction::TReadTransaction()

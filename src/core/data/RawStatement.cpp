@@ -1,6 +1,7 @@
 #include "data/RawStatement.h"
 
 #include "data/Dbacc.h"
+#include "data/ReadingScope.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -222,7 +223,8 @@ bool TRawStatement::Next()
     if (code == SQLITE_DONE)
         return false;
     Throw(code, QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
-                    .arg(DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db)))));
+                    .arg(DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db)),
+                                              FailingWork(sqlite3_stmt_readonly(m_statement) != 0))));
 }
 
 TRawStatement::TType TRawStatement::Type(int column) const

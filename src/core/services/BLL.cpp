@@ -98,7 +98,7 @@ Currency AverageCostOf(const TStockAtDate &stock)
 TStockAtDate ItemStock(const TdmBLL &bll, int itemId)
 {
     TStockAtDate stock;
-    KeptTables::RunRepairing([&] { stock = bll.StockRun().Stock(itemId); });
+    KeptTables::RunReading([&] { stock = bll.StockRun().Stock(itemId); });
     return stock;
 }
 

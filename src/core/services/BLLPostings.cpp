@@ -89,6 +89,15 @@ Currency InOutAccountTotal(const TdmDAL &dal, int accountId, const QDate &first,
     return ReadCounted(dal, st.GetText());
 }
 
+// The partner's kept total as the voucher windows read it: one taken away is made again as the reports do
+// (within a transaction, its owner does), and a failure is told as a read's.
+Currency PartnerBalanceRead(TPartnerBalance balance, int busiPartId)
+{
+    Currency total;
+    KeptTables::RunReading([&] { total = PartnerBalance(balance, busiPartId); });
+    return total;
+}
+
 } // namespace
 
 // --- trade receivables and payables ---
@@ -139,12 +148,12 @@ void TdmBLL::RefreshPartnerTotals(int busiPartId) const
 
 Currency TdmBLL::PartnerReceivable(int busiPartId) const
 {
-    return PartnerBalance(TPartnerBalance::Receivable, busiPartId);
+    return PartnerBalanceRead(TPartnerBalance::Receivable, busiPartId);
 }
 
 Currency TdmBLL::PartnerDebt(int busiPartId) const
 {
-    return PartnerBalance(TPartnerBalance::Payable, busiPartId);
+    return PartnerBalanceRead(TPartnerBalance::Payable, busiPartId);
 }
 
 // One probe of the index on (busipartid, entered).
@@ -227,7 +236,7 @@ Currency TdmBLL::CardReceivableBefore(int cardId, const QString &date) const
     TSQLStatement st;
     st.AddLine(QStringLiteral("select %1 from receivepay2 where ((accname='카드채권') and (refid=:id:)) "
                               "and (transactdate<:date:)")
-                   .arg(FigureSumSql(QStringLiteral("dr-cr"))));
+                   .arg(FigureNetSumSql({QStringLiteral("dr")}, {QStringLiteral("cr")})));
     st.SetInt64(QStringLiteral(":id:"), cardId);
     st.SetString(QStringLiteral(":date:"), date);
     return ReadCounted(m_dal, st.GetText());

@@ -119,7 +119,8 @@ void Connect(const QString &folder)
             KeptTables::RebuildShortTables(); // says what it cannot make again
             return;
         }
-        // False: the failed step was reported, and the company opens at the level it has reached.
+        // An upgrade that cannot run throws (EUpgradeFailed): books below this program's level are never
+        // opened for work. False: only the key could not be stored, which a later open does.
         static_cast<void>(UpgradeSchema(folder));
         KeptTables::FinishPendingRepair();
         KeptTables::RebuildShortTables();

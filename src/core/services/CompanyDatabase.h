@@ -18,7 +18,8 @@ QString ReadDatabaseParameter();
 bool IsValidDataFolder(const QString &folder);
 
 // Replaces the shared connection by one to the folder's database and brings its schema up to date.
-// A failure is shown to the user and raised as EDatabaseError; no connection is left open then. Books
+// A failure, an upgrade that could not run among them (the books as they were), is shown to the user and
+// raised as EDatabaseError; no connection is left open then. Books
 // that can only be read open read-only, the user told once; they are not upgraded, and books below this
 // program's level are refused then.
 void Connect(const QString &folder);

@@ -4,6 +4,7 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
+#include "data/ReadingScope.h"
 #include "services/CalcStockValue.h"
 #include "services/ModallessDlg.h"
 #include "services/MonthTotals.h"
@@ -777,8 +778,9 @@ QStringList Triggers()
 
 QStringList MissingObjects()
 {
-    // Books left at an older level keep that level's objects, some of which this script no longer makes and
-    // some it makes anew: the upgrade's own step replaces them, which a rebuild with this script would not.
+    // Books at an older level (being upgraded) keep that level's objects, some of which this script no longer
+    // makes and some it makes anew: the upgrade's own steps replace them, which a rebuild with this script
+    // would not.
     if (!AtProgramSchemaLevel())
         return {};
     QSet<QString> present;
@@ -912,6 +914,12 @@ void RunRepairing(const std::function<void()> &work)
     }
     TDialogs::MessageBox(told, QCoreApplication::applicationName(), TDialogs::Information);
     work();
+}
+
+void RunReading(const std::function<void()> &work)
+{
+    const TReadingScope reading;
+    RunRepairing(work);
 }
 
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work)

@@ -25,7 +25,7 @@ QStringList Tables();
 QStringList Triggers();
 // The tables, indexes and triggers of the script that the books lack (taken away past the program, by an
 // outside tool), in the script's order. Reads the schema and the books' level only. None on books below
-// this program's level (an upgrade step that failed): theirs are that level's, until the upgrade.
+// this program's level (while they are upgraded): theirs are that level's until the upgrade commits.
 QStringList MissingObjects();
 // The kinds of kept totals the objects of the script belong to, as the user is told them ("거래처 잔액, 월별
 // 합계").
@@ -77,6 +77,10 @@ QStringList Verify();
 // RunWriteTransaction.
 void RunRepairing(const std::function<void()> &work);
 
+// RunRepairing for a read the user asked for (a window's figures, a report): what it meets is told as a
+// read's (TReadingScope), the failure of a repair it runs included, never as a save that saved nothing.
+void RunReading(const std::function<void()> &work);
+
 // RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
 // is closed meanwhile, and is opened on the file for the repair alone.
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);
@@ -89,7 +93,7 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
 // minute, since another copy opening the books at the same time may be making them; what it finds made then
 // it leaves as it is and says nothing. The check reads the schema and a few index entries per item and per
 // month. Books that cannot be written are only told that what is missing cannot be made again. Books below
-// this program's level (an upgrade step that failed) are left as they are.
+// this program's level (never opened for work) are left as they are.
 void RebuildShortTables();
 
 // Why the file waits for a vacuum: the pages of the kept tables a repair took out of the schema belong to

@@ -268,7 +268,7 @@ THits ItemHits(const QString &text, int after, int room)
 {
     THits hits;
     // The stock shown comes from the kept stock totals: one taken away is made again as the reports do.
-    KeptTables::RunRepairing([&] {
+    KeptTables::RunReading([&] {
         TStockRun stock;
         hits = Hits(ItemStatement(text, {after, room + 1}), after, room,
                     [&stock](QString &html, const THitRow &row) {

@@ -6,7 +6,7 @@
 void BuildReportInSnapshot(const std::function<void()> &build)
 {
     // The snapshot ends before a repair, which writes.
-    KeptTables::RunRepairing([&] {
+    KeptTables::RunReading([&] {
         const TReadTransaction snapshot;
         build();
     });

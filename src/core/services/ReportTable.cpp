@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -206,9 +207,44 @@ QString FigureCountSql(const QString &expression)
         .arg(x);
 }
 
+namespace {
+
+QString NetCountSql(const QStringList &plus, const QStringList &minus,
+                    const std::function<QString(const QString &)> &count)
+{
+    QString net;
+    for (const QString &column : plus)
+        net += (net.isEmpty() ? QString() : QStringLiteral(" + ")) + count(column);
+    for (const QString &column : minus)
+        net += (net.isEmpty() ? QStringLiteral("-") : QStringLiteral(" - ")) + count(column);
+    return QStringLiteral("(%1)").arg(net);
+}
+
+} // namespace
+
+QString FigureNetCountSql(const QStringList &plus, const QStringList &minus)
+{
+    return NetCountSql(plus, minus, FigureCountSql);
+}
+
+QString FigureNetSumSql(const QStringList &plus, const QStringList &minus)
+{
+    return QStringLiteral("sum%1").arg(FigureNetCountSql(plus, minus));
+}
+
+QString ReportFigureCountSql(const QString &expression)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(FigureCountFunction), expression);
+}
+
 QString ReportFigureSumSql(const QString &expression)
 {
-    return QStringLiteral("sum(%1(%2))").arg(QLatin1String(FigureCountFunction), expression);
+    return QStringLiteral("sum(%1)").arg(ReportFigureCountSql(expression));
+}
+
+QString ReportFigureNetSumSql(const QStringList &plus, const QStringList &minus)
+{
+    return QStringLiteral("sum%1").arg(NetCountSql(plus, minus, ReportFigureCountSql));
 }
 
 Currency FigureSumValue(const QVariant &value)

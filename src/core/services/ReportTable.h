@@ -286,10 +286,18 @@ QString FigureSumSql(const QString &expression);
 // round away from the count, so there the whole part and the fraction are counted apart. The kept totals'
 // script spells the same expression out (kept-totals.sql).
 QString FigureCountSql(const QString &expression);
-// FigureSumSql for a report's read on the shared connection: each value counted by the connection's
-// function (FigureCountFunction), which gives the count FigureCountSql gives in one call instead of the
-// size's test and the product or the parts the expression spells out.
+// The net of REAL columns (or calls) as one whole count of 1/10000: each counted by FigureCountSql, then
+// added or taken away as integers. Their difference taken in REAL first is rounded to what a double holds
+// before it is counted: two values of twelve whole digits can come out 1/10000 off. NULL when one is NULL.
+QString FigureNetCountSql(const QStringList &plus, const QStringList &minus);
+// Its sum over a group, exact as FigureSumSql's.
+QString FigureNetSumSql(const QStringList &plus, const QStringList &minus);
+// The same for a report's read on the shared connection: each value counted by the connection's function
+// (FigureCountFunction), which gives the count FigureCountSql gives in one call instead of the size's test
+// and the product or the parts the expression spells out.
+QString ReportFigureCountSql(const QString &expression);
 QString ReportFigureSumSql(const QString &expression);
+QString ReportFigureNetSumSql(const QStringList &plus, const QStringList &minus);
 // A FigureSumSql column (or an integer expression of them) read back; NULL is 0.
 Currency FigureSumValue(const QVariant &value);
 

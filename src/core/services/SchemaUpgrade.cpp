@@ -14,10 +14,11 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -313,10 +314,40 @@ private:
     TStatementTicks m_ticks;
 };
 
-// Runs the step and records its level, all or nothing. The last step of an upgrade also makes the kept
-// totals as this program has them and builds them from the rows (KeptTables::Rebuild), so that no step
-// depends on how today's code keeps them. Returns the database's error when it failed.
-std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
+std::function<void(const QString &)> &UpgradeStepHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void AtUpgradeMoment(const QString &moment)
+{
+    if (UpgradeStepHook())
+        UpgradeStepHook()(moment);
+}
+
+// The rebuild's reports, passed on to the bar and to the moments a test may act at.
+class TRebuildMoments : public TProgressSink
+{
+public:
+    explicit TRebuildMoments(TProgressSink &bar)
+        : m_bar(bar)
+    {}
+    void SetProgress(int position, int maximum) override
+    {
+        m_bar.SetProgress(position, maximum);
+        AtUpgradeMoment(QStringLiteral("rebuild"));
+    }
+
+private:
+    TProgressSink &m_bar;
+};
+
+// Runs the step's statements and records its level inside the upgrade's transaction, under a progress
+// window of its own. The last step of an upgrade also makes the kept totals as this program has them and
+// builds them from the rows (KeptTables::Rebuild), so that no step depends on how today's code keeps them.
+// A failing statement throws.
+void RunStep(const TUpgradeStep &step, bool last)
 {
     // Each statement has its share of the bar; the rebuild moves within its own.
     constexpr int Share = TJobProgress::Steps;
@@ -326,45 +357,102 @@ std::optional<QString> RunStep(const TUpgradeStep &step, bool last)
         const int from = static_cast<int>(statements.size()) * Share;
         statements.push_back([&dialog, from] {
             TStatementShare share(*dialog, from, Share);
-            KeptTables::Rebuild({}, &share);
+            TRebuildMoments moments(share);
+            KeptTables::Rebuild({}, &moments);
         });
     }
     const int count = static_cast<int>(statements.size());
     dialog->EnableProgressBar();
     dialog->Show(UpgradeCaption, QStringLiteral("    데이터베이스를 업데이트하고 있습니다.    "));
     dialog->SetMax(count * Share);
-    try {
-        const auto runStep = [&] {
-            TTransaction transaction;
-            TStatementCreep creep(*dialog, Share);
-            WriteVerValue(QStringLiteral("dbversion"), step.version);
-            for (int i = 0; i < count; ++i) {
-                dialog->SetStatus(QStringLiteral("%1/%2 항목 남음").arg(i + 1).arg(count));
-                creep.Begin(i * Share, last && i == count - 1);
-                statements[i]();
-                dialog->SetPosition((i + 1) * Share);
-            }
-            transaction.Commit();
-        };
-        // On the last step a damaged kept table is rebuilt (with today's script, the level that step
-        // reaches) and the step run again; an earlier step runs frozen and says the database's message.
-        if (last)
-            KeptTables::RunRepairing(runStep);
-        else
-            runStep();
-    } catch (const EDatabaseError &e) {
-        return e.Message();
+    TStatementCreep creep(*dialog, Share);
+    WriteVerValue(QStringLiteral("dbversion"), step.version);
+    for (int i = 0; i < count; ++i) {
+        const QString status = QStringLiteral("%1/%2").arg(i + 1).arg(count);
+        dialog->SetStatus(status + QStringLiteral(" 항목 남음"));
+        creep.Begin(i * Share, last && i == count - 1);
+        statements[i]();
+        dialog->SetPosition((i + 1) * Share);
+        AtUpgradeMoment(step.version + QLatin1Char(' ') + status);
     }
-    return std::nullopt;
 }
 
-void ReportFailedStep(const QString &version, const QString &error)
+// The key of the books, made and stored inside the upgrade when they have none.
+QString KeyInsideUpgrade()
 {
-    TDialogs::MessageBox(QStringLiteral("데이터베이스를 %1 버전으로 업데이트하지 못했습니다.\n\n%2\n\n"
-                                        "이 단계의 변경은 모두 취소되었고 이후 단계는 진행하지 않았습니다. "
-                                        "다음에 데이터베이스를 열 때 다시 시도합니다.")
-                             .arg(version, error),
-                         UpgradeCaption, TDialogs::Critical);
+    QString key = QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+    if (key.isEmpty()) {
+        key = NewDatabaseKey();
+        WriteVerValue(QStringLiteral("dbkey"), key);
+    }
+    return key;
+}
+
+// The due steps, the key and the rebuild in one write transaction; the key of the books once committed.
+// A damaged kept table met on the way is rebuilt and the whole upgrade run again.
+QString RunDueSteps(const std::vector<bool> &due)
+{
+    const std::vector<TUpgradeStep> &steps = UpgradeSteps();
+    const auto lastDue = std::find(due.rbegin(), due.rend(), true);
+    const std::size_t last = due.size() - 1 - std::size_t(lastDue - due.rbegin());
+    QString key;
+    KeptTables::RunRepairing([&] {
+        TTransaction transaction;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (due[i])
+                RunStep(steps[i], i == last);
+            if (steps[i].version == KeyStepVersion)
+                key = KeyInsideUpgrade();
+        }
+        AtUpgradeMoment(QStringLiteral("commit"));
+        transaction.Commit();
+    });
+    return key;
+}
+
+bool IsLockFailure(const EDatabaseError &e)
+{
+    const int code = e.SqliteCode() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_PROTOCOL;
+}
+
+const QString BooksUnchanged = QStringLiteral("사업장 파일은 바뀌지 않았습니다.");
+
+// While another copy holds the write lock, the upgrade waits as the open's remake of the kept totals does.
+constexpr int UpgradeWaits = 12;
+
+QString RunDueStepsWaiting(const std::vector<bool> &due)
+{
+    const QString level = ProgramSchemaLevel();
+    std::unique_ptr<TModallessDlg> waiting;
+    for (int wait = 1;; ++wait) {
+        try {
+            return RunDueSteps(due);
+        } catch (const EDatabaseError &e) {
+            if (!IsLockFailure(e)) {
+                throw EUpgradeFailed(QStringLiteral("데이터베이스를 이 프로그램에 맞게 %1 버전으로 "
+                                                    "업데이트하지 못했습니다.\n\n%2\n\n%3")
+                                         .arg(level, e.Message(), BooksUnchanged),
+                                     e.SqliteCode());
+            }
+            if (wait >= UpgradeWaits) {
+                throw EUpgradeFailed(
+                    QStringLiteral("데이터베이스를 이 프로그램에 맞게 %1 버전으로 업데이트해야 하는데, 다른 "
+                                   "컴퓨터에서 이 사업장의 자료를 저장하고 있어 %2초 동안 기다렸지만 끝나지 "
+                                   "않았습니다.\n\n%3 잠시 후 다시 여십시오.")
+                        .arg(level)
+                        .arg(BusyTimeoutSeconds() * UpgradeWaits)
+                        .arg(BooksUnchanged),
+                    e.SqliteCode());
+            }
+            if (!waiting) {
+                waiting = std::make_unique<TModallessDlg>();
+                waiting->Show(UpgradeCaption,
+                              QStringLiteral("    데이터베이스를 업데이트하려고, 다른 컴퓨터에서 이 사업장의 "
+                                             "자료를 저장하는 것이 끝나기를 기다리고 있습니다.    "));
+            }
+        }
+    }
 }
 
 // False when another copy's save outlasted the wait (the user has been told).
@@ -447,25 +535,20 @@ QString SyncDatabaseKey(const QString &folder)
     return key;
 }
 
+void SetUpgradeStepHook(std::function<void(const QString &moment)> hook)
+{
+    UpgradeStepHook() = std::move(hook);
+}
+
 bool UpgradeSchema(const QString &folder)
 {
     const QString version = StoredVersion();
-    const std::vector<TUpgradeStep> &steps = UpgradeSteps();
     // Every step is decided before any runs: a level that cannot be compared changes nothing.
     std::vector<bool> due;
-    for (const TUpgradeStep &step : steps)
+    for (const TUpgradeStep &step : UpgradeSteps())
         due.push_back(IsVersionLess(version, step.version));
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (due[i]) {
-            // Shown after the progress window has gone, so that nothing hides it.
-            const bool last = std::find(due.begin() + std::ptrdiff_t(i) + 1, due.end(), true) == due.end();
-            if (const auto error = RunStep(steps[i], last)) {
-                ReportFailedStep(steps[i].version, *error);
-                return false;
-            }
-        }
-        if (steps[i].version == KeyStepVersion && SyncDatabaseKey(folder).isEmpty())
-            return false;
-    }
+    if (std::find(due.begin(), due.end(), true) == due.end())
+        return !SyncDatabaseKey(folder).isEmpty();
+    WriteKeyToShortcuts(folder, RunDueStepsWaiting(due));
     return true;
 }

@@ -1,14 +1,32 @@
 #pragma once
 
+#include "data/Dbacc.h"
+
 #include <QString>
 
-// Brings the open company database up to the schema level of this program, one step per level it lacks.
-// Each step and the level it records are one transaction. When a step fails it is rolled back, the user
-// is told, and the later steps are left out (they build on it): the result is false and the failed step
-// runs again at the next connect. True when the database is at the program's level.
-// Between the levels 4.0.12.0 and 4.0.13.121 the database key is synchronised, whatever the level.
+#include <functional>
+
+// An upgrade that could not run or failed: nothing of it was written, the books keep the level and the
+// objects they had. Message() says why in Korean and that the books were not changed.
+class EUpgradeFailed : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// Brings the open company database up to the schema level of this program, one step per level it lacks,
+// each under its progress window. Every due step, the database key between the levels 4.0.12.0 and
+// 4.0.13.121 and the rebuild of the kept totals that ends the upgrade are one write transaction, so that a
+// kill, a full disk or a lock leaves no level between the books' and this one. While another copy holds the
+// write lock it waits, about a minute, under a window saying so; then, or when a step fails, it throws
+// EUpgradeFailed. The key reaches the company shortcuts once the upgrade is committed. Books at this level
+// have only their key synchronised: false when it could not be stored (the user was told).
 // Throws EConvertError when the stored level is not four dot-separated integers.
 [[nodiscard]] bool UpgradeSchema(const QString &folder);
+
+// Called at each moment of an upgrade a test may act at: after each statement of a step ("4.0.14.142
+// 2/3"), as the rebuild reports its progress ("rebuild") and just before the commit ("commit").
+void SetUpgradeStepHook(std::function<void(const QString &moment)> hook);
 
 // The key of the open database, made and stored first when it has none, and written to every company
 // shortcut whose folder is exactly this one. Empty when the key could not be stored (the user was told).
@@ -19,8 +37,7 @@ QString SyncDatabaseKey(const QString &folder);
 QString ProgramSchemaLevel();
 
 // Whether the open database is at this program's schema level. Only then are its kept tables and triggers
-// those of this program's script: books left at an older level by a step that failed keep that level's,
-// which the next upgrade replaces.
+// those of this program's script: books at an older level keep that level's until their upgrade commits.
 bool AtProgramSchemaLevel();
 
 // A new random database key: 32 lower-case hexadecimal digits.

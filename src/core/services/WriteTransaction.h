@@ -21,7 +21,7 @@
 // tables found empty or short (KeptTables::RebuildShortTables). Neither the kept stock totals nor a repair
 // are looked after there; a save that outlasts the wait is told once and the open goes on without the write.
 //
-// The schema upgrade runs its steps in transactions of their own under KeptTables::RunRepairing, and the
+// The schema upgrade runs all its steps in one transaction of its own under KeptTables::RunRepairing, and the
 // company wizards write the books on their private connections themselves (the reset under
 // KeptTables::RunRepairingFile).
 //

@@ -46,7 +46,7 @@ QString CardDetailStatement(const TReportConditions &conditions, const TCardRang
                        "a.transactdate <= :to:) and coalesce((select %1 from receivepay2 a where "
                        "a.accname = '카드채권' and a.refid = b.pkid and a.transactdate < :from:), 0) "
                        "<> 0 ")
-            .arg(AmountSignSql(ReportFigureSumSql(QStringLiteral("a.dr - a.cr")))));
+            .arg(AmountSignSql(ReportFigureNetSumSql({QStringLiteral("a.dr")}, {QStringLiteral("a.cr")}))));
     st.AddLine(cards);
     st.AddLine(QStringLiteral("order by cardalias, transactdate, transactid, postingid "));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));

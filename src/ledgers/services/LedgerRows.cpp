@@ -8,7 +8,8 @@ QString RunningBalanceColumn(const QString &increase, const QString &decrease, c
 {
     // The default frame takes in the peers of the row, so two rows of one voucher share one balance.
     return QStringLiteral("%1 over (order by a.transactdate, a.transactid) as %2")
-        .arg(ReportFigureSumSql(QStringLiteral("a.%1-a.%2").arg(increase, decrease)), name);
+        .arg(ReportFigureNetSumSql({QStringLiteral("a.") + increase}, {QStringLiteral("a.") + decrease}),
+             name);
 }
 
 Currency RunningBalance(Currency opening, const TReportTable &ledger, int row, int field)

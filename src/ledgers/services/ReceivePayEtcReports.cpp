@@ -109,7 +109,7 @@ Currency AccountOpeningBalance(const QString &accName, const QDate &dateFrom,
     TSQLStatement st;
     st.AddLine(QStringLiteral("select %1 from receivepay2 where (transactdate < :from:) "
                               "and (accname = :acc:) ")
-                   .arg(ReportFigureSumSql(QStringLiteral("dr-cr"))));
+                   .arg(ReportFigureNetSumSql({QStringLiteral("dr")}, {QStringLiteral("cr")})));
     st.SetString(QStringLiteral(":from:"), DateToYmd(dateFrom));
     st.SetString(QStringLiteral(":acc:"), accName);
     const QString key = QStringLiteral("(cast(RefType as text)||'|'||RefAlias)");

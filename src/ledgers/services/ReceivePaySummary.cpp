@@ -128,11 +128,12 @@ TReportSql ReceivePayDetailStatement(const TReportConditions &conditions, int di
     st.AddLine(QStringLiteral("bp.pkid as bpid, bp.alias as bpalias, bp.shortname as bpname, "
                               "bp.phonenumber, coalesce(t1.sr,0) as r, coalesce(t1.sp,0) as p, "
                               "coalesce(t2.sb,0) as b1 from (busipart bp "));
-    st.AddLine(QStringLiteral("left join (select busipartid, %1 as sr, %2 as sp from "
-                              "receivepay where transactdate>=:from: and transactdate<=:to: group by "
-                              "busipartid) t1 on t1.busipartid=bp.pkid) ")
-                   .arg(ReportFigureSumSql(QStringLiteral("receivablec-receivabled")),
-                        ReportFigureSumSql(QStringLiteral("debtd-debtc"))));
+    st.AddLine(
+        QStringLiteral("left join (select busipartid, %1 as sr, %2 as sp from "
+                       "receivepay where transactdate>=:from: and transactdate<=:to: group by "
+                       "busipartid) t1 on t1.busipartid=bp.pkid) ")
+            .arg(ReportFigureNetSumSql({QStringLiteral("receivablec")}, {QStringLiteral("receivabled")}),
+                 ReportFigureNetSumSql({QStringLiteral("debtd")}, {QStringLiteral("debtc")})));
     st.AddLine(QStringLiteral("left join (select busipartid, credit - debt as sb from ("));
     st.SetString(QStringLiteral(":from:"), DateToYmd(conditions.DateFrom));
     st.SetString(QStringLiteral(":to:"), DateToYmd(conditions.DateTo));

@@ -46,7 +46,7 @@ void AddMasterListFields(TRecordSet &records, TMasterKind kind)
         records.AddComputedField(QStringLiteral("OnHand"), TFieldKind::Float, [](const QList<qint64> &keys) {
             QHash<qint64, QVariant> onHand;
             // A kept stock table taken away is made again as the reports do.
-            KeptTables::RunRepairing([&] {
+            KeptTables::RunReading([&] {
                 TStockRun run;
                 onHand.clear();
                 if (keys.size() == 1) {

@@ -29,6 +29,13 @@ QString Sum(const QString &expression)
     return FigureSumSql(expression);
 }
 
+// The same of a column less another, each counted first: a carried row's columns run past what their
+// difference in a double holds to 1/10000.
+QString NetSum(const QString &plus, const QString &minus)
+{
+    return FigureNetSumSql({plus}, {minus});
+}
+
 Currency Rounded(Currency value)
 {
     return RoundFigureByOption(value);
@@ -199,8 +206,9 @@ TCarried CarryForwardReceivables(TPeriodCloseContext &context)
                 "from src.busipart bp left join (select busipartid, receivablec, receivabled, debtd, "
                 "debtc from src.receivepay where transactdate <= %1) rp on bp.pkid = rp.busipartid "
                 "group by bp.pkid order by bp.pkid")
-                .arg(Quoted(context.CloseDate), Sum(QStringLiteral("rp.receivablec - rp.receivabled")),
-                     Sum(QStringLiteral("rp.debtd - rp.debtc"))));
+                .arg(Quoted(context.CloseDate),
+                     NetSum(QStringLiteral("rp.receivablec"), QStringLiteral("rp.receivabled")),
+                     NetSum(QStringLiteral("rp.debtd"), QStringLiteral("rp.debtc"))));
         while (NextRow(*query))
             rows.push_back({query->value(0).toLongLong(), FigureSumValue(query->value(1)),
                             FigureSumValue(query->value(2))});
@@ -367,7 +375,8 @@ TCarried CarryForwardNotes(TPeriodCloseContext &context)
         const Currency sum = FigureSumValue(context.Db.Value(
             QStringLiteral("select %1 from src.receivepay2 where reftype = 4 and accname like %2 "
                            "and transactdate <= %3 and refid = 0")
-                .arg(Sum(issued ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr")),
+                .arg(issued ? NetSum(QStringLiteral("cr"), QStringLiteral("dr"))
+                            : NetSum(QStringLiteral("dr"), QStringLiteral("cr")),
                      Quoted(ledger.AccName), closeDate)));
         (issued ? ledger.Cr : ledger.Dr) = sum;
         ledger.AccType = issued ? 2 : 1;
@@ -404,7 +413,8 @@ TCarried CarryForwardOtherBalances(TPeriodCloseContext &context)
                     "where a.transactdate <= %2 and a.acctype = %3 and a.accname <> %4) "
                     "group by accname, reftype, refid, refalias, refname "
                     "order by accname, reftype, refid")
-                    .arg(Sum(payables ? QStringLiteral("cr - dr") : QStringLiteral("dr - cr")),
+                    .arg(payables ? NetSum(QStringLiteral("cr"), QStringLiteral("dr"))
+                                  : NetSum(QStringLiteral("dr"), QStringLiteral("cr")),
                          Quoted(context.CloseDate), payables ? QStringLiteral("2") : QStringLiteral("1"),
                          Quoted(payables ? QStringLiteral("지급어음") : QStringLiteral("받을어음"))));
             while (NextRow(*query)) {
@@ -468,8 +478,9 @@ TCarried CarriedStockInTarget(TCompanyDataFile &db, const QString &closeDate)
 TCarried CarriedReceivablesInTarget(TCompanyDataFile &db, const QString &closeDate)
 {
     return Sums(db, QStringLiteral("select count(distinct busipartid), %2, %3 from main.receivepay where %1")
-                        .arg(CarriedRows(closeDate), Sum(QStringLiteral("receivablec - receivabled")),
-                             Sum(QStringLiteral("debtd - debtc"))));
+                        .arg(CarriedRows(closeDate),
+                             NetSum(QStringLiteral("receivablec"), QStringLiteral("receivabled")),
+                             NetSum(QStringLiteral("debtd"), QStringLiteral("debtc"))));
 }
 
 TCarried CarriedCashInTarget(TCompanyDataFile &db, const QString &closeDate)

@@ -240,20 +240,32 @@ TReportSql SummaryStatement(bool sales, TSummaryKind kind, const TReportConditio
     // A line whose kind has no factor (no row in the kinds table) adds nothing to the money figures, which
     // are summed exactly, in whole 1/10000 (the statement's unit fields).
     QStringList units;
-    const auto money = [&units](const QString &expression, const QString &name) {
+    const auto money = [&units](const QString &sum, const QString &name) {
         units << name;
-        return QStringLiteral("coalesce(%1, 0) as %2").arg(ReportFigureSumSql(expression), name);
+        return QStringLiteral("coalesce(%1, 0) as %2").arg(sum, name);
     };
+    // A line's supply price and tax are within the figures' limit, which their sum in a double holds.
+    const QString price =
+        ReportFigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor"));
     QStringList figures = {
         sales ? QStringLiteral("sum(a.quantityout) as quantity")
               : QStringLiteral("sum(a.quantityin) as quantity"),
-        money(QStringLiteral("a.supplyprice*e.pricefactor"), QStringLiteral("supplyprice")),
-        money(QStringLiteral("a.tax*e.pricefactor"), QStringLiteral("tax")),
-        money(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor"), QStringLiteral("price"))};
-    if (sales)
-        figures << money(QStringLiteral("-a.stockvalue"), QStringLiteral("salecost"))
-                << money(QStringLiteral("a.supplyprice*e.pricefactor + a.tax*e.pricefactor + a.stockvalue"),
-                         QStringLiteral("profit"));
+        money(ReportFigureSumSql(QStringLiteral("a.supplyprice*e.pricefactor")),
+              QStringLiteral("supplyprice")),
+        money(ReportFigureSumSql(QStringLiteral("a.tax*e.pricefactor")), QStringLiteral("tax")),
+        money(price, QStringLiteral("price"))};
+    // A line's cost has no such limit, so the profit is the price less the cost counted apart, less the
+    // cost of the lines without a factor, which have no profit. SQLite computes an aggregate written twice
+    // once, so a line's figures are counted no more often than the columns need.
+    if (sales) {
+        const QString cost = ReportFigureSumSql(QStringLiteral("-a.stockvalue"));
+        figures << money(cost, QStringLiteral("salecost"))
+                << money(
+                       QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0) - coalesce(sum(iif(e.pricefactor is "
+                                      "null, %3, 0)), 0)")
+                           .arg(price, cost, ReportFigureCountSql(QStringLiteral("a.stockvalue"))),
+                       QStringLiteral("profit"));
+    }
     const QString kinds = sales ? QStringLiteral("left join saletype e on e.saletype=a.invtype2 ")
                                 : QStringLiteral("left join purchasetype e on e.purchasetype=a.invtype2 ");
     TConditionColumns columns;

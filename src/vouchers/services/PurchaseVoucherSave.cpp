@@ -34,7 +34,8 @@ void SavePurchaseVoucher(TPurchaseHeader &header, TPurchaseLineSet &lines, TPaym
             const QString date = DateToYmd(h.Date);
             const bool isNew = h.Id == 0;
             const Currency total = h.Total();
-            CheckItemVoucher(h, h.SupplierId, TPartnerBalance::Payable, l, p, total);
+            CheckItemVoucher(h, h.SupplierId, TPartnerBalance::Payable, l, p, total,
+                             QStringLiteral("매입액"));
             if (!isNew) {
                 // The voucher must still be this purchase.
                 OpenSavedVoucher(

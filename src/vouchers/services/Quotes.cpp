@@ -3,6 +3,7 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/FigureInput.h"
 #include "services/SaveChecks.h"
 #include "services/WriteTransaction.h"
 
@@ -159,9 +160,11 @@ void SaveQuote(TQuote &quote)
     CheckPartnerExists(quote.CustomerId);
     for (const TQuoteLine &line : quote.Lines) {
         CheckItemExists(line.ItemId, line.ItemName);
-        CheckAmountInRange(QStringLiteral("금액(수량×단가)"), line.SupplyPrice + line.Tax);
+        if (const TFigure amount = LineAmount(line.Quantity, line.UnitPrice); !amount.Ok)
+            throw EDatabaseError(amount.Error);
     }
-    CheckAmountInRange(QStringLiteral("견적 합계"), quote.Amount);
+    // The window's words for the total: VAT on top of lines within the limit can take it past.
+    CheckAmountInRange(QStringLiteral("합계금액"), quote.Amount);
     QString number;
     RunWriteTransaction([&] {
         number = quote.QuoteNo;

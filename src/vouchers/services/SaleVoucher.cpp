@@ -300,17 +300,24 @@ void LoadCustomerInfo(int id, TCustomerInfo &info)
     info = TCustomerInfo();
     if (id <= 0)
         return;
-    const auto q = OpenDataSet(SqlWithId(QStringLiteral("select * from busipart where pkid = :id:"), id));
-    if (!NextRow(*q))
-        return;
-    info.Id = id;
-    info.Alias = Text(*q, "alias");
-    info.ShortName = Text(*q, "shortname");
-    info.PhoneNumber = Text(*q, "phonenumber");
-    info.FaxNumber = Text(*q, "faxnumber");
-    info.CreditLimit = Money(*q, "creditlimit");
+    // Taken over whole once read: a failure leaves the info cleared, no figure of the partner before.
+    TCustomerInfo read;
+    {
+        // Closed before the balances are read: a repair of the kept totals cannot drop a table while a
+        // statement of the connection reads.
+        const auto q = OpenDataSet(SqlWithId(QStringLiteral("select * from busipart where pkid = :id:"), id));
+        if (!NextRow(*q))
+            return;
+        read.Id = id;
+        read.Alias = Text(*q, "alias");
+        read.ShortName = Text(*q, "shortname");
+        read.PhoneNumber = Text(*q, "phonenumber");
+        read.FaxNumber = Text(*q, "faxnumber");
+        read.CreditLimit = Money(*q, "creditlimit");
+    }
     const TdmBLL bll;
-    info.LastTransact = bll.PartnerLastTransact(id);
-    info.Receivable = bll.PartnerReceivable(id);
-    info.Payable = bll.PartnerDebt(id);
+    read.LastTransact = bll.PartnerLastTransact(id);
+    read.Receivable = bll.PartnerReceivable(id);
+    read.Payable = bll.PartnerDebt(id);
+    info = read;
 }

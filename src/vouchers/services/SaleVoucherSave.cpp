@@ -30,7 +30,8 @@ void SaveSaleVoucher(TSaleHeader &header, TSaleLineSet &lines, TPaymentLines &pa
             const QString date = DateToYmd(h.Date);
             const bool isNew = h.Id == 0;
             const Currency total = h.Total();
-            CheckItemVoucher(h, h.CustomerId, TPartnerBalance::Receivable, l, p, total);
+            CheckItemVoucher(h, h.CustomerId, TPartnerBalance::Receivable, l, p, total,
+                             QStringLiteral("매출액"));
             if (!isNew) {
                 const QString oldDate =
                     OpenSavedVoucher(QStringLiteral("select entered from transactlog where pkid=:id:"), h.Id)

@@ -2,6 +2,7 @@
 
 #include "data/Dbacc.h"
 #include "masters/services/UserInfo.h"
+#include "services/KeptTables.h"
 #include "services/MonthTotals.h"
 #include "services/Options.h"
 #include "services/ReportTable.h"
@@ -162,24 +163,33 @@ Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool
                           bool balanced)
 {
     // The days before from the month totals, the day's own rows up to the voucher from the rows.
+    // Each column counted before they are netted, as the kept totals count them: a carried row holds a
+    // receivable and a payable of twelve digits each, whose difference a double rounds.
+    const QStringList plus = balanced ? QStringList{QStringLiteral("receivablec"), QStringLiteral("debtc")}
+                                      : QStringList{QStringLiteral("receivablec")};
+    const QStringList minus = balanced ? QStringList{QStringLiteral("receivabled"), QStringLiteral("debtd")}
+                                       : QStringList{QStringLiteral("receivabled")};
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select %1 from receivepay")
-                   .arg(FigureSumSql(balanced ? QStringLiteral("receivablec - receivabled + debtc - debtd")
-                                              : QStringLiteral("receivablec - receivabled"))));
+    st.AddLine(QStringLiteral("select %1 from receivepay").arg(FigureNetSumSql(plus, minus)));
     st.AddLine(QStringLiteral("where busipartid = :bp: and transactdate = :date:"));
     st.AddLine(includingVoucher ? QStringLiteral("and transactid <= :id:")
                                 : QStringLiteral("and transactid < :id:"));
     st.SetString(QStringLiteral(":date:"), DateText(date));
     st.SetInt64(QStringLiteral(":id:"), transactId);
     st.SetInt64(QStringLiteral(":bp:"), partnerId);
+    Currency balance;
     try {
-        const auto [credit, debt] = MonthTotals::PartnerBalance(partnerId, DateText(date), false);
-        const auto day = OpenDataSet(st.GetText());
-        const Currency dayRows = NextRow(*day) ? FigureSumValue(day->value(0)) : Currency();
-        return (balanced ? credit - debt : credit) + dayRows;
+        // The month totals taken away are made again as the reports do.
+        KeptTables::RunReading([&] {
+            const auto [credit, debt] = MonthTotals::PartnerBalance(partnerId, DateText(date), false);
+            const auto day = OpenDataSet(st.GetText());
+            const Currency dayRows = NextRow(*day) ? FigureSumValue(day->value(0)) : Currency();
+            balance = (balanced ? credit - debt : credit) + dayRows;
+        });
     } catch (const std::exception &) {
         return {};
     }
+    return balance;
 }
 
 TStatementDocument LoadStatementDocument(int transactId)

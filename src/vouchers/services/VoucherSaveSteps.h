@@ -39,11 +39,14 @@ inline Currency VoucherPaymentTotal(const TPaymentLines &p)
 }
 
 // Before the save writes anything (throws EDatabaseError naming what is wrong): a real date, the partner
-// and the items of the lines still there, every line's amount, the voucher's total and the payments within
-// the limit of amounts, and the partner's balance after the save within its own.
+// and the items of the lines still there, every line's quantity x price, the voucher's total and the
+// payments within the limit of amounts, and the partner's balance after the save within its own. A total
+// past the limit is named by totalCaption, the words the window shows it with ("매출액"): the VAT put on
+// top of lines within the limit takes it past, and the user must not look for a line at fault.
 template<class TLine>
 void CheckItemVoucher(const TItemVoucherHeader &h, int partnerId, TPartnerBalance balance,
-                      const TVoucherLineSet<TLine> &l, const TPaymentLines &p, Currency total)
+                      const TVoucherLineSet<TLine> &l, const TPaymentLines &p, Currency total,
+                      const QString &totalCaption)
 {
     CheckSaveDate(h.Date);
     CheckPartnerExists(partnerId);
@@ -51,9 +54,10 @@ void CheckItemVoucher(const TItemVoucherHeader &h, int partnerId, TPartnerBalanc
         if (line.State >= lsDeleted)
             continue;
         CheckItemExists(line.ItemId, line.ItemName);
-        CheckAmountInRange(QStringLiteral("금액(수량×단가)"), line.SupplyPrice + line.Tax);
+        if (const TFigure amount = LineAmount(line.Quantity, line.UnitPrice); !amount.Ok)
+            throw EDatabaseError(amount.Error);
     }
-    CheckAmountInRange(QStringLiteral("전표 합계"), total);
+    CheckAmountInRange(totalCaption, total);
     p.CheckBeforeSave();
     CheckPartnerBalance(balance, partnerId, h.Id, total - VoucherPaymentTotal(p));
 }

@@ -458,7 +458,11 @@ void TfrmItemVoucherEditor::LoadPayments()
 
 void TfrmItemVoucherEditor::LoadPartnerInfo(int id)
 {
-    LoadCustomerInfo(id, m_partner);
+    try {
+        LoadCustomerInfo(id, m_partner);
+    } catch (const EDatabaseError &e) {
+        ReportReadError(e);
+    }
 }
 
 // --- totals ---
@@ -505,6 +509,8 @@ void TfrmItemVoucherEditor::ShowPartnerInfo()
     if (m_partnerBox->Id() <= 0)
         return;
     UpdatePartnerBalance();
+    if (!PartnerFactsRead())
+        return;
     lblPhone->setText(m_partner.PhoneNumber);
     lblFax->setText(m_partner.FaxNumber);
     lblLastTransact->setText(m_partner.LastTransact.isEmpty() ? QStringLiteral("(거래없음)")
@@ -551,11 +557,7 @@ int TfrmItemVoucherEditor::PickPartner(const QString &prompt, const QString &fil
     m_partnerBox->SetRecord(partner.ShortName, partner.PKId);
     if (partner.InChargeId > 0)
         eInCharge->SetRecord(partner.InChargeName, partner.InChargeId);
-    try {
-        LoadPartnerInfo(partner.PKId);
-    } catch (const EDatabaseError &e) {
-        ReportReadError(e);
-    }
+    LoadPartnerInfo(partner.PKId);
     ShowPartnerInfo();
     return partner.PKId;
 }

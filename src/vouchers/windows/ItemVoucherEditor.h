@@ -106,6 +106,8 @@ public:
     virtual void RecalcCardFee() = 0;
     virtual void RecalcTotals() = 0;
     void RecalcPaymentTotal();
+    // The partner's facts only inform: a failed read is told and leaves them unknown, and the voucher opens
+    // and saves all the same.
     void LoadPartnerInfo(int id);
     void ShowPartnerInfo();
     virtual void ShowItemInfo() = 0;
@@ -240,6 +242,9 @@ protected:
     // The balance as it stands with this voucher: its unpaid amount at load is already in the balance
     // only for the partner it was saved with.
     Currency ProjectedBalance(Currency balance) const;
+    // Whether the partner's facts were read for the partner chosen: otherwise its balances show nothing,
+    // never a figure of another partner or a 0.
+    bool PartnerFactsRead() const { return m_partnerBox->Id() > 0 && m_partner.Id == m_partnerBox->Id(); }
     void ClearItemFacts();
     void ShowItemFacts(const QString &lastDate, Currency lastPrice, Currency onHand, Currency averageCost,
                        Currency optimalStock);

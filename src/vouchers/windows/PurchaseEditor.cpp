@@ -219,6 +219,12 @@ void TfrmPurchaseEditor::UpdatePartnerBalance()
 {
     if (eSupplier->Id() <= 0)
         return;
+    if (!PartnerFactsRead()) {
+        m_projectedPayable = Currency();
+        lblPayable->clear();
+        lblReceivable->clear();
+        return;
+    }
     m_projectedPayable = ProjectedBalance(m_partner.Payable);
     lblPayable->setText(Amount0(m_projectedPayable));
     lblReceivable->setText(Amount0(m_partner.Receivable));
@@ -279,11 +285,7 @@ void TfrmPurchaseEditor::AfterSave()
     // What was unpaid is now in the supplier's payable: the projection starts again from the saved voucher.
     m_unpaidAtLoad = m_header.Total() - m_paymentTotal;
     m_loadedPartnerId = m_header.SupplierId;
-    try {
-        LoadPartnerInfo(m_header.SupplierId);
-    } catch (const EDatabaseError &) {
-        // Saved and committed; the panel shows the figures read before.
-    }
+    LoadPartnerInfo(m_header.SupplierId);
     ShowPartnerInfo();
     // The save changed the items' stock and latest prices: the panel reads them again.
     for (TPurchaseItemInfo &info : m_itemInfo)

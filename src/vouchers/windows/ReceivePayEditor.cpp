@@ -309,6 +309,7 @@ void TfrmReceivePayEditor::RecalcPaymentTotal()
 {
     m_paymentTotal = ReceivePayPaymentTotal(Payments());
     lblPayment->setText(FormatAmount(m_paymentTotal));
+    // A balance that cannot be read was told when the partner was shown; here it stays empty.
     ShowPartnerBalance();
 }
 
@@ -327,31 +328,37 @@ void TfrmReceivePayEditor::ShowPartnerInfo()
     TBusiPartRecord partner;
     partner.PKId = ePartner->Id();
     QString lastTransact;
+    // The panel only informs: the voucher is entered and saved without it.
+    const QString readError = QStringLiteral("자료를 읽는 중 오류가 발생하였습니다.");
     try {
         const TdmBLL bll;
         if (!bll.LoadBusiPart(partner))
             return;
         lastTransact = bll.PartnerLastTransact(partner.PKId);
-    } catch (const EDatabaseError &) {
-        // The panel only informs; it is filled again with the next pick.
+    } catch (const EDatabaseError &e) {
+        ShowError(readError, e.Message());
         return;
     }
-    ShowPartnerBalance();
+    const QString failure = ShowPartnerBalance();
+    if (!failure.isEmpty())
+        ShowError(readError, failure);
     lblInfoPhone->setText(partner.PhoneNumber);
     lblInfoLastTransact->setText(lastTransact.isEmpty() ? QStringLiteral("(거래없음)") : lastTransact);
     lblInfoCreditLimit->setText(FormatAmount(partner.CreditLimit));
 }
 
-void TfrmReceivePayEditor::ShowPartnerBalance()
+QString TfrmReceivePayEditor::ShowPartnerBalance()
 {
     const int partner = ePartner->Id();
     if (partner <= 0)
-        return;
+        return {};
     Currency balance;
     try {
         balance = ReceivePayPartnerBalance(m_texts.TransactType, partner);
-    } catch (const EDatabaseError &) {
-        return;
+    } catch (const EDatabaseError &e) {
+        m_shownBalance = Currency();
+        lblInfoTotalCredit->clear();
+        return e.Message();
     }
     // A stored voucher's effect is already in the balance, but only in that of the partner it was
     // saved with.
@@ -359,6 +366,7 @@ void TfrmReceivePayEditor::ShowPartnerBalance()
         balance -= m_effectAtLoad;
     m_shownBalance = balance + ReceivePayEffect(m_paymentTotal, m_cardFee);
     lblInfoTotalCredit->setText(FormatAmount(m_shownBalance));
+    return {};
 }
 
 // --- picks ---

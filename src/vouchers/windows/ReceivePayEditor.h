@@ -57,8 +57,11 @@ public:
     void LoadPayments();
     void RecalcPaymentTotal();
     void RecalcCardFee();
+    // The panel read afresh; a failed read is told, and what it could not read shows nothing.
     void ShowPartnerInfo();
-    void ShowPartnerBalance();
+    // The balance read again and shown; a failed read shows none (never the figure of before or of another
+    // partner) and gives its message.
+    QString ShowPartnerBalance();
     void actSelectPartnerExecute();
     void actSelectInChargeExecute();
 

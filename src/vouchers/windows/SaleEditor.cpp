@@ -260,6 +260,12 @@ void TfrmSaleEditor::UpdatePartnerBalance()
 {
     if (eCustomer->Id() <= 0)
         return;
+    if (!PartnerFactsRead()) {
+        m_projectedReceivable = Currency();
+        lblReceivable->clear();
+        lblPayable->clear();
+        return;
+    }
     m_projectedReceivable = ProjectedBalance(m_partner.Receivable);
     lblReceivable->setText(Amount0(m_projectedReceivable));
     QPalette palette = lblReceivable->palette();
@@ -427,11 +433,11 @@ void TfrmSaleEditor::AfterSave()
 {
     try {
         LoadPayments();
-        LoadPartnerInfo(m_header.CustomerId);
     } catch (const EDatabaseError &) {
         // Written and committed; the list shows what was saved.
         RefreshPaymentList();
     }
+    LoadPartnerInfo(m_header.CustomerId);
     m_loadedPartnerId = m_header.CustomerId;
     RecalcPaymentTotal();
     ShowPartnerInfo();

@@ -4,6 +4,7 @@
 #include "data/DAL.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
+#include "data/ReadingScope.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -379,6 +381,53 @@ private slots:
         QVERIFY2(message.startsWith(what), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), qPrintable(message));
         QVERIFY2(message.endsWith(QStringLiteral("자세한 내용: ") + detail), qPrintable(message));
+    }
+
+    // A read's failure says what happened without the words about a save, which a save's failure keeps: a
+    // reading statement outside a save is a read, and within a reading scope every statement is (the
+    // repair of the kept totals a read runs writes).
+    void readFailuresSayNothingOfASave_data()
+    {
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<bool>("inSave");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<bool>("saySaved");
+        QTest::newRow("read") << false << false << false << false;
+        QTest::newRow("read within a save") << false << true << false << true;
+        QTest::newRow("write within a save") << false << true << true << true;
+        QTest::newRow("read within a reading scope") << true << false << false << false;
+        QTest::newRow("write within a reading scope") << true << true << true << false;
+    }
+    void readFailuresSayNothingOfASave()
+    {
+        QFETCH(bool, reading);
+        QFETCH(bool, inSave);
+        QFETCH(bool, writes);
+        QFETCH(bool, saySaved);
+        TTestCompany company;
+        std::optional<TReadingScope> scope;
+        if (reading)
+            scope.emplace();
+        std::optional<TTransaction> save;
+        if (inSave)
+            save.emplace();
+        QString message;
+        try {
+            if (writes)
+                ExecInsert(QStringLiteral("insert into gone (x) values (1)"));
+            else
+                NextRow(*OpenDataSet(QStringLiteral("select x from gone")));
+            QFAIL("a table that is not there was used");
+        } catch (const EDatabaseError &e) {
+            message = e.Message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("회사 자료 파일에 있어야 할 표(gone)가 없습니다.")),
+                 qPrintable(message));
+        QCOMPARE(message.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), saySaved);
+        QVERIFY(DatabaseErrorMessage(SQLITE_FULL, QStringLiteral("full"), TDatabaseWork::Read)
+                    .startsWith(QStringLiteral("디스크에 빈 공간이 없어")));
+        QVERIFY(!DatabaseErrorMessage(SQLITE_FULL, QStringLiteral("full"), TDatabaseWork::Read)
+                     .contains(QStringLiteral("저장하지 않았습니다")));
     }
 
     // A statement's failure reaches the caller with its code; a refused value keeps SQLite's words.

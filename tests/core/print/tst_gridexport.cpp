@@ -36,6 +36,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <limits>
 
@@ -45,6 +46,7 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -490,6 +492,10 @@ int InChild(const std::function<int()> &work)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Where a save is killed: at its work (see TKilledSave::Run), or once its partial file (for a workbook, its
+// packing folder) is recorded, before or just after it is made.
+enum class TKillAt { Working, Recorded, Made };
+
 // A save killed with the program at a moment of its work, in a child process that says when it has come
 // there and is then killed, with the packer it started; this process waits for both.
 class TKilledSave
@@ -502,8 +508,8 @@ public:
 
     // Saves the grid to file as kind; killed while the rows are written (a text file), while the workbook
     // is packed, or while the PDF file is printed. Whether the kill came there.
-    // Or, with atMaking, killed as soon as the partial file (for a workbook, its packing folder) exists.
-    bool Run(TSaveKind kind, QTableView *grid, const QString &file, bool atMaking = false)
+    // Or killed at the partial file (for a workbook, its packing folder) as at says; Named is then its path.
+    bool Run(TSaveKind kind, QTableView *grid, const QString &file, TKillAt at = TKillAt::Working)
     {
         int pipeEnds[2] = {-1, -1};
         if (::pipe(pipeEnds) != 0)
@@ -513,12 +519,13 @@ public:
             ::setpgid(0, 0);
             ::close(pipeEnds[0]);
             s_arrived = pipeEnds[1];
-            if (atMaking) {
-                TPartialFile::SetStepHook([kind](TPartialFile::TStep step, const QString &name) {
-                    if (step == TPartialFile::TStep::Created &&
-                        (kind != Workbook ||
-                         QFileInfo(name).fileName().startsWith(QStringLiteral(".packing."))))
-                        Arrived();
+            if (at != TKillAt::Working) {
+                const TPartialFile::TStep killed =
+                    at == TKillAt::Recorded ? TPartialFile::TStep::Recorded : TPartialFile::TStep::Created;
+                TPartialFile::SetStepHook([kind, killed](TPartialFile::TStep step, const QString &name) {
+                    if (step == killed && (kind != Workbook || QFileInfo(name).fileName().startsWith(
+                                                                   QStringLiteral(".packing."))))
+                        Arrived(QFile::encodeName(name));
                 });
             }
             Save(kind, grid, file);
@@ -526,8 +533,11 @@ public:
         }
         ::close(pipeEnds[1]);
         pollfd told = {pipeEnds[0], POLLIN, 0};
-        char byte = 0;
-        const bool arrived = ::poll(&told, 1, 60000) == 1 && ::read(pipeEnds[0], &byte, 1) == 1;
+        char said[PIPE_BUF] = {};
+        const ssize_t got = ::poll(&told, 1, 60000) == 1 ? ::read(pipeEnds[0], said, sizeof said) : 0;
+        const bool arrived = got > 0;
+        if (at != TKillAt::Working && arrived)
+            Named = QFile::decodeName(QByteArray(said, got));
         ::close(pipeEnds[0]);
         ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
@@ -536,10 +546,13 @@ public:
         return arrived;
     }
 
+    QString Named;
+
 private:
-    [[noreturn]] static void Arrived()
+    // Tells what it came to (said in one write) and waits for the kill.
+    [[noreturn]] static void Arrived(const QByteArray &what = "k")
     {
-        static_cast<void>(::write(s_arrived, "k", 1));
+        static_cast<void>(::write(s_arrived, what.constData(), size_t(what.size())));
         for (;;)
             ::pause();
     }
@@ -600,6 +613,25 @@ QByteArray IdentityLine(const QString &path)
            QByteArray::number(quint64(info.stx_ino)) + ' ' +
            QByteArray::number(born ? qint64(info.stx_btime.tv_sec) : 0) + ' ' +
            QByteArray::number(born ? info.stx_btime.tv_nsec : 0) + ' ' + QByteArray::number(info.stx_uid);
+}
+
+// The line a record gives the folder at path, what it is made in: device and inode.
+QByteArray FolderLine(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number((quint64(major(info.st_dev)) << 32) | minor(info.st_dev)) + ' ' +
+           QByteArray::number(quint64(info.st_ino));
+}
+
+// Makes the records older than a minute: settled, so that the next start looks at what they name.
+void SettleRecords()
+{
+    const QString folder = PartialFileRecords();
+    const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
+    for (const QString &record : FilesIn(folder))
+        QVERIFY(::utimes(QFile::encodeName(QDir(folder).filePath(record)).constData(), settled) == 0);
 }
 
 // A record of the user's, of the records' mode, naming path with identity.
@@ -952,7 +984,8 @@ private slots:
         TLongGrid grid(3000);
         {
             TKilledSave killed;
-            QVERIFY(killed.Run(TSaveKind(kind), &grid.View, file, atMaking));
+            QVERIFY(
+                killed.Run(TSaveKind(kind), &grid.View, file, atMaking ? TKillAt::Made : TKillAt::Working));
         }
         QCOMPARE(FilesIn(PartialFileRecords()).size(), records.size() + (kind == Workbook ? 2 : 1));
         if (atMaking) {
@@ -1049,6 +1082,104 @@ private slots:
             QCOMPARE(ReadFile(QDir(moved).filePath(name)), QByteArray("before"));
         else
             QVERIFY(SavedAs(TSaveKind(kind), QDir(moved).filePath(name)));
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+    }
+
+    void recordedFolderSwappedForALink_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("killedAt");
+        QTest::addColumn<bool>("swapped");
+        QTest::addColumn<bool>("throughLink");
+        const QList<std::pair<TSaveKind, const char *>> kinds = {{TextFile, "text, its partial file"},
+                                                                 {Workbook, "workbook, its packing folder"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s recorded, not made; folder swapped", name)
+                << int(kind) << int(TKillAt::Recorded) << true << false;
+            QTest::addRow("%s just made; folder swapped", name)
+                << int(kind) << int(TKillAt::Made) << true << false;
+            QTest::addRow("%s just made; folder kept", name)
+                << int(kind) << int(TKillAt::Made) << false << false;
+            QTest::addRow("%s just made; folder kept, named through a link", name)
+                << int(kind) << int(TKillAt::Made) << false << true;
+        }
+    }
+
+    // A save killed once its partial file (a workbook: its packing folder) is recorded, before or just
+    // after it is made; then the file's folder renamed away and a link put at its name to another folder
+    // of the user's, holding at the recorded name an empty file (an empty folder of the user's alone) made
+    // then. The next start removes nothing there and forgets the records; a folder left in its place loses
+    // the leftovers, also when the user named it through a link.
+    void recordedFolderSwappedForALink()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, killedAt);
+        QFETCH(bool, swapped);
+        QFETCH(bool, throughLink);
+        QTemporaryDir base;
+        const TRecordsRestore restore;
+        const QString shared = base.filePath(QStringLiteral("shared"));
+        const QString moved = base.filePath(QStringLiteral("moved"));
+        const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkdir(shared) && QDir().mkdir(elsewhere));
+        const QString name = SavedName(TSaveKind(kind), QStringLiteral("목록"));
+        const QString named = throughLink ? base.filePath(QStringLiteral("named")) : shared;
+        QVERIFY(!throughLink || QFile::link(shared, named));
+        const QString file = QDir(named).filePath(name);
+        WriteFile(file, "before");
+        TExportGrid grid;
+        QString recorded;
+        {
+            TKilledSave killed;
+            QVERIFY(killed.Run(TSaveKind(kind), &grid.View, file, TKillAt(killedAt)));
+            recorded = QFileInfo(killed.Named).fileName();
+        }
+        QCOMPARE(FilesIn(PartialFileRecords()).size(), kind == Workbook ? 2 : 1);
+        QCOMPARE(FilesIn(shared).contains(recorded), killedAt == int(TKillAt::Made));
+        if (swapped) {
+            QVERIFY(QDir().rename(shared, moved) && QFile::link(elsewhere, shared));
+            const QString mine = QDir(elsewhere).filePath(recorded);
+            if (kind == Workbook)
+                QVERIFY(QDir().mkdir(mine) && ::chmod(QFile::encodeName(mine).constData(), 0700) == 0);
+            else
+                WriteFile(mine, QByteArray());
+        }
+        SettleRecords();
+        QCOMPARE(RemoveLeftoverPartialFiles(), swapped ? 0 : kind == Workbook ? 2 : 1);
+        QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
+        if (swapped)
+            QCOMPARE(FilesIn(elsewhere), QStringList{recorded});
+        else
+            QCOMPARE(FilesIn(shared), QStringList{name});
+        QCOMPARE(ReadFile(QDir(swapped ? moved : shared).filePath(name)), QByteArray("before"));
+    }
+
+    void recordsWithoutTheirFolder_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::newRow("recorded once made") << true;
+        QTest::newRow("recorded before it was made") << false;
+    }
+
+    // A record of a build before, which named no folder: of a partial file recorded once made, the file
+    // itself still tells it (its identity), and it goes; recorded before it was made, an empty file made
+    // then at its name cannot be told from one of the user's: it stays, and the record goes.
+    void recordsWithoutTheirFolder()
+    {
+        QFETCH(bool, made);
+        QTemporaryDir dir;
+        const TRecordsRestore restore;
+        const QString leftover = KilledExportLeftover(dir.filePath(QStringLiteral("목록.txt")));
+        QVERIFY(QFile::resize(leftover, 0));
+        const QStringList records = FilesIn(PartialFileRecords());
+        QCOMPARE(records.size(), 1);
+        WriteOwnRecord(records.first(), leftover,
+                       made ? IdentityLine(leftover)
+                            : "0 0 " + QByteArray::number(qint64(::time(nullptr))) + " 0 " +
+                                  QByteArray::number(::geteuid()));
+        SettleRecords();
+        QCOMPARE(RemoveLeftoverPartialFiles(), made ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(leftover), !made);
         QVERIFY(FilesIn(PartialFileRecords()).isEmpty());
     }
 
@@ -1305,7 +1436,8 @@ private slots:
             if (forgery == NotYetMadeNamingALaterFile)
                 QVERIFY(QFile::resize(victim, 0));
             WriteOwnRecord(QFileInfo(record).fileName(), victim,
-                           "0 0 " + QByteArray::number(recordedAt) + " 0 " + QByteArray::number(::geteuid()));
+                           "0 0 " + QByteArray::number(recordedAt) + " 0 " + QByteArray::number(::geteuid()) +
+                               '\n' + FolderLine(dir.path()));
             const struct timeval settled[2] = {{::time(nullptr) - 61, 0}, {::time(nullptr) - 61, 0}};
             QVERIFY(::utimes(QFile::encodeName(record).constData(), settled) == 0);
             break;

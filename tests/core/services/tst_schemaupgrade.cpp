@@ -17,8 +17,13 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Fixture::Rows;
 
@@ -256,6 +261,16 @@ QStringList SchemaObjects()
                        "order by type, name"));
 }
 
+// Every row of every table, table by table: the books as a reader sees them.
+QStringList AllRows()
+{
+    QStringList all;
+    for (const QString &table : Rows(QStringLiteral("select name from sqlite_master where type = 'table' and "
+                                                    "name not like 'sqlite%' order by name")))
+        all << QStringLiteral("[%1]").arg(table) << Rows(QStringLiteral("select * from [%1]").arg(table));
+    return all;
+}
+
 QString Version()
 {
     return QueryStringDef(QStringLiteral("select dbversion from [ver]"), QStringLiteral("(none)"));
@@ -429,6 +444,45 @@ protected:
 private:
     QMap<int, QList<int>> m_inside;
 };
+
+// This program started again to open the folder's books, killing itself at the stopAt-th moment of their
+// upgrade: a child that only forked could not draw the upgrade's windows (the painter's threads stay
+// behind).
+const char KillFolderVariable[] = "QB_UPGRADE_KILL_FOLDER";
+const char KillAtVariable[] = "QB_UPGRADE_KILL_AT";
+
+pid_t StartUpgradeKilledAt(const QString &folder, int stopAt)
+{
+    const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    qputenv(KillFolderVariable, folder.toLocal8Bit());
+    qputenv(KillAtVariable, QByteArray::number(stopAt));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    qunsetenv(KillFolderVariable);
+    qunsetenv(KillAtVariable);
+    return child;
+}
+
+// The child's side: 0 when the open ran to its end, 2 when it failed.
+int OpenKilledAt(const QString &folder, int stopAt)
+{
+    ::alarm(60); // never left hanging
+    TScriptedResponder responder;
+    int seen = 0;
+    SetUpgradeStepHook([&seen, stopAt](const QString &) {
+        if (++seen == stopAt)
+            ::kill(::getpid(), SIGKILL);
+    });
+    try {
+        Connect(folder);
+    } catch (...) {
+        return 2;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -815,70 +869,189 @@ private slots:
                  (QStringList{QStringLiteral("2024-01|4000000"), QStringLiteral("2024-03|-3000000")}));
     }
 
-    // A step kept from the write lock past the wait (another copy saving) leaves the books as the level
-    // they have reached made them, its triggers alone: the open and the writes after it take nothing for
-    // missing, a receivable row written then moves the partner's stored total as its kept total moves, and
-    // the next open finishes the upgrade.
-    void stepThatCannotWaitLeavesTheLevelReached()
+    // An upgrade kept from the write lock past its wait (another copy saving) is a failed open: said in
+    // Korean, the books exactly as they were, no key in the shortcuts; the next open upgrades them.
+    void lockedUpgradeChangesNothing_data()
     {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("4.0.14.135") << QStringLiteral("4.0.14.135");
+        QTest::newRow("4.0.14.145") << QStringLiteral("4.0.14.145");
+    }
+    void lockedUpgradeChangesNothing()
+    {
+        QFETCH(QString, level);
         TTestCompany company;
         const QStringList template_ = SchemaObjects();
-        QVERIFY(SetLevel(QStringLiteral("4.0.14.145")));
-        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey='0123456789abcdef0123456789abcdef'")));
+        QVERIFY(
+            SetLevel(level, level == QLatin1String("4.0.14.135") ? AddedAfter_4_0_14_135 : QStringList()));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey=null")));
         QVERIFY(Exec(QStringLiteral("insert into busipart (pkid, alias) values (7, 'A')")));
         QVERIFY(
             Exec(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
                                 "receivabled) values (3, '2024-01-02', 7, 1500, 250)")));
-        const QStringList levelsTriggers = Rows(QStringLiteral(
-            "select name from sqlite_master where type = 'trigger' and name like 'tr_receivepay_totals_%' "
-            "order by name"));
-        QCOMPARE(levelsTriggers.size(), 3);
-        const QString storedAndKept = QStringLiteral(
-            "select totalcredit || '|' || (select credit / 10000.0 from partnertotal where busipartid = 7) "
-            "from busipart where pkid = 7");
-        QCOMPARE(QueryString(storedAndKept), QStringLiteral("1250.0|1250.0"));
+        SetShortcut(0, company.Folder(), QStringLiteral("stale"));
+        const QStringList schema = SchemaObjects();
+        const QStringList rows = AllRows();
         CloseDbConnection();
 
         TScriptedResponder responder;
+        TProgressSpy spy;
         {
-            const TShortBusyWait shortWait;
+            const TShortBusyWait shortWait(200);
             const TLockHolder other(company.DatabaseFile(), 60000);
             QVERIFY(other.Held);
-            Connect(company.Folder());
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(company.Folder()));
         }
-        QCOMPARE(Version(), QStringLiteral("4.0.14.145"));
-
-        RunWriteTransaction([] {
-            ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
-                                     "receivablec, receivabled) values (4, '2024-01-03', 7, 250, 0)"));
-        });
-        RunWriteTransaction([] {
-            ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
-                                     "receivablec, receivabled) values (5, '2024-01-04', 7, 0, 300)"));
-        });
-        QCOMPARE(QueryString(storedAndKept), QStringLiteral("1200.0|1200.0"));
-        QCOMPARE(Rows(QStringLiteral("select name from sqlite_master where type = 'trigger' and name like "
-                                     "'tr_receivepay_totals_%' order by name")),
-                 levelsTriggers);
-        QVERIFY(KeptTables::MissingObjects().isEmpty());
-        // Only that the step failed, and why.
+        QVERIFY(!DbConnection().isOpen());
         QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("4.0.14.146")),
-                 qPrintable(responder.Asked.first().text));
+        const TDialogRequest &told = responder.Asked.first();
+        QCOMPARE(told.icon, TDialogs::Critical);
+        for (const QString &said :
+             {QStringLiteral("데이터를 읽는 중 오류가 발생하였습니다."), CurrentLevel,
+              QStringLiteral("다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어"),
+              QStringLiteral("사업장 파일은 바뀌지 않았습니다."), QStringLiteral("잠시 후 다시 여십시오.")})
+            QVERIFY2(told.text.contains(said), qPrintable(told.text));
+        for (const QString &unsaid : {QStringLiteral("locked"), QStringLiteral("busy"),
+                                      QStringLiteral("입력한 내용"), QStringLiteral("저장하지 않았습니다")})
+            QVERIFY2(!told.text.contains(unsaid, Qt::CaseInsensitive), qPrintable(told.text));
+        // It waited under a window saying so.
+        QVERIFY(std::any_of(spy.Shown.cbegin(), spy.Shown.cend(), [](const TProgressSpy::TShown &shown) {
+            return shown.message.contains(QStringLiteral("기다리고 있습니다"));
+        }));
+        QCOMPARE(ShortcutKey(0), QStringLiteral("stale"));
 
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(Version(), level);
+        QCOMPARE(SchemaObjects(), schema);
+        QCOMPARE(AllRows(), rows);
         CloseDbConnection();
+
         Connect(company.Folder());
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(Version(), CurrentLevel);
         QCOMPARE(SchemaObjects(), template_);
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(ShortcutKey(0), StoredKey());
+        QVERIFY(IsKey(StoredKey()));
         RunWriteTransaction([] {
             ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
                                      "receivablec, receivabled) values (6, '2024-01-05', 7, 100, 0)"));
         });
-        QCOMPARE(QueryString(storedAndKept), QStringLiteral("1300.0|1300.0"));
-        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(
+            QueryString(QStringLiteral(
+                "select totalcredit || '|' || (select credit / 10000.0 from partnertotal where busipartid "
+                "= 7) from busipart where pkid = 7")),
+            QStringLiteral("1350.0|1350.0"));
+    }
+
+    // Between two steps, and within the rebuild, another copy cannot take the write lock: there is no
+    // moment at which the books stand at a level between theirs and this program's.
+    void noPauseBetweenSteps_data() { lockedUpgradeChangesNothing_data(); }
+    void noPauseBetweenSteps()
+    {
+        QFETCH(QString, level);
+        TTestCompany company;
+        QVERIFY(
+            SetLevel(level, level == QLatin1String("4.0.14.135") ? AddedAfter_4_0_14_135 : QStringList()));
+        QVERIFY(
+            Exec(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+                                "values (3, '2024-01-02', 7, 1500)")));
+        QStringList moments;
+        QStringList taken;
+        SetUpgradeStepHook([&](const QString &moment) {
+            moments << moment;
+            const TLockHolder other(company.DatabaseFile(), 0);
+            if (other.Held)
+                taken << moment;
+            // What another copy reads meanwhile: the level the books had.
+            sqlite3 *reader = nullptr;
+            sqlite3_open(company.DatabaseFile().toUtf8().constData(), &reader);
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(reader, "select dbversion from [ver]", -1, &st, nullptr);
+            if (sqlite3_step(st) != SQLITE_ROW ||
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) != level)
+                taken << moment + QStringLiteral(" (level read)");
+            sqlite3_finalize(st);
+            sqlite3_close(reader);
+        });
+        TScriptedResponder responder;
+        const bool upgraded = UpgradeSchema(company.Folder());
+        SetUpgradeStepHook({});
+        QVERIFY(upgraded);
+        QVERIFY(moments.contains(QStringLiteral("commit")));
+        QVERIFY(moments.contains(QStringLiteral("rebuild")));
+        QVERIFY2(moments.size() > 4, qPrintable(moments.join(QLatin1Char(','))));
+        QVERIFY2(taken.isEmpty(), qPrintable(taken.join(QLatin1Char(','))));
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(responder.Asked.size(), 0);
+    }
+
+    // The upgrade from 4.0.14.135 killed at several of its moments, each kill in a child of its own: the
+    // books stay exactly as they were, and the next open upgrades them.
+    void killedUpgradeLeavesTheBooksAsTheyWere()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey=null")));
+        QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
+                         QStringLiteral("2024-01-10")}));
+        QVERIFY(
+            Exec(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+                                "values (3, '2024-01-02', 7, 1500.25)")));
+        const QStringList schema = SchemaObjects();
+        const QStringList rows = AllRows();
+        CloseDbConnection();
+        const QString books = company.DatabaseFile();
+        const QString original = books + QStringLiteral(".original");
+        QVERIFY(QFile::copy(books, original));
+
+        // The moments, counted on a copy.
+        QStringList moments;
+        {
+            QTemporaryDir copy;
+            QVERIFY(QFile::copy(original, QDir(copy.path()).filePath(QStringLiteral("default.mdb"))));
+            TScriptedResponder responder;
+            SetUpgradeStepHook([&moments](const QString &moment) { moments << moment; });
+            Connect(copy.path());
+            SetUpgradeStepHook({});
+            CloseDbConnection();
+        }
+        // Every statement's end, the first, a middle and the last report of the rebuild, and the commit.
+        QList<int> killAt;
+        QList<int> rebuild;
+        for (int i = 0; i < moments.size(); ++i)
+            (moments[i] == QLatin1String("rebuild") ? rebuild : killAt) << i + 1;
+        QVERIFY2(rebuild.size() >= 3 && killAt.size() > 10, qPrintable(moments.join(QLatin1Char(','))));
+        killAt << rebuild.first() << rebuild[rebuild.size() / 2] << rebuild.last();
+
+        for (const int stopAt : std::as_const(killAt)) {
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(books + suffix);
+            QVERIFY(QFile::copy(original, books));
+            const pid_t child = StartUpgradeKilledAt(company.Folder(), stopAt);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const QString at = moments[stopAt - 1];
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                     qPrintable(QStringLiteral("%1: status %2").arg(at).arg(status)));
+
+            OpenDbConnection(books);
+            QCOMPARE(Version(), QStringLiteral("4.0.14.135"));
+            QCOMPARE(SchemaObjects(), schema);
+            QCOMPARE(AllRows(), rows);
+            CloseDbConnection();
+
+            TScriptedResponder responder;
+            Connect(company.Folder());
+            QCOMPARE(responder.Asked.size(), 0);
+            QCOMPARE(Version(), CurrentLevel);
+            const QStringList differences = KeptTables::Verify();
+            QVERIFY2(differences.isEmpty(),
+                     qPrintable(at + QLatin1Char('\n') + differences.join(QLatin1Char('\n'))));
+            QVERIFY(IsKey(StoredKey()));
+            CloseDbConnection();
+        }
     }
 
     // The stored totals the triggers of 4.0.14.146 wrote past 900,719,925,474, 2/10000 off, are written
@@ -1109,17 +1282,15 @@ private slots:
                  QStringList{QStringLiteral("카드사로부터 카드매출 결제|2")});
     }
 
-    void failingStepIsRolledBack_data()
+    void failingUpgradeChangesNothing_data()
     {
         QTest::addColumn<QString>("startLevel");
         QTest::addColumn<QStringList>("setup");
         QTest::addColumn<QString>("trigger");
-        QTest::addColumn<QString>("failingStep");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("recorded");
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("untouched");
-        QTest::addColumn<bool>("keyStored");
         QTest::addColumn<int>("stepsShown");
         QTest::addColumn<int>("stepsAgain");
 
@@ -1137,9 +1308,9 @@ private slots:
                                "itemno) values (1, 9, '매입단가', 650, 30, 1)")}
             << QStringLiteral("create trigger frozen before insert on prctable "
                               "begin select raise(abort, 'prices are frozen'); end")
-            << QStringLiteral("4.0.11.0") << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
+            << QStringLiteral("prices are frozen") << QStringLiteral("4.0.10.0")
             << QStringLiteral("select group_concat(cast(price as integer)) from prctable")
-            << QStringLiteral("650") << false << 1 << 10;
+            << QStringLiteral("650") << 1 << 10;
         QTest::newRow("step after the key")
             << QStringLiteral("4.0.11.0")
             << QStringList{QStringLiteral("alter table chmod drop column F20203"),
@@ -1148,11 +1319,10 @@ private slots:
                                "('2024-03-05', -1, '2023-12-3100000000000000000003')")}
             << QStringLiteral("create trigger locked before update of skey on inventorytrack "
                               "begin select raise(abort, 'opening keys are locked'); end")
-            << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
-            << QStringLiteral("4.0.12.0")
+            << QStringLiteral("opening keys are locked") << QStringLiteral("4.0.11.0")
             << QStringLiteral("select skey || ' ' || (select count(*) from pragma_table_info('chmod') "
                               "where name='F20203') from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003 0") << true << 2 << 8;
+            << QStringLiteral("2023-12-3100000000000000000003 0") << 2 << 9;
         QTest::newRow("no level row")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("delete from [ver]"),
@@ -1161,53 +1331,60 @@ private slots:
                                "('2024-03-05', -1, '2023-12-3100000000000000000003')")}
             << QStringLiteral("create trigger locked before update of skey on inventorytrack "
                               "begin select raise(abort, 'opening keys are locked'); end")
-            << QStringLiteral("4.0.13.121") << QStringLiteral("opening keys are locked")
-            << QStringLiteral("4.0.12.0") << QStringLiteral("select skey from inventorytrack")
-            << QStringLiteral("2023-12-3100000000000000000003") << true << 6 << 8;
+            << QStringLiteral("opening keys are locked") << QStringLiteral("(none)")
+            << QStringLiteral("select skey from inventorytrack")
+            << QStringLiteral("2023-12-3100000000000000000003") << 6 << 13;
         QTest::newRow("level of the first step")
             << QStringLiteral("0.0.0.0")
             << QStringList{QStringLiteral("insert into inventorytrack (transactdate, transactid, quantityin, "
                                           "inouttype) values ('2024-01-05', 5, 3, 0)")}
             << QStringLiteral("create trigger fixed before update of inouttype on inventorytrack "
                               "begin select raise(abort, 'directions are fixed'); end")
-            << QStringLiteral("4.0.1.0") << QStringLiteral("directions are fixed")
-            << QStringLiteral("0.0.0.0") << QStringLiteral("select inouttype from inventorytrack")
-            << QStringLiteral("0") << false << 1 << 13;
+            << QStringLiteral("directions are fixed") << QStringLiteral("0.0.0.0")
+            << QStringLiteral("select inouttype from inventorytrack") << QStringLiteral("0") << 1 << 13;
     }
-    void failingStepIsRolledBack()
+    void failingUpgradeChangesNothing()
     {
         QFETCH(QString, startLevel);
         QFETCH(QStringList, setup);
         QFETCH(QString, trigger);
-        QFETCH(QString, failingStep);
         QFETCH(QString, error);
         QFETCH(QString, recorded);
         QFETCH(QString, probe);
         QFETCH(QString, untouched);
-        QFETCH(bool, keyStored);
         QFETCH(int, stepsShown);
         QFETCH(int, stepsAgain);
         TTestCompany company;
         QVERIFY(SetLevel(startLevel, setup));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey=null")));
         QVERIFY(Exec(trigger));
+        SetShortcut(0, company.Folder(), QStringLiteral("stale"));
+        const QStringList schema = SchemaObjects();
+        const QStringList rows = AllRows();
 
         {
             TScriptedResponder responder;
             TProgressSpy spy;
-            QVERIFY(!UpgradeSchema(company.Folder()));
-
+            try {
+                static_cast<void>(UpgradeSchema(company.Folder()));
+                QFAIL("the upgrade did not fail");
+            } catch (const EUpgradeFailed &e) {
+                for (const QString &said :
+                     {error, CurrentLevel, QStringLiteral("사업장 파일은 바뀌지 않았습니다.")})
+                    QVERIFY2(e.Message().contains(said), qPrintable(e.Message()));
+            }
+            // Nothing of any step, nor the key, was kept; the open says the rest.
             QCOMPARE(Version(), recorded);
             QCOMPARE(QueryString(probe), untouched);
-            QCOMPARE(IsKey(StoredKey()), keyStored);
+            QCOMPARE(SchemaObjects(), schema);
+            QCOMPARE(AllRows(), rows);
+            QCOMPARE(ShortcutKey(0), QStringLiteral("stale"));
             QCOMPARE(spy.Shown.size(), stepsShown);
             QCOMPARE(OpenProgressWindows(), 0);
-            QCOMPARE(responder.Asked.size(), 1);
-            const TDialogRequest &told = responder.Asked.first();
-            QCOMPARE(told.icon, TDialogs::Critical);
-            QVERIFY2(told.text.contains(failingStep) && told.text.contains(error), qPrintable(told.text));
+            QCOMPARE(responder.Asked.size(), 0);
         }
 
-        // The failed step and the ones after it run at the next connect.
+        // Every step runs at the next connect.
         const QString triggerName = trigger.section(QLatin1Char(' '), 2, 2);
         QVERIFY(Exec(QStringLiteral("drop trigger %1").arg(triggerName)));
         TScriptedResponder responder;
@@ -1217,6 +1394,8 @@ private slots:
         QCOMPARE(spy.Shown.size(), stepsAgain);
         QCOMPARE(Version(), CurrentLevel);
         QVERIFY(QueryString(probe) != untouched);
+        QVERIFY(IsKey(StoredKey()));
+        QCOMPARE(ShortcutKey(0), StoredKey());
     }
 
     void currentLevelRunsNoStep()
@@ -1304,5 +1483,15 @@ private slots:
     }
 };
 
-QB_TEST_MAIN(TestSchemaUpgrade)
+int main(int argc, char *argv[])
+{
+    InitTestEnvironment();
+    QApplication app(argc, argv);
+    const QString killFolder = qEnvironmentVariable(KillFolderVariable);
+    if (!killFolder.isEmpty())
+        return OpenKilledAt(killFolder, qEnvironmentVariableIntValue(KillAtVariable));
+    TestSchemaUpgrade tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_schemaupgrade.moc"

@@ -752,6 +752,38 @@ private slots:
         QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
     }
 
+    // Older books whose upgrade cannot get the write lock (another copy saving past the wait) are a failed
+    // open: the switch returns to the company that was open, and the books keep their level.
+    void switchToBooksThatCannotBeUpgradedReturnsToThePreviousCompany()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany older(QStringLiteral("Older Co"));
+        {
+            OpenDbConnection(DatabaseOf(older.Folder()));
+            ExecQuery(QStringLiteral("update [ver] set dbversion = '4.0.13.121'"));
+            CloseDbConnection();
+        }
+        OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+        {
+            const TShortBusyWait wait(100);
+            TLockHolder other(DatabaseOf(older.Folder()), 60000);
+            QVERIFY(other.Held);
+            QVERIFY(!SwitchCompany(older.Folder(), false));
+        }
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(OpenErrorText) &&
+                     told.contains(QStringLiteral("사업장 파일은 바뀌지 않았습니다.")),
+                 qPrintable(told));
+        QCOMPARE(DataFolder, oldCo.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Old Co"));
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+        CloseDbConnection();
+        OpenDbConnection(DatabaseOf(older.Folder()));
+        QCOMPARE(QueryString(QStringLiteral("select dbversion from [ver]")), QStringLiteral("4.0.13.121"));
+    }
+
     void selectCompanyCancelledChangesNothing()
     {
         TCompany oldCo(QStringLiteral("Old Co"));

@@ -345,6 +345,35 @@ private slots:
         Check(path, c, saved ? QString() : QStringLiteral("한도(99,999,999,999)"), c.Amount);
     }
 
+    // A quote line of 3 x 33,333,333,333 is within the limit; VAT on top takes the quote's total past it:
+    // refused with the total named as the quote window shows it, never as a line's amount.
+    void quoteTotalPastTheLimitNamedAsTheTotal()
+    {
+        TQuote quote;
+        quote.Entered = Day;
+        quote.CustomerId = m_books.Customer;
+        quote.CustomerName = QStringLiteral("가나상사");
+        quote.TaxType = 1;
+        TQuoteLine line;
+        line.ItemNo = 1;
+        line.ItemId = m_books.Item;
+        line.ItemName = QStringLiteral("볼펜");
+        line.Quantity = Currency(3);
+        line.UnitPrice = Currency(33333333333);
+        ComputeQuoteLine(line, quote.TaxType);
+        quote.Lines = {line};
+        RecalcQuoteTotals(quote);
+        QCOMPARE(quote.Amount, Currency(109999999999));
+        const int before = Vouchers();
+        try {
+            SaveQuote(quote);
+            QFAIL("saved a quote past the limit");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.Message(), QStringLiteral("합계금액의 한도(99,999,999,999)를 넘었습니다."));
+        }
+        QCOMPARE(Vouchers(), before);
+    }
+
     // Quantity × unit price on the paths with lines: the exact product saved, or refused when it leaves the
     // limit (or, far past it, the money type itself) — never a wrapped amount.
     void edgeProducts_data()

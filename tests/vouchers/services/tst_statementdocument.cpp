@@ -322,6 +322,34 @@ private slots:
         QVERIFY(everyRow(true, "<=") != everyRow(true, "<"));
     }
 
+    // The new books of a closing carry a partner's receivable and payable of twelve digits in one row dated
+    // the closing date. Netted (options kept as entered, four decimals), the previous balance of a sale of
+    // 1,000 that day, read from the rows, and of one the next day, read from the month totals, are the
+    // rows' to the last 1/10000.
+    void carriedTwelveDigitBalancesNettedExactly()
+    {
+        AmountFraction = 2;
+        AmountFPDigit = 4;
+        UseBalancedCredit = 1;
+        const int partner = AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        // Written as the closing writes it: the decimal text nearest, not a double of fifteen digits.
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled, debtc, debtd) values (-1, '2024-03-31', %1, "
+                                 "424423011227.0795, 0, 0, 473740261248.3768)")
+                      .arg(partner));
+        const int closingDay = AddSale(QStringLiteral("2024-03-31"), partner, 0);
+        AddReceivePay(closingDay, QStringLiteral("2024-03-31"), partner, 1000, 0, 0, 0);
+        const int nextDay = AddSale(QStringLiteral("2024-04-01"), partner, 0);
+        AddReceivePay(nextDay, QStringLiteral("2024-04-01"), partner, 1000, 0, 0, 0);
+        const Currency carried = Currency::fromRaw(-493172500212973);
+        const TStatementDocument first = LoadStatementDocument(closingDay);
+        QCOMPARE(first.PreviousBalance.toString(), QStringLiteral("-49317250021.2973"));
+        QCOMPARE(first.CurrentBalance, carried + Currency(1000));
+        const TStatementDocument second = LoadStatementDocument(nextDay);
+        QCOMPARE(second.PreviousBalance, carried + Currency(1000));
+        QCOMPARE(second.CurrentBalance, carried + Currency(2000));
+    }
+
     void noRowsMeansZeroBalance()
     {
         QCOMPARE(StatementBalance(12345, QDate(2024, 3, 15), 1, true, true), C(0));

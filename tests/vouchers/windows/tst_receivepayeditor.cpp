@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "ItemVoucherFixtures.h"
 #include "KeyEntry.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "TestValues.h"
 #include "TestWindows.h"
@@ -9,7 +10,9 @@
 #include "data/Dbacc.h"
 #include "services/BLL.h"
 #include "services/Common.h"
+#include "services/CompanyDatabase.h"
 #include "services/FunctionOpeners.h"
+#include "services/KeptTables.h"
 #include "services/Options.h"
 #include "services/VoucherOpeners.h"
 #include "vouchers/services/VouchersOpeners.h"
@@ -19,6 +22,7 @@
 #include "windows/DatePicker.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +41,7 @@ class TestReceivePayEditor : public QObject
     int m_supplier = 0;
     int m_employee = 0;
     int m_customer2 = 0;
+    int m_both = 0;
 
     template<typename T> T *NewWindow(int type) { return NewVoucherWindow<T>(type); }
 
@@ -46,6 +51,44 @@ class TestReceivePayEditor : public QObject
         box->Edit->setText(text);
         WhenShown(this, [](QDialog &pick) { PickRow(pick); });
         QTest::keyClick(box->Edit, Qt::Key_F12);
+    }
+
+    // A new voucher window of the type, its partner picked by keys: Tab from the date to the partner box, a
+    // part of the name, F12 and Enter on the first row.
+    TfrmVoucherEditor *OpenOnPartner(int type, const QString &name)
+    {
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        if (!window)
+            return nullptr;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+        PressKeys({QStringLiteral("{Tab}"), name, QStringLiteral("{F12}")});
+        return window;
+    }
+
+    // The partner of the window picked again by keys in its partner box, which has the focus after a pick
+    // once the window is active again.
+    void PickAgain(TfrmVoucherEditor *window, const QString &name)
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        WhenShown(this, [](QDialog &pick) { PickRow(pick); });
+        PressKeys({QStringLiteral("{CtrlA}"), name, QStringLiteral("{F12}")});
+    }
+
+    // The labels of the window's partner balances: the receivable and the payable, or the one it shows.
+    static QList<QByteArray> BalanceLabels(int type)
+    {
+        switch (type) {
+        case 30:
+            return {"lblCustomerInfoTotalCredit"};
+        case 40:
+            return {"lblSupplierInfoTotalCredit"};
+        default:
+            return {"lblReceivable", "lblPayable"};
+        }
     }
 
 private slots:
@@ -70,21 +113,23 @@ private slots:
                       .arg(m_supplier));
         TdmBLL().RefreshPartnerTotals(m_customer);
         TdmBLL().RefreshPartnerTotals(m_supplier);
+        // Both a customer and a supplier: receivable 100,000 + 23,456, payable 654,321 - 1,000.
+        m_both = AddPartner(QStringLiteral("B001"), QStringLiteral("라마상사"), QStringLiteral("매입매출처"));
+        ExecQuery(QStringLiteral("update busipart set creditlimit=1000000 where pkid=%1").arg(m_both));
+        ExecQuery(QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, receivablec, "
+                                 "receivabled, debtc, debtd) values (-1, '2024-01-01', %1, 100000, 0, 0, "
+                                 "654321), (900001, '2024-02-10', %1, 23456, 0, 1000, 0)")
+                      .arg(m_both));
         RegisterVouchersOpeners();
     }
 
     void cleanupTestCase()
     {
-        for (const int type : {10, 30, 40})
-            UnregisterVoucherOpener(type);
+        UnregisterVoucherOpeners();
         delete m_company;
     }
 
-    void cleanup()
-    {
-        while (auto *window = ShownWindow<TfrmReceivePayEditor>())
-            CloseQuietly(window);
-    }
+    void cleanup() { CloseVoucherWindows(); }
 
     void newReceiptFromTheOpener()
     {
@@ -380,6 +425,117 @@ private slots:
         QCOMPARE(payment->eSupplier->Id(), supplier);
         QCOMPARE(LabelText(*payment, "lblSupplierInfoTotalCredit"), QStringLiteral("456,789,012,345.6789"));
         QVERIFY(responder.Asked.isEmpty());
+    }
+
+    // The partners' kept totals taken away past the program (an outside tool) while the books are open are
+    // made again by the voucher windows' read of the partner, as the reports do: each window shows the
+    // balance its rows give, the user is told once what was made again, and nothing is missing after.
+    void aMissingPartnerTotalIsMadeAgainByTheRead_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("balances");
+        QTest::newRow("receipt") << 30 << QStringList{QStringLiteral("123,456")};
+        QTest::newRow("payment") << 40 << QStringList{QStringLiteral("653,321")};
+        QTest::newRow("sale") << 10 << QStringList{QStringLiteral("123,456"), QStringLiteral("653,321")};
+        QTest::newRow("purchase") << 20 << QStringList{QStringLiteral("123,456"), QStringLiteral("653,321")};
+    }
+
+    void aMissingPartnerTotalIsMadeAgainByTheRead()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, balances);
+        ExecQuery(QStringLiteral("drop table if exists partnertotal"));
+        ExecQuery(QStringLiteral("drop table if exists partnermonth"));
+        QVERIFY(KeptTables::MissingObjects().contains(QStringLiteral("partnertotal")));
+        TScriptedResponder responder;
+        TfrmVoucherEditor *window = OpenOnPartner(type, QStringLiteral("라마"));
+        QVERIFY(window);
+        QStringList shown;
+        for (const QByteArray &label : BalanceLabels(type))
+            shown << LabelText(*window, label.constData());
+        QCOMPARE(shown, balances);
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        QVERIFY2(told.contains(QStringLiteral("다시 만들었습니다")) &&
+                     told.contains(QStringLiteral("partnertotal")) &&
+                     told.contains(QStringLiteral("partnermonth")) &&
+                     !told.contains(QStringLiteral("저장하지 않았습니다")),
+                 qPrintable(told));
+        QVERIFY(KeptTables::MissingObjects().isEmpty());
+        const QStringList unlike = KeptTables::Verify();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+    }
+
+    // A read that cannot make the totals again (another copy holds the write lock past the wait, or the
+    // books cannot be written) is told once, as a read's, never as a save that saved nothing; the window
+    // shows no balance for the partner, not the one of the partner picked before.
+    void aReadThatCannotMakeTheTotalsAgain_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("told");
+        for (const int type : {30, 10}) {
+            const char *window = type == 30 ? "receipt" : "sale";
+            QTest::addRow("%s, another copy saving", window)
+                << type << false
+                << QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어");
+            QTest::addRow("%s, read-only books", window) << type << true << QStringLiteral("다시 만들 수 없");
+        }
+    }
+
+    void aReadThatCannotMakeTheTotalsAgain()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, told);
+        const QString file = m_company->DatabaseFile();
+        const QFile::Permissions writable = QFile::permissions(file);
+        const TShortBusyWait shortWait(300);
+        TScriptedResponder responder;
+        const auto reopen = qScopeGuard([&] {
+            CloseVoucherWindows();
+            CloseDbConnection();
+            QFile::setPermissions(file, writable);
+            Connect(m_company->Folder()); // makes what is missing again
+        });
+        // Books that cannot be written take no new voucher: a stored one of the partner is opened.
+        const int stored = AddVoucher(type, QStringLiteral("2024-03-04"), m_both, C(0));
+        if (type == 10)
+            ExecQuery(SqlWithId(
+                QStringLiteral("insert into sale (transactid, taxtype, taxrate) values (:id:, 1, 10)"),
+                stored));
+        ExecQuery(QStringLiteral("drop table if exists partnertotal"));
+        CloseDbConnection();
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+        Connect(m_company->Folder());
+        QCOMPARE(DbReadOnly(), readOnly);
+        std::unique_ptr<TLockHolder> otherCopy;
+        TfrmVoucherEditor *window = nullptr;
+        if (readOnly) {
+            VoucherOpener(type)->OpenVoucher(stored);
+            window = ShownWindow<TfrmVoucherEditor>();
+        } else {
+            // A partner shown first, from the totals made again; then another copy holds the lock.
+            window = OpenOnPartner(type, QStringLiteral("가나상사"));
+            QVERIFY(window);
+            QVERIFY(!LabelText(*window, BalanceLabels(type).first().constData()).isEmpty());
+            ExecQuery(QStringLiteral("drop table if exists partnertotal"));
+            otherCopy = std::make_unique<TLockHolder>(file, 5000);
+            QVERIFY(otherCopy->Held);
+            responder.Asked.clear();
+            PickAgain(window, QStringLiteral("라마"));
+        }
+        QVERIFY(window);
+        QCOMPARE(Control<TPickBox>(*window, QStringLiteral("pnlCustomer"))->Id(), m_both);
+        for (const QByteArray &label : BalanceLabels(type))
+            QCOMPARE(LabelText(*window, label.constData()), QString());
+        const QList<TDialogRequest> asked = readOnly ? responder.Asked.mid(2) : responder.Asked;
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().text.contains(told) &&
+                     !asked.first().text.contains(QStringLiteral("저장하지 않았습니다")),
+                 qPrintable(asked.first().text));
+        QVERIFY(!KeptTables::MissingObjects().isEmpty());
     }
 };
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -677,6 +678,65 @@ private slots:
                 oldMonthRows << row;
         }
         QCOMPARE(oldMonthRows, QStringList());
+    }
+
+    // A line of 3 x 33,333,333,333 is within the figures' limit; VAT on top takes the voucher's total past
+    // it. Saved by keys (Ctrl+S), the voucher is refused with the total named as the window shows it and
+    // the limit, never as a line's amount, and nothing is stored.
+    void totalPastTheLimitNamedAsTheTotal_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<QStringList>>("dialogs");
+        QTest::addColumn<QString>("refusal");
+        const QStringList pick = {"{Enter}", "{Enter}"};
+        const QStringList window = {"20240412", "{Tab}",   "가나",  "!{F12}", "{Enter}",
+                                    "{Enter}",  "{Enter}", "{Tab}", "!{Ins}", "{CtrlS}"};
+        QTest::newRow("sale") << 10 << window
+                              << QList<QStringList>{pick,
+                                                    {"볼펜", "!{Enter}", "3", "{Enter}", "33333333333",
+                                                     "{Enter}", "{Enter}", "{Enter}", "{Esc}"},
+                                                    pick}
+                              << QStringLiteral("매출액의 한도(99,999,999,999)를 넘었습니다.");
+        // The quantity left at its 1, the price the limit itself.
+        QTest::newRow("sale of one at the limit")
+            << 10 << window
+            << QList<QStringList>{pick,
+                                  {"볼펜", "!{Enter}", "{Enter}", "99999999999", "{Enter}", "{Enter}",
+                                   "{Enter}", "{Esc}"},
+                                  pick}
+            << QStringLiteral("매출액의 한도(99,999,999,999)를 넘었습니다.");
+        QStringList purchase = window;
+        purchase[2] = QStringLiteral("가나물산");
+        QTest::newRow("purchase") << 20 << purchase
+                                  << QList<QStringList>{pick,
+                                                        {"나사", "{Enter}", "3", "{Enter}", "33333333333",
+                                                         "{Enter}", "{Enter}", "{Enter}", "{Esc}"}}
+                                  << QStringLiteral("매입액의 한도(99,999,999,999)를 넘었습니다.");
+    }
+
+    void totalPastTheLimitNamedAsTheTotal()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<QStringList>, dialogs);
+        QFETCH(QString, refusal);
+        TScriptedResponder responder;
+        const int cashQuestion = ConfirmPaymentCashOnSaving;
+        ConfirmPaymentCashOnSaving = 0;
+        const auto restore = qScopeGuard([cashQuestion] { ConfirmPaymentCashOnSaving = cashQuestion; });
+        const int before = Value(QStringLiteral("select count(*) from transactlog")).toInt();
+        TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        PressKeysThroughDialogs(this, steps, DialogScripts(dialogs));
+        QApplication::processEvents();
+        QVERIFY(window->isVisible());
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        QVERIFY2(told.endsWith(QStringLiteral("\n\n") + refusal), qPrintable(told));
+        QCOMPARE(Value(QStringLiteral("select count(*) from transactlog")).toInt(), before);
     }
 
     // A quote: the date typed (also after a click into it just typed), the header in its Enter order, a
