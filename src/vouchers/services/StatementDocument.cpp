@@ -73,27 +73,31 @@ void ReadAmounts(TStatementDocument &document)
 
 void ReadHeader(TStatementDocument &document)
 {
-    const auto header = OpenDataSet(
-        SqlWithId(QStringLiteral("select trs.entered, trs.busipartid, bp.legalname, bp.orn, bp.phonenumber, "
-                                 "bp.ownername, bp.address1, bp.address2, s.taxtype "
-                                 "from (transactlog trs inner join sale s on s.transactid=trs.pkid) "
-                                 "left join busipart bp on bp.pkid=trs.busipartid "
-                                 "where trs.pkid=:id:"),
-                  document.TransactId));
-    if (!NextRow(*header))
-        return;
-    document.HasSale = true;
-    document.Date = QDate::fromString(Text(*header, "entered").left(10), QStringLiteral("yyyy-MM-dd"));
+    {
+        // Closed before the number is written: the write may make a kept table again, which cannot drop a
+        // table while a statement of the connection reads.
+        const auto header = OpenDataSet(SqlWithId(
+            QStringLiteral("select trs.entered, trs.busipartid, bp.legalname, bp.orn, bp.phonenumber, "
+                           "bp.ownername, bp.address1, bp.address2, s.taxtype "
+                           "from (transactlog trs inner join sale s on s.transactid=trs.pkid) "
+                           "left join busipart bp on bp.pkid=trs.busipartid "
+                           "where trs.pkid=:id:"),
+            document.TransactId));
+        if (!NextRow(*header))
+            return;
+        document.HasSale = true;
+        document.Date = QDate::fromString(Text(*header, "entered").left(10), QStringLiteral("yyyy-MM-dd"));
+        document.TaxType = header->value(QStringLiteral("taxtype")).toInt();
+        document.PartnerId = header->value(QStringLiteral("busipartid")).toInt();
+        TStatementParty &buyer = document.Buyer;
+        buyer.ORN = Text(*header, "orn");
+        buyer.PhoneNumber = Text(*header, "phonenumber");
+        buyer.LegalName = Text(*header, "legalname");
+        buyer.OwnerName = Text(*header, "ownername");
+        buyer.Address1 = Text(*header, "address1");
+        buyer.Address2 = Text(*header, "address2");
+    }
     document.Number = StatementNumber(document.TransactId);
-    document.TaxType = header->value(QStringLiteral("taxtype")).toInt();
-    document.PartnerId = header->value(QStringLiteral("busipartid")).toInt();
-    TStatementParty &buyer = document.Buyer;
-    buyer.ORN = Text(*header, "orn");
-    buyer.PhoneNumber = Text(*header, "phonenumber");
-    buyer.LegalName = Text(*header, "legalname");
-    buyer.OwnerName = Text(*header, "ownername");
-    buyer.Address1 = Text(*header, "address1");
-    buyer.Address2 = Text(*header, "address2");
 }
 
 void ReadSeller(TStatementDocument &document)
@@ -170,7 +174,7 @@ Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool
     const QStringList minus = balanced ? QStringList{QStringLiteral("receivabled"), QStringLiteral("debtd")}
                                        : QStringList{QStringLiteral("receivabled")};
     TSQLStatement st;
-    st.AddLine(QStringLiteral("select %1 from receivepay").arg(FigureNetSumSql(plus, minus)));
+    st.AddLine(QStringLiteral("select %1 from receivepay").arg(ReportFigureNetSumSql(plus, minus)));
     st.AddLine(QStringLiteral("where busipartid = :bp: and transactdate = :date:"));
     st.AddLine(includingVoucher ? QStringLiteral("and transactid <= :id:")
                                 : QStringLiteral("and transactid < :id:"));
@@ -178,17 +182,13 @@ Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool
     st.SetInt64(QStringLiteral(":id:"), transactId);
     st.SetInt64(QStringLiteral(":bp:"), partnerId);
     Currency balance;
-    try {
-        // The month totals taken away are made again as the reports do.
-        KeptTables::RunReading([&] {
-            const auto [credit, debt] = MonthTotals::PartnerBalance(partnerId, DateText(date), false);
-            const auto day = OpenDataSet(st.GetText());
-            const Currency dayRows = NextRow(*day) ? FigureSumValue(day->value(0)) : Currency();
-            balance = (balanced ? credit - debt : credit) + dayRows;
-        });
-    } catch (const std::exception &) {
-        return {};
-    }
+    // The month totals taken away are made again as the reports do.
+    KeptTables::RunReading([&] {
+        const auto [credit, debt] = MonthTotals::PartnerBalance(partnerId, DateText(date), false);
+        const auto day = OpenDataSet(st.GetText());
+        const Currency dayRows = NextRow(*day) ? FigureSumValue(day->value(0)) : Currency();
+        balance = (balanced ? credit - debt : credit) + dayRows;
+    });
     return balance;
 }
 

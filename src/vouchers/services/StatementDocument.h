@@ -74,7 +74,8 @@ QString StatementNumber(int transactId);
 
 // The partner's receivable before the voucher (previous) or including it (current), at the voucher's
 // date and, within that date, in the order of the vouchers; netted with payables when balanced is set.
-// 0 when there is nothing or it cannot be read.
+// 0 when there is nothing. One that cannot be read throws (EDatabaseError, told as a read's): the drawing
+// fails and says so, and no paper shows a balance of 0 the books do not hold.
 Currency StatementBalance(int partnerId, const QDate &date, int transactId, bool includingVoucher,
                           bool balanced);
 

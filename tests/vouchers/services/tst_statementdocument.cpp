@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/Options.h"
@@ -348,6 +349,37 @@ private slots:
         const TStatementDocument second = LoadStatementDocument(nextDay);
         QCOMPARE(second.PreviousBalance, carried + Currency(1000));
         QCOMPARE(second.CurrentBalance, carried + Currency(2000));
+    }
+
+    // A balance that cannot be read (the month totals taken away while another copy holds the write lock past
+    // the wait, so they cannot be made again) fails the statement with a read's message, never a 0.
+    void unreadableBalanceIsNoZero()
+    {
+        UseBalancedCredit = 1;
+        const int partner = AddPartner(QStringLiteral("P1"), QStringLiteral("가나상사"));
+        AddReceivePay(AddSale(QStringLiteral("2024-02-10"), partner, 0), QStringLiteral("2024-02-10"),
+                      partner, 500, 0, 0, 0);
+        const int sale = AddSale(QStringLiteral("2024-03-15"), partner, 0);
+        AddReceivePay(sale, QStringLiteral("2024-03-15"), partner, 1000, 0, 0, 0);
+        ExecQuery(QStringLiteral("drop table partnermonth"));
+        const TShortBusyWait shortWait(200);
+        TScriptedResponder responder;
+        {
+            const TLockHolder other(m_company->DatabaseFile(), 10000);
+            QVERIFY(other.Held);
+            try {
+                static_cast<void>(StatementBalance(partner, QDate(2024, 3, 15), sale, false, true));
+                QFAIL("a balance that could not be read was given");
+            } catch (const EDatabaseError &e) {
+                QVERIFY2(!e.Message().contains(QStringLiteral("저장하지 않았습니다")),
+                         qPrintable(e.Message()));
+            }
+        }
+        // Once the lock is let go the statement is made, the totals made again, with its balances.
+        // (The statement's number, written first, makes them again.)
+        const TStatementDocument document = LoadStatementDocument(sale);
+        QCOMPARE(document.PreviousBalance, C(500));
+        QCOMPARE(document.CurrentBalance, C(1500));
     }
 
     void noRowsMeansZeroBalance()
