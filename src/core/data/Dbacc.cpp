@@ -3,7 +3,6 @@
 #include "base/Dialogs.h"
 #include "data/BusyTimeout.h"
 #include "data/RawStatement.h"
-#include "data/ReadingScope.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,11 +107,6 @@ int SqliteCode(const QSqlError &error)
     return ok ? code & 0xff : 0;
 }
 
-QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText)
-{
-    return DatabaseErrorMessage(sqliteCode, sqliteText, FailingWork(false));
-}
-
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
 {
     const QString nothingSaved =
@@ -163,11 +157,6 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabas
     if (!advice.isEmpty())
         message += QLatin1Char(' ') + advice;
     return message + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
-}
-
-QString SqlErrorText(const QSqlError &error)
-{
-    return SqlErrorText(error, FailingWork(false));
 }
 
 QString SqlErrorText(const QSqlError &error, TDatabaseWork work)

@@ -37,14 +37,22 @@ public:
 
 // SQLite's primary result code of a failed statement; 0 when the failure did not come from SQLite.
 int SqliteCode(const QSqlError &error);
+// What a failing statement belonged to. A save's failure of the file, the disk or the lock says that nothing
+// was saved; a read's leaves those words out: a user told that nothing was saved looks for a save that was
+// never asked for.
+enum class TDatabaseWork { Save, Read };
+// The work a failing statement belongs to: a read within a TReadingScope, or a reading statement
+// (statementReads) outside any save; a save otherwise.
+TDatabaseWork FailingWork(bool statementReads);
 // The one place a database failure is put into words for the user. A failure of the file, the disk or
 // the lock (busy, locked, full, read-only, I/O error, damaged, cannot open) says in Korean what happened
-// and that nothing was saved, with SQLite's own text as the detail; any other failure (a value a trigger
-// refused, a statement at fault) keeps SQLite's text as it is.
-QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText);
+// (and, for a save, that nothing was saved), with SQLite's own text as the detail; any other failure (a
+// value a trigger refused, a statement at fault) keeps SQLite's text as it is.
+QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText,
+                             TDatabaseWork work = FailingWork(false));
 // The message of a failed statement: DatabaseErrorMessage of the driver's text (Qt's when the driver gave
 // none).
-QString SqlErrorText(const QSqlError &error);
+QString SqlErrorText(const QSqlError &error, TDatabaseWork work = FailingWork(false));
 
 // What a save on a company opened read-only is told.
 extern const QString ReadOnlyMessage;
@@ -216,6 +224,17 @@ public:
 private:
     bool m_done = false;
     bool m_outermost = false;
+};
+
+// A read the user asked for (a window's figures, a report) together with the repair of the kept totals it
+// may run: a failure met within it is told as a read's. Scopes nest.
+class TReadingScope
+{
+public:
+    TReadingScope();
+    ~TReadingScope();
+    TReadingScope(const TReadingScope &) = delete;
+    TReadingScope &operator=(const TReadingScope &) = delete;
 };
 
 // One state of the books for a reader: the statements within it see the company as it stood at its first

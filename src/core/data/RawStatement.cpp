@@ -1,7 +1,6 @@
 #include "data/RawStatement.h"
 
 #include "data/Dbacc.h"
-#include "data/ReadingScope.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -4,7 +4,6 @@
 #include "base/Dialogs.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
-#include "data/ReadingScope.h"
 #include "services/CalcStockValue.h"
 #include "services/ModallessDlg.h"
 #include "services/MonthTotals.h"

@@ -4,7 +4,6 @@
 #include "data/DAL.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
-#include "data/ReadingScope.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
