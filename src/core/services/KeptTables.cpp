@@ -689,10 +689,6 @@ QStringList RemakeMissing()
     return missing;
 }
 
-// The waits for another copy's write the open's remake of missing or short kept tables takes at most: about
-// a minute, as long as another copy's rebuild of books of a few million movements.
-constexpr int RemakeWaits = 12;
-
 // The objects missing, and none when even the schema cannot be read (a damaged file says so itself).
 QStringList MissingObjectsOrNone()
 {
@@ -981,7 +977,7 @@ void RebuildShortTables()
         };
         // Another copy opening the books at the same time may be making them: its rebuild of large books
         // outlasts one wait, and is waited for.
-        const bool written = RunOpenWrite(QStringLiteral("집계 자료를"), remake, RemakeWaits);
+        const bool written = RunOpenWrite(QStringLiteral("집계 자료를"), remake, OpenWriteWaits);
         if (written && remade)
             TDialogs::MessageBox(missing.isEmpty() ? ShortRebuiltMessage(tables)
                                                    : MissingRemadeMessage(missing),

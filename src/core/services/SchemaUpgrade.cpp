@@ -389,8 +389,9 @@ QString KeyInsideUpgrade()
 }
 
 // The due steps, the key and the rebuild in one write transaction; the key of the books once committed.
-// A damaged kept table met on the way is rebuilt and the whole upgrade run again.
-QString RunDueSteps(const std::vector<bool> &due)
+// locked is called once the transaction holds the write lock. A damaged kept table met on the way is rebuilt
+// and the whole upgrade run again.
+QString RunDueSteps(const std::vector<bool> &due, const std::function<void()> &locked)
 {
     const std::vector<TUpgradeStep> &steps = UpgradeSteps();
     const auto lastDue = std::find(due.rbegin(), due.rend(), true);
@@ -398,6 +399,7 @@ QString RunDueSteps(const std::vector<bool> &due)
     QString key;
     KeptTables::RunRepairing([&] {
         TTransaction transaction;
+        locked();
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (due[i])
                 RunStep(steps[i], i == last);
@@ -410,49 +412,37 @@ QString RunDueSteps(const std::vector<bool> &due)
     return key;
 }
 
-bool IsLockFailure(const EDatabaseError &e)
-{
-    const int code = e.SqliteCode() & 0xff;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_PROTOCOL;
-}
-
 const QString BooksUnchanged = QStringLiteral("사업장 파일은 바뀌지 않았습니다.");
-
-// While another copy holds the write lock, the upgrade waits as the open's remake of the kept totals does.
-constexpr int UpgradeWaits = 12;
 
 QString RunDueStepsWaiting(const std::vector<bool> &due)
 {
     const QString level = ProgramSchemaLevel();
-    std::unique_ptr<TModallessDlg> waiting;
-    for (int wait = 1;; ++wait) {
-        try {
-            return RunDueSteps(due);
-        } catch (const EDatabaseError &e) {
-            if (!IsLockFailure(e)) {
-                throw EUpgradeFailed(QStringLiteral("데이터베이스를 이 프로그램에 맞게 %1 버전으로 "
-                                                    "업데이트하지 못했습니다.\n\n%2\n\n%3")
-                                         .arg(level, e.Message(), BooksUnchanged),
-                                     e.SqliteCode());
-            }
-            if (wait >= UpgradeWaits) {
-                throw EUpgradeFailed(
-                    QStringLiteral("데이터베이스를 이 프로그램에 맞게 %1 버전으로 업데이트해야 하는데, 다른 "
-                                   "컴퓨터에서 이 사업장의 자료를 저장하고 있어 %2초 동안 기다렸지만 끝나지 "
-                                   "않았습니다.\n\n%3 잠시 후 다시 여십시오.")
-                        .arg(level)
-                        .arg(BusyTimeoutSeconds() * UpgradeWaits)
-                        .arg(BooksUnchanged),
-                    e.SqliteCode());
-            }
-            if (!waiting) {
-                waiting = std::make_unique<TModallessDlg>();
-                waiting->Show(UpgradeCaption,
-                              QStringLiteral("    데이터베이스를 업데이트하려고, 다른 컴퓨터에서 이 사업장의 "
-                                             "자료를 저장하는 것이 끝나기를 기다리고 있습니다.    "));
-            }
-        }
+    QString key;
+    bool done = false;
+    try {
+        done =
+            RetryWhileLocked(OpenWriteWaits,
+                             QStringLiteral("    데이터베이스를 업데이트하려고, 다른 컴퓨터에서 이 사업장의 "
+                                            "자료를 저장하는 것이 끝나기를 기다리고 있습니다.    "),
+                             [&](const std::function<void()> &locked) { key = RunDueSteps(due, locked); });
+    } catch (const EDatabaseError &e) {
+        throw EUpgradeFailed(
+            QStringLiteral(
+                "데이터베이스를 이 프로그램에 맞게 %1 버전으로 업데이트하지 못했습니다.\n\n%2\n\n%3")
+                .arg(level, e.Message(), BooksUnchanged),
+            e.SqliteCode());
     }
+    if (!done) {
+        throw EUpgradeFailed(
+            QStringLiteral("데이터베이스를 이 프로그램에 맞게 %1 버전으로 업데이트해야 하는데, 다른 "
+                           "컴퓨터에서 이 사업장의 자료를 저장하고 있어 %2초 동안 기다렸지만 끝나지 "
+                           "않았습니다.\n\n%3 잠시 후 다시 여십시오.")
+                .arg(level)
+                .arg(BusyTimeoutSeconds() * OpenWriteWaits)
+                .arg(BooksUnchanged),
+            SQLITE_BUSY);
+    }
+    return key;
 }
 
 // False when another copy's save outlasted the wait (the user has been told).

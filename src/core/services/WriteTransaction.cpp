@@ -85,41 +85,53 @@ void RunWriteTransaction(const std::function<void()> &work, TTransaction::TWait 
     });
 }
 
+bool RetryWhileLocked(int waits, const QString &waiting,
+                      const std::function<void(const std::function<void()> &locked)> &work)
+{
+    std::unique_ptr<TModallessDlg> window;
+    const auto locked = [&window] { window.reset(); };
+    for (int wait = 1;; ++wait) {
+        try {
+            work(locked);
+            return true;
+        } catch (const EDatabaseError &e) {
+            const int code = e.SqliteCode() & 0xff;
+            if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_PROTOCOL)
+                throw;
+            if (wait >= waits)
+                return false;
+            if (!window) {
+                window = std::make_unique<TModallessDlg>();
+                window->Show(QCoreApplication::applicationName(), waiting);
+            }
+        }
+    }
+}
+
 bool RunOpenWrite(const QString &what, const std::function<void()> &work, int waits)
 {
     if (OpenWritesDeferred())
         return false;
-    std::unique_ptr<TModallessDlg> waiting;
-    for (int wait = 1;; ++wait) {
-        try {
-            // Rows of their own, which move no stock: the books may not have reached the kept totals yet.
+    // Rows of their own, which move no stock: the books may not have reached the kept totals yet.
+    const bool written = RetryWhileLocked(
+        waits,
+        QStringLiteral("    다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 끝나기를 "
+                       "기다리고 있습니다.    "),
+        [&work](const std::function<void()> &locked) {
             TTransaction transaction;
+            locked();
             work();
             transaction.Commit();
-            return true;
-        } catch (const EDatabaseError &e) {
-            if (e.SqliteCode() != SQLITE_BUSY && e.SqliteCode() != SQLITE_LOCKED)
-                throw;
-            if (wait < waits) {
-                if (!waiting) {
-                    waiting = std::make_unique<TModallessDlg>();
-                    waiting->Show(
-                        QCoreApplication::applicationName(),
-                        QStringLiteral("    다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 "
-                                       "있어 끝나기를 기다리고 있습니다.    "));
-                }
-                continue;
-            }
-        }
-        waiting.reset();
-        DeferOpenWrites();
-        TDialogs::MessageBox(
-            QStringLiteral("사업장을 열면서 %1 저장하지 못했습니다. 다른 창이나 다른 컴퓨터에서 이 사업장의 "
-                           "자료를 저장하고 있어 %2초 동안 기다렸지만 끝나지 않았습니다.\n\n사업장은 그대로 "
-                           "열었으며, 저장하지 못한 것은 다음에 사업장을 열 때 저장합니다.")
-                .arg(what)
-                .arg(BusyTimeoutSeconds() * waits),
-            QCoreApplication::applicationName(), TDialogs::Warning);
-        return false;
-    }
+        });
+    if (written)
+        return true;
+    DeferOpenWrites();
+    TDialogs::MessageBox(
+        QStringLiteral("사업장을 열면서 %1 저장하지 못했습니다. 다른 창이나 다른 컴퓨터에서 이 사업장의 "
+                       "자료를 저장하고 있어 %2초 동안 기다렸지만 끝나지 않았습니다.\n\n사업장은 그대로 "
+                       "열었으며, 저장하지 못한 것은 다음에 사업장을 열 때 저장합니다.")
+            .arg(what)
+            .arg(BusyTimeoutSeconds() * waits),
+        QCoreApplication::applicationName(), TDialogs::Warning);
+    return false;
 }

@@ -13,8 +13,8 @@
 // kept stock totals of the items it moved brought up to date before it commits, so that a damaged stockrun
 // or stockblock is met by the write that keeps it rather than by a later read, and a damaged kept table met
 // anywhere on the way, or one missing (looked for whenever the schema changed), is rebuilt under a progress
-// window, after which the work runs again (KeptTables::RunRepairing). A damaged table of the rows, and every other failure, throws as the data
-// layer does, with nothing written.
+// window, after which the work runs again (KeptTables::RunRepairing). A damaged table of the rows, and every
+// other failure, throws as the data layer does, with nothing written.
 //
 // RunOpenWrite: the writes the open of the books makes before anything else uses them: rows they lack that
 // move no stock (the database key, the options' defaults, the secure-mode setting) and the rebuild of kept
@@ -30,6 +30,17 @@
 // owner repairs. The transaction begins as `wait` says (TTransaction).
 void RunWriteTransaction(const std::function<void()> &work,
                          TTransaction::TWait wait = TTransaction::BusyTimeout);
+
+// The tries the open's longer writes (the upgrade, the remake of kept totals) wait for another copy's write:
+// about a minute, as long as another copy's rebuild of books of a few million movements.
+inline constexpr int OpenWriteWaits = 12;
+
+// Runs work, which takes the write lock itself, again while another copy holds that lock: up to `waits`
+// tries, each waiting as a save does, under a window saying `waiting` from the second try on, which
+// `locked` (called by work once it holds the lock) closes. False when the lock was still held at the last
+// try; every other failure throws.
+bool RetryWhileLocked(int waits, const QString &waiting,
+                      const std::function<void(const std::function<void()> &locked)> &work);
 
 // A write the open of the books makes, `what` naming it with its object particle ("데이터베이스 키를"),
 // in one transaction. It waits for another copy's save as a save does; when that save outlasts the wait,

@@ -945,6 +945,43 @@ private slots:
             QStringLiteral("1350.0|1350.0"));
     }
 
+    // A lock let go within the wait: the upgrade runs once it holds the lock, and the window that said it
+    // waited is gone while the steps run.
+    void upgradeRunsOnceTheLockIsLetGo()
+    {
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
+        CloseDbConnection();
+        const auto waitingShown = [] {
+            const auto widgets = QApplication::topLevelWidgets();
+            return std::any_of(widgets.cbegin(), widgets.cend(), [](QWidget *w) {
+                const auto *message = w->findChild<QLabel *>(QStringLiteral("Label1"));
+                return qobject_cast<TfrmProgressDlgA *>(w) && w->isVisible() && message &&
+                       message->text().contains(QStringLiteral("기다리고 있습니다"));
+            });
+        };
+        QStringList shownAt;
+        SetUpgradeStepHook([&](const QString &moment) {
+            if (waitingShown())
+                shownAt << moment;
+        });
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        {
+            const TShortBusyWait shortWait(200);
+            const TLockHolder other(company.DatabaseFile(), 700);
+            QVERIFY(other.Held);
+            Connect(company.Folder());
+        }
+        SetUpgradeStepHook({});
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(responder.Asked.size(), 0);
+        QVERIFY(std::any_of(spy.Shown.cbegin(), spy.Shown.cend(), [](const TProgressSpy::TShown &shown) {
+            return shown.message.contains(QStringLiteral("기다리고 있습니다"));
+        }));
+        QVERIFY2(shownAt.isEmpty(), qPrintable(shownAt.join(QLatin1Char(','))));
+    }
+
     // Between two steps, and within the rebuild, another copy cannot take the write lock: there is no
     // moment at which the books stand at a level between theirs and this program's.
     void noPauseBetweenSteps_data() { lockedUpgradeChangesNothing_data(); }
