@@ -1024,12 +1024,27 @@ private slots:
         QCOMPARE(responder.Asked.size(), 0);
     }
 
-    // The upgrade from 4.0.14.135 killed at several of its moments, each kill in a child of its own: the
-    // books stay exactly as they were, and the next open upgrades them.
+    // The upgrade from 4.0.14.135, and from the oldest books (no level), killed at several of its moments,
+    // each kill in a child of its own: the books stay exactly as they were, and the next open upgrades them.
+    void killedUpgradeLeavesTheBooksAsTheyWere_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QStringList>("drops");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("4.0.14.135") << QStringLiteral("4.0.14.135") << AddedAfter_4_0_14_135
+                                    << QStringLiteral("4.0.14.135");
+        QTest::newRow("no level, the oldest")
+            << QStringLiteral("0.0.0.0")
+            << AddedAfter_4_0_11_0 + QStringList{QStringLiteral("delete from [ver]")}
+            << QStringLiteral("(none)");
+    }
     void killedUpgradeLeavesTheBooksAsTheyWere()
     {
+        QFETCH(QString, level);
+        QFETCH(QStringList, drops);
+        QFETCH(QString, stored);
         TTestCompany company;
-        QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
+        QVERIFY(SetLevel(level, drops));
         QVERIFY(Exec(QStringLiteral("update [ver] set dbkey=null")));
         QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
                          QStringLiteral("2024-01-10")}));
@@ -1074,7 +1089,7 @@ private slots:
                      qPrintable(QStringLiteral("%1: status %2").arg(at).arg(status)));
 
             OpenDbConnection(books);
-            QCOMPARE(Version(), QStringLiteral("4.0.14.135"));
+            QCOMPARE(Version(), stored);
             QCOMPARE(SchemaObjects(), schema);
             QCOMPARE(AllRows(), rows);
             CloseDbConnection();
