@@ -552,13 +552,21 @@ void TSQLStatement::Replace(const QString &token, const QString &sqlText, const 
     m_segments = std::move(result);
 }
 
+namespace {
+
+// A text as it is stored: a NUL (pasted from another program) would end the statement's text inside the
+// literal, and is dropped from the bound value alike.
+QString StoredText(const QString &value)
+{
+    return QString(value).remove(QChar(0));
+}
+
+} // namespace
+
 QString TSQLStatement::QuotedString(const QString &value)
 {
-    // A NUL (pasted from another program) would end the statement's text inside the literal.
-    QString doubled = value;
-    doubled.remove(QChar(0));
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    return QLatin1Char('\'') + StoredText(value).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 QString TSQLStatement::FloatText(double value)
@@ -585,7 +593,7 @@ TSQLStatement::TValue NumberLiteralValue(const QString &literal)
 
 void TSQLStatement::SetString(const QString &token, const QString &value)
 {
-    Replace(token, QuotedString(value), QString(value).remove(QChar(0)));
+    Replace(token, QuotedString(value), StoredText(value));
 }
 
 void TSQLStatement::SetInt64(const QString &token, qint64 value)
