@@ -33,6 +33,7 @@ int s_transactionDepth = 0;
 bool s_transactionFailed = false;
 int s_readTransactionDepth = 0;
 int s_readingDepth = 0;
+int s_openingDepth = 0;
 bool s_readOnly = false;
 bool s_openWritesDeferred = false;
 
@@ -109,8 +110,10 @@ int SqliteCode(const QSqlError &error)
 
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
 {
-    const QString nothingSaved =
-        work == TDatabaseWork::Save ? QStringLiteral(" 아무것도 저장하지 않았습니다.") : QString();
+    const bool opening = work == TDatabaseWork::Open;
+    const QString nothingSaved = work == TDatabaseWork::Save ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
+                                 : opening                   ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
+                                                             : QString();
     QString what;
     QString advice;
     switch (sqliteCode & 0xff) {
@@ -120,11 +123,13 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabas
         what =
             QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 기다렸지만 끝나지 "
                            "않았습니다.");
-        advice = QStringLiteral("입력한 내용은 그대로 있으니 잠시 후 다시 하십시오.");
+        advice = opening ? QStringLiteral("잠시 후 다시 여십시오.")
+                         : QStringLiteral("입력한 내용은 그대로 있으니 잠시 후 다시 하십시오.");
         break;
     case SQLITE_FULL:
         what = QStringLiteral("디스크에 빈 공간이 없어 사업장 파일에 쓸 수 없습니다.");
-        advice = QStringLiteral("공간을 마련한 뒤 다시 하십시오.");
+        advice = opening ? QStringLiteral("공간을 마련한 뒤 다시 여십시오.")
+                         : QStringLiteral("공간을 마련한 뒤 다시 하십시오.");
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
@@ -167,6 +172,8 @@ QString SqlErrorText(const QSqlError &error, TDatabaseWork work)
 
 TDatabaseWork FailingWork(bool statementReads)
 {
+    if (s_openingDepth > 0)
+        return TDatabaseWork::Open;
     return s_readingDepth > 0 || (statementReads && s_transactionDepth == 0) ? TDatabaseWork::Read
                                                                              : TDatabaseWork::Save;
 }
@@ -185,6 +192,50 @@ QSqlDatabase DbConnection()
 void ConfigureConnection(QSqlDatabase &db)
 {
     db.setConnectOptions(BusyTimeoutOption());
+}
+
+void GuardConnection(const QSqlDatabase &db)
+{
+    sqlite3 *const handle = SqliteHandle(db);
+    const auto set = [handle](int option, int value) {
+        int now = -1;
+        return sqlite3_db_config(handle, option, value, &now) == SQLITE_OK && now == value;
+    };
+    const bool guarded = handle && set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) &&
+                         set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0) && set(SQLITE_DBCONFIG_DEFENSIVE, 1) &&
+                         set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) &&
+                         sqlite3_drop_modules(handle, nullptr) == SQLITE_OK;
+    if (!guarded)
+        throw EDatabaseError(QStringLiteral("이 컴퓨터의 SQLite에 사업장 파일을 안전하게 여는 설정을 할 수 없어 "
+                                            "열지 않았습니다. 사업장 파일은 바뀌지 않았습니다."));
+}
+
+void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file)
+{
+    QString quoted = schema;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // SQLite's own reading of the schema, whatever the text stored for a table says. Its modules are gone
+    // (GuardConnection): it cannot connect a virtual table to count its columns.
+    if (!query.exec(QStringLiteral("pragma \"%1\".table_list").arg(quoted)))
+        throw EDatabaseError(SqlErrorText(query.lastError(), TDatabaseWork::Open), SqliteCode(query.lastError()));
+    QStringList tables;
+    bool listed = false; // every schema lists its sqlite_schema: nothing listed is a SQLite that cannot tell
+    while (NextRow(query)) {
+        listed = true;
+        if (query.value(2).toString() == QLatin1String("virtual"))
+            tables << query.value(1).toString();
+    }
+    if (!listed)
+        throw EDatabaseError(QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "
+                                            "바뀌지 않았습니다.\n\n%1")
+                                 .arg(QDir::toNativeSeparators(file)));
+    if (!tables.isEmpty())
+        throw ECompanyRefused(
+            QStringLiteral("이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
+                           "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
+                .arg(tables.join(QStringLiteral(", ")), QDir::toNativeSeparators(file)));
 }
 
 bool IsNetworkFileSystem(qint64 fileSystemType)
@@ -394,7 +445,12 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
         break;
     }
     if (!db.open())
-        return SqlErrorText(db.lastError());
+        return SqlErrorText(db.lastError(), TDatabaseWork::Open);
+    try {
+        GuardConnection(db);
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
     WatchStatements(db);
     RegisterFigureCount(SqliteHandle(db));
     SetLockWait(db, s_busyTimeoutMs);
@@ -436,6 +492,7 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
                              SQLITE_READONLY);
     s_readOnly = mode != TDatabaseOpenMode::ReadWrite;
     s_openWritesDeferred = false;
+    const TOpeningScope opening;
     QString failure;
     try {
         failure = TryOpen(databaseFile, mode, check);
@@ -859,6 +916,16 @@ TReadingScope::TReadingScope()
 TReadingScope::~TReadingScope()
 {
     --s_readingDepth;
+}
+
+TOpeningScope::TOpeningScope()
+{
+    ++s_openingDepth;
+}
+
+TOpeningScope::~TOpeningScope()
+{
+    --s_openingDepth;
 }
 
 TReadTransaction::TReadTransaction()

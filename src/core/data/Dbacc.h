@@ -40,9 +40,10 @@ int SqliteCode(const QSqlError &error);
 // What a failing statement belonged to. A save's failure of the file, the disk or the lock says that nothing
 // was saved; a read's leaves those words out: a user told that nothing was saved looks for a save that was
 // never asked for.
-enum class TDatabaseWork { Save, Read };
-// The work a failing statement belongs to: a read within a TReadingScope, or a reading statement
-// (statementReads) outside any save; a save otherwise.
+// An open of the books: nothing was typed, and what failed left the file as it was.
+enum class TDatabaseWork { Save, Read, Open };
+// The work a failing statement belongs to: the open of the books within a TOpeningScope, a read within a
+// TReadingScope, or a reading statement (statementReads) outside any save; a save otherwise.
 TDatabaseWork FailingWork(bool statementReads);
 // The one place a database failure is put into words for the user. A failure of the file, the disk or
 // the lock (busy, locked, full, read-only, I/O error, damaged, cannot open) says in Korean what happened
@@ -124,6 +125,25 @@ void DeferOpenWrites();
 bool OpenWritesDeferred();
 // Sets the connection options every company database is used with; also for private connections.
 void ConfigureConnection(QSqlDatabase &db);
+// A company file may come from anyone (a backup, a shared folder): every connection is guarded right after
+// it opens, before any statement runs what the file holds. The two-argument fts3_tokenizer (which takes a
+// pointer from SQL) and extension loading are off, the defensive mode is on (no writable_schema, no writes
+// to shadow tables), the schema is not trusted (its triggers, views and constraints call only innocuous
+// functions) and the connection has no virtual table module, so that a virtual table in a file runs no
+// code. Throws EDatabaseError when SQLite refuses one of them; the caller then closes the connection.
+void GuardConnection(const QSqlDatabase &db);
+
+// A file that opens as a database but is refused as a company (another program's, a newer program's, one
+// holding what this program never makes): told as it is. Nothing was written.
+class ECompanyRefused : public EDatabaseError
+{
+public:
+    using EDatabaseError::EDatabaseError;
+};
+// Refuses books whose schema ("main" or an attached one) holds a virtual table: the template has none,
+// and such a table is another program's. Throws ECompanyRefused naming the file and the tables; reads the
+// schema only.
+void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file);
 
 // SQL text with tokens written between colons (":pkid:"). Each Set call replaces every occurrence of its
 // token in the text written with AddLine, in one pass: values already set are never scanned again, so a
@@ -235,6 +255,17 @@ public:
     ~TReadingScope();
     TReadingScope(const TReadingScope &) = delete;
     TReadingScope &operator=(const TReadingScope &) = delete;
+};
+
+// The open of the books, their upgrade among it: nothing was typed, and a failure leaves the file as it
+// was, which is what it says. Scopes nest.
+class TOpeningScope
+{
+public:
+    TOpeningScope();
+    ~TOpeningScope();
+    TOpeningScope(const TOpeningScope &) = delete;
+    TOpeningScope &operator=(const TOpeningScope &) = delete;
 };
 
 // One state of the books for a reader: the statements within it see the company as it stood at its first

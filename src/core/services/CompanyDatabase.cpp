@@ -51,13 +51,6 @@ bool IsValidDataFolder(const QString &folder)
 
 namespace {
 
-// A file that opens as a database but is refused as a company: told as it is, not as a read error.
-class ECompanyRefused : public EDatabaseError
-{
-public:
-    using EDatabaseError::EDatabaseError;
-};
-
 bool HasTable(QSqlDatabase &db, const QString &table)
 {
     QSqlQuery query(db);
@@ -73,6 +66,7 @@ bool HasTable(QSqlDatabase &db, const QString &table)
 // connection changes anything in the file (it would switch its journal and start upgrading it).
 void CheckCompanyDatabase(QSqlDatabase &db, const QString &file)
 {
+    RefuseVirtualTables(db, QStringLiteral("main"), file);
     if (!HasTable(db, QStringLiteral("ver")) || !HasTable(db, QStringLiteral("userinfo")))
         throw ECompanyRefused(QStringLiteral("사업장 데이터베이스가 아닙니다.\n\n%1").arg(file));
     QSqlQuery query(db);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -56,6 +57,16 @@ QString PartnerRowsSum(const char *plus, const char *minus)
 // Their pages are left to nobody until the file is vacuumed.
 void Unlink(const QStringList &tables)
 {
+    // The defensive mode (GuardConnection) keeps the schema from being written as rows: lifted for these
+    // statements of the program's own, which run nothing the file holds.
+    sqlite3 *const handle = TRawStatement::Connection();
+    const auto defensive = [handle](int on) { sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, on, nullptr); };
+    defensive(0);
+    const auto guardedAgain = qScopeGuard([&defensive] {
+        QSqlQuery reset(DbConnection());
+        static_cast<void>(reset.exec(QStringLiteral("pragma writable_schema = reset")));
+        defensive(1);
+    });
     ExecQuery(QStringLiteral("pragma writable_schema = on"));
     for (const QString &table : tables) {
         TSQLStatement st;
@@ -64,7 +75,6 @@ void Unlink(const QStringList &tables)
         st.SetString(QStringLiteral(":name:"), table);
         ExecQuery(st.GetText());
     }
-    ExecQuery(QStringLiteral("pragma writable_schema = reset"));
 }
 
 // The rebuild's parts on one bar, weighed by the rows they read: the script, each month table (the

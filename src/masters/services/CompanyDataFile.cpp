@@ -167,10 +167,12 @@ TCompanyDataFile::TCompanyDataFile(const QString &file)
                                      .arg(QDir::toNativeSeparators(file), error));
         }
     }
-    WatchStatements(Db());
     try {
+        GuardConnection(Db());
+        WatchStatements(Db());
         // Reading the schema proves the file is a database and not some other file.
         Value(QStringLiteral("select count(*) from sqlite_master"));
+        RefuseVirtualTables(Db(), QStringLiteral("main"), file);
         Exec(QStringLiteral("pragma synchronous=FULL"));
     } catch (...) {
         Close();
@@ -212,6 +214,12 @@ void TCompanyDataFile::Attach(const QString &file, const QString &schema)
     st.AddLine(QStringLiteral("attach database :file: as %1").arg(Quoted(schema)));
     st.SetString(QStringLiteral(":file:"), file);
     Exec(st.GetText());
+    try {
+        RefuseVirtualTables(Db(), schema, file);
+    } catch (const EDatabaseError &) {
+        Detach(schema);
+        throw;
+    }
 }
 
 void TCompanyDataFile::Detach(const QString &schema)

@@ -38,6 +38,7 @@ QString ReadRows(const QString &file, std::vector<TZipCodeRow> &rows)
             QSqlQuery query(db);
             query.setForwardOnly(true);
             try {
+                GuardConnection(db);
                 if (!query.exec(QStringLiteral("select zipcode, sido, gugun, dong, ri, bunji from zipcode")))
                     throw EDatabaseError(SqlErrorText(query.lastError()));
                 while (NextRow(query)) {

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 using namespace Fixture;
 
 namespace {
@@ -45,18 +47,25 @@ int Movement(int day, int transactId, int itemId, Currency in, Currency out, Cur
 // index as a damaged disk would, and opens the company again. False when the b-tree is too small.
 bool DamageMiddleLeaf(const QString &file, const QString &btree)
 {
-    QList<qint64> leaves;
-    {
-        const auto q = OpenDataSet(
-            QStringLiteral("select pageno from dbstat where name='%1' and pagetype='leaf' order by path")
-                .arg(btree));
-        while (NextRow(*q))
-            leaves << q->value(0).toLongLong();
-    }
     const qint64 pageSize = QueryInteger(QStringLiteral("pragma page_size"));
     // Everything into the main file, so that no -wal copy of the page survives the damage.
     ExecQuery(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
     CloseDbConnection();
+    // The program's connections have no virtual table: the pages are found as an outside tool finds them.
+    QList<qint64> leaves;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *pages = nullptr;
+    const QByteArray sql =
+        QStringLiteral("select pageno from dbstat where name='%1' and pagetype='leaf' order by path")
+            .arg(btree)
+            .toUtf8();
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.constData(), -1, &pages, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(pages) == SQLITE_ROW)
+            leaves << sqlite3_column_int64(pages, 0);
+    }
+    sqlite3_finalize(pages);
+    sqlite3_close(db);
     if (leaves.size() < 5 || QFile::exists(file + QStringLiteral("-wal")))
         return false;
     QFile f(file);
