@@ -111,9 +111,10 @@ int SqliteCode(const QSqlError &error)
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
 {
     const bool opening = work == TDatabaseWork::Open;
-    const QString nothingSaved = work == TDatabaseWork::Save ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
-                                 : opening                   ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
-                                                             : QString();
+    const QString nothingSaved = work == TDatabaseWork::Save
+                                     ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
+                                 : opening ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
+                                           : QString();
     QString what;
     QString advice;
     switch (sqliteCode & 0xff) {
@@ -164,6 +165,15 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabas
     return message + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
 }
 
+QString SteppingErrorMessage(int sqliteCode, const QString &sqliteText, bool statementReads)
+{
+    const QString said = DatabaseErrorMessage(sqliteCode, sqliteText, FailingWork(statementReads));
+    // SQLite's own text passed through: nothing says yet when it failed.
+    if (said != sqliteText || !statementReads)
+        return said;
+    return QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1").arg(said);
+}
+
 QString SqlErrorText(const QSqlError &error, TDatabaseWork work)
 {
     return DatabaseErrorMessage(SqliteCode(error),
@@ -206,8 +216,9 @@ void GuardConnection(const QSqlDatabase &db)
                          set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) &&
                          sqlite3_drop_modules(handle, nullptr) == SQLITE_OK;
     if (!guarded)
-        throw EDatabaseError(QStringLiteral("이 컴퓨터의 SQLite에 사업장 파일을 안전하게 여는 설정을 할 수 없어 "
-                                            "열지 않았습니다. 사업장 파일은 바뀌지 않았습니다."));
+        throw EDatabaseError(
+            QStringLiteral("이 컴퓨터의 SQLite에 사업장 파일을 안전하게 여는 설정을 할 수 없어 "
+                           "열지 않았습니다. 사업장 파일은 바뀌지 않았습니다."));
 }
 
 void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file)
@@ -219,7 +230,8 @@ void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QS
     // SQLite's own reading of the schema, whatever the text stored for a table says. Its modules are gone
     // (GuardConnection): it cannot connect a virtual table to count its columns.
     if (!query.exec(QStringLiteral("pragma \"%1\".table_list").arg(quoted)))
-        throw EDatabaseError(SqlErrorText(query.lastError(), TDatabaseWork::Open), SqliteCode(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError(), TDatabaseWork::Open),
+                             SqliteCode(query.lastError()));
     QStringList tables;
     bool listed = false; // every schema lists its sqlite_schema: nothing listed is a SQLite that cannot tell
     while (NextRow(query)) {
@@ -228,13 +240,15 @@ void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QS
             tables << query.value(1).toString();
     }
     if (!listed)
-        throw EDatabaseError(QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "
-                                            "바뀌지 않았습니다.\n\n%1")
-                                 .arg(QDir::toNativeSeparators(file)));
+        throw EDatabaseError(
+            QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "
+                           "바뀌지 않았습니다.\n\n%1")
+                .arg(QDir::toNativeSeparators(file)));
     if (!tables.isEmpty())
         throw ECompanyRefused(
-            QStringLiteral("이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
-                           "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
+            QStringLiteral(
+                "이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
+                "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
                 .arg(tables.join(QStringLiteral(", ")), QDir::toNativeSeparators(file)));
 }
 
@@ -768,10 +782,12 @@ bool NextRow(QSqlQuery &query)
 {
     if (query.next())
         return true;
-    if (query.lastError().type() != QSqlError::NoError)
-        ThrowReadError(query.lastError(),
-                       QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
-                           .arg(SqlErrorText(query.lastError(), FailingWork(true))));
+    const QSqlError error = query.lastError();
+    if (error.type() != QSqlError::NoError)
+        ThrowReadError(
+            error,
+            SteppingErrorMessage(SqliteCode(error),
+                                 error.databaseText().isEmpty() ? error.text() : error.databaseText(), true));
     return false;
 }
 

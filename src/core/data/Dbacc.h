@@ -51,6 +51,10 @@ TDatabaseWork FailingWork(bool statementReads);
 // value a trigger refused, a statement at fault) keeps SQLite's text as it is.
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText,
                              TDatabaseWork work = FailingWork(false));
+// The message of a statement that failed while its rows were stepped through: DatabaseErrorMessage, which
+// says what happened to the file, the disk or the lock; any other failure is said to have come while the
+// rows were read (a statement that writes as it steps is no read: its failure is DatabaseErrorMessage's).
+QString SteppingErrorMessage(int sqliteCode, const QString &sqliteText, bool statementReads);
 // The message of a failed statement: DatabaseErrorMessage of the driver's text (Qt's when the driver gave
 // none).
 QString SqlErrorText(const QSqlError &error, TDatabaseWork work = FailingWork(false));

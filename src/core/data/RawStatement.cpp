@@ -221,9 +221,8 @@ bool TRawStatement::Next()
         return true;
     if (code == SQLITE_DONE)
         return false;
-    Throw(code, QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1")
-                    .arg(DatabaseErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db)),
-                                              FailingWork(sqlite3_stmt_readonly(m_statement) != 0))));
+    Throw(code, SteppingErrorMessage(code, QString::fromUtf8(sqlite3_errmsg(m_db)),
+                                     sqlite3_stmt_readonly(m_statement) != 0));
 }
 
 TRawStatement::TType TRawStatement::Type(int column) const

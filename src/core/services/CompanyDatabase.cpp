@@ -69,34 +69,15 @@ void CheckCompanyDatabase(QSqlDatabase &db, const QString &file)
     RefuseVirtualTables(db, QStringLiteral("main"), file);
     if (!HasTable(db, QStringLiteral("ver")) || !HasTable(db, QStringLiteral("userinfo")))
         throw ECompanyRefused(QStringLiteral("사업장 데이터베이스가 아닙니다.\n\n%1").arg(file));
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("select dbversion from [ver]")))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
-    const QString level = NextRow(query) ? query.value(0).toString().trimmed() : QString();
+    const QString level = StoredSchemaLevel(db, file);
+    RefuseNewerBooks(level, file);
     // Books that cannot be written cannot be brought up to this program's level either.
-    const QString readOnlyOlder =
-        QStringLiteral("이 사업장 파일은 이 프로그램에 맞게 업데이트해야 하는데(%1 버전), 읽기 전용이어서 "
-                       "업데이트할 수 없습니다. 쓸 수 있는 폴더에 복사하여 여십시오.\n\n%2");
-    if (level.isEmpty()) {
-        if (DbReadOnly())
-            throw ECompanyRefused(readOnlyOlder.arg(QStringLiteral("0.0.0.0"), file));
-        return; // no level yet: the upgrade brings it up from the start
-    }
-    bool newer = false;
-    try {
-        newer = IsVersionLess(ProgramSchemaLevel(), level);
-        if (DbReadOnly() && IsVersionLess(level, ProgramSchemaLevel()))
-            throw ECompanyRefused(readOnlyOlder.arg(level, file));
-    } catch (const EConvertError &) {
+    if (DbReadOnly() && IsVersionLess(level, ProgramSchemaLevel()))
         throw ECompanyRefused(
-            QStringLiteral("사업장 데이터베이스의 버전(%1)을 읽을 수 없습니다.\n\n%2").arg(level, file));
-    }
-    if (newer) {
-        throw ECompanyRefused(
-            QStringLiteral("이 사업장 데이터베이스는 %1 버전으로, 이 프로그램이 다룰 수 있는 %2 "
-                           "버전보다 새롭습니다. 프로그램을 새 버전으로 업데이트하십시오.\n\n%3")
-                .arg(level, ProgramSchemaLevel(), file));
-    }
+            QStringLiteral(
+                "이 사업장 파일은 이 프로그램에 맞게 업데이트해야 하는데(%1 버전), 읽기 전용이어서 "
+                "업데이트할 수 없습니다. 쓸 수 있는 폴더에 복사하여 여십시오.\n\n%2")
+                .arg(level, file));
 }
 
 } // namespace
@@ -125,8 +106,6 @@ void Connect(const QString &folder)
         throw;
     } catch (const EDatabaseError &e) {
         failure = e.Message();
-    } catch (const EConvertError &e) {
-        failure = QString::fromStdString(e.what());
     }
     CloseDbConnection();
     ReportOpenError(failure);

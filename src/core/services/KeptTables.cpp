@@ -60,7 +60,9 @@ void Unlink(const QStringList &tables)
     // The defensive mode (GuardConnection) keeps the schema from being written as rows: lifted for these
     // statements of the program's own, which run nothing the file holds.
     sqlite3 *const handle = TRawStatement::Connection();
-    const auto defensive = [handle](int on) { sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, on, nullptr); };
+    const auto defensive = [handle](int on) {
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, on, nullptr);
+    };
     defensive(0);
     const auto guardedAgain = qScopeGuard([&defensive] {
         QSqlQuery reset(DbConnection());
@@ -442,9 +444,10 @@ struct TDamage
     QStringList Rows;
 };
 
-TDamage FindDamage(const std::function<void(int done, int tables)> &progress)
+TDamage FindDamage(const std::function<void(int done, int tables)> &progress,
+                   const QStringList &alsoKept = {})
 {
-    const QStringList kept = KeptTables::Tables();
+    const QStringList kept = KeptTables::Tables() + alsoKept;
     TDamage damage;
     QStringList tables;
     try {
@@ -555,11 +558,11 @@ public:
     }
 
     // Which tables are damaged, each table a step of the bar.
-    TDamage Check()
+    TDamage Check(const QStringList &alsoKept = {})
     {
         m_dialog.SetStatus(QStringLiteral("손상된 곳을 찾고 있습니다."));
         m_job->BeginPart(CheckWeight);
-        return FindDamage([this](int done, int tables) { m_job->SetPartProgress(done, tables); });
+        return FindDamage([this](int done, int tables) { m_job->SetPartProgress(done, tables); }, alsoKept);
     }
 
     // Rebuilds the kept tables, those named without reading them.
@@ -919,6 +922,58 @@ void RunRepairing(const std::function<void()> &work)
     }
     TDialogs::MessageBox(told, QCoreApplication::applicationName(), TDialogs::Information);
     work();
+}
+
+void RunRepairingWithin(const QStringList &alsoKept, const std::function<void(const QStringList &)> &work)
+{
+    TDamage damage;
+    try {
+        work({});
+        return;
+    } catch (const EDatabaseDamaged &e) {
+        if (TTransaction::Active() || TReadTransaction::Active())
+            throw;
+        {
+            const TCalcStockValuePause pause;
+            TRepairWindow window(QStringLiteral("    손상된 집계 자료를 찾고 있습니다.    "),
+                                 TRepairWindow::CheckWeight);
+            damage = window.Check(alsoKept);
+        }
+        if (!damage.Rows.isEmpty())
+            throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, e.Message()));
+        if (damage.Kept.isEmpty())
+            throw;
+    }
+    work(damage.Kept);
+    {
+        const TCalcStockValuePause pause;
+        TRepairWindow window(
+            QStringLiteral("    손상된 집계 자료를 다시 만들고 자료 파일을 정리하고 있습니다.    "),
+            TRepairWindow::VacuumWeight);
+        static_cast<void>(window.Vacuum()); // the books are whole without it: the next open vacuums
+    }
+    TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
+}
+
+void TakeOut(const QStringList &unreadable)
+{
+    // The triggers of the rows' tables that write them would fail on the tables gone.
+    QStringList writers;
+    {
+        const QRegularExpression names(QStringLiteral("\\b(%1)\\b").arg(unreadable.join(QLatin1Char('|'))),
+                                       QRegularExpression::CaseInsensitiveOption);
+        const auto q =
+            OpenDataSet(QStringLiteral("select name, sql from sqlite_master where type = 'trigger'"));
+        while (NextRow(*q)) {
+            if (names.match(q->value(1).toString()).hasMatch())
+                writers << q->value(0).toString();
+        }
+    }
+    for (const QString &trigger : std::as_const(writers))
+        ExecQuery(QStringLiteral("drop trigger if exists \"%1\"")
+                      .arg(QString(trigger).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    Unlink(unreadable);
+    MarkVacuumPending(DbConnection(), TPendingVacuum::Repair);
 }
 
 void RunReading(const std::function<void()> &work)

@@ -11,6 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QUuid>
 
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -233,11 +236,38 @@ const std::vector<TUpgradeStep> &UpgradeSteps()
 // The key is synchronised after this step, before the next one.
 const QString KeyStepVersion = QStringLiteral("4.0.12.0");
 
-QString StoredVersion()
+// Tables of kept totals that levels before this program's made and its steps drop: a damaged one is taken
+// out of the schema as the script's are.
+const QStringList OlderKeptTables = {QStringLiteral("stockrunitem")};
+
+// Which steps the level lacks; books of a newer level are refused.
+std::vector<bool> DueSteps(const QString &level, const QString &file)
 {
-    const QString version = QueryStringDef(QStringLiteral("select dbversion from [ver]"), NoVersion);
-    // A row without a level is as good as no row.
-    return version.trimmed().isEmpty() ? NoVersion : version;
+    RefuseNewerBooks(level, file);
+    std::vector<bool> due;
+    for (const TUpgradeStep &step : UpgradeSteps())
+        due.push_back(IsVersionLess(level, step.version));
+    return due;
+}
+
+bool AnyDue(const std::vector<bool> &due)
+{
+    return std::find(due.cbegin(), due.cend(), true) != due.cend();
+}
+
+// A text of four whole numbers, each as SQLite or a person writes it (no sign, no space within).
+bool IsSchemaLevel(const QString &text)
+{
+    static const QRegularExpression level(
+        QStringLiteral("^[0-9]{1,9}\\.[0-9]{1,9}\\.[0-9]{1,9}\\.[0-9]{1,9}$"));
+    return level.match(text).hasMatch();
+}
+
+// A stored text as the user is shown it: a few words of it at most.
+QString Shown(const QString &text)
+{
+    constexpr qsizetype Most = 40;
+    return text.size() > Most ? text.left(Most) + QStringLiteral("…") : text;
 }
 
 // [ver] holds one row. The table, the column and the row are made when the database lacks them.
@@ -388,48 +418,64 @@ QString KeyInsideUpgrade()
     return key;
 }
 
-// The due steps, the key and the rebuild in one write transaction; the key of the books once committed.
-// locked is called once the transaction holds the write lock. A damaged kept table met on the way is rebuilt
-// and the whole upgrade run again.
-QString RunDueSteps(const std::vector<bool> &due, const std::function<void()> &locked)
+// The due steps, the key and the rebuild in one write transaction; the key of the books once committed,
+// none when nothing was due. locked is called once the transaction holds the write lock: the steps are
+// decided then, from the level the books hold under it (another copy may have upgraded them while this one
+// waited). A damaged kept table met on the way fails the transaction; the upgrade then runs again taking it
+// out of the schema first, the repair committed with the upgrade or not at all.
+std::optional<QString> RunDueSteps(const QString &file, const std::function<void()> &locked)
 {
     const std::vector<TUpgradeStep> &steps = UpgradeSteps();
-    const auto lastDue = std::find(due.rbegin(), due.rend(), true);
-    const std::size_t last = due.size() - 1 - std::size_t(lastDue - due.rbegin());
-    QString key;
-    KeptTables::RunRepairing([&] {
+    std::optional<QString> key;
+    KeptTables::RunRepairingWithin(OlderKeptTables, [&](const QStringList &unreadable) {
+        key.reset();
         TTransaction transaction;
         locked();
+        const std::vector<bool> due = DueSteps(StoredSchemaLevel(DbConnection(), file), file);
+        if (!AnyDue(due)) {
+            transaction.Commit();
+            return;
+        }
+        if (!unreadable.isEmpty())
+            KeptTables::TakeOut(unreadable);
+        const auto lastDue = std::find(due.rbegin(), due.rend(), true);
+        const std::size_t last = due.size() - 1 - std::size_t(lastDue - due.rbegin());
+        QString stored;
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (due[i])
                 RunStep(steps[i], i == last);
             if (steps[i].version == KeyStepVersion)
-                key = KeyInsideUpgrade();
+                stored = KeyInsideUpgrade();
         }
         AtUpgradeMoment(QStringLiteral("commit"));
         transaction.Commit();
+        key = stored;
     });
     return key;
 }
 
 const QString BooksUnchanged = QStringLiteral("사업장 파일은 바뀌지 않았습니다.");
 
-QString RunDueStepsWaiting(const std::vector<bool> &due)
+std::optional<QString> RunDueStepsWaiting(const QString &file)
 {
     const QString level = ProgramSchemaLevel();
-    QString key;
+    std::optional<QString> key;
     bool done = false;
     try {
         done =
             RetryWhileLocked(OpenWriteWaits,
                              QStringLiteral("    데이터베이스를 업데이트하려고, 다른 컴퓨터에서 이 사업장의 "
                                             "자료를 저장하는 것이 끝나기를 기다리고 있습니다.    "),
-                             [&](const std::function<void()> &locked) { key = RunDueSteps(due, locked); });
+                             [&](const std::function<void()> &locked) { key = RunDueSteps(file, locked); });
+    } catch (const ECompanyRefused &) {
+        throw; // books this program does not take, found so under the lock: told as they are
     } catch (const EDatabaseError &e) {
+        // The failure said already, in the open's words, that the file was not changed.
+        const QString unchanged =
+            e.Message().contains(BooksUnchanged) ? QString() : QStringLiteral("\n\n") + BooksUnchanged;
         throw EUpgradeFailed(
-            QStringLiteral(
-                "데이터베이스를 이 프로그램에 맞게 %1 버전으로 업데이트하지 못했습니다.\n\n%2\n\n%3")
-                .arg(level, e.Message(), BooksUnchanged),
+            QStringLiteral("데이터베이스를 이 프로그램에 맞게 %1 버전으로 업데이트하지 못했습니다.\n\n%2%3")
+                .arg(level, e.Message(), unchanged),
             e.SqliteCode());
     }
     if (!done) {
@@ -480,12 +526,59 @@ QString ProgramSchemaLevel()
 
 bool AtProgramSchemaLevel()
 {
-    const QString level = StoredVersion();
     try {
-        return !IsVersionLess(level, ProgramSchemaLevel()) && !IsVersionLess(ProgramSchemaLevel(), level);
-    } catch (const EConvertError &) {
+        return StoredSchemaLevel(DbConnection(), QString()) == ProgramSchemaLevel();
+    } catch (const EDatabaseError &) {
         return false;
     }
+}
+
+QString StoredSchemaLevel(const QSqlDatabase &db, const QString &file)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const auto run = [&query](const QString &sql) {
+        if (!query.exec(sql))
+            throw EDatabaseError(SqlErrorText(query.lastError(), FailingWork(true)),
+                                 SqliteCode(query.lastError()));
+    };
+    run(QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = 'ver'"));
+    if (!NextRow(query) || query.value(0).toInt() == 0)
+        return NoVersion;
+    run(QStringLiteral("pragma table_info([ver])"));
+    bool hasLevel = false;
+    while (NextRow(query))
+        hasLevel = hasLevel ||
+                   query.value(1).toString().compare(QLatin1String("dbversion"), Qt::CaseInsensitive) == 0;
+    if (!hasLevel)
+        return NoVersion;
+    run(QStringLiteral("select dbversion from [ver] limit 1"));
+    if (!NextRow(query))
+        return NoVersion;
+    const QString level = query.value(0).toString().trimmed();
+    query.finish();
+    if (!IsSchemaLevel(level)) {
+        throw ECompanyRefused(
+            QStringLiteral(
+                "사업장 데이터베이스의 버전(%1)을 읽을 수 없습니다. 버전은 점으로 나눈 네 개의 숫자여야 "
+                "합니다. 이 프로그램이 만든 사업장 파일이 아니거나 손상되었습니다. %2\n\n%3")
+                .arg(Shown(level), BooksUnchanged, QDir::toNativeSeparators(file)));
+    }
+    // "4.0.14.0147" is the level "4.0.14.147".
+    QStringList parts = level.split(QLatin1Char('.'));
+    for (QString &part : parts)
+        part = QString::number(part.toInt());
+    return parts.join(QLatin1Char('.'));
+}
+
+void RefuseNewerBooks(const QString &level, const QString &file)
+{
+    if (!IsVersionLess(ProgramSchemaLevel(), level))
+        return;
+    throw ECompanyRefused(
+        QStringLiteral("이 사업장 데이터베이스는 %1 버전으로, 이 프로그램이 다룰 수 있는 %2 "
+                       "버전보다 새롭습니다. 프로그램을 새 버전으로 업데이트하십시오. %3\n\n%4")
+            .arg(level, ProgramSchemaLevel(), BooksUnchanged, QDir::toNativeSeparators(file)));
 }
 
 bool TableHasField(const QString &table, const QString &field)
@@ -532,13 +625,16 @@ void SetUpgradeStepHook(std::function<void(const QString &moment)> hook)
 
 bool UpgradeSchema(const QString &folder)
 {
-    const QString version = StoredVersion();
-    // Every step is decided before any runs: a level that cannot be compared changes nothing.
-    std::vector<bool> due;
-    for (const TUpgradeStep &step : UpgradeSteps())
-        due.push_back(IsVersionLess(version, step.version));
-    if (std::find(due.begin(), due.end(), true) == due.end())
+    const TOpeningScope opening;
+    const QString file = DbConnection().databaseName();
+    // Read again as the writer before any step is decided: this first read only spares books at this level
+    // the write lock.
+    std::optional<QString> key;
+    if (AnyDue(DueSteps(StoredSchemaLevel(DbConnection(), file), file)))
+        key = RunDueStepsWaiting(file);
+    // Nothing was due, or nothing once the lock was held: another copy upgraded them while this one waited.
+    if (!key)
         return !SyncDatabaseKey(folder).isEmpty();
-    WriteKeyToShortcuts(folder, RunDueStepsWaiting(due));
+    WriteKeyToShortcuts(folder, *key);
     return true;
 }

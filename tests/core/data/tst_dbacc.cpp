@@ -429,6 +429,52 @@ private slots:
                      .contains(QStringLiteral("저장하지 않았습니다")));
     }
 
+    // A failure met while the rows are stepped through says what happened: a full disk in Korean, as a
+    // write's when the statement writes; any other failure as one while the rows were read.
+    void steppedFailuresSayWhatHappened()
+    {
+        TTestCompany company;
+        ExecQuery(QStringLiteral("create table big (x)"));
+        ExecQuery(QStringLiteral("pragma max_page_count = %1")
+                      .arg(QueryInteger(QStringLiteral("pragma page_count")) + 2));
+        const auto failure = [](const std::function<void()> &work) {
+            try {
+                work();
+            } catch (const EDatabaseError &e) {
+                return e.Message();
+            }
+            return QStringLiteral("(no failure)");
+        };
+        const QString full = failure([] {
+            TTransaction save;
+            TRawStatement fill(QStringLiteral("insert into big with recursive n(i) as (select 1 union all "
+                                              "select i + 1 from n where i < 100) "
+                                              "select zeroblob(4000) from n"));
+            fill.Next();
+        });
+        QVERIFY2(full.startsWith(QStringLiteral("디스크에 빈 공간이 없어")), qPrintable(full));
+        QVERIFY2(full.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), qPrintable(full));
+        QVERIFY2(!full.contains(QStringLiteral("읽는 도중")), qPrintable(full));
+        const QString overflow =
+            QStringLiteral("select abs(x) from (select 1 as x union all select -9223372036854775808)");
+        const QString raw = failure([&overflow] {
+            TRawStatement read(overflow);
+            while (read.Next()) {
+            }
+        });
+        const QString stepped = failure([&overflow] {
+            const auto read = OpenDataSet(overflow);
+            while (NextRow(*read)) {
+            }
+        });
+        for (const QString &message : {raw, stepped}) {
+            QVERIFY2(message.startsWith(
+                         QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.")),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("integer overflow")), qPrintable(message));
+        }
+    }
+
     // A statement's failure reaches the caller with its code; a refused value keeps SQLite's words.
     void statementFailureCarriesItsCode()
     {

@@ -1,5 +1,7 @@
+#include "DamagedFile.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
+#include "MountNamespace.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
@@ -541,7 +543,7 @@ private slots:
     {
         QTest::addColumn<QString>("removeLevel");
         QTest::newRow("no row") << QStringLiteral("delete from [ver]");
-        QTest::newRow("empty level") << QStringLiteral("update [ver] set dbversion=''");
+        QTest::newRow("no level column") << QStringLiteral("alter table [ver] drop column dbversion");
         QTest::newRow("no table") << QStringLiteral("drop table [ver]");
     }
     void missingLevelRunsEveryStep()
@@ -1001,14 +1003,22 @@ private slots:
             const TLockHolder other(company.DatabaseFile(), 0);
             if (other.Held)
                 taken << moment;
-            // What another copy reads meanwhile: the level the books had.
+            // What another copy reads meanwhile: the level the books had. It waits as the program's readers
+            // do, so that a moment the file is busy (another connection opening or closing it) is not
+            // taken for a wrong level; a read that still fails is told apart from one that reads another.
             sqlite3 *reader = nullptr;
             sqlite3_open(company.DatabaseFile().toUtf8().constData(), &reader);
+            sqlite3_busy_timeout(reader, 5000);
             sqlite3_stmt *st = nullptr;
             sqlite3_prepare_v2(reader, "select dbversion from [ver]", -1, &st, nullptr);
-            if (sqlite3_step(st) != SQLITE_ROW ||
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) != level)
-                taken << moment + QStringLiteral(" (level read)");
+            const int read = sqlite3_step(st);
+            if (read != SQLITE_ROW)
+                taken << moment + QStringLiteral(" (level not read: %1)")
+                                      .arg(QString::fromUtf8(sqlite3_errstr(read)));
+            else if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) != level)
+                taken << moment + QStringLiteral(" (level read: %1)")
+                                      .arg(QString::fromUtf8(
+                                          reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
             sqlite3_finalize(st);
             sqlite3_close(reader);
         });
@@ -1104,6 +1114,101 @@ private slots:
             QVERIFY(IsKey(StoredKey()));
             CloseDbConnection();
         }
+    }
+
+    // A damaged kept table met by the upgrade is taken out and built again inside the upgrade's own
+    // transaction: killed at its commit, the books are exactly as they were, the damage with them, not
+    // repaired at the level they had; the next open repairs and upgrades them, the user told once.
+    void killedUpgradeOfDamagedBooksLeavesThemAsTheyWere()
+    {
+        TTestCompany company;
+        QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
+                         QStringLiteral("2024-01-10")}));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbversion='4.0.14.143'")));
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+        const QStringList schema = SchemaObjects();
+        CloseDbConnection();
+        const QString books = company.DatabaseFile();
+        const auto bytes = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray original = bytes(books);
+        QVERIFY(!original.isEmpty());
+
+        // The moments, counted on a copy: the last is the commit of the run that repairs.
+        QStringList moments;
+        {
+            QTemporaryDir copy;
+            QVERIFY(QFile::copy(books, QDir(copy.path()).filePath(QStringLiteral("default.mdb"))));
+            TScriptedResponder responder;
+            SetUpgradeStepHook([&moments](const QString &moment) { moments << moment; });
+            Connect(copy.path());
+            SetUpgradeStepHook({});
+            CloseDbConnection();
+            QCOMPARE(responder.Asked.size(), 1);
+            QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
+                     qPrintable(responder.Asked.first().text));
+        }
+        QCOMPARE(moments.last(), QStringLiteral("commit"));
+
+        const pid_t child = StartUpgradeKilledAt(company.Folder(), int(moments.size()));
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
+        QVERIFY(bytes(books) == original);
+        OpenDbConnection(books);
+        QCOMPARE(Version(), QStringLiteral("4.0.14.143"));
+        QCOMPARE(SchemaObjects(), schema);
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        Connect(company.Folder());
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(Version(), CurrentLevel);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    }
+
+    // An upgrade that runs out of disk says so in Korean, as a write and not as a read, and that the books
+    // were not changed; they are not.
+    void upgradeOnAFullDiskSaysSo()
+    {
+        QB_IN_OWN_MOUNT_NAMESPACE();
+        TTestCompany company;
+        QVERIFY(SetLevel(QStringLiteral("4.0.14.135"), AddedAfter_4_0_14_135));
+        // Enough rows that the kept totals the upgrade builds take more pages than the disk has left.
+        QVERIFY(Exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 4000) "
+            "insert into receivepay (transactid, transactdate, busipartid, receivablec) "
+            "select i, date('2020-01-01', '+' || (i % 1500) || ' days'), i % 300, i * 10 from n")));
+        CloseDbConnection();
+        const QString full = QDir(company.Folder()).filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(full));
+        const qint64 size = QFileInfo(company.DatabaseFile()).size();
+        const TTmpfs disk(full, QByteArrayLiteral("size=") + QByteArray::number(size + 96 * 1024));
+        QVERIFY(disk.Mounted);
+        const QString books = QDir(full).filePath(QStringLiteral("default.mdb"));
+        QVERIFY(QFile::copy(company.DatabaseFile(), books));
+        const auto bytes = [&books] {
+            QFile f(books);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+
+        TScriptedResponder responder;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(full));
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        for (const QString &said :
+             {QStringLiteral("디스크에 빈 공간이 없어"), QStringLiteral("사업장 파일은 바뀌지 않았습니다."),
+              QStringLiteral("다시 여십시오")})
+            QVERIFY2(told.contains(said), qPrintable(told));
+        for (const QString &unsaid : {QStringLiteral("읽는 도중"), QStringLiteral("저장하지 않았습니다")})
+            QVERIFY2(!told.contains(unsaid), qPrintable(told));
+        QVERIFY2(told.count(QStringLiteral("사업장 파일은 바뀌지 않았습니다.")) == 1, qPrintable(told));
+        QVERIFY(bytes() == before);
     }
 
     // The stored totals the triggers of 4.0.14.146 wrote past 900,719,925,474, 2/10000 off, are written
@@ -1513,25 +1618,185 @@ private slots:
                  qPrintable(responder.Asked.first().text));
     }
 
-    void badLevelThrows_data()
+    // A level that is not four whole numbers cannot be compared: neither this level nor an older one, the
+    // books are refused in Korean as they are, at the upgrade and at the open.
+    void badLevelRefused_data()
     {
-        QTest::addColumn<QString>("level");
-        QTest::newRow("letter in a part") << QStringLiteral("4.0.x.135");
-        QTest::newRow("no number") << QStringLiteral("abc");
-        QTest::newRow("empty part") << QStringLiteral("4..14.135");
-        QTest::newRow("three parts") << QStringLiteral("4.0.14");
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("stored");
+        const auto row = [](const char *name, const QString &level) {
+            QTest::newRow(name) << QStringLiteral("update [ver] set dbversion='%1'").arg(level) << level;
+        };
+        row("letter in a part", QStringLiteral("4.0.x.135"));
+        row("no number", QStringLiteral("abc"));
+        row("empty part", QStringLiteral("4..14.135"));
+        row("three parts", QStringLiteral("4.0.14"));
+        row("five parts", QStringLiteral("4.0.14.147.1"));
+        row("a negative part", QStringLiteral("4.0.14.-1"));
+        row("a signed part", QStringLiteral("4.0.+14.147"));
+        row("empty text", QString());
+        QTest::newRow("null") << QStringLiteral("update [ver] set dbversion=null")
+                              << QStringLiteral("(null)");
+        QTest::newRow("two million parts")
+            << QStringLiteral("update [ver] set dbversion='4' || replace(zeroblob(2000000), x'00', '.0')")
+            << QStringLiteral("(long)");
     }
-    void badLevelThrows()
+    void badLevelRefused()
     {
-        QFETCH(QString, level);
+        QFETCH(QString, set);
+        QFETCH(QString, stored);
         TTestCompany company;
-        QVERIFY(SetLevel(level));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbkey=null")));
+        QVERIFY(Exec(set));
+        const QString level = QueryString(QStringLiteral("select coalesce(dbversion, '(null)') from [ver]"));
+        QCOMPARE(level.size() > 1000 ? QStringLiteral("(long)") : level, stored);
+        const QStringList schema = SchemaObjects();
+        const QStringList rows = AllRows();
+        const auto said = [](const QString &text) {
+            for (const QString &words :
+                 {QStringLiteral("버전"), QStringLiteral("사업장 파일은 바뀌지 않았습니다.")})
+                QVERIFY2(text.contains(words), qPrintable(text));
+            QVERIFY2(text.size() < 400, qPrintable(text.left(400)));
+        };
+        {
+            TScriptedResponder responder;
+            TProgressSpy spy;
+            try {
+                static_cast<void>(UpgradeSchema(company.Folder()));
+                QFAIL("the upgrade took the level");
+            } catch (const ECompanyRefused &e) {
+                said(e.Message());
+            }
+            QCOMPARE(spy.Shown.size(), 0);
+            QCOMPARE(responder.Asked.size(), 0);
+        }
+        CloseDbConnection();
+        TScriptedResponder responder;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(company.Folder()));
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(responder.Asked.size(), 1);
+        said(responder.Asked.first().text);
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(SchemaObjects(), schema);
+        QCOMPARE(AllRows(), rows);
+        QCOMPARE(StoredKey(), QString());
+    }
+
+    // A schema that SQLite cannot load (a CHECK or an index the program cannot run) is refused at the open:
+    // said as a failure of the file that left it as it was, not as a save.
+    void schemaThatCannotBeLoadedIsRefusedUnchanged_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("CHECK with a subquery")
+            << QStringLiteral("memo") << QStringLiteral("CREATE TABLE memo (x CHECK (x > (select 1)))");
+        QTest::newRow("index on a random value")
+            << QStringLiteral("ix_memo") << QStringLiteral("CREATE INDEX ix_memo ON memo (random())");
+    }
+    void schemaThatCannotBeLoadedIsRefusedUnchanged()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, sql);
+        TTestCompany company;
+        QVERIFY(ExecAll(
+            {QStringLiteral("create table memo (x)"), QStringLiteral("create index ix_memo on memo (x)")}));
+        CloseDbConnection();
+        {
+            // As another tool writes its schema: the program's connections never write it so.
+            sqlite3 *db = nullptr;
+            const QByteArray plant =
+                QStringLiteral(
+                    "pragma writable_schema = on; update sqlite_master set sql = '%1' where name = '%2'")
+                    .arg(QString(sql).replace(QLatin1Char('\''), QStringLiteral("''")), name)
+                    .toUtf8();
+            QCOMPARE(sqlite3_open(company.DatabaseFile().toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, plant.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QFile file(company.DatabaseFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        TScriptedResponder responder;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(company.Folder()));
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked.first().text;
+        for (const QString &said :
+             {QStringLiteral("손상되었습니다"), QStringLiteral("사업장 파일은 바뀌지 않았습니다.")})
+            QVERIFY2(told.contains(said), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("저장하지 않았습니다")), qPrintable(told));
+        QVERIFY(!DbConnection().isOpen());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+    }
+
+    // The steps are decided once the upgrade holds the write lock: another copy that raised the level while
+    // this one waited for the lock leaves it nothing to do, and books it raised past this program's level
+    // are refused as newer books, as that copy left them.
+    void levelRaisedWhileWaitingForTheLock_data()
+    {
+        QTest::addColumn<QString>("raisedTo");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("to this level") << CurrentLevel << true;
+        QTest::newRow("to a newer level") << QStringLiteral("4.0.14.150") << false;
+    }
+    void levelRaisedWhileWaitingForTheLock()
+    {
+        QFETCH(QString, raisedTo);
+        QFETCH(bool, opens);
+        TTestCompany company;
+        // One step due, which would drop and make again every kept trigger; a key the open keeps.
+        QVERIFY(Exec(QStringLiteral(
+            "update [ver] set dbversion='4.0.14.146', dbkey='0123456789abcdef0123456789abcdef'")));
+        const QStringList raise = {QStringLiteral("update [ver] set dbversion='%1'").arg(raisedTo),
+                                   QStringLiteral("create table newerthings (x)")};
+        QVERIFY(ExecAll(raise));
+        const QStringList raisedSchema = SchemaObjects();
+        QVERIFY(ExecAll({QStringLiteral("update [ver] set dbversion='4.0.14.146'"),
+                         QStringLiteral("drop table newerthings")}));
+        const QStringList rows = AllRows();
+        CloseDbConnection();
+
+        QStringList moments;
+        SetUpgradeStepHook([&moments](const QString &moment) { moments << moment; });
         TScriptedResponder responder;
         TProgressSpy spy;
-        QVERIFY_THROWS_EXCEPTION(EConvertError, (void)UpgradeSchema(company.Folder()));
-        QCOMPARE(Version(), level);
-        QCOMPARE(StoredKey(), QString());
-        QCOMPARE(spy.Shown.size(), 0);
+        bool opened = false;
+        {
+            const TShortBusyWait shortWait(200);
+            const TLockHolder other(company.DatabaseFile(), 700, raise.join(QLatin1Char(';')));
+            QVERIFY(other.Held);
+            try {
+                Connect(company.Folder());
+                opened = true;
+            } catch (const EDatabaseError &) {
+            }
+        }
+        SetUpgradeStepHook({});
+        QCOMPARE(opened, opens);
+        QVERIFY2(moments.isEmpty(), qPrintable(moments.join(QLatin1Char(','))));
+        QVERIFY(std::none_of(spy.Shown.cbegin(), spy.Shown.cend(), [](const TProgressSpy::TShown &shown) {
+            return shown.caption == UpgradeCaption;
+        }));
+        if (opens) {
+            QCOMPARE(responder.Asked.size(), 0);
+        } else {
+            QCOMPARE(responder.Asked.size(), 1);
+            for (const QString &said : {raisedTo, CurrentLevel, QStringLiteral("새롭습니다"),
+                                        QStringLiteral("사업장 파일은 바뀌지 않았습니다.")})
+                QVERIFY2(responder.Asked.first().text.contains(said),
+                         qPrintable(responder.Asked.first().text));
+            QVERIFY(!DbConnection().isOpen());
+            OpenDbConnection(company.DatabaseFile());
+        }
+        QCOMPARE(Version(), raisedTo);
+        QCOMPARE(SchemaObjects(), raisedSchema);
+        QStringList rowsNow = AllRows();
+        rowsNow.removeAll(QStringLiteral("[newerthings]"));
+        QStringList rowsThen = rows;
+        rowsThen.replaceInStrings(QStringLiteral("4.0.14.146"), raisedTo);
+        QCOMPARE(rowsNow, rowsThen);
     }
 };
 
