@@ -263,11 +263,16 @@ bool IsSchemaLevel(const QString &text)
     return level.match(text).hasMatch();
 }
 
-// A stored text as the user is shown it: a few words of it at most.
+// A stored text as the user is shown it: a few words of it at most, what cannot be printed as '?'.
 QString Shown(const QString &text)
 {
     constexpr qsizetype Most = 40;
-    return text.size() > Most ? text.left(Most) + QStringLiteral("…") : text;
+    QString shown = text.left(Most);
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    return text.size() > Most ? shown + QStringLiteral("…") : shown;
 }
 
 // [ver] holds one row. The table, the column and the row are made when the database lacks them.

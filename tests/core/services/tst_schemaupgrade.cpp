@@ -1637,9 +1637,12 @@ private slots:
         row("empty text", QString());
         QTest::newRow("null") << QStringLiteral("update [ver] set dbversion=null")
                               << QStringLiteral("(null)");
-        QTest::newRow("two million parts")
-            << QStringLiteral("update [ver] set dbversion='4' || replace(zeroblob(2000000), x'00', '.0')")
+        QTest::newRow("two million and one parts")
+            << QStringLiteral("update [ver] set dbversion='4' || replace(hex(zeroblob(2000000)), '00', '.0')")
             << QStringLiteral("(long)");
+        QTest::newRow("a NUL within")
+            << QStringLiteral("update [ver] set dbversion=cast(x'342e302e31342e0031343700' as text)")
+            << QStringLiteral("4.0.14.");
     }
     void badLevelRefused()
     {
@@ -1649,14 +1652,14 @@ private slots:
         QVERIFY(Exec(QStringLiteral("update [ver] set dbkey=null")));
         QVERIFY(Exec(set));
         const QString level = QueryString(QStringLiteral("select coalesce(dbversion, '(null)') from [ver]"));
-        QCOMPARE(level.size() > 1000 ? QStringLiteral("(long)") : level, stored);
+        QCOMPARE(level.size() > 4000000 ? QStringLiteral("(long)") : level.section(QChar(0), 0, 0), stored);
         const QStringList schema = SchemaObjects();
         const QStringList rows = AllRows();
         const auto said = [](const QString &text) {
             for (const QString &words :
                  {QStringLiteral("버전"), QStringLiteral("사업장 파일은 바뀌지 않았습니다.")})
                 QVERIFY2(text.contains(words), qPrintable(text));
-            QVERIFY2(text.size() < 400, qPrintable(text.left(400)));
+            QVERIFY2(text.size() < 400 && !text.contains(QChar(0)), qPrintable(text.left(400)));
         };
         {
             TScriptedResponder responder;
