@@ -111,9 +111,10 @@ int SqliteCode(const QSqlError &error)
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
 {
     const bool opening = work == TDatabaseWork::Open;
-    const QString nothingSaved = work == TDatabaseWork::Save ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
-                                 : opening                   ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
-                                                             : QString();
+    const QString nothingSaved = work == TDatabaseWork::Save
+                                     ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
+                                 : opening ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
+                                           : QString();
     QString what;
     QString advice;
     switch (sqliteCode & 0xff) {
@@ -206,8 +207,9 @@ void GuardConnection(const QSqlDatabase &db)
                          set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) &&
                          sqlite3_drop_modules(handle, nullptr) == SQLITE_OK;
     if (!guarded)
-        throw EDatabaseError(QStringLiteral("이 컴퓨터의 SQLite에 사업장 파일을 안전하게 여는 설정을 할 수 없어 "
-                                            "열지 않았습니다. 사업장 파일은 바뀌지 않았습니다."));
+        throw EDatabaseError(
+            QStringLiteral("이 컴퓨터의 SQLite에 사업장 파일을 안전하게 여는 설정을 할 수 없어 "
+                           "열지 않았습니다. 사업장 파일은 바뀌지 않았습니다."));
 }
 
 void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file)
@@ -219,7 +221,8 @@ void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QS
     // SQLite's own reading of the schema, whatever the text stored for a table says. Its modules are gone
     // (GuardConnection): it cannot connect a virtual table to count its columns.
     if (!query.exec(QStringLiteral("pragma \"%1\".table_list").arg(quoted)))
-        throw EDatabaseError(SqlErrorText(query.lastError(), TDatabaseWork::Open), SqliteCode(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError(), TDatabaseWork::Open),
+                             SqliteCode(query.lastError()));
     QStringList tables;
     bool listed = false; // every schema lists its sqlite_schema: nothing listed is a SQLite that cannot tell
     while (NextRow(query)) {
@@ -228,13 +231,15 @@ void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QS
             tables << query.value(1).toString();
     }
     if (!listed)
-        throw EDatabaseError(QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "
-                                            "바뀌지 않았습니다.\n\n%1")
-                                 .arg(QDir::toNativeSeparators(file)));
+        throw EDatabaseError(
+            QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "
+                           "바뀌지 않았습니다.\n\n%1")
+                .arg(QDir::toNativeSeparators(file)));
     if (!tables.isEmpty())
         throw ECompanyRefused(
-            QStringLiteral("이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
-                           "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
+            QStringLiteral(
+                "이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
+                "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
                 .arg(tables.join(QStringLiteral(", ")), QDir::toNativeSeparators(file)));
 }
 
