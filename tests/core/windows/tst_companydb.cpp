@@ -630,8 +630,10 @@ private slots:
         OpenAsAtStart(company.Folder());
         QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
         QCOMPARE(responder.Asked.size(), 1);
-        QVERIFY2(responder.Asked[0].text.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.")),
-                 qPrintable(responder.Asked[0].text));
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.")) &&
+                     told.contains(QStringLiteral("이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건")),
+                 qPrintable(told));
         // Only the fixture's own write got through the CHECK.
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from t5")), 1);
         QCOMPARE(QueryString(QStringLiteral("select dbkey from [ver]")), QString());
