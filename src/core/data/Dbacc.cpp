@@ -156,6 +156,13 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabas
         if (missing.hasMatch())
             return QStringLiteral("회사 자료 파일에 있어야 할 표(%1)가 없습니다.").arg(missing.captured(1)) +
                    nothingSaved;
+        // A call the guard of the connection refused (GuardConnection): only what the file holds makes one.
+        if (sqliteText.startsWith(QLatin1String("fts3tokenize disabled")) ||
+            sqliteText.startsWith(QLatin1String("unsafe use of ")))
+            return QStringLiteral(
+                       "사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건이 들어 있어 "
+                       "그것이 부르는 함수를 실행하지 않았습니다.") +
+                   nothingSaved + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
         return sqliteText;
     }
     }

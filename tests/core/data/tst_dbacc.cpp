@@ -382,6 +382,27 @@ private slots:
         QVERIFY2(message.endsWith(QStringLiteral("자세한 내용: ") + detail), qPrintable(message));
     }
 
+    // A call that a trigger, view or CHECK of the file made and the connection's guard refused: said in
+    // Korean, SQLite's words as the detail.
+    void refusedCallsOfTheFileInKorean_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("a pointer for the tokenizer") << QStringLiteral("fts3tokenize disabled");
+        QTest::newRow("a function the schema may not call")
+            << QStringLiteral("unsafe use of load_extension()");
+    }
+    void refusedCallsOfTheFileInKorean()
+    {
+        QFETCH(QString, detail);
+        const QString message = DatabaseErrorMessage(SQLITE_ERROR, detail);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 "
+                                              "조건이 들어 있어")),
+            qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("자세한 내용: ") + detail), qPrintable(message));
+    }
+
     // A read's failure says what happened without the words about a save, which a save's failure keeps: a
     // reading statement outside a save is a read, and within a reading scope every statement is (the
     // repair of the kept totals a read runs writes).

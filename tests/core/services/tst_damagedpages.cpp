@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/KeptTables.h"
@@ -124,6 +125,21 @@ int State(int pkid)
 Currency StockValue(int pkid)
 {
     return QueryCurrency(QStringLiteral("select stockvalue from inventorytrack where pkid=%1").arg(pkid));
+}
+
+// The shared connection's defensive mode as SQLite has it now: on from the open (it keeps the schema from
+// being written as rows), lifted by a repair for its own statements alone.
+int Defensive()
+{
+    int on = -1;
+    sqlite3_db_config(TRawStatement::Connection(), SQLITE_DBCONFIG_DEFENSIVE, -1, &on);
+    return on;
+}
+
+// Refuses every deletion of the schema's rows, as the repair's taking away of a damaged table is.
+int RefuseSchemaDeletes(void *, int action, const char *table, const char *, const char *, const char *)
+{
+    return action == SQLITE_DELETE && qstrcmp(table, "sqlite_master") == 0 ? SQLITE_DENY : SQLITE_OK;
 }
 
 } // namespace
@@ -265,11 +281,43 @@ private slots:
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(Defensive(), 1);
+        QCOMPARE(QueryInteger(QStringLiteral("pragma writable_schema")), 0);
         // The next save goes through at once.
         KeptTables::RunRepairing(
             [&] { Movement(501, 20001, item, Currency(), Currency(1), Currency(-100)); });
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(KeptTables::Verify().isEmpty());
+    }
+
+    // A repair that fails while it takes the damaged table out of the schema leaves the connection as
+    // guarded as before it.
+    void failedRepairLeavesTheConnectionGuarded()
+    {
+        TTestCompany company;
+        const int item = ItemOfManyReceipts();
+        TStockRun().Refresh(item);
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+        sqlite3 *const handle = TRawStatement::Connection();
+        sqlite3_set_authorizer(handle, RefuseSchemaDeletes, nullptr);
+        TScriptedResponder responder;
+        int saves = 0;
+        try {
+            KeptTables::RunRepairing([&] {
+                ++saves;
+                TTransaction transaction;
+                Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+                TStockRun().Refresh(item);
+                transaction.Commit();
+            });
+            QFAIL("the repair went through a refused deletion");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("not authorized")), qPrintable(e.Message()));
+        }
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        QCOMPARE(saves, 1);
+        QCOMPARE(Defensive(), 1);
+        QCOMPARE(QueryInteger(QStringLiteral("pragma writable_schema")), 0);
     }
 
     // A damaged table of the rows: the user is told which backup to restore, and nothing is written.

@@ -1,4 +1,5 @@
 #include "LockHolder.h"
+#include "TamperedBooks.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/DAL.h"
@@ -593,6 +594,53 @@ private slots:
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
     }
 
+    // Books someone else wrote so that the open's first write hands the tokenizer a pointer of theirs and
+    // the read of the name calls it: refused before anything they hold runs, and left as they were.
+    void booksHoldingAVirtualTableAreRefusedAtTheStart()
+    {
+        TCompany company(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(company.Folder());
+        QVERIFY(PlantTokenizerSwap(file, true));
+        const QByteArray before = BooksOnDisk(file);
+        TScriptedResponder responder;
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 OpenCompanyDatabase({QStringLiteral("quillbrook"),
+                                                      QStringLiteral("database=") + company.Folder()}));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(TellsVirtualTableRefused(responder.Asked[0].text, file),
+                 qPrintable(responder.Asked[0].text));
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Critical);
+        QVERIFY(!DbConnection().isOpen());
+        QVERIFY(!QSqlDatabase::contains(QLatin1String(DbConnectionName)));
+        QVERIFY(DataFolder.isEmpty());
+        QVERIFY(DefaultDatabase().isEmpty());
+        QCOMPARE(BooksOnDisk(file), before);
+    }
+
+    // The trigger and its CHECK alone: the open's write of the key runs them, and the CHECK's handing of a
+    // pointer to the tokenizer is refused. The books open without a key, saying so, and the program's
+    // connection never took the pointer.
+    void booksWhoseTriggerHandsTheTokenizerAPointerOpenWithoutIt()
+    {
+        TCompany company(QStringLiteral("Trap Co"));
+        QVERIFY(PlantTokenizerSwap(DatabaseOf(company.Folder()), false));
+        TScriptedResponder responder;
+
+        OpenAsAtStart(company.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.")) &&
+                     told.contains(QStringLiteral("이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건")),
+                 qPrintable(told));
+        // Only the fixture's own write got through the CHECK.
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from t5")), 1);
+        QCOMPARE(QueryString(QStringLiteral("select dbkey from [ver]")), QString());
+        QSqlQuery swap(DbConnection());
+        QVERIFY(!swap.exec(QStringLiteral("select fts3_tokenizer('simple', x'4141414141414141')")));
+    }
+
     void openLoadsTheCompanyData()
     {
         TCompany alpha(QStringLiteral("Alpha"), QString(), QString(), 2);
@@ -782,6 +830,29 @@ private slots:
         CloseDbConnection();
         OpenDbConnection(DatabaseOf(older.Folder()));
         QCOMPARE(QueryString(QStringLiteral("select dbversion from [ver]")), QStringLiteral("4.0.13.121"));
+    }
+
+    void switchToBooksHoldingAVirtualTableReturnsToThePreviousCompany()
+    {
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        QVERIFY(PlantTokenizerSwap(file, true));
+        const QByteArray before = BooksOnDisk(file);
+        OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+
+        QVERIFY(!SwitchCompany(trap.Folder(), true));
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(TellsVirtualTableRefused(responder.Asked[0].text, file),
+                 qPrintable(responder.Asked[0].text));
+        QCOMPARE(DataFolder, oldCo.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Old Co"));
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+        QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
+        QCOMPARE(DefaultDatabase(), oldCo.Folder());
+        QVERIFY(!ShortcutRegistered(trap.Folder()));
+        QCOMPARE(BooksOnDisk(file), before);
     }
 
     void selectCompanyCancelledChangesNothing()

@@ -1,5 +1,6 @@
 #include "../StoppedRun.h"
 #include "Fixtures.h"
+#include "TamperedBooks.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/services/CompanyDataFile.h"
@@ -110,6 +111,7 @@ private slots:
     void refusesTargetsThatWouldHarmBooks_data();
     void refusesTargetsThatWouldHarmBooks();
     void failedImportLeavesNoDatabase();
+    void importFromBooksHoldingAVirtualTableIsRefused();
     void logWithoutImport();
     void newCompanyIsTheUsersAlone();
 };
@@ -308,6 +310,29 @@ void TestCompanyWizardRun::failedImportLeavesNoDatabase()
     // The folder can be used again once the source is mended.
     TWizardLogLines again;
     QVERIFY(CreateCompany(Request(QStringLiteral("B"), target), again).Done);
+}
+
+// Another's books holding a virtual table as the source of the import: refused before a row is read, the
+// source as it was and nothing of the new company left.
+void TestCompanyWizardRun::importFromBooksHoldingAVirtualTableIsRefused()
+{
+    TTestCompany source;
+    CloseDbConnection();
+    QVERIFY(PlantTokenizerSwap(source.DatabaseFile(), true));
+    const QByteArray before = BooksOnDisk(source.DatabaseFile());
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("New"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("New"), target, source.Folder()), log);
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.startsWith(QStringLiteral("새 사업장을 만들지 못했습니다.")) &&
+                 TellsVirtualTableRefused(result.Failure, source.DatabaseFile()),
+             qPrintable(result.Failure));
+    QCOMPARE(log.Lines.last(), QStringLiteral("작업 취소"));
+    QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
+    QCOMPARE(BooksOnDisk(source.DatabaseFile()), before);
 }
 
 void TestCompanyWizardRun::logWithoutImport()

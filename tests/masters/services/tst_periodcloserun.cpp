@@ -3,6 +3,7 @@
 #include "KeptStockChecks.h"
 #include "LockHolder.h"
 #include "ProgressRecorder.h"
+#include "TamperedBooks.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -240,6 +241,7 @@ private slots:
     void failureLeavesTheCompanyAsItWas_data();
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
+    void booksHoldingAVirtualTableAreNotClosed();
     void newBooksAreTheUsersAlone_data();
     void newBooksAreTheUsersAlone();
     void newBooksHaveAKeyOfTheirOwn();
@@ -719,6 +721,26 @@ void TestPeriodCloseRun::otherProgramHoldsTheBooks()
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
     QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
     QCOMPARE(FileHash(company.DatabaseFile()), before);
+}
+
+// Books someone else wrote to hold a virtual table: the closing refuses them before reading a row, and
+// they stay the company's books, as they were.
+void TestPeriodCloseRun::booksHoldingAVirtualTableAreNotClosed()
+{
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    QVERIFY(PlantTokenizerSwap(company.DatabaseFile(), true));
+    const QByteArray before = BooksOnDisk(company.DatabaseFile());
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.contains(QStringLiteral("사업장의 자료는 마감 전 그대로 남아 있습니다.")) &&
+                 TellsVirtualTableRefused(result.Failure, company.DatabaseFile()),
+             qPrintable(result.Failure));
+    QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(BooksOnDisk(company.DatabaseFile()), before);
 }
 
 void TestPeriodCloseRun::newBooksAreTheUsersAlone_data()
