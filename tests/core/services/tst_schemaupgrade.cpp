@@ -486,6 +486,30 @@ int OpenKilledAt(const QString &folder, int stopAt)
     return 0;
 }
 
+// The moments of the upgrade of a copy of the books, opened as the program opens them, and what the user
+// was told; no moment when the copy could not be made.
+struct TCopyUpgraded
+{
+    QStringList Moments;
+    QStringList Told;
+};
+
+TCopyUpgraded UpgradeOfACopy(const QString &books)
+{
+    TCopyUpgraded upgraded;
+    QTemporaryDir copy;
+    if (!QFile::copy(books, QDir(copy.path()).filePath(QStringLiteral("default.mdb"))))
+        return upgraded;
+    TScriptedResponder responder;
+    SetUpgradeStepHook([&upgraded](const QString &moment) { upgraded.Moments << moment; });
+    Connect(copy.path());
+    SetUpgradeStepHook({});
+    CloseDbConnection();
+    for (const TDialogRequest &asked : std::as_const(responder.Asked))
+        upgraded.Told << asked.text;
+    return upgraded;
+}
+
 } // namespace
 
 class TestSchemaUpgrade : public QObject
@@ -1069,16 +1093,7 @@ private slots:
         QVERIFY(QFile::copy(books, original));
 
         // The moments, counted on a copy.
-        QStringList moments;
-        {
-            QTemporaryDir copy;
-            QVERIFY(QFile::copy(original, QDir(copy.path()).filePath(QStringLiteral("default.mdb"))));
-            TScriptedResponder responder;
-            SetUpgradeStepHook([&moments](const QString &moment) { moments << moment; });
-            Connect(copy.path());
-            SetUpgradeStepHook({});
-            CloseDbConnection();
-        }
+        const QStringList moments = UpgradeOfACopy(original).Moments;
         // Every statement's end, the first, a middle and the last report of the rebuild, and the commit.
         QList<int> killAt;
         QList<int> rebuild;
@@ -1137,19 +1152,11 @@ private slots:
         QVERIFY(!original.isEmpty());
 
         // The moments, counted on a copy: the last is the commit of the run that repairs.
-        QStringList moments;
-        {
-            QTemporaryDir copy;
-            QVERIFY(QFile::copy(books, QDir(copy.path()).filePath(QStringLiteral("default.mdb"))));
-            TScriptedResponder responder;
-            SetUpgradeStepHook([&moments](const QString &moment) { moments << moment; });
-            Connect(copy.path());
-            SetUpgradeStepHook({});
-            CloseDbConnection();
-            QCOMPARE(responder.Asked.size(), 1);
-            QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
-                     qPrintable(responder.Asked.first().text));
-        }
+        const TCopyUpgraded counted = UpgradeOfACopy(books);
+        const QStringList &moments = counted.Moments;
+        QCOMPARE(counted.Told.size(), 1);
+        QVERIFY2(counted.Told.first().contains(QStringLiteral("다시 만들었습니다")),
+                 qPrintable(counted.Told.first()));
         QCOMPARE(moments.last(), QStringLiteral("commit"));
 
         const pid_t child = StartUpgradeKilledAt(company.Folder(), int(moments.size()));
