@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QThread>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 QString DataFolder;
@@ -230,22 +232,31 @@ void GuardConnection(const QSqlDatabase &db)
 
 void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file)
 {
+    sqlite3 *const handle = SqliteHandle(db);
     QString quoted = schema;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     // SQLite's own reading of the schema, whatever the text stored for a table says. Its modules are gone
-    // (GuardConnection): it cannot connect a virtual table to count its columns.
-    if (!query.exec(QStringLiteral("pragma \"%1\".table_list").arg(quoted)))
-        throw EDatabaseError(SqlErrorText(query.lastError(), TDatabaseWork::Open),
-                             SqliteCode(query.lastError()));
+    // (GuardConnection): it cannot connect a virtual table to count its columns. Stepped through the handle:
+    // every open lists every table, and only one column of each is looked at.
+    const QByteArray sql = QStringLiteral("pragma \"%1\".table_list").arg(quoted).toUtf8();
+    sqlite3_stmt *list = nullptr;
+    const auto guard = qScopeGuard([&list] { sqlite3_finalize(list); });
+    int code =
+        handle ? sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &list, nullptr) : SQLITE_MISUSE;
     QStringList tables;
     bool listed = false; // every schema lists its sqlite_schema: nothing listed is a SQLite that cannot tell
-    while (NextRow(query)) {
+    while (code == SQLITE_OK && (code = sqlite3_step(list)) == SQLITE_ROW) {
+        code = SQLITE_OK;
         listed = true;
-        if (query.value(2).toString() == QLatin1String("virtual"))
-            tables << query.value(1).toString();
+        const char *const type = reinterpret_cast<const char *>(sqlite3_column_text(list, 2));
+        if (type && std::strcmp(type, "virtual") == 0)
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
     }
+    if (code != SQLITE_DONE)
+        throw EDatabaseError(DatabaseErrorMessage(code,
+                                                  QString::fromUtf8(handle ? sqlite3_errmsg(handle) : ""),
+                                                  TDatabaseWork::Open),
+                             code);
     if (!listed)
         throw EDatabaseError(
             QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "

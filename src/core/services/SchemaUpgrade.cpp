@@ -542,22 +542,29 @@ QString StoredSchemaLevel(const QSqlDatabase &db, const QString &file)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const auto run = [&query](const QString &sql) {
-        if (!query.exec(sql))
-            throw EDatabaseError(SqlErrorText(query.lastError(), FailingWork(true)),
-                                 SqliteCode(query.lastError()));
+    const auto failed = [&query] {
+        return EDatabaseError(SqlErrorText(query.lastError(), FailingWork(true)),
+                              SqliteCode(query.lastError()));
     };
-    run(QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = 'ver'"));
-    if (!NextRow(query) || query.value(0).toInt() == 0)
+    // One statement for books that have their level, as every open asks.
+    if (!query.exec(QStringLiteral("select dbversion from [ver] limit 1"))) {
+        const EDatabaseError failure = failed();
+        // Only books without the table or its column are the oldest ones; any other failure is a read's.
+        QSqlQuery schema(db);
+        if (!schema.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                                        "lower(name) = 'ver'")) ||
+            !NextRow(schema))
+            throw failure;
+        if (schema.value(0).toInt() == 0)
+            return NoVersion;
+        if (!schema.exec(QStringLiteral("pragma table_info([ver])")))
+            throw failure;
+        while (NextRow(schema)) {
+            if (schema.value(1).toString().compare(QLatin1String("dbversion"), Qt::CaseInsensitive) == 0)
+                throw failure;
+        }
         return NoVersion;
-    run(QStringLiteral("pragma table_info([ver])"));
-    bool hasLevel = false;
-    while (NextRow(query))
-        hasLevel = hasLevel ||
-                   query.value(1).toString().compare(QLatin1String("dbversion"), Qt::CaseInsensitive) == 0;
-    if (!hasLevel)
-        return NoVersion;
-    run(QStringLiteral("select dbversion from [ver] limit 1"));
+    }
     if (!NextRow(query))
         return NoVersion;
     const QString level = query.value(0).toString().trimmed();

@@ -1741,6 +1741,51 @@ private slots:
         QVERIFY(file.readAll() == before);
     }
 
+    // Only books without [ver], its level column or its row are the oldest books; a level that cannot be
+    // read is no level at all: the read's failure, never "0.0.0.0" and every step again.
+    void levelReadThatFailsIsNoOldestLevel()
+    {
+        TTestCompany company;
+        const QString file = company.DatabaseFile();
+        const auto level = [&file] { return StoredSchemaLevel(DbConnection(), file); };
+        QCOMPARE(level(), CurrentLevel);
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbversion='04.0.14.0146'")));
+        QCOMPARE(level(), QStringLiteral("4.0.14.146"));
+        QVERIFY(Exec(QStringLiteral("delete from [ver]")));
+        QCOMPARE(level(), QStringLiteral("0.0.0.0"));
+        QVERIFY(Exec(QStringLiteral("alter table [ver] drop column dbversion")));
+        QCOMPARE(level(), QStringLiteral("0.0.0.0"));
+        QVERIFY(Exec(QStringLiteral("drop table [ver]")));
+        QCOMPARE(level(), QStringLiteral("0.0.0.0"));
+        QVERIFY(Exec(QStringLiteral("create table [ver] (dbversion text, dbkey text)")));
+        QVERIFY(Exec(QStringLiteral("insert into [ver] (dbversion) values ('4.0.14.135')")));
+        CloseDbConnection();
+
+        // Books kept with the rollback journal, which another connection holds to itself while it writes.
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "pragma journal_mode=delete", nullptr, nullptr, nullptr), SQLITE_OK);
+        {
+            QSqlDatabase reader =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("levelreader"));
+            reader.setDatabaseName(file);
+            reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
+            QVERIFY(reader.open());
+            QCOMPARE(StoredSchemaLevel(reader, file), QStringLiteral("4.0.14.135"));
+            QCOMPARE(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+            try {
+                const QString read = StoredSchemaLevel(reader, file);
+                QFAIL(qPrintable(QStringLiteral("a level was read from locked books: ") + read));
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.SqliteCode(), SQLITE_BUSY);
+            }
+            sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("levelreader"));
+        sqlite3_close(other);
+    }
+
     // The steps are decided once the upgrade holds the write lock: another copy that raised the level while
     // this one waited for the lock leaves it nothing to do, and books it raised past this program's level
     // are refused as newer books, as that copy left them.
