@@ -230,27 +230,29 @@ void GuardConnection(const QSqlDatabase &db)
                            "열지 않았습니다. 사업장 파일은 바뀌지 않았습니다."));
 }
 
-void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file)
+TSchemaTables SchemaTables(const QSqlDatabase &db, const QString &schema, const QString &file)
 {
     sqlite3 *const handle = SqliteHandle(db);
     QString quoted = schema;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    // SQLite's own reading of the schema, whatever the text stored for a table says. Its modules are gone
-    // (GuardConnection): it cannot connect a virtual table to count its columns. Stepped through the handle:
-    // every open lists every table, and only one column of each is looked at.
+    // The connection has no virtual table module (GuardConnection): SQLite cannot connect one to count its
+    // columns. Stepped through the handle, every open lists every table, two columns of each looked at.
     const QByteArray sql = QStringLiteral("pragma \"%1\".table_list").arg(quoted).toUtf8();
     sqlite3_stmt *list = nullptr;
     const auto guard = qScopeGuard([&list] { sqlite3_finalize(list); });
     int code =
         handle ? sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &list, nullptr) : SQLITE_MISUSE;
-    QStringList tables;
+    TSchemaTables tables;
     bool listed = false; // every schema lists its sqlite_schema: nothing listed is a SQLite that cannot tell
     while (code == SQLITE_OK && (code = sqlite3_step(list)) == SQLITE_ROW) {
         code = SQLITE_OK;
         listed = true;
         const char *const type = reinterpret_cast<const char *>(sqlite3_column_text(list, 2));
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
         if (type && std::strcmp(type, "virtual") == 0)
-            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(list, 1)));
+            tables.VirtualTables << name;
+        else if (type && std::strcmp(type, "table") == 0)
+            tables.Tables << name;
     }
     if (code != SQLITE_DONE)
         throw EDatabaseError(DatabaseErrorMessage(code,
@@ -262,12 +264,22 @@ void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QS
             QStringLiteral("사업장 파일의 구조를 읽을 수 없어 열지 않았습니다. 사업장 파일은 "
                            "바뀌지 않았습니다.\n\n%1")
                 .arg(QDir::toNativeSeparators(file)));
-    if (!tables.isEmpty())
-        throw ECompanyRefused(
-            QStringLiteral(
-                "이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
-                "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
-                .arg(tables.join(QStringLiteral(", ")), QDir::toNativeSeparators(file)));
+    return tables;
+}
+
+void RefuseVirtualTables(const TSchemaTables &tables, const QString &file)
+{
+    if (tables.VirtualTables.isEmpty())
+        return;
+    throw ECompanyRefused(
+        QStringLiteral("이 파일은 이 프로그램의 사업장 데이터베이스가 아닙니다: 이 프로그램이 만들지 않는 "
+                       "가상 테이블(%1)이 들어 있어 열지 않았습니다. 사업장 파일은 바뀌지 않았습니다.\n\n%2")
+            .arg(tables.VirtualTables.join(QStringLiteral(", ")), QDir::toNativeSeparators(file)));
+}
+
+void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file)
+{
+    RefuseVirtualTables(SchemaTables(db, schema, file), file);
 }
 
 bool IsNetworkFileSystem(qint64 fileSystemType)

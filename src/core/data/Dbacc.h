@@ -144,9 +144,18 @@ class ECompanyRefused : public EDatabaseError
 public:
     using EDatabaseError::EDatabaseError;
 };
-// Refuses books whose schema ("main" or an attached one) holds a virtual table: the template has none,
-// and such a table is another program's. Throws ECompanyRefused naming the file and the tables; reads the
-// schema only.
+// The tables of a schema of the connection ("main" or an attached one) as SQLite reads the schema,
+// whatever the text stored for them says: the ordinary ones and the virtual ones apart. Throws EDatabaseError
+// (in the words of an open) when the schema cannot be read.
+struct TSchemaTables
+{
+    QStringList Tables;
+    QStringList VirtualTables;
+};
+TSchemaTables SchemaTables(const QSqlDatabase &db, const QString &schema, const QString &file);
+// Refuses books whose schema holds a virtual table: the template has none, and such a table is another
+// program's. Throws ECompanyRefused naming the file and the tables; reads the schema only.
+void RefuseVirtualTables(const TSchemaTables &tables, const QString &file);
 void RefuseVirtualTables(const QSqlDatabase &db, const QString &schema, const QString &file);
 
 // SQL text with tokens written between colons (":pkid:"). Each Set call replaces every occurrence of its

@@ -51,23 +51,14 @@ bool IsValidDataFolder(const QString &folder)
 
 namespace {
 
-bool HasTable(QSqlDatabase &db, const QString &table)
-{
-    QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = ?"));
-    query.addBindValue(table);
-    if (!query.exec() || !NextRow(query))
-        throw EDatabaseError(SqlErrorText(query.lastError()));
-    return query.value(0).toInt() > 0;
-}
-
 // Another program's database, an empty file or the books of a newer program: refused before the
 // connection changes anything in the file (it would switch its journal and start upgrading it).
 void CheckCompanyDatabase(QSqlDatabase &db, const QString &file)
 {
-    RefuseVirtualTables(db, QStringLiteral("main"), file);
-    if (!HasTable(db, QStringLiteral("ver")) || !HasTable(db, QStringLiteral("userinfo")))
+    const TSchemaTables tables = SchemaTables(db, QStringLiteral("main"), file);
+    RefuseVirtualTables(tables, file);
+    if (!tables.Tables.contains(QStringLiteral("ver"), Qt::CaseInsensitive) ||
+        !tables.Tables.contains(QStringLiteral("userinfo"), Qt::CaseInsensitive))
         throw ECompanyRefused(QStringLiteral("사업장 데이터베이스가 아닙니다.\n\n%1").arg(file));
     const QString level = StoredSchemaLevel(db, file);
     RefuseNewerBooks(level, file);
