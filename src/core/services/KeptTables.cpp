@@ -960,7 +960,10 @@ void TakeOut(const QStringList &unreadable)
     // The triggers of the rows' tables that write them would fail on the tables gone.
     QStringList writers;
     {
-        const QRegularExpression names(QStringLiteral("\\b(%1)\\b").arg(unreadable.join(QLatin1Char('|'))),
+        QStringList escaped;
+        for (const QString &table : unreadable)
+            escaped << QRegularExpression::escape(table);
+        const QRegularExpression names(QStringLiteral("\\b(%1)\\b").arg(escaped.join(QLatin1Char('|'))),
                                        QRegularExpression::CaseInsensitiveOption);
         const auto q =
             OpenDataSet(QStringLiteral("select name, sql from sqlite_master where type = 'trigger'"));
