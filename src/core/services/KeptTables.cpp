@@ -557,12 +557,17 @@ public:
             m_dialog.SetPosition(int(qint64(position) * TJobProgress::Steps / maximum));
     }
 
-    // Which tables are damaged, each table a step of the bar.
-    TDamage Check(const QStringList &alsoKept = {})
+    // The damaged kept tables (the script's and alsoKept), each table a step of the bar. A damaged table of
+    // the rows throws EDatabaseDamaged naming the backup, detail (what was met) after it.
+    QStringList Check(const QString &detail, const QStringList &alsoKept = {})
     {
         m_dialog.SetStatus(QStringLiteral("손상된 곳을 찾고 있습니다."));
         m_job->BeginPart(CheckWeight);
-        return FindDamage([this](int done, int tables) { m_job->SetPartProgress(done, tables); }, alsoKept);
+        const TDamage damage =
+            FindDamage([this](int done, int tables) { m_job->SetPartProgress(done, tables); }, alsoKept);
+        if (!damage.Rows.isEmpty())
+            throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, detail));
+        return damage.Kept;
     }
 
     // Rebuilds the kept tables, those named without reading them.
@@ -616,12 +621,10 @@ bool RepairKeptTables(const QString &detail)
     TRepairWindow window(QStringLiteral("    손상된 집계 자료를 거래 자료로부터 다시 만들고 있습니다.    "),
                          TRepairWindow::CheckWeight + TRepairWindow::RebuildWeight +
                              TRepairWindow::VacuumWeight);
-    const TDamage damage = window.Check();
-    if (!damage.Rows.isEmpty())
-        throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, detail));
-    if (damage.Kept.isEmpty())
+    const QStringList damaged = window.Check(detail);
+    if (damaged.isEmpty())
         return false;
-    window.Rebuild(damage.Kept);
+    window.Rebuild(damaged);
     // The books are whole without it: a vacuum that fails is done at the next open.
     static_cast<void>(window.Vacuum());
     return true;
@@ -863,11 +866,8 @@ void Rebuild(const QStringList &unreadable, TProgressSink *progress)
 {
     TTransaction transaction;
     TRebuildProgress bar(progress);
-    if (!unreadable.isEmpty()) {
-        Unlink(unreadable);
-        // Cleared once their pages are back: a kill before leaves the mark for the next open.
-        MarkVacuumPending(DbConnection(), TPendingVacuum::Repair);
-    }
+    if (!unreadable.isEmpty())
+        TakeOut(unreadable);
     bar.Begin(1);
     // The triggers first: those on the rows' tables go with no table of their own.
     for (const QString &trigger : Names(QStringLiteral("TRIGGER")))
@@ -924,11 +924,11 @@ void RunRepairing(const std::function<void()> &work)
     work();
 }
 
-void RunRepairingWithin(const QStringList &alsoKept, const std::function<void(const QStringList &)> &work)
+void RunRepairingWithin(const QStringList &alsoKept, const std::function<bool(const QStringList &)> &work)
 {
-    TDamage damage;
+    QStringList damaged;
     try {
-        work({});
+        static_cast<void>(work({}));
         return;
     } catch (const EDatabaseDamaged &e) {
         if (TTransaction::Active() || TReadTransaction::Active())
@@ -937,14 +937,14 @@ void RunRepairingWithin(const QStringList &alsoKept, const std::function<void(co
             const TCalcStockValuePause pause;
             TRepairWindow window(QStringLiteral("    손상된 집계 자료를 찾고 있습니다.    "),
                                  TRepairWindow::CheckWeight);
-            damage = window.Check(alsoKept);
+            damaged = window.Check(e.Message(), alsoKept);
         }
-        if (!damage.Rows.isEmpty())
-            throw EDatabaseDamaged(RowsDamagedMessage(damage.Rows, e.Message()));
-        if (damage.Kept.isEmpty())
-            throw;
     }
-    work(damage.Kept);
+    // Nothing damaged now: another copy mended the books while this one looked, or the damage lies where
+    // the check does not read; once more, and what it meets then is told. A copy that did the work
+    // meanwhile leaves this one nothing to tell either.
+    if (!work(damaged) || damaged.isEmpty())
+        return;
     {
         const TCalcStockValuePause pause;
         TRepairWindow window(
@@ -976,6 +976,7 @@ void TakeOut(const QStringList &unreadable)
         ExecQuery(QStringLiteral("drop trigger if exists \"%1\"")
                       .arg(QString(trigger).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
     Unlink(unreadable);
+    // Cleared once their pages are back: a kill before leaves the mark for the next open.
     MarkVacuumPending(DbConnection(), TPendingVacuum::Repair);
 }
 

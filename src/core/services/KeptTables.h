@@ -81,10 +81,11 @@ void RunRepairing(const std::function<void()> &work);
 // together): work runs with no table to take out. When it meets a damaged page, every table is checked,
 // reading only, under the repair's window: a damaged table of the rows throws EDatabaseDamaged naming the
 // backup; damaged kept tables (those of the script and alsoKept) are named to work, run again, which takes
-// them out (TakeOut) inside its own transaction before anything reads them and builds them again; the user
-// is told once it returns. Any other failure passes through, the books as they were.
+// them out (TakeOut) inside its own transaction before anything reads them and builds them again, and
+// returns whether it did; then the user is told. With none found damaged (another copy mended them
+// meanwhile) work runs once more as at first. Any other failure passes through, the books as they were.
 void RunRepairingWithin(const QStringList &alsoKept,
-                        const std::function<void(const QStringList &unreadable)> &work);
+                        const std::function<bool(const QStringList &unreadable)> &work);
 // Inside a transaction: takes the kept tables out of the schema without reading a page of them, with every
 // trigger that names them, and marks the vacuum their pages wait for (FinishPendingRepair).
 void TakeOut(const QStringList &unreadable);

@@ -439,7 +439,7 @@ std::optional<QString> RunDueSteps(const QString &file, const std::function<void
         const std::vector<bool> due = DueSteps(StoredSchemaLevel(DbConnection(), file), file);
         if (!AnyDue(due)) {
             transaction.Commit();
-            return;
+            return false;
         }
         if (!unreadable.isEmpty())
             KeptTables::TakeOut(unreadable);
@@ -455,6 +455,7 @@ std::optional<QString> RunDueSteps(const QString &file, const std::function<void
         AtUpgradeMoment(QStringLiteral("commit"));
         transaction.Commit();
         key = stored;
+        return true;
     });
     return key;
 }

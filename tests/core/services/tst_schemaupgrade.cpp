@@ -387,6 +387,8 @@ public:
     ~TProgressSpy() override { qApp->removeEventFilter(this); }
 
     QList<TShown> Shown;
+    // Called as each window shows, with what it says: another copy acting at that moment.
+    std::function<void(const TShown &)> OnShow;
 
     QList<QStringList> Statuses() const
     {
@@ -408,6 +410,8 @@ protected:
         const auto index = Shown.size();
         Shown.append(
             {dialog->windowTitle(), message ? message->text() : QString(), dialog->isModal(), 0, {}, {}});
+        if (OnShow)
+            OnShow(Shown.last());
         if (status && bar) {
             connect(bar, &QProgressBar::valueChanged, this, [this, index, status, bar](int value) {
                 if (value <= 0)
@@ -1176,6 +1180,49 @@ private slots:
         const QStringList differences = KeptTables::Verify();
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
         QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    }
+
+    // Another copy upgrades (and so repairs) the books while this one looks for the damage its upgrade met:
+    // this one runs nothing under the lock, and tells no repair of its own.
+    void booksUpgradedElsewhereWhileTheDamageIsSought()
+    {
+        TTestCompany company;
+        QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
+                         QStringLiteral("2024-01-10")}));
+        QVERIFY(Exec(QStringLiteral("update [ver] set dbversion='4.0.14.143'")));
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+        CloseDbConnection();
+        const QString books = company.DatabaseFile();
+        QStringList moments;
+        SetUpgradeStepHook([&moments](const QString &moment) { moments << moment; });
+        TScriptedResponder responder;
+        TProgressSpy spy;
+        int upgradedElsewhere = 0;
+        spy.OnShow = [&](const TProgressSpy::TShown &shown) {
+            if (upgradedElsewhere > 0 || !shown.message.contains(QStringLiteral("손상된 집계 자료를 찾고")))
+                return;
+            // The other copy's upgrade, done: its level, the damaged table made again.
+            sqlite3 *other = nullptr;
+            sqlite3_open(books.toUtf8().constData(), &other);
+            sqlite3_busy_timeout(other, 5000);
+            const QByteArray done =
+                QStringLiteral(
+                    "pragma writable_schema = on; delete from sqlite_master where name = 'stockblock' "
+                    "or (type = 'index' and tbl_name = 'stockblock'); pragma writable_schema = reset; "
+                    "update [ver] set dbversion = '%1'")
+                    .arg(CurrentLevel)
+                    .toUtf8();
+            upgradedElsewhere =
+                sqlite3_exec(other, done.constData(), nullptr, nullptr, nullptr) == SQLITE_OK ? 1 : -1;
+            sqlite3_close(other);
+        };
+        Connect(company.Folder());
+        SetUpgradeStepHook({});
+        QCOMPARE(upgradedElsewhere, 1);
+        QVERIFY2(!moments.contains(QStringLiteral("commit")), qPrintable(moments.join(QLatin1Char(','))));
+        QCOMPARE(Version(), CurrentLevel);
+        for (const TDialogRequest &asked : std::as_const(responder.Asked))
+            QVERIFY2(!asked.text.contains(QStringLiteral("손상되어")), qPrintable(asked.text));
     }
 
     // An upgrade that runs out of disk says so in Korean, as a write and not as a read, and that the books
