@@ -490,6 +490,15 @@ int OpenKilledAt(const QString &folder, int stopAt)
     return 0;
 }
 
+// Books of 4.0.14.143 with a purchase, whose stock totals' root page is damaged; the company open again.
+bool DamageStockBlockAt_4_0_14_143(const TTestCompany &company)
+{
+    return AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
+                    QStringLiteral("2024-01-10")}) &&
+           Exec(QStringLiteral("update [ver] set dbversion='4.0.14.143'")) &&
+           DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock"));
+}
+
 // The moments of the upgrade of a copy of the books, opened as the program opens them, and what the user
 // was told; no moment when the copy could not be made.
 struct TCopyUpgraded
@@ -1141,10 +1150,7 @@ private slots:
     void killedUpgradeOfDamagedBooksLeavesThemAsTheyWere()
     {
         TTestCompany company;
-        QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
-                         QStringLiteral("2024-01-10")}));
-        QVERIFY(Exec(QStringLiteral("update [ver] set dbversion='4.0.14.143'")));
-        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+        QVERIFY(DamageStockBlockAt_4_0_14_143(company));
         const QStringList schema = SchemaObjects();
         CloseDbConnection();
         const QString books = company.DatabaseFile();
@@ -1187,10 +1193,7 @@ private slots:
     void booksUpgradedElsewhereWhileTheDamageIsSought()
     {
         TTestCompany company;
-        QVERIFY(AddLine({5, 1, 1, QStringLiteral("매입"), QStringLiteral("매입"), QString(), 4, 0, 100,
-                         QStringLiteral("2024-01-10")}));
-        QVERIFY(Exec(QStringLiteral("update [ver] set dbversion='4.0.14.143'")));
-        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+        QVERIFY(DamageStockBlockAt_4_0_14_143(company));
         CloseDbConnection();
         const QString books = company.DatabaseFile();
         QStringList moments;
