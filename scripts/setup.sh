@@ -14,6 +14,7 @@ packages=(
   libssl3 ca-certificates
   xvfb xauth
   poppler-utils
+  valgrind
 )
 
 missing=()

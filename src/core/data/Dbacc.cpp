@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "data/BusyTimeout.h"
+#include "data/FileLayer.h"
 #include "data/RawStatement.h"
 
 #include <QDir>
@@ -45,6 +46,9 @@ bool s_openWritesDeferred = false;
 // milliseconds a statement instead of hundredths. Pages now come from the heap one at a time. It must
 // be set before SQLite starts, which the first connection opened does: so before main().
 const int PageCacheConfigured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+// Every connection opens through the program's file layer, the default from the first: after the page
+// cache, since registering starts SQLite.
+const bool FileLayerRegistered = FileLayer::Register();
 
 constexpr int DefaultBusyTimeoutMs = 5000;
 int s_busyTimeoutMs = DefaultBusyTimeoutMs;
@@ -95,6 +99,82 @@ void Execute(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
         throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
+}
+
+} // namespace
+
+namespace {
+
+// What SQLite's own extensions (fts3, fts5, rtree) add to every connection: their modules, which the guard
+// drops, and their functions. Some of these keep the module's data as theirs, which the drop frees (fts3's
+// tokenizer table): each is replaced by one that refuses, before the drop. Read once, from a connection of
+// nobody's file on which the program registered nothing.
+struct TModuleFunction
+{
+    QByteArray Name;
+    int Arguments = 0;
+    int Encoding = SQLITE_UTF8;
+    QByteArray Refusal;
+};
+
+struct TModuleParts
+{
+    std::vector<TModuleFunction> Functions;
+    QStringList Modules;
+    bool Read = false;
+};
+
+const TModuleParts &ModuleParts()
+{
+    static const TModuleParts parts = [] {
+        TModuleParts read;
+        sqlite3 *handle = nullptr;
+        const auto closed = qScopeGuard([&handle] { sqlite3_close(handle); });
+        if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return read;
+        const auto rows = [handle](const char *sql, const std::function<void(sqlite3_stmt *)> &take) {
+            sqlite3_stmt *statement = nullptr;
+            const auto finalized = qScopeGuard([&statement] { sqlite3_finalize(statement); });
+            if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+                return false;
+            int code = SQLITE_ROW;
+            while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+                take(statement);
+            return code == SQLITE_DONE;
+        };
+        const auto text = [](sqlite3_stmt *statement, int column) {
+            return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+        };
+        // name, builtin, type, enc, narg, flags
+        read.Read = rows("pragma function_list", [&](sqlite3_stmt *row) {
+            if (sqlite3_column_int(row, 1) != 0)
+                return;
+            const QByteArray encoding = text(row, 3);
+            const QByteArray name = text(row, 0);
+            read.Functions.push_back({name, sqlite3_column_int(row, 4),
+                                      encoding == "utf16le"   ? SQLITE_UTF16LE
+                                      : encoding == "utf16be" ? SQLITE_UTF16BE
+                                                              : SQLITE_UTF8,
+                                      GuardRefusedCallText(QString::fromUtf8(name)).toUtf8()});
+        });
+        read.Read = rows("pragma module_list",
+                         [&](sqlite3_stmt *row) { read.Modules << QString::fromUtf8(text(row, 0)); }) &&
+                    read.Read;
+        return read;
+    }();
+    return parts;
+}
+
+void RefuseCall(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_error(context, static_cast<const TModuleFunction *>(sqlite3_user_data(context))->Refusal,
+                         -1);
+}
+
+// A table a file's statement names that is no table of the file but a module the guard took away.
+bool IsModuleTakenAway(const QString &name)
+{
+    return ModuleParts().Modules.contains(name, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -150,21 +230,28 @@ QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabas
         what = QStringLiteral("사업장 파일을 열 수 없습니다.");
         advice = QStringLiteral("파일과 폴더의 권한, 네트워크 연결을 확인하십시오.");
         break;
+    case SQLITE_CONSTRAINT:
+        // A trigger's raise() says whatever the file wants said: the program says what happened.
+        what = QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지 않았습니다.");
+        break;
     default: {
+        const QString refusedCall =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건이 들어 있어 "
+                           "그것이 부르는 함수를 실행하지 않았습니다.") +
+            nothingSaved + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
         // A table taken away past the program: said in Korean, with its name (kept totals are made again
-        // by the write or open that meets them).
+        // by the write or open that meets them). A module the guard took away is no table of the file.
         static const QRegularExpression noSuchTable(QStringLiteral("^no such table: (?:\\w+\\.)?(\\w+)"));
         const QRegularExpressionMatch missing = noSuchTable.match(sqliteText);
-        if (missing.hasMatch())
+        if (missing.hasMatch() && !IsModuleTakenAway(missing.captured(1)))
             return QStringLiteral("회사 자료 파일에 있어야 할 표(%1)가 없습니다.").arg(missing.captured(1)) +
                    nothingSaved;
         // A call the guard of the connection refused (GuardConnection): only what the file holds makes one.
-        if (sqliteText.startsWith(QLatin1String("fts3tokenize disabled")) ||
+        if (missing.hasMatch() || sqliteText.startsWith(QLatin1String("no such module: ")) ||
+            sqliteText.startsWith(GuardRefusedCallText(QString()).chopped(2)) ||
+            sqliteText.startsWith(QLatin1String("fts3tokenize disabled")) ||
             sqliteText.startsWith(QLatin1String("unsafe use of ")))
-            return QStringLiteral(
-                       "사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건이 들어 있어 "
-                       "그것이 부르는 함수를 실행하지 않았습니다.") +
-                   nothingSaved + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
+            return refusedCall;
         return sqliteText;
     }
     }
@@ -213,6 +300,11 @@ void ConfigureConnection(QSqlDatabase &db)
     db.setConnectOptions(BusyTimeoutOption());
 }
 
+QString GuardRefusedCallText(const QString &function)
+{
+    return QStringLiteral("이 프로그램이 사업장 파일에서 막아 둔 함수입니다: %1()").arg(function);
+}
+
 void GuardConnection(const QSqlDatabase &db)
 {
     sqlite3 *const handle = SqliteHandle(db);
@@ -220,9 +312,22 @@ void GuardConnection(const QSqlDatabase &db)
         int now = -1;
         return sqlite3_db_config(handle, option, value, &now) == SQLITE_OK && now == value;
     };
-    const bool guarded = handle && set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) &&
+    const auto refuseModuleFunctions = [handle] {
+        const TModuleParts &parts = ModuleParts();
+        // Innocuous: it runs nothing, and so refuses in its own words wherever the file calls it.
+        return parts.Read &&
+               std::all_of(
+                   parts.Functions.cbegin(), parts.Functions.cend(), [handle](const TModuleFunction &f) {
+                       return sqlite3_create_function_v2(handle, f.Name.constData(), f.Arguments,
+                                                         f.Encoding | SQLITE_INNOCUOUS,
+                                                         const_cast<TModuleFunction *>(&f), &RefuseCall,
+                                                         nullptr, nullptr, nullptr) == SQLITE_OK;
+                   });
+    };
+    const bool guarded = handle && FileLayer::Covers(handle) &&
+                         set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) &&
                          set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0) && set(SQLITE_DBCONFIG_DEFENSIVE, 1) &&
-                         set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) &&
+                         set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) && refuseModuleFunctions() &&
                          sqlite3_drop_modules(handle, nullptr) == SQLITE_OK;
     if (!guarded)
         throw EDatabaseError(
@@ -383,35 +488,6 @@ bool IsWalFile(const QString &databaseFile)
            header.at(19) == 2;
 }
 
-// The default file system layer, except that it never makes a file beside the books: a read-only
-// connection's -wal would otherwise be made (and left) beside a file another user writes, owned by this
-// user and stopping that user's saves. Its -shm is kept from being made by readonly_shm. Temporary files
-// (large sorts, temporary tables) are made as usual, in the temporary folder.
-constexpr char ReaderVfsName[] = "quillbrook-reader";
-sqlite3_vfs *s_baseVfs = nullptr;
-
-int ReaderOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
-{
-    if ((flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0) {
-        flags &= ~(SQLITE_OPEN_CREATE | SQLITE_OPEN_READWRITE);
-        flags |= SQLITE_OPEN_READONLY;
-    }
-    return s_baseVfs->xOpen(s_baseVfs, name, file, flags, outFlags);
-}
-
-void RegisterReaderVfs()
-{
-    static sqlite3_vfs vfs = [] {
-        s_baseVfs = sqlite3_vfs_find(nullptr);
-        sqlite3_vfs reader = *s_baseVfs;
-        reader.zName = ReaderVfsName;
-        reader.xOpen = &ReaderOpen;
-        return reader;
-    }();
-    if (sqlite3_vfs_find(ReaderVfsName) == nullptr)
-        sqlite3_vfs_register(&vfs, 0);
-}
-
 } // namespace
 
 const QString UnsharedReadOnlyMessage = QStringLiteral(
@@ -478,9 +554,11 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
         db.setConnectOptions(readOnlyUri);
         break;
     case TDatabaseOpenMode::ReadOnly:
-        RegisterReaderVfs();
+        // The file layer's reader never makes a file beside the books: a read-only connection's -wal would
+        // otherwise be made (and left) beside a file another user writes, owned by this user and stopping
+        // that user's saves. Its -shm is kept from being made by readonly_shm.
         db.setDatabaseName(uri + QStringLiteral("?mode=ro&readonly_shm=1&vfs=") +
-                           QLatin1String(ReaderVfsName));
+                           QLatin1String(FileLayer::ReaderName));
         db.setConnectOptions(readOnlyUri);
         break;
     default:

@@ -130,12 +130,16 @@ bool OpenWritesDeferred();
 // Sets the connection options every company database is used with; also for private connections.
 void ConfigureConnection(QSqlDatabase &db);
 // A company file may come from anyone (a backup, a shared folder): every connection is guarded right after
-// it opens, before any statement runs what the file holds. The two-argument fts3_tokenizer (which takes a
-// pointer from SQL) and extension loading are off, the defensive mode is on (no writable_schema, no writes
-// to shadow tables), the schema is not trusted (its triggers, views and constraints call only innocuous
-// functions) and the connection has no virtual table module, so that a virtual table in a file runs no
-// code. Throws EDatabaseError when SQLite refuses one of them; the caller then closes the connection.
+// it opens, before any statement runs what the file holds. It must have opened through the program's file
+// layer (FileLayer), which touches no file but the books' own. Extension loading is off, the defensive mode
+// on (no writable_schema, no writes to shadow tables), the schema is not trusted (its triggers, views and
+// constraints call only innocuous functions) and the connection has no virtual table module, so that a
+// virtual table in a file runs no code. The functions of those modules are replaced first by ones that fail
+// with GuardRefusedCallText: some keep the module's data, which the drop frees (fts3's tokenizer table).
+// Throws EDatabaseError when SQLite refuses one of them; the caller then closes the connection.
 void GuardConnection(const QSqlDatabase &db);
+// What a call of a function the guard took away fails with (SQLite's text of the failure).
+QString GuardRefusedCallText(const QString &function);
 
 // A file that opens as a database but is refused as a company (another program's, a newer program's, one
 // holding what this program never makes): told as it is. Nothing was written.

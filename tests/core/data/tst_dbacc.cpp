@@ -343,7 +343,8 @@ private slots:
     }
 
     // Each failure a user can meet in Korean, saying nothing was saved, SQLite's text as the detail;
-    // the extended codes count by their primary one. Other failures keep SQLite's text.
+    // the extended codes count by their primary one. Other failures keep SQLite's text. A constraint's
+    // text may be a trigger's of the file's making: the program's sentence comes first.
     void failuresInKorean_data()
     {
         QTest::addColumn<int>("code");
@@ -363,7 +364,9 @@ private slots:
         QTest::newRow("damaged") << SQLITE_CORRUPT << QStringLiteral("사업장 파일이 손상되었습니다");
         QTest::newRow("not a database") << SQLITE_NOTADB << QStringLiteral("사업장 파일이 손상되었습니다");
         QTest::newRow("cannot open") << SQLITE_CANTOPEN << QStringLiteral("사업장 파일을 열 수 없습니다");
-        QTest::newRow("constraint") << SQLITE_CONSTRAINT << QString();
+        const QString refused = QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지");
+        QTest::newRow("constraint") << SQLITE_CONSTRAINT << refused;
+        QTest::newRow("a trigger's raise()") << SQLITE_CONSTRAINT_TRIGGER << refused;
         QTest::newRow("statement") << SQLITE_ERROR << QString();
         QTest::newRow("not SQLite's") << 0 << QString();
     }
@@ -390,6 +393,10 @@ private slots:
         QTest::newRow("a pointer for the tokenizer") << QStringLiteral("fts3tokenize disabled");
         QTest::newRow("a function the schema may not call")
             << QStringLiteral("unsafe use of load_extension()");
+        QTest::newRow("a function of a module taken away")
+            << GuardRefusedCallText(QStringLiteral("fts3_tokenizer"));
+        QTest::newRow("a table-valued function taken away") << QStringLiteral("no such table: json_each");
+        QTest::newRow("a module taken away") << QStringLiteral("no such module: fts5");
     }
     void refusedCallsOfTheFileInKorean()
     {
@@ -401,6 +408,17 @@ private slots:
             qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), qPrintable(message));
         QVERIFY2(message.endsWith(QStringLiteral("자세한 내용: ") + detail), qPrintable(message));
+    }
+
+    // A table of the company's taken away is said as such; a module the guard took away is no table of it.
+    void missingTableOfTheCompany()
+    {
+        QCOMPARE(DatabaseErrorMessage(SQLITE_ERROR, QStringLiteral("no such table: main.partnertotal"),
+                                      TDatabaseWork::Save),
+                 QStringLiteral("회사 자료 파일에 있어야 할 표(partnertotal)가 없습니다. 아무것도 저장하지 "
+                                "않았습니다."));
+        QVERIFY(!DatabaseErrorMessage(SQLITE_ERROR, QStringLiteral("no such table: json_tree"))
+                     .contains(QStringLiteral("있어야 할 표")));
     }
 
     // A read's failure says what happened without the words about a save, which a save's failure keeps: a

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -639,6 +640,88 @@ private slots:
         QCOMPARE(QueryString(QStringLiteral("select dbkey from [ver]")), QString());
         QSqlQuery swap(DbConnection());
         QVERIFY(!swap.exec(QStringLiteral("select fts3_tokenizer('simple', x'4141414141414141')")));
+    }
+
+    // Books whose open's write of the key runs a CHECK that reads the tokenizer by its name, which once read
+    // what the guard's drop of the modules had freed: at the start and in a switch the books open, the call
+    // refused in the function's own words.
+    void booksWhoseCheckReadsTheTokenizerOpen_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::newRow("at the start") << false;
+        QTest::newRow("in a switch") << true;
+    }
+    void booksWhoseCheckReadsTheTokenizerOpen()
+    {
+        QFETCH(bool, switching);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        QVERIFY(PlantTokenizerRead(DatabaseOf(trap.Folder())));
+        if (switching)
+            OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+
+        if (switching)
+            QVERIFY(SwitchCompany(trap.Folder(), true));
+        else
+            OpenAsAtStart(trap.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("시험상사"));
+        QCOMPARE(OpenDatabaseFile(), DatabaseOf(trap.Folder()));
+        // A switch that keeps a shortcut writes the key once more, and is told so once more.
+        QCOMPARE(responder.Asked.size(), switching ? 2 : 1);
+        for (const QString &told : Texts(responder))
+            QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.")) &&
+                         told.contains(QStringLiteral("그것이 부르는 함수를 실행하지 않았습니다.")) &&
+                         told.endsWith(GuardRefusedCallText(QStringLiteral("fts3_tokenizer"))),
+                     qPrintable(told));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from t5")), 1);
+    }
+
+    // A hot journal beside the books naming another file as its super-journal, which SQLite would open,
+    // read and delete: at the start and in a switch the file stays as it was and the books open whole.
+    void aJournalNamingAnotherFileIsNotFollowed_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<bool>("namesTheBooks");
+        QTest::newRow("a file elsewhere, at the start") << false << false;
+        QTest::newRow("the books themselves, at the start") << false << true;
+        QTest::newRow("a file elsewhere, in a switch") << true << false;
+        QTest::newRow("the books themselves, in a switch") << true << true;
+    }
+    void aJournalNamingAnotherFileIsNotFollowed()
+    {
+        QFETCH(bool, switching);
+        QFETCH(bool, namesTheBooks);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        const QString named =
+            namesTheBooks ? file : QDir(m_scratch.path()).filePath(QStringLiteral("letter.txt"));
+        if (!namesTheBooks) {
+            QFile letter(named);
+            QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("the user's own") > 0);
+        }
+        const QByteArray before = FileBytes(named);
+        QVERIFY(PlantSuperJournalNaming(file, named));
+        if (switching)
+            OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+
+        if (switching)
+            QVERIFY(SwitchCompany(trap.Folder(), true));
+        else
+            OpenAsAtStart(trap.Folder());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
+        QCOMPARE(OpenDatabaseFile(), file);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder).join(QLatin1Char('\n'))));
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        CloseDbConnection();
+        if (!namesTheBooks)
+            QCOMPARE(FileBytes(named), before);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        OpenDbConnection(file);
+        QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Trap Co"));
     }
 
     void openLoadsTheCompanyData()

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -112,6 +113,9 @@ private slots:
     void refusesTargetsThatWouldHarmBooks();
     void failedImportLeavesNoDatabase();
     void importFromBooksHoldingAVirtualTableIsRefused();
+    void importFromBooksWithAJournalNamingAnotherFile_data();
+    void importFromBooksWithAJournalNamingAnotherFile();
+    void importFromBooksWhoseCheckReadsTheTokenizer();
     void logWithoutImport();
     void newCompanyIsTheUsersAlone();
 };
@@ -333,6 +337,63 @@ void TestCompanyWizardRun::importFromBooksHoldingAVirtualTableIsRefused()
     QCOMPARE(log.Lines.last(), QStringLiteral("작업 취소"));
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
     QCOMPARE(BooksOnDisk(source.DatabaseFile()), before);
+}
+
+void TestCompanyWizardRun::importFromBooksWithAJournalNamingAnotherFile_data()
+{
+    QTest::addColumn<bool>("namesTheBooks");
+    QTest::newRow("a file elsewhere") << false;
+    QTest::newRow("the source's books themselves") << true;
+}
+
+// A hot journal beside the source naming another file as its super-journal: the import reads the source
+// as it stands, and the named file and the source stay.
+void TestCompanyWizardRun::importFromBooksWithAJournalNamingAnotherFile()
+{
+    QFETCH(bool, namesTheBooks);
+    TTestCompany source;
+    FillSourceCompany();
+    const QStringList expected = MasterRows();
+    CloseDbConnection();
+    const QString books = source.DatabaseFile();
+    QTemporaryDir root;
+    const QString named = namesTheBooks ? books : QDir(root.path()).filePath(QStringLiteral("letter.txt"));
+    if (!namesTheBooks) {
+        QFile letter(named);
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("the user's own") > 0);
+    }
+    const QByteArray namedBefore = FileBytes(named);
+    const QByteArray booksBefore = FileBytes(books);
+    QVERIFY(PlantSuperJournalNaming(books, named));
+
+    const QString target = QDir(root.path()).filePath(QStringLiteral("Copy"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("Copy"), target, source.Folder()), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QCOMPARE(FileBytes(named), namedBefore);
+    QCOMPARE(FileBytes(books), booksBefore);
+    QVERIFY(!QFileInfo::exists(books + QStringLiteral("-journal")));
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(MasterRows(), expected);
+}
+
+// The books whose write of the key runs a CHECK reading the tokenizer, as the import's source: the import
+// writes nothing there, so nothing runs it, and the rows come over.
+void TestCompanyWizardRun::importFromBooksWhoseCheckReadsTheTokenizer()
+{
+    TTestCompany source;
+    FillSourceCompany();
+    CloseDbConnection();
+    QVERIFY(PlantTokenizerRead(source.DatabaseFile()));
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("Copy"));
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("Copy"), target, source.Folder()), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(QueryInteger(QStringLiteral("select count(*) from busipart")), 25);
 }
 
 void TestCompanyWizardRun::logWithoutImport()

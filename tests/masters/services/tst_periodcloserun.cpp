@@ -242,6 +242,9 @@ private slots:
     void failureLeavesTheCompanyAsItWas();
     void otherProgramHoldsTheBooks();
     void booksHoldingAVirtualTableAreNotClosed();
+    void aJournalNamingAnotherFileIsNotFollowed_data();
+    void aJournalNamingAnotherFileIsNotFollowed();
+    void booksWhoseCheckReadsTheTokenizer();
     void newBooksAreTheUsersAlone_data();
     void newBooksAreTheUsersAlone();
     void newBooksHaveAKeyOfTheirOwn();
@@ -741,6 +744,65 @@ void TestPeriodCloseRun::booksHoldingAVirtualTableAreNotClosed()
              qPrintable(result.Failure));
     QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
     QCOMPARE(BooksOnDisk(company.DatabaseFile()), before);
+}
+
+void TestPeriodCloseRun::aJournalNamingAnotherFileIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("namesTheBooks");
+    QTest::newRow("a file elsewhere") << false;
+    QTest::newRow("the books themselves") << true;
+}
+
+// A hot journal beside the books naming another file as its super-journal: the closing reads the books as
+// they stand and keeps them as the archive's, and the named file stays.
+void TestPeriodCloseRun::aJournalNamingAnotherFileIsNotFollowed()
+{
+    QFETCH(bool, namesTheBooks);
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString books = company.DatabaseFile();
+    QTemporaryDir elsewhere;
+    const QString named =
+        namesTheBooks ? books : QDir(elsewhere.path()).filePath(QStringLiteral("letter.txt"));
+    if (!namesTheBooks) {
+        QFile letter(named);
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("the user's own") > 0);
+    }
+    const QByteArray namedBefore = FileBytes(named);
+    const QString before = FileHash(books);
+    QVERIFY(PlantSuperJournalNaming(books, named));
+
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    if (!namesTheBooks)
+        QCOMPARE(FileBytes(named), namedBefore);
+    const QString archive = QDir(company.Folder()).filePath(QStringLiteral("마감(2024-03)"));
+    QCOMPARE(FolderEntries(company.Folder()),
+             (QStringList{QStringLiteral("default.mdb"), QStringLiteral("마감(2024-03)")}));
+    QCOMPARE(FolderEntries(archive), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(FileHash(QDir(archive).filePath(QStringLiteral("default.mdb"))), before);
+    OpenDbConnection(books);
+    QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("Close Co"));
+    QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+}
+
+// The books whose write of the key runs a CHECK reading the tokenizer, closed: the closing writes only the
+// new books, so nothing runs it, and the period is closed.
+void TestPeriodCloseRun::booksWhoseCheckReadsTheTokenizer()
+{
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    QVERIFY(PlantTokenizerRead(company.DatabaseFile()));
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("시험상사"));
 }
 
 void TestPeriodCloseRun::newBooksAreTheUsersAlone_data()
