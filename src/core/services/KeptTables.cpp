@@ -586,11 +586,13 @@ public:
     {
         m_dialog.SetStatus(QStringLiteral("자료 파일을 정리하고 있습니다."));
         m_job->BeginPart(VacuumWeight);
-        const qint64 expected =
-            std::max<qint64>(1, QueryInteger(QStringLiteral("pragma page_count")) / VacuumPagesPerTick);
-        qint64 ticks = 0;
         std::optional<EDatabaseError> failure;
+        // Reading the size fails for the vacuum's reasons (another copy holding the file, a read error):
+        // the vacuum's failure then, never one of the work committed before it.
         try {
+            const qint64 expected =
+                std::max<qint64>(1, QueryInteger(QStringLiteral("pragma page_count")) / VacuumPagesPerTick);
+            qint64 ticks = 0;
             const TStatementTicks moving(DbConnection(), [&] {
                 ++ticks;
                 m_job->SetPartProgress(ticks, ticks + expected);

@@ -1,5 +1,6 @@
 #include "DamagedFile.h"
 #include "Fixtures.h"
+#include "RefusedPageCount.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -240,16 +243,21 @@ private slots:
     }
 
     // A save meeting a kept-totals table whose root page is garbage: the kept tables are rebuilt from
-    // the rows, the user is told, and the save goes through, the totals then those the rows give.
+    // the rows, the user is told, and the save goes through, the totals then those the rows give. The file
+    // vacuumed after the rebuild, or, when it cannot be read any more once the rebuild has committed,
+    // left for the next open, the save going through all the same.
     void damagedKeptTableIsRebuilt_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::newRow("stock month totals") << QStringLiteral("stockmonth");
-        QTest::newRow("stock blocks") << QStringLiteral("stockblock");
+        QTest::addColumn<bool>("vacuumUnread");
+        QTest::newRow("stock month totals") << QStringLiteral("stockmonth") << false;
+        QTest::newRow("stock blocks") << QStringLiteral("stockblock") << false;
+        QTest::newRow("stock blocks, the file unread for the vacuum") << QStringLiteral("stockblock") << true;
     }
     void damagedKeptTableIsRebuilt()
     {
         QFETCH(QString, table);
+        QFETCH(bool, vacuumUnread);
         TTestCompany company;
         const int item = ItemOfManyReceipts();
         TStockRun().Refresh(item);
@@ -264,14 +272,31 @@ private slots:
 
         TScriptedResponder responder;
         int saves = 0;
-        KeptTables::RunRepairing([&] {
-            ++saves;
-            TTransaction transaction;
-            Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
-            TStockRun().Refresh(item);
-            transaction.Commit();
-        });
+        {
+            std::optional<TRefusedPageCount> refused;
+            if (vacuumUnread)
+                refused.emplace();
+            try {
+                KeptTables::RunRepairing([&] {
+                    ++saves;
+                    TTransaction transaction;
+                    Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+                    TStockRun().Refresh(item);
+                    transaction.Commit();
+                });
+            } catch (const EDatabaseError &e) {
+                QFAIL(qPrintable(e.Message()));
+            }
+            QVERIFY(!refused || refused->Refused > 0);
+        }
         QCOMPARE(saves, 2);
+        const QString mark = QStringLiteral("select keptrepair from [ver]");
+        QCOMPARE(QueryString(mark), vacuumUnread ? QStringLiteral("1") : QString());
+        if (vacuumUnread) {
+            // As the next open does.
+            KeptTables::FinishPendingRepair();
+            QCOMPARE(QueryString(mark), QString());
+        }
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().icon, TDialogs::Information);
         QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
