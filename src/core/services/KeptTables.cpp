@@ -903,8 +903,12 @@ void RunRepairing(const std::function<void()> &work)
         // could not be written.
         if (TTransaction::Active() || TReadTransaction::Active())
             throw;
-        if (!RepairKeptTables(e.Message()))
-            throw;
+        if (!RepairKeptTables(e.Message())) {
+            // Nothing damaged now: another copy mended the books while this one looked, or the damage lies
+            // where the check does not read; once more, and what it meets then is told.
+            work();
+            return;
+        }
         told = RepairedMessage;
     } catch (const EDatabaseError &failure) {
         // A kept table, index or trigger taken away past the program (an outside tool): made again.
