@@ -586,11 +586,13 @@ public:
     {
         m_dialog.SetStatus(QStringLiteral("자료 파일을 정리하고 있습니다."));
         m_job->BeginPart(VacuumWeight);
-        const qint64 expected =
-            std::max<qint64>(1, QueryInteger(QStringLiteral("pragma page_count")) / VacuumPagesPerTick);
-        qint64 ticks = 0;
         std::optional<EDatabaseError> failure;
+        // Reading the size fails for the vacuum's reasons (another copy holding the file, a read error):
+        // the vacuum's failure then, never one of the work committed before it.
         try {
+            const qint64 expected =
+                std::max<qint64>(1, QueryInteger(QStringLiteral("pragma page_count")) / VacuumPagesPerTick);
+            qint64 ticks = 0;
             const TStatementTicks moving(DbConnection(), [&] {
                 ++ticks;
                 m_job->SetPartProgress(ticks, ticks + expected);
@@ -901,8 +903,12 @@ void RunRepairing(const std::function<void()> &work)
         // could not be written.
         if (TTransaction::Active() || TReadTransaction::Active())
             throw;
-        if (!RepairKeptTables(e.Message()))
-            throw;
+        if (!RepairKeptTables(e.Message())) {
+            // Nothing damaged now: another copy mended the books while this one looked, or the damage lies
+            // where the check does not read; once more, and what it meets then is told.
+            work();
+            return;
+        }
         told = RepairedMessage;
     } catch (const EDatabaseError &failure) {
         // A kept table, index or trigger taken away past the program (an outside tool): made again.

@@ -68,10 +68,11 @@ QStringList Verify();
 // checked under a progress window: when only kept tables are damaged, they are rebuilt and the file
 // vacuumed, the user is told, and the work runs again. When a table of the rows is damaged, nothing is
 // rebuilt or written and EDatabaseDamaged is thrown with a Korean message that says so and names the
-// backup to restore. When it fails while an object of the script is missing, the kept tables are made
-// again and rebuilt under the same window, the user is told what was made again, and the work runs again
-// (on books that cannot be written, it throws EDatabaseError saying in Korean that they cannot be made
-// again). What is missing is looked for again once the write lock is held: when another copy made it
+// backup to restore. With none found damaged (another copy mended them meanwhile), the work runs once more,
+// and what it meets then is told. When it fails while an object of the script is missing, the kept tables
+// are made again and rebuilt under the same window, the user is told what was made again, and the work runs
+// again (on books that cannot be written, it throws EDatabaseError saying in Korean that they cannot be
+// made again). What is missing is looked for again once the write lock is held: when another copy made it
 // meanwhile, nothing is rebuilt or told and the work runs again. Any other failure passes through, as does
 // everything inside a transaction already open (its owner repairs). Every write reaches it through
 // RunWriteTransaction.

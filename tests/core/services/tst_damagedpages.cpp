@@ -1,5 +1,6 @@
 #include "DamagedFile.h"
 #include "Fixtures.h"
+#include "RefusedPageCount.h"
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
@@ -10,13 +11,21 @@
 #include "services/Options.h"
 #include "services/QuickSearch.h"
 #include "services/StockRun.h"
+#include "services/WriteTransaction.h"
+#include "windows/ProgressDlgA.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 
+#include <functional>
+#include <optional>
+
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Fixture;
 
@@ -142,6 +151,81 @@ int RefuseSchemaDeletes(void *, int action, const char *table, const char *, con
     return action == SQLITE_DELETE && qstrcmp(table, "sqlite_master") == 0 ? SQLITE_DENY : SQLITE_OK;
 }
 
+// Calls back as each progress window shows, with what it says: another copy acting at that moment.
+class TWindowShown : public QObject
+{
+public:
+    explicit TWindowShown(std::function<void(const QString &message)> shown)
+        : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TWindowShown() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *dialog = qobject_cast<TfrmProgressDlgA *>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            const auto *message = dialog->findChild<QLabel *>(QStringLiteral("Label1"));
+            m_shown(message ? message->text() : QString());
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QString &)> m_shown;
+};
+
+// A save of a partner's receivable, which the triggers add to the partners' kept totals.
+void SaveReceivable(int transactId, int partner)
+{
+    RunWriteTransaction([&] {
+        AddReceivePay(transactId, QStringLiteral("2026-02-10"), partner, Currency(1000), Currency());
+    });
+}
+
+// Another copy of the program, started again on the books to make one save there: a child that only forked
+// could not draw its windows (the painter's threads stay behind).
+const char SavingCopyVariable[] = "QB_DAMAGED_PAGES_SAVE_INTO";
+const QString SavingCopyPartner = QStringLiteral("P");
+const int SavingCopyTransact = 8;
+
+int RunSavingCopy(const QString &file)
+{
+    const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    qputenv(SavingCopyVariable, file.toLocal8Bit());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    qunsetenv(SavingCopyVariable);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The child's side: 0 when its save met the damage, mended it, said so and went through.
+int SaveAsAnotherCopy(const QString &file)
+{
+    ::alarm(60); // never left hanging
+    TScriptedResponder responder;
+    try {
+        OpenDbConnection(file);
+        SaveReceivable(
+            SavingCopyTransact,
+            QueryInteger(
+                QStringLiteral("select pkid from busipart where alias = '%1'").arg(SavingCopyPartner)));
+    } catch (...) {
+        return 2;
+    }
+    return responder.Asked.size() == 1 &&
+                   responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다"))
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 class TestDamagedPages : public QObject
@@ -240,16 +324,21 @@ private slots:
     }
 
     // A save meeting a kept-totals table whose root page is garbage: the kept tables are rebuilt from
-    // the rows, the user is told, and the save goes through, the totals then those the rows give.
+    // the rows, the user is told, and the save goes through, the totals then those the rows give. The file
+    // vacuumed after the rebuild, or, when it cannot be read any more once the rebuild has committed,
+    // left for the next open, the save going through all the same.
     void damagedKeptTableIsRebuilt_data()
     {
         QTest::addColumn<QString>("table");
-        QTest::newRow("stock month totals") << QStringLiteral("stockmonth");
-        QTest::newRow("stock blocks") << QStringLiteral("stockblock");
+        QTest::addColumn<bool>("vacuumUnread");
+        QTest::newRow("stock month totals") << QStringLiteral("stockmonth") << false;
+        QTest::newRow("stock blocks") << QStringLiteral("stockblock") << false;
+        QTest::newRow("stock blocks, the file unread for the vacuum") << QStringLiteral("stockblock") << true;
     }
     void damagedKeptTableIsRebuilt()
     {
         QFETCH(QString, table);
+        QFETCH(bool, vacuumUnread);
         TTestCompany company;
         const int item = ItemOfManyReceipts();
         TStockRun().Refresh(item);
@@ -264,14 +353,31 @@ private slots:
 
         TScriptedResponder responder;
         int saves = 0;
-        KeptTables::RunRepairing([&] {
-            ++saves;
-            TTransaction transaction;
-            Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
-            TStockRun().Refresh(item);
-            transaction.Commit();
-        });
+        {
+            std::optional<TRefusedPageCount> refused;
+            if (vacuumUnread)
+                refused.emplace();
+            try {
+                KeptTables::RunRepairing([&] {
+                    ++saves;
+                    TTransaction transaction;
+                    Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+                    TStockRun().Refresh(item);
+                    transaction.Commit();
+                });
+            } catch (const EDatabaseError &e) {
+                QFAIL(qPrintable(e.Message()));
+            }
+            QVERIFY(!refused || refused->Refused > 0);
+        }
         QCOMPARE(saves, 2);
+        const QString mark = QStringLiteral("select keptrepair from [ver]");
+        QCOMPARE(QueryString(mark), vacuumUnread ? QStringLiteral("1") : QString());
+        if (vacuumUnread) {
+            // As the next open does.
+            KeptTables::FinishPendingRepair();
+            QCOMPARE(QueryString(mark), QString());
+        }
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().icon, TDialogs::Information);
         QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
@@ -288,6 +394,54 @@ private slots:
             [&] { Movement(501, 20001, item, Currency(), Currency(1), Currency(-100)); });
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(KeptTables::Verify().isEmpty());
+    }
+
+    // Two copies save into books whose partners' kept totals are damaged: while this one looks for the
+    // damage its save met, the other mends the books and saves. This one then finds nothing damaged: its
+    // save runs again and is stored once, and nothing tells the user the books are damaged.
+    void booksMendedElsewhereWhileTheDamageIsSought_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("partners' totals") << QStringLiteral("partnertotal");
+        QTest::newRow("partners' month totals") << QStringLiteral("partnermonth");
+    }
+    void booksMendedElsewhereWhileTheDamageIsSought()
+    {
+        QFETCH(QString, table);
+        TTestCompany company;
+        const int partner = AddPartner(SavingCopyPartner, QStringLiteral("한빛상사"));
+        for (int i = 0; i < 3; ++i)
+            SaveReceivable(100 + i, partner);
+        QVERIFY(DamageRootPage(company.DatabaseFile(), table));
+
+        TScriptedResponder responder;
+        int otherCopy = -1;
+        const TWindowShown shown([&](const QString &message) {
+            if (otherCopy < 0 && message.contains(QStringLiteral("손상된 집계 자료")))
+                otherCopy = RunSavingCopy(company.DatabaseFile());
+        });
+        int saves = 0;
+        try {
+            RunWriteTransaction([&] {
+                ++saves;
+                AddReceivePay(9, QStringLiteral("2026-02-11"), partner, Currency(500), Currency());
+            });
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        QCOMPARE(otherCopy, 0);
+        QCOMPARE(saves, 2);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay where transactid = 9")), 1);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay where transactid = %1")
+                                  .arg(SavingCopyTransact)),
+                 1);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(
+            QueryCurrency(QStringLiteral("select totalcredit from busipart where pkid = %1").arg(partner)),
+            Currency(4500));
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
     }
 
     // A repair that fails while it takes the damaged table out of the schema leaves the connection as
@@ -420,5 +574,15 @@ private slots:
     }
 };
 
-QB_TEST_MAIN(TestDamagedPages)
+int main(int argc, char *argv[])
+{
+    InitTestEnvironment();
+    QApplication app(argc, argv);
+    const QString savingInto = qEnvironmentVariable(SavingCopyVariable);
+    if (!savingInto.isEmpty())
+        return SaveAsAnotherCopy(savingInto);
+    TestDamagedPages tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_damagedpages.moc"

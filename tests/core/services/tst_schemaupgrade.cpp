@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "LockHolder.h"
 #include "MountNamespace.h"
+#include "RefusedPageCount.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
@@ -1226,6 +1227,37 @@ private slots:
         QCOMPARE(Version(), CurrentLevel);
         for (const TDialogRequest &asked : std::as_const(responder.Asked))
             QVERIFY2(!asked.text.contains(QStringLiteral("손상되어")), qPrintable(asked.text));
+    }
+
+    // The upgrade of damaged books, repair and all, has committed when the file can no longer be read for
+    // the vacuum: the books are upgraded and the user is told the repair, nothing that says they were not
+    // changed; the vacuum waits for the next open.
+    void vacuumUnreadAfterTheUpgradeFailsNothing()
+    {
+        TTestCompany company;
+        QVERIFY(DamageStockBlockAt_4_0_14_143(company));
+        TScriptedResponder responder;
+        bool upgraded = false;
+        {
+            const TRefusedPageCount refused;
+            try {
+                upgraded = UpgradeSchema(company.Folder());
+            } catch (const EDatabaseError &e) {
+                QFAIL(qPrintable(e.Message()));
+            }
+            QVERIFY(refused.Refused > 0);
+        }
+        QVERIFY(upgraded);
+        QCOMPARE(Version(), CurrentLevel);
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
+                 qPrintable(responder.Asked.first().text));
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+        QCOMPARE(QueryString(QStringLiteral("select keptrepair from [ver]")), QStringLiteral("1"));
+        KeptTables::FinishPendingRepair();
+        QCOMPARE(QueryString(QStringLiteral("select keptrepair from [ver]")), QString());
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
     }
 
     // An upgrade that runs out of disk says so in Korean, as a write and not as a read, and that the books
