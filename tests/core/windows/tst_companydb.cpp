@@ -186,6 +186,15 @@ void OpenAsAtStart(const QString &folder, const QString &userId = {}, const QStr
     LoadCompanyData();
 }
 
+// Opens the company as the start does, or switches to it from the one open, keeping a shortcut.
+void OpenOrSwitchTo(const QString &folder, bool switching)
+{
+    if (!switching)
+        OpenAsAtStart(folder);
+    else if (!SwitchCompany(folder, true))
+        QFAIL("the switch was refused");
+}
+
 } // namespace
 
 class TestCompanyDb : public QObject
@@ -661,10 +670,7 @@ private slots:
             OpenAsAtStart(oldCo.Folder());
         TScriptedResponder responder;
 
-        if (switching)
-            QVERIFY(SwitchCompany(trap.Folder(), true));
-        else
-            OpenAsAtStart(trap.Folder());
+        OpenOrSwitchTo(trap.Folder(), switching);
         QCOMPARE(CompanyLegalName, QStringLiteral("시험상사"));
         QCOMPARE(OpenDatabaseFile(), DatabaseOf(trap.Folder()));
         // A switch that keeps a shortcut writes the key once more, and is told so once more.
@@ -695,22 +701,14 @@ private slots:
         TCompany oldCo(QStringLiteral("Old Co"));
         TCompany trap(QStringLiteral("Trap Co"));
         const QString file = DatabaseOf(trap.Folder());
-        const QString named =
-            namesTheBooks ? file : QDir(m_scratch.path()).filePath(QStringLiteral("letter.txt"));
-        if (!namesTheBooks) {
-            QFile letter(named);
-            QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("the user's own") > 0);
-        }
+        const QString named = NamedByAJournal(namesTheBooks, file, m_scratch.path());
         const QByteArray before = FileBytes(named);
         QVERIFY(PlantSuperJournalNaming(file, named));
         if (switching)
             OpenAsAtStart(oldCo.Folder());
         TScriptedResponder responder;
 
-        if (switching)
-            QVERIFY(SwitchCompany(trap.Folder(), true));
-        else
-            OpenAsAtStart(trap.Folder());
+        OpenOrSwitchTo(trap.Folder(), switching);
         QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
         QCOMPARE(OpenDatabaseFile(), file);
         QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder).join(QLatin1Char('\n'))));

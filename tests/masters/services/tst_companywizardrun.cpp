@@ -357,11 +357,7 @@ void TestCompanyWizardRun::importFromBooksWithAJournalNamingAnotherFile()
     CloseDbConnection();
     const QString books = source.DatabaseFile();
     QTemporaryDir root;
-    const QString named = namesTheBooks ? books : QDir(root.path()).filePath(QStringLiteral("letter.txt"));
-    if (!namesTheBooks) {
-        QFile letter(named);
-        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("the user's own") > 0);
-    }
+    const QString named = NamedByAJournal(namesTheBooks, books, root.path());
     const QByteArray namedBefore = FileBytes(named);
     const QByteArray booksBefore = FileBytes(books);
     QVERIFY(PlantSuperJournalNaming(books, named));

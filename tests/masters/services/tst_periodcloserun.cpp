@@ -763,12 +763,7 @@ void TestPeriodCloseRun::aJournalNamingAnotherFileIsNotFollowed()
     CloseDbConnection();
     const QString books = company.DatabaseFile();
     QTemporaryDir elsewhere;
-    const QString named =
-        namesTheBooks ? books : QDir(elsewhere.path()).filePath(QStringLiteral("letter.txt"));
-    if (!namesTheBooks) {
-        QFile letter(named);
-        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("the user's own") > 0);
-    }
+    const QString named = NamedByAJournal(namesTheBooks, books, elsewhere.path());
     const QByteArray namedBefore = FileBytes(named);
     const QString before = FileHash(books);
     QVERIFY(PlantSuperJournalNaming(books, named));
