@@ -226,6 +226,18 @@ int SaveAsAnotherCopy(const QString &file)
                : 1;
 }
 
+// A save of an issue of the item with its stock totals brought up to date, counting its runs.
+std::function<void()> SaveOfAnIssue(int item, int &saves)
+{
+    return [item, &saves] {
+        ++saves;
+        TTransaction transaction;
+        Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
+        TStockRun().Refresh(item);
+        transaction.Commit();
+    };
+}
+
 } // namespace
 
 class TestDamagedPages : public QObject
@@ -358,13 +370,7 @@ private slots:
             if (vacuumUnread)
                 refused.emplace();
             try {
-                KeptTables::RunRepairing([&] {
-                    ++saves;
-                    TTransaction transaction;
-                    Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
-                    TStockRun().Refresh(item);
-                    transaction.Commit();
-                });
+                KeptTables::RunRepairing(SaveOfAnIssue(item, saves));
             } catch (const EDatabaseError &e) {
                 QFAIL(qPrintable(e.Message()));
             }
@@ -457,13 +463,7 @@ private slots:
         TScriptedResponder responder;
         int saves = 0;
         try {
-            KeptTables::RunRepairing([&] {
-                ++saves;
-                TTransaction transaction;
-                Movement(500, 20000, item, Currency(2), Currency(), Currency(300));
-                TStockRun().Refresh(item);
-                transaction.Commit();
-            });
+            KeptTables::RunRepairing(SaveOfAnIssue(item, saves));
             QFAIL("the repair went through a refused deletion");
         } catch (const EDatabaseError &e) {
             QVERIFY2(e.Message().contains(QStringLiteral("not authorized")), qPrintable(e.Message()));
