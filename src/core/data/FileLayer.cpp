@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -22,7 +23,7 @@ sqlite3_vfs *s_base = nullptr;
 // journal open for its rollback names as its super-journal where SQLite never puts one, which are not
 // there for SQLite while that journal is open.
 std::mutex s_namesMutex;
-using TNames = std::multiset<std::string>;
+using TNames = std::multiset<std::string, std::less<>>;
 TNames s_databases;
 TNames s_gone;
 
@@ -59,7 +60,7 @@ bool IsSideFile(const char *name)
         return false;
     const std::string_view file(name);
     const std::lock_guard lock(s_namesMutex);
-    if (s_gone.find(std::string(file)) != s_gone.end())
+    if (s_gone.find(file) != s_gone.end())
         return false;
     return std::any_of(s_databases.cbegin(), s_databases.cend(), [file](const std::string &database) {
         const auto suffix = SuffixAfter(file, database);

@@ -122,6 +122,35 @@ private slots:
         QCOMPARE(RawValue(books, "select legalname from userinfo"), legalName);
     }
 
+    // A journal naming the books' -wal, which holds a write committed but not yet in the books: the -wal is
+    // not read as a list of journals nor deleted, and the write is there when the books open.
+    void aJournalNamingTheBooksWalLeavesIt()
+    {
+        TTestCompany company;
+        const QString books = company.DatabaseFile();
+        ExecQuery(QStringLiteral("delete from userinfo"));
+        ExecQuery(QStringLiteral("insert into userinfo (legalname) values ('Before Co')"));
+        CloseDbConnection();
+        QTemporaryDir copies;
+        const QString copy = copies.filePath(QStringLiteral("default.mdb"));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(books).constData(), &db), SQLITE_OK);
+        const auto closed = qScopeGuard([&db] { sqlite3_close(db); });
+        QVERIFY(RawExec(db, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; "
+                            "update userinfo set legalname = 'In The Wal'"));
+        // The files as a kill of that connection leaves them: the write in the -wal alone.
+        QVERIFY(QFile::copy(books, copy));
+        QVERIFY(QFile::copy(books + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        QVERIFY(PlantSuperJournalNaming(copy, copy + QStringLiteral("-wal")));
+
+        OpenDbConnection(copy);
+        QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("In The Wal"));
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        CloseDbConnection();
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
+        QCOMPARE(RawValue(copy, "select legalname from userinfo"), QStringLiteral("In The Wal"));
+    }
+
     // The journal of a write that did not finish (the process gone mid-way, its changed pages already in
     // the file) is still rolled back: the books as they were before that write.
     void aWriteThatDidNotFinishIsStillRolledBack()
