@@ -101,10 +101,6 @@ void Execute(QSqlQuery &query, const QString &sql)
         throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
 }
 
-} // namespace
-
-namespace {
-
 // What SQLite's own extensions (fts3, fts5, rtree) add to every connection: their modules, which the guard
 // drops, and their functions. Some of these keep the module's data as theirs, which the drop frees (fts3's
 // tokenizer table): each is replaced by one that refuses, before the drop. Read once, from a connection of
@@ -114,7 +110,6 @@ struct TModuleFunction
     QByteArray Name;
     int Arguments = 0;
     int Encoding = SQLITE_UTF8;
-    QByteArray Refusal;
 };
 
 struct TModuleParts
@@ -154,12 +149,12 @@ const TModuleParts &ModuleParts()
             read.Functions.push_back({name, sqlite3_column_int(row, 4),
                                       encoding == "utf16le"   ? SQLITE_UTF16LE
                                       : encoding == "utf16be" ? SQLITE_UTF16BE
-                                                              : SQLITE_UTF8,
-                                      GuardRefusedCallText(QString::fromUtf8(name)).toUtf8()});
+                                                              : SQLITE_UTF8});
         });
-        read.Read = rows("pragma module_list",
-                         [&](sqlite3_stmt *row) { read.Modules << QString::fromUtf8(text(row, 0)); }) &&
-                    read.Read;
+        const bool modules = rows("pragma module_list", [&](sqlite3_stmt *row) {
+            read.Modules << QString::fromUtf8(text(row, 0));
+        });
+        read.Read = read.Read && modules;
         return read;
     }();
     return parts;
@@ -167,8 +162,9 @@ const TModuleParts &ModuleParts()
 
 void RefuseCall(sqlite3_context *context, int, sqlite3_value **)
 {
-    sqlite3_result_error(context, static_cast<const TModuleFunction *>(sqlite3_user_data(context))->Refusal,
-                         -1);
+    const auto *const function = static_cast<const TModuleFunction *>(sqlite3_user_data(context));
+    sqlite3_result_error(context,
+                         GuardRefusedCallText(QString::fromUtf8(function->Name)).toUtf8().constData(), -1);
 }
 
 // A table a file's statement names that is no table of the file but a module the guard took away.

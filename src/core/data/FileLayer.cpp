@@ -370,12 +370,7 @@ int GetLastError(sqlite3_vfs *, int size, char *out)
 }
 int CurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *now)
 {
-    if (s_base->iVersion >= 2 && s_base->xCurrentTimeInt64)
-        return s_base->xCurrentTimeInt64(s_base, now);
-    double day = 0;
-    const int code = s_base->xCurrentTime(s_base, &day);
-    *now = sqlite3_int64(day * 86400000.0);
-    return code;
+    return s_base->xCurrentTimeInt64(s_base, now);
 }
 
 sqlite3_vfs MakeLayer(const char *name, decltype(sqlite3_vfs::xOpen) open)
@@ -397,7 +392,9 @@ sqlite3_vfs MakeLayer(const char *name, decltype(sqlite3_vfs::xOpen) open)
     layer.xSleep = &Sleep;
     layer.xCurrentTime = &CurrentTime;
     layer.xGetLastError = &GetLastError;
-    layer.xCurrentTimeInt64 = &CurrentTimeInt64;
+    // Without it in the system's layer, SQLite asks xCurrentTime itself.
+    layer.xCurrentTimeInt64 =
+        s_base->iVersion >= 2 && s_base->xCurrentTimeInt64 ? &CurrentTimeInt64 : nullptr;
     return layer;
 }
 
