@@ -1007,8 +1007,11 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
             throw;
         }
         CloseDbConnection();
-        if (!repaired)
-            throw;
+        if (!repaired) {
+            // As RunRepairing: another copy mended the books meanwhile; once more, and what it meets is told.
+            work();
+            return;
+        }
     }
     TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
     work();

@@ -96,7 +96,8 @@ void TakeOut(const QStringList &unreadable);
 void RunReading(const std::function<void()> &work);
 
 // RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
-// is closed meanwhile, and is opened on the file for the repair alone.
+// is closed meanwhile, and is opened on the file for the repair alone. With none found damaged, the work
+// runs once more.
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);
 
 // At the open of books that may be written: a table, index or trigger of the script found missing is made

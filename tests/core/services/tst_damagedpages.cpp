@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <functional>
 #include <optional>
@@ -448,6 +451,62 @@ private slots:
             QueryCurrency(QStringLiteral("select totalcredit from busipart where pkid = %1").arg(partner)),
             Currency(4500));
         QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    }
+
+    // The same two copies where this one's work runs on a private connection of the books (a wizard's):
+    // the work runs again once the other copy has mended them, and nothing says damaged.
+    void privateWorkOnBooksMendedElsewhere()
+    {
+        TTestCompany company;
+        const int partner = AddPartner(SavingCopyPartner, QStringLiteral("한빛상사"));
+        for (int i = 0; i < 3; ++i)
+            SaveReceivable(100 + i, partner);
+        QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("partnertotal")));
+        CloseDbConnection();
+
+        TScriptedResponder responder;
+        int otherCopy = -1;
+        const TWindowShown shown([&](const QString &message) {
+            if (otherCopy < 0 && message.contains(QStringLiteral("손상된 집계 자료")))
+                otherCopy = RunSavingCopy(company.DatabaseFile());
+        });
+        int runs = 0;
+        const QString name = QStringLiteral("PrivateWork");
+        try {
+            KeptTables::RunRepairingFile(company.DatabaseFile(), [&] {
+                ++runs;
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                const auto removed = qScopeGuard([&db, &name] {
+                    db.close();
+                    db = QSqlDatabase();
+                    QSqlDatabase::removeDatabase(name);
+                });
+                db.setDatabaseName(company.DatabaseFile());
+                ConfigureConnection(db);
+                QVERIFY(db.open());
+                GuardConnection(db);
+                QSqlQuery insert(db);
+                if (!insert.exec(
+                        QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                       "receivablec, receivabled, debtd, debtc) values (9, "
+                                       "'2026-02-11', %1, 500, 0, 0, 0)")
+                            .arg(partner))) {
+                    const int code = SqliteCode(insert.lastError());
+                    if (code == SQLITE_CORRUPT)
+                        throw EDatabaseDamaged(SqlErrorText(insert.lastError()), code);
+                    throw EDatabaseError(SqlErrorText(insert.lastError()), code);
+                }
+            });
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        QCOMPARE(otherCopy, 0);
+        QCOMPARE(runs, 2);
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from receivepay where transactid = 9")), 1);
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
 
     // A repair that fails while it takes the damaged table out of the schema leaves the connection as
