@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -14,27 +15,39 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 sqlite3_vfs *s_base = nullptr;
 
-// The full names of the databases open through the layer, once for each open file; and the names a hot
-// journal open for its rollback names as its super-journal where SQLite never puts one, which are not
-// there for SQLite while that journal is open.
+// The full names of the databases open through the layer, once for each open file; and the names a journal
+// open for its rollback names where SQLite never puts a journal, which are not there for SQLite while that
+// journal is open.
 std::mutex s_namesMutex;
 using TNames = std::multiset<std::string, std::less<>>;
 TNames s_databases;
 TNames s_gone;
+// The super-journals this process's own transactions over several databases made, until they delete them.
+TNames s_made;
+
+constexpr std::string_view SuperJournalMark = "-mj";
+constexpr std::size_t SuperJournalSuffixSize = SuperJournalMark.size() + 9;
+constexpr std::string_view JournalSuffix = "-journal";
 
 // A super-journal SQLite names after the database of a transaction over several: "-mj", six hex digits,
 // "9" and two hex digits.
 bool IsSuperJournalSuffix(std::string_view suffix)
 {
-    constexpr std::string_view Mark = "-mj";
-    if (suffix.size() != Mark.size() + 9 || suffix.substr(0, Mark.size()) != Mark)
+    if (suffix.size() != SuperJournalSuffixSize ||
+        suffix.substr(0, SuperJournalMark.size()) != SuperJournalMark)
         return false;
-    const std::string_view digits = suffix.substr(Mark.size());
+    const std::string_view digits = suffix.substr(SuperJournalMark.size());
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const bool hex =
             std::isdigit(static_cast<unsigned char>(digits[i])) || (digits[i] >= 'A' && digits[i] <= 'F');
@@ -52,33 +65,88 @@ std::optional<std::string_view> SuffixAfter(std::string_view file, std::string_v
     return file.substr(database.size());
 }
 
-// Whether the name is a file SQLite keeps beside a database open through the layer. Never the database
-// itself: a journal naming it as its super-journal would have SQLite read it as a list and delete it.
-bool IsSideFile(const char *name)
+// The file name of a full path; none for a relative one, which SQLite never writes into a journal.
+std::optional<std::string_view> FileNameOfFullPath(std::string_view path)
 {
-    if (!name)
-        return false;
-    const std::string_view file(name);
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    return path.substr(path.rfind('/') + 1);
+}
+
+// A name as SQLite gives the super-journal of a transaction over several databases: a full path whose file
+// name is the main database's followed by the suffix.
+bool IsSuperJournalName(std::string_view name)
+{
+    const auto file = FileNameOfFullPath(name);
+    return file && file->size() > SuperJournalSuffixSize &&
+           IsSuperJournalSuffix(file->substr(file->size() - SuperJournalSuffixSize));
+}
+
+// A name as SQLite gives a rollback journal, which a super-journal lists.
+bool IsJournalName(std::string_view name)
+{
+    const auto file = FileNameOfFullPath(name);
+    return file && file->size() > JournalSuffix.size() &&
+           file->substr(file->size() - JournalSuffix.size()) == JournalSuffix;
+}
+
+// A regular file, not a link to one: looked at without opening it, which could wait on a FIFO or a device.
+bool IsRegularFile(const char *name)
+{
+    struct stat info = {};
+    return ::lstat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool HoldsName(const TNames &names, std::string_view name)
+{
+    return names.find(name) != names.end();
+}
+
+// Whether the name is a journal, -wal or -shm file SQLite keeps beside a database open through the layer
+// (and not one a journal open names elsewhere). Never the database itself: a journal naming it as its
+// super-journal would have SQLite read it as a list and delete it.
+bool IsSideFile(std::string_view file)
+{
     const std::lock_guard lock(s_namesMutex);
-    if (s_gone.find(file) != s_gone.end())
+    if (HoldsName(s_gone, file))
         return false;
     return std::any_of(s_databases.cbegin(), s_databases.cend(), [file](const std::string &database) {
         const auto suffix = SuffixAfter(file, database);
-        return suffix && (*suffix == "-journal" || *suffix == "-wal" || *suffix == "-shm" ||
-                          IsSuperJournalSuffix(*suffix));
+        return suffix && (*suffix == "-journal" || *suffix == "-wal" || *suffix == "-shm");
     });
+}
+
+// A super-journal a transaction of the program's may make: named after a database open through the layer.
+bool IsOwnSuperJournal(std::string_view file)
+{
+    const std::lock_guard lock(s_namesMutex);
+    return !HoldsName(s_gone, file) &&
+           std::any_of(s_databases.cbegin(), s_databases.cend(), [file](const std::string &database) {
+               const auto suffix = SuffixAfter(file, database);
+               return suffix && IsSuperJournalSuffix(*suffix);
+           });
+}
+
+// A name SQLite may follow out of a journal, as it follows one: a super-journal or a journal it lists. It is
+// looked at only where it is a regular file, and never where it is a database open through the layer.
+bool IsFollowed(std::string_view name)
+{
+    if (!IsSuperJournalName(name) && !IsJournalName(name))
+        return false;
+    const std::lock_guard lock(s_namesMutex);
+    return !HoldsName(s_gone, name) && !HoldsName(s_databases, name);
 }
 
 constexpr int TemporaryFiles =
     SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
 
-// A file of the layer that holds a name while it is open (a database, or a hot journal's super-journal
-// that is not there): the system's file behind a header.
+// A file of the layer that holds names while it is open (a database's own; or the names a hot journal or a
+// super-journal holds that are not there): the system's file behind a header.
 struct TNamedFile
 {
     sqlite3_file Base;
     TNames *Names;
-    TNames::iterator Name;
+    std::vector<TNames::iterator> Held;
 };
 
 sqlite3_file *Inner(sqlite3_file *file)
@@ -96,9 +164,10 @@ int Close(sqlite3_file *file)
     auto *const named = reinterpret_cast<TNamedFile *>(file);
     {
         const std::lock_guard lock(s_namesMutex);
-        if (named->Names)
-            named->Names->erase(named->Name);
+        for (const TNames::iterator &name : named->Held)
+            named->Names->erase(name);
     }
+    named->~TNamedFile();
     return InnerMethods(file).xClose(Inner(file));
 }
 
@@ -236,15 +305,16 @@ std::string SuperJournalNamed(sqlite3_file *journal)
     return name;
 }
 
-// Puts the layer's header before the system's file, holding the name among the names while it is open
-// (none: no name held).
-void Wrap(sqlite3_file *file, TNames *names, const std::string &name)
+// Puts the layer's header before the system's file, holding the names among the names while it is open.
+void Wrap(sqlite3_file *file, TNames *names, const std::vector<std::string> &held)
 {
     const int version = std::clamp(Inner(file)->pMethods->iVersion, 1, 3);
     const std::lock_guard lock(s_namesMutex);
-    // The header is plain memory of SQLite's; the iterator needs no destruction.
-    new (file) TNamedFile{
-        {&Methods[std::size_t(version - 1)]}, names, names ? names->insert(name) : TNames::iterator()};
+    // The header lives in SQLite's memory: Close destroys it.
+    auto *const named = new (file) TNamedFile{{&Methods[std::size_t(version - 1)]}, names, {}};
+    named->Held.reserve(held.size());
+    for (const std::string &name : held)
+        named->Held.push_back(names->insert(name));
 }
 
 // Opens the system's file behind the layer's header.
@@ -260,6 +330,82 @@ int OpenInner(const char *name, sqlite3_file *file, int flags, int *outFlags)
     return code == SQLITE_OK ? SQLITE_CANTOPEN : code;
 }
 
+// A file of the system's opened read-only for the layer's own look, closed with the object.
+class TLookedAtFile
+{
+public:
+    explicit TLookedAtFile(const char *name)
+        : m_memory((std::size_t(s_base->szOsFile) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t))
+    {
+        int flags = 0;
+        if (s_base->xOpen(s_base, name, File(), SQLITE_OPEN_READONLY | SQLITE_OPEN_SUPER_JOURNAL, &flags) !=
+                SQLITE_OK &&
+            File()->pMethods)
+            File()->pMethods->xClose(File());
+    }
+    ~TLookedAtFile()
+    {
+        if (IsOpen())
+            File()->pMethods->xClose(File());
+    }
+    TLookedAtFile(const TLookedAtFile &) = delete;
+    TLookedAtFile &operator=(const TLookedAtFile &) = delete;
+
+    bool IsOpen() { return File()->pMethods != nullptr; }
+    sqlite3_file *File() { return reinterpret_cast<sqlite3_file *>(m_memory.data()); }
+
+private:
+    std::vector<std::max_align_t> m_memory;
+};
+
+// The names a super-journal lists, each ended by a NUL as SQLite writes them; none when it cannot be read.
+std::optional<std::vector<std::string>> JournalsListed(sqlite3_file *super)
+{
+    sqlite3_int64 size = 0;
+    if (super->pMethods->xFileSize(super, &size) != SQLITE_OK || size < 0 || size >= INT32_MAX)
+        return std::nullopt;
+    std::string list(std::size_t(size), '\0');
+    if (size > 0 && super->pMethods->xRead(super, list.data(), int(size), 0) != SQLITE_OK)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find('\0', at), list.size());
+        names.emplace_back(list, at, end - at);
+        at = end + 1;
+    }
+    return names;
+}
+
+// Both name the same file: the same name, or the same file found under either.
+bool SameFile(const std::string &a, const std::string &b)
+{
+    if (a == b)
+        return true;
+    struct stat first = {};
+    struct stat second = {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// SQLite's own look before it deletes a super-journal: whether a journal it lists is there and names it,
+// so that the transaction it belongs to may still have to be rolled back. Yes too when it cannot be read.
+bool AJournalPointsBack(const std::string &super)
+{
+    TLookedAtFile file(super.c_str());
+    const auto listed = file.IsOpen() ? JournalsListed(file.File()) : std::nullopt;
+    if (!listed)
+        return true;
+    return std::any_of(listed->cbegin(), listed->cend(), [&super](const std::string &journal) {
+        if (!IsJournalName(journal) || !IsRegularFile(journal.c_str()))
+            return false;
+        TLookedAtFile listedJournal(journal.c_str());
+        if (!listedJournal.IsOpen())
+            return true;
+        const std::string named = SuperJournalNamed(listedJournal.File());
+        return !named.empty() && SameFile(named, super);
+    });
+}
+
 int OpenFile(bool reader, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
     file->pMethods = nullptr;
@@ -267,11 +413,46 @@ int OpenFile(bool reader, const char *name, sqlite3_file *file, int flags, int *
         // A database only the program names: a connection's own, or one it attaches.
         const int code = OpenInner(name, file, flags, outFlags);
         if (code == SQLITE_OK)
-            Wrap(file, &s_databases, name ? name : "");
+            Wrap(file, &s_databases, {name ? name : ""});
         return code;
     }
-    // Only what SQLite makes for itself or keeps beside a database of the program's.
-    if (name && (flags & TemporaryFiles) == 0 && !IsSideFile(name))
+    if (!name || (flags & TemporaryFiles) != 0)
+        return s_base->xOpen(s_base, name, file, flags, outFlags);
+    if ((flags & SQLITE_OPEN_SUPER_JOURNAL) != 0) {
+        if ((flags & SQLITE_OPEN_CREATE) != 0) {
+            // A transaction of the program's over several databases, named after its main one.
+            if (!IsOwnSuperJournal(name))
+                return SQLITE_CANTOPEN;
+            const int code = s_base->xOpen(s_base, name, file, flags, outFlags);
+            if (code == SQLITE_OK) {
+                const std::lock_guard lock(s_namesMutex);
+                s_made.insert(name);
+            }
+            return code;
+        }
+        // A rollback's look at a super-journal and at the journals it lists: read, never written.
+        if (!IsFollowed(name) || !IsRegularFile(name))
+            return SQLITE_CANTOPEN;
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXCLUSIVE)) | SQLITE_OPEN_READONLY;
+        if (!IsSuperJournalName(name))
+            return s_base->xOpen(s_base, name, file, flags, outFlags);
+        // What it lists that is no journal is not there while it is open: SQLite would read it as one.
+        const int code = OpenInner(name, file, flags, outFlags);
+        if (code != SQLITE_OK)
+            return code;
+        std::vector<std::string> gone;
+        if (const auto listed = JournalsListed(Inner(file))) {
+            for (const std::string &journal : *listed) {
+                if (!journal.empty() &&
+                    !(IsFollowed(journal) && IsJournalName(journal) && IsRegularFile(journal.c_str())))
+                    gone.push_back(journal);
+            }
+        }
+        Wrap(file, &s_gone, gone);
+        return SQLITE_OK;
+    }
+    // Only what SQLite keeps beside a database of the program's.
+    if (!IsSideFile(name))
         return SQLITE_CANTOPEN;
     const bool hotJournal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0 && (flags & SQLITE_OPEN_CREATE) == 0;
     if (reader && (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0) {
@@ -281,25 +462,18 @@ int OpenFile(bool reader, const char *name, sqlite3_file *file, int flags, int *
     if (!hotJournal)
         // The system's file in place of the layer's: SQLite calls it directly.
         return s_base->xOpen(s_base, name, file, flags, outFlags);
-    // A journal left by a write that did not finish, opened to roll it back: a super-journal it names that
-    // SQLite would not have put there (another file of the books', the books themselves, anything else) is
-    // not there while it is open, so that SQLite takes its transaction as committed and leaves that file.
+    // A journal left by a write that did not finish, opened to roll it back. The super-journal it names is
+    // followed where SQLite would have made it; any other name (another file of the books', the books
+    // themselves, anything else) is not there while it is open, so that SQLite takes its transaction as
+    // committed and leaves that file.
     const int code = OpenInner(name, file, flags, outFlags);
     if (code != SQLITE_OK)
         return code;
     const std::string super = SuperJournalNamed(Inner(file));
-    const std::string_view journal(name);
-    constexpr std::string_view JournalSuffix = "-journal";
-    const bool besideItsDatabase =
-        journal.size() > JournalSuffix.size() &&
-        journal.substr(journal.size() - JournalSuffix.size()) == JournalSuffix && [&] {
-            const auto suffix = SuffixAfter(super, journal.substr(0, journal.size() - JournalSuffix.size()));
-            return suffix && IsSuperJournalSuffix(*suffix);
-        }();
-    if (super.empty() || besideItsDatabase)
-        Wrap(file, nullptr, {});
+    if (super.empty() || (IsSuperJournalName(super) && IsFollowed(super)))
+        Wrap(file, &s_gone, {});
     else
-        Wrap(file, &s_gone, super);
+        Wrap(file, &s_gone, {super});
     return SQLITE_OK;
 }
 
@@ -315,19 +489,39 @@ int ReaderOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, i
 
 int Delete(sqlite3_vfs *, const char *name, int syncDirectory)
 {
-    // Journals and super-journals of the program's databases only; SQLite deletes nothing else.
-    if (!IsSideFile(name))
+    if (!name)
+        return SQLITE_IOERR_DELETE;
+    // Journals of the program's databases; and super-journals, as SQLite deletes them: its own transaction's
+    // at the commit, another's only once no journal it lists points back to it.
+    if (IsSideFile(name))
+        return s_base->xDelete(s_base, name, syncDirectory);
+    if (!IsSuperJournalName(name) || !IsFollowed(name))
+        return SQLITE_IOERR_DELETE;
+    bool made = false;
+    {
+        const std::lock_guard lock(s_namesMutex);
+        const auto found = s_made.find(std::string_view(name));
+        if (found != s_made.end()) {
+            s_made.erase(found);
+            made = true;
+        }
+    }
+    if (!made && (!IsRegularFile(name) || AJournalPointsBack(name)))
         return SQLITE_IOERR_DELETE;
     return s_base->xDelete(s_base, name, syncDirectory);
 }
 
 int Access(sqlite3_vfs *, const char *name, int flags, int *result)
 {
-    // A name the books do not own is not there: a super-journal a journal names elsewhere is taken as gone.
-    if (!IsSideFile(name)) {
-        *result = 0;
+    *result = 0;
+    if (!name)
         return SQLITE_OK;
-    }
+    if (IsSideFile(name))
+        return s_base->xAccess(s_base, name, flags, result);
+    // A super-journal, or a journal one lists, is there only as a regular file. Any other name the books do
+    // not own is not there.
+    if (!IsFollowed(name) || !IsRegularFile(name))
+        return SQLITE_OK;
     return s_base->xAccess(s_base, name, flags, result);
 }
 
@@ -413,6 +607,32 @@ bool Register()
         return sqlite3_vfs_register(&reader, 0) == SQLITE_OK && sqlite3_vfs_register(&layer, 1) == SQLITE_OK;
     }();
     return registered;
+}
+
+bool RemoveLeftSuperJournals(const std::string &database)
+{
+    const auto name = FileNameOfFullPath(database);
+    if (!Register() || !name || name->empty())
+        return false;
+    const std::size_t slash = database.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : database.substr(0, slash);
+    const std::string_view fileName = *name;
+    DIR *const listing = ::opendir(folder.c_str());
+    if (!listing)
+        return false;
+    bool removed = true;
+    while (const dirent *entry = ::readdir(listing)) {
+        const auto suffix = SuffixAfter(entry->d_name, fileName);
+        if (!suffix || !IsSuperJournalSuffix(*suffix))
+            continue;
+        const std::string super = database + std::string(*suffix);
+        // Never anything but the file SQLite makes; a super-journal a journal still names is left to
+        // SQLite, which deletes it once it rolled that journal back.
+        if (!IsRegularFile(super.c_str()) || AJournalPointsBack(super) || ::unlink(super.c_str()) != 0)
+            removed = false;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 bool Covers(sqlite3 *handle)

@@ -4,6 +4,7 @@
 #include "masters/services/PeriodCloseCarry.h"
 #include "masters/services/WizardLog.h"
 
+#include "data/FileLayer.h"
 #include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/PeriodCloseMoves.h"
@@ -482,10 +483,15 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     const QString target = QDir(folder).filePath(PeriodCloseNewFileName);
     const QString fileStep = QStringLiteral("데이터 파일 생성");
     Step(log, fileStep);
-    // A leftover of an earlier close that did not finish: never anyone's books.
-    if (!RemoveDatabaseFile(target) ||
-        !CopyTemplateDatabase(request.TemplateFile, target,
-                              ClosingBooksFileMode(folder, source, request.TemplateFile))) {
+    // A leftover of an earlier close that did not finish: never anyone's books. The super-journal of its
+    // commit goes with them; one that the old books' journal still names stays for SQLite, which deletes
+    // it as it rolls that journal back.
+    const bool leftRemoved = RemoveDatabaseFile(target);
+    if (leftRemoved)
+        FileLayer::RemoveLeftSuperJournals(
+            QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString());
+    if (!leftRemoved || !CopyTemplateDatabase(request.TemplateFile, target,
+                                              ClosingBooksFileMode(folder, source, request.TemplateFile))) {
         result.Failure =
             QStringLiteral("새 데이터 파일을 만들 수 없습니다. %1\n\n%2").arg(kept, Native(target)) +
             Discarded(target);

@@ -1,3 +1,4 @@
+#include "KilledWrites.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
@@ -10,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +36,97 @@ QString RawValue(const QString &file, const char *sql)
 bool RawExec(sqlite3 *db, const char *sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// What kind of file the name is, its link not followed: "file", "fifo", "folder", "link", or "gone".
+QString KindOf(const QString &name)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(name).constData(), &info) != 0)
+        return QStringLiteral("gone");
+    if (S_ISREG(info.st_mode))
+        return QStringLiteral("file");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("folder");
+    return S_ISLNK(info.st_mode) ? QStringLiteral("link") : QStringLiteral("other");
+}
+
+// Makes the name a file of that kind; a link points at a file of the user's beside it.
+bool MakeKindOfFile(const QString &name, const QString &kind)
+{
+    const QByteArray path = QFile::encodeName(name);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(path.constData(), 0600) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(name);
+    const QString file = kind == QLatin1String("link") ? name + QStringLiteral(".letter") : name;
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write("kept") <= 0)
+        return false;
+    out.close();
+    return kind != QLatin1String("link") || QFile::link(file, name);
+}
+
+// A super-journal as SQLite writes one: the journals' names, each ended by a NUL.
+bool WriteSuperJournal(const QString &super, const QStringList &journals)
+{
+    QByteArray list;
+    for (const QString &journal : journals)
+        list += QFile::encodeName(journal) + '\0';
+    QFile out(super);
+    return out.open(QIODevice::WriteOnly) && out.write(list) == list.size();
+}
+
+// What a transaction over the probe rows changes, read through the layer as the program's connections read
+// a database (a hot journal rolled back first), or a mark of what failed or of the damage found.
+QString ThroughLayer(const QString &file, bool books)
+{
+    sqlite3 *db = nullptr;
+    const auto closed = qScopeGuard([&db] { sqlite3_close(db); });
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, FileLayer::Name) !=
+        SQLITE_OK)
+        return QStringLiteral("(cannot open)");
+    const auto value = [db](const char *sql) {
+        sqlite3_stmt *statement = nullptr;
+        QString text = QStringLiteral("(failed: %1)").arg(QLatin1String(sql));
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        else
+            text += QLatin1Char(' ') + QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        return text;
+    };
+    QString rows = value(KilledWrites::ProbeState);
+    if (books)
+        rows += QLatin1Char('|') + value("select group_concat(legalname) from userinfo");
+    const QString integrity = value("pragma integrity_check");
+    return integrity == QLatin1String("ok") ? rows : QStringLiteral("(damaged: %1)").arg(integrity);
+}
+
+// Another program's transaction over its own database and the books, one attached to the other, in
+// rollback-journal mode as SQLite without the layer runs it: rows of both deleted, changed and added, and
+// the company's name changed.
+bool OtherProgramsTransaction(const QString &main, const QString &attached, bool booksMain)
+{
+    sqlite3 *db = nullptr;
+    const auto closed = qScopeGuard([&db] { sqlite3_close(db); });
+    QString name = attached;
+    name.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString books = booksMain ? QStringLiteral("main") : QStringLiteral("b");
+    const QString sql =
+        QStringLiteral("pragma journal_mode=delete; attach '%1' as b; pragma b.journal_mode=delete; begin; "
+                       "delete from main.probe where n %% 2 = 0; update main.probe set v = lower(v); "
+                       "insert into main.probe(v) values ('written'); "
+                       "delete from b.probe where n %% 3 = 0; update b.probe set v = v || '!'; "
+                       "update %2.userinfo set legalname = '반쯤'; commit;")
+            .arg(name, books)
+            .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return sqlite3_open_v2(QFile::encodeName(main).constData(), &db, SQLITE_OPEN_READWRITE, "unix") ==
+               SQLITE_OK &&
+           RawExec(db, sql.toUtf8().constData());
 }
 
 } // namespace
@@ -82,18 +177,32 @@ private slots:
 
     // A hot journal beside the books that names another file as its super-journal: the file is left as it
     // is, the journal taken as SQLite takes one whose super-journal is gone (its write committed, nothing
-    // to roll back), and the books open whole.
+    // to roll back), and the books open whole. A super-journal SQLite could have made (its name's form, a
+    // regular file) is followed as SQLite follows it: listing no journal that names it, it is deleted.
     void aJournalNamingAnotherFileLeavesIt_data()
     {
         QTest::addColumn<QString>("named"); // "books": the books themselves
-        QTest::newRow("a file of the user's elsewhere") << QStringLiteral("elsewhere/letter.txt");
-        QTest::newRow("the books themselves") << QStringLiteral("books");
-        QTest::newRow("a super-journal's name beside other books")
-            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("a file of the user's elsewhere")
+            << QStringLiteral("elsewhere/letter.txt") << QStringLiteral("file") << false;
+        QTest::newRow("the books themselves") << QStringLiteral("books") << QStringLiteral("file") << false;
+        QTest::newRow("a super-journal beside other books")
+            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("file") << true;
+        QTest::newRow("a super-journal's name in lower case")
+            << QStringLiteral("elsewhere/default.mdb-mj0a1b2c9d3") << QStringLiteral("file") << false;
+        QTest::newRow("a FIFO of a super-journal's name")
+            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("fifo") << false;
+        QTest::newRow("a folder of a super-journal's name")
+            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("folder") << false;
+        QTest::newRow("a link of a super-journal's name to a file of the user's")
+            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("link") << false;
     }
     void aJournalNamingAnotherFileLeavesIt()
     {
         QFETCH(QString, named);
+        QFETCH(QString, kind);
+        QFETCH(bool, followed);
         TTestCompany company;
         const QString books = company.DatabaseFile();
         const QString legalName = QStringLiteral("Journal Co");
@@ -103,19 +212,22 @@ private slots:
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("elsewhere")));
         const QString target = named == QLatin1String("books") ? books : root.filePath(named);
-        if (target != books) {
-            QFile out(target);
-            QVERIFY(out.open(QIODevice::WriteOnly) && out.write("kept") > 0);
-        }
-        const QByteArray before = FileBytes(target);
+        if (target != books)
+            QVERIFY(MakeKindOfFile(target, kind));
+        const QByteArray before = kind == QLatin1String("file") ? FileBytes(target) : QByteArray();
         QVERIFY(PlantSuperJournalNaming(books, target));
 
+        ::alarm(60); // a FIFO opened would wait for a writer for good
         OpenDbConnection(books);
+        ::alarm(0);
         QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), legalName);
         CloseDbConnection();
 
-        if (target != books)
+        QCOMPARE(KindOf(target), followed ? QStringLiteral("gone") : kind);
+        if (!followed && kind == QLatin1String("file"))
             QCOMPARE(FileBytes(target), before);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(FileBytes(target + QStringLiteral(".letter")), QByteArray("kept"));
         QVERIFY(QFileInfo::exists(books));
         QVERIFY(!QFileInfo::exists(books + QStringLiteral("-journal")));
         QCOMPARE(RawValue(books, "pragma integrity_check"), QStringLiteral("ok"));
@@ -185,6 +297,116 @@ private slots:
         QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
         CloseDbConnection();
         QVERIFY(!QFileInfo::exists(crashed + QStringLiteral("-journal")));
+    }
+
+    // A transaction of another program over its own database and the books (either the main one), killed
+    // before each change it makes to a file; the two then opened through the layer, each alone, in either
+    // order: each whole as before the transaction or whole as after it, both alike.
+    void anotherProgramsTransactionComesBackWhole_data()
+    {
+        QTest::addColumn<bool>("booksMain");
+        QTest::newRow("the books attached to its database") << false;
+        QTest::newRow("the books as its main database") << true;
+    }
+    void anotherProgramsTransactionComesBackWhole()
+    {
+        using namespace KilledWrites;
+        QFETCH(bool, booksMain);
+        TTestCompany company;
+        const QString books = company.DatabaseFile();
+        CloseDbConnection();
+        const QString other = QDir(company.Folder()).filePath(QStringLiteral("other.db"));
+        QVERIFY(ExecOnBooks(books, KilledWrites::ProbeRows));
+        QVERIFY(ExecOnBooks(books, "delete from userinfo; insert into userinfo (legalname) values ('온전')"));
+        QVERIFY(ExecOnBooks(other, KilledWrites::ProbeRows));
+        const TFolderFiles initial = FolderFiles(company.Folder());
+        const auto transaction = [&] {
+            return booksMain ? OtherProgramsTransaction(books, other, true)
+                             : OtherProgramsTransaction(other, books, false);
+        };
+        const QStringList before = {ThroughLayer(books, true), ThroughLayer(other, false)};
+        QCOMPARE(RunKilledAt(-1, transaction), TEnd::Done);
+        const QStringList after = {ThroughLayer(books, true), ThroughLayer(other, false)};
+        QVERIFY(after.at(0) != before.at(0) && after.at(1) != before.at(1));
+        QVERIFY2(!before.join(QString()).contains(QLatin1Char('(')),
+                 qPrintable(before.join(QLatin1Char('\n'))));
+
+        int killed = 0;
+        for (int killAt = 1;; ++killAt) {
+            QVERIFY(PutFolderFiles(company.Folder(), initial));
+            const TEnd end = RunKilledAt(killAt, transaction);
+            QVERIFY(end != TEnd::Failed);
+            if (end == TEnd::Done)
+                break;
+            ++killed;
+            const TFolderFiles crashed = FolderFiles(company.Folder());
+            for (const bool booksFirst : {true, false}) {
+                QVERIFY(PutFolderFiles(company.Folder(), crashed));
+                QStringList found(2);
+                found[booksFirst ? 0 : 1] =
+                    booksFirst ? ThroughLayer(books, true) : ThroughLayer(other, false);
+                found[booksFirst ? 1 : 0] =
+                    booksFirst ? ThroughLayer(other, false) : ThroughLayer(books, true);
+                QVERIFY2(found == before || found == after,
+                         qPrintable(
+                             QStringLiteral("killed before change %1, %2 opened first:\n%3")
+                                 .arg(killAt)
+                                 .arg(booksFirst ? QStringLiteral("the books") : QStringLiteral("the other"))
+                                 .arg(found.join(QLatin1Char('\n')))));
+            }
+        }
+        QVERIFY(killed > 20);
+    }
+
+    // A super-journal left beside a database by a transaction that did not finish is removed only where no
+    // journal it lists names it any more; nothing else beside the database is touched.
+    void leftSuperJournalsGoOnlyWhenNoJournalNamesThem_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("journal"); // what the journal it lists names: "", "it", "another", "link"
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("no journal it lists is there") << QStringLiteral("file") << QString() << true;
+        QTest::newRow("the journal it lists names another")
+            << QStringLiteral("file") << QStringLiteral("another") << true;
+        QTest::newRow("the journal it lists names it")
+            << QStringLiteral("file") << QStringLiteral("it") << false;
+        QTest::newRow("the journal it lists names it through a link to its folder")
+            << QStringLiteral("file") << QStringLiteral("link") << false;
+        QTest::newRow("a FIFO of its name") << QStringLiteral("fifo") << QString() << false;
+        QTest::newRow("a folder of its name") << QStringLiteral("folder") << QString() << false;
+    }
+    void leftSuperJournalsGoOnlyWhenNoJournalNamesThem()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, journal);
+        QFETCH(bool, removed);
+        QTemporaryDir root;
+        const QString folder = QFileInfo(root.path()).canonicalFilePath();
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("new")) && QDir(folder).mkpath(QStringLiteral("old")));
+        const QString database = folder + QStringLiteral("/new/default.mdb.new");
+        const QString super = database + QStringLiteral("-mj1A2B3C9D4");
+        const QString others = database + QStringLiteral(".other-mj1A2B3C9D4");
+        const QString old = folder + QStringLiteral("/old/default.mdb");
+        QVERIFY(ExecOnBooks(database, KilledWrites::ProbeRows) && ExecOnBooks(old, KilledWrites::ProbeRows));
+        QVERIFY(MakeKindOfFile(super, kind));
+        if (kind == QLatin1String("file"))
+            QVERIFY(WriteSuperJournal(
+                super, {database + QStringLiteral("-journal"), old + QStringLiteral("-journal")}));
+        QVERIFY(WriteSuperJournal(others, {old + QStringLiteral("-journal")}));
+        QVERIFY(QFile::link(folder + QStringLiteral("/new"), folder + QStringLiteral("/linked")));
+        if (!journal.isEmpty())
+            QVERIFY(PlantSuperJournalNaming(
+                old, journal == QLatin1String("it") ? super
+                     : journal == QLatin1String("link")
+                         ? folder + QStringLiteral("/linked/default.mdb.new-mj1A2B3C9D4")
+                         : database + QStringLiteral("-mj1A2B3C9D5")));
+        const QByteArray journalBefore = FileBytes(old + QStringLiteral("-journal"));
+
+        QCOMPARE(FileLayer::RemoveLeftSuperJournals(QFile::encodeName(database).toStdString()), removed);
+        QCOMPARE(KindOf(super), removed ? QStringLiteral("gone") : kind);
+        QCOMPARE(KindOf(others), QStringLiteral("file"));
+        QCOMPARE(FileBytes(old + QStringLiteral("-journal")), journalBefore);
+        QCOMPARE(KindOf(database), QStringLiteral("file"));
     }
 };
 
