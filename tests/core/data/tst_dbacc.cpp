@@ -5,13 +5,14 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -664,17 +665,36 @@ private slots:
     // writes its scratch tables. Neither leaves the busy timeout changed.
     void nothingWaitsForAnotherWriterThatNeedNot()
     {
+        // Longer than the other copy below holds its lock: a refusal or a read that waited would get in
+        // once that copy lets go, and be seen to have done so.
+        SetBusyTimeout(60000);
+        const auto programsWait = qScopeGuard([] { SetBusyTimeout(0); });
         TTestCompany company;
         ExecQuery(QStringLiteral("create table scratch (x integer)"));
         ExecQuery(QStringLiteral("insert into scratch values (1)"));
-        auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile());
-        QVERIFY(other.isOpen());
         {
-            QSqlQuery lock(other);
-            QVERIFY(lock.exec(QStringLiteral("begin immediate")));
-            QVERIFY(lock.exec(QStringLiteral("insert into scratch values (2)")));
-            QElapsedTimer clock;
-            clock.start();
+            // Another copy has written a row and holds the write lock until told, or for half a minute.
+            std::promise<bool> taken;
+            std::promise<void> release;
+            std::atomic<bool> letGo = false;
+            std::jthread otherCopy(
+                [file = company.DatabaseFile().toUtf8(), &taken, &letGo, released = release.get_future()] {
+                    sqlite3 *db = nullptr;
+                    const bool held =
+                        sqlite3_open(file.constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(db, "insert into scratch values (2)", nullptr, nullptr, nullptr) ==
+                            SQLITE_OK;
+                    taken.set_value(held);
+                    if (held) {
+                        released.wait_for(std::chrono::seconds(30));
+                        letGo = true;
+                        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+                    }
+                    sqlite3_close(db);
+                });
+            const auto letItGo = qScopeGuard([&release] { release.set_value(); });
+            QVERIFY(taken.get_future().get());
             try {
                 TTransaction transaction(TTransaction::NoWait);
                 QFAIL("began while another connection writes");
@@ -692,12 +712,9 @@ private slots:
                 QVERIFY_THROWS_EXCEPTION(EDatabaseError, TTransaction());
             }
             QVERIFY(!TReadTransaction::Active());
-            QVERIFY(clock.elapsed() < 1000);
-            QVERIFY(lock.exec(QStringLiteral("commit")));
+            // All of it was done while the other copy still held its lock.
+            QVERIFY(!letGo);
         }
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from temp.mine")), 1);
         {
             TTransaction transaction(TTransaction::NoWait);
@@ -705,13 +722,12 @@ private slots:
             transaction.Commit();
         }
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 3);
-        // A save still waits for another's lock, and gets in once it is let go.
-        TLockHolder holder(company.DatabaseFile(), 300);
+        // A save still waits for another's lock, and gets in once it is let go: after the row that copy
+        // wrote last.
+        TLockHolder holder(company.DatabaseFile(), 300, QStringLiteral("insert into scratch values (4)"));
         QVERIFY(holder.Held);
-        QElapsedTimer waited;
-        waited.start();
         TTransaction transaction;
-        QVERIFY2(waited.elapsed() >= 250, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch where x = 4")), 1);
         transaction.Commit();
     }
 
