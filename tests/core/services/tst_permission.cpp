@@ -2,10 +2,11 @@
 #include "data/Dbacc.h"
 #include "services/Permission.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
+
+#include <ctime>
 
 namespace {
 
@@ -247,13 +248,18 @@ private slots:
         QCOMPARE(unset, unknown);
 
         // The work before the answer is the same too: an unknown ID has a password hashed as a known one.
+        // Counted in the processor time of this thread, which other programs on the machine do not stretch.
         const auto fastest = [](const QString &userId) {
+            const auto workNs = [] {
+                timespec now = {};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+                return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+            };
             qint64 best = std::numeric_limits<qint64>::max();
             for (int i = 0; i < 2; ++i) {
-                QElapsedTimer timer;
-                timer.start();
+                const qint64 start = workNs();
                 LoginUser(userId, QStringLiteral("wrong"));
-                best = qMin(best, timer.elapsed());
+                best = qMin(best, workNs() - start);
             }
             return best;
         };
