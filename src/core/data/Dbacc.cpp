@@ -226,10 +226,9 @@ TErrorKind ErrorKind(const QString &sqliteText)
         sqliteText.startsWith(GuardRefusedCallText(QString()).chopped(2)))
         return TErrorKind::RefusedCall;
     // "unknown function: f()" is a function of an index or generated column the program does not have.
-    if (StartsWithAny(sqliteText,
-                      {QLatin1String("no such function: "), QLatin1String("unknown function: "),
-                       QLatin1String("wrong number of arguments to function "),
-                       QLatin1String("non-deterministic "), QLatin1String("misuse of aggregate")}))
+    if (StartsWithAny(sqliteText, {QLatin1String("no such function: "), QLatin1String("unknown function: "),
+                                   QLatin1String("wrong number of arguments to function "),
+                                   QLatin1String("misuse of aggregate")}))
         return TErrorKind::MissingFunction;
     // The upgrade's "use DROP VIEW to delete view x" is a view of the file where the program keeps a table.
     if (StartsWithAny(sqliteText,
@@ -242,20 +241,6 @@ TErrorKind ErrorKind(const QString &sqliteText)
         sqliteText.contains(QLatin1String(" already exists")))
         return TErrorKind::OtherStructure;
     return TErrorKind::Other;
-}
-
-// The file's schema SQLite would not take: what it held, when that is no damage but a table, trigger, view,
-// index or generated column of another program's making.
-TErrorKind SchemaErrorKind(const QString &sqliteText)
-{
-    static const QRegularExpression malformed(
-        QStringLiteral("^malformed database schema \\([^)]*\\) - (.*)$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch schema = malformed.match(sqliteText);
-    if (!schema.hasMatch())
-        return TErrorKind::Other;
-    const TErrorKind kind = ErrorKind(schema.captured(1));
-    return kind == TErrorKind::MissingTable ? TErrorKind::OtherStructure : kind;
 }
 
 const QString ReadFailed = QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.");
@@ -325,12 +310,8 @@ TFailureWords FailureWords(int sqliteCode, const QString &sqliteText, TDatabaseW
         return {QStringLiteral("사업장 파일이 이 컴퓨터의 파일 시스템이 다룰 수 있는 크기를 넘었습니다."),
                 {}};
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: {
-        const TErrorKind held = SchemaErrorKind(sqliteText);
-        if (held != TErrorKind::Other)
-            return StatementFailureWords(held, work, reading);
+    case SQLITE_NOTADB:
         return {QStringLiteral("사업장 파일이 손상되었습니다."), {}};
-    }
     case SQLITE_CANTOPEN:
         return {QStringLiteral("사업장 파일을 열 수 없습니다."),
                 QStringLiteral("파일과 폴더의 권한, 네트워크 연결을 확인하십시오.")};

@@ -494,12 +494,14 @@ private slots:
         row("a missing table of the company's", SQLITE_ERROR,
             QStringLiteral("no such table: main.partnertotal"),
             QStringLiteral("회사 자료 파일에 있어야 할 표(partnertotal)가 없습니다."), false);
-        row("a schema holding a function of another program", SQLITE_CORRUPT,
-            QStringLiteral("malformed database schema (ix_t) - unknown function: myfn()"), noFunction);
-        row("a schema holding a refused function", SQLITE_CORRUPT,
-            QStringLiteral("malformed database schema (t) - non-deterministic functions prohibited in "
-                           "generated columns"),
-            noFunction);
+        // SQLite loads no schema whose index or generated column calls a function that may answer otherwise
+        // another time (random()): told as damaged books, as SQLite tells it. The guard's refusals are no
+        // such functions: they refuse where they are called (the test after this).
+        row("a schema SQLite cannot load", SQLITE_CORRUPT,
+            QStringLiteral(
+                "malformed database schema (ix_memo) - non-deterministic functions prohibited in index "
+                "expressions"),
+            damaged);
         row("a damaged schema", SQLITE_CORRUPT,
             QStringLiteral("malformed database schema (t) - invalid rootpage"), damaged);
 
