@@ -633,7 +633,12 @@ private slots:
         TTestCompany company;
         CloseDbConnection();
         QVERIFY(ExecAsAnotherProgram(company.DatabaseFile(), planted));
-        OpenDbConnection(company.DatabaseFile());
+        // What the books hold fails where it is used, not their open.
+        try {
+            OpenDbConnection(company.DatabaseFile());
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
         const auto failure = [](const std::function<void()> &work) {
             try {
                 work();
