@@ -305,7 +305,8 @@ void CheckNewBooks(TPeriodCloseContext &context, const std::vector<TCarriedCheck
 {
     const QString integrity = context.Db.Value(QStringLiteral("pragma main.integrity_check")).toString();
     if (integrity.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(QStringLiteral("새 데이터 파일이 손상되었습니다.\n\n%1").arg(integrity));
+        throw EDatabaseError(
+            QStringLiteral("새 데이터 파일이 손상되었습니다.\n\n자세한 내용: %1").arg(integrity));
     for (const TCarriedCheck &check : checks) {
         const TCarried found = check.InTarget(context.Db, context.CloseDate);
         if (found.Rows != check.Written.Rows || found.First != check.Written.First ||

@@ -673,14 +673,102 @@ private slots:
         OpenOrSwitchTo(trap.Folder(), switching);
         QCOMPARE(CompanyLegalName, QStringLiteral("시험상사"));
         QCOMPARE(OpenDatabaseFile(), DatabaseOf(trap.Folder()));
-        // A switch that keeps a shortcut writes the key once more, and is told so once more.
-        QCOMPARE(responder.Asked.size(), switching ? 2 : 1);
+        // A switch that keeps a shortcut takes the key the open left: one refusal, one box.
+        QCOMPARE(responder.Asked.size(), 1);
         for (const QString &told : Texts(responder))
             QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.")) &&
                          told.contains(QStringLiteral("그것이 부르는 함수를 실행하지 않았습니다.")) &&
                          told.endsWith(GuardRefusedCallText(QStringLiteral("fts3_tokenizer"))),
                      qPrintable(told));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from t5")), 1);
+    }
+
+    // Books whose trigger on [ver] names a column they lack or a function nobody has, or inserts into a
+    // table whose CHECK loads an extension: the open's write of the key fails in SQLite's words, or the
+    // file's (a column named as a message to the user). At the start and in a switch the books open, told
+    // once, the program's sentence first and those words only after "자세한 내용:".
+    void booksWhoseTriggerFailsAreToldInTheProgramsWords_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("words");
+        const QString column = QStringLiteral("create trigger tf after update on ver begin update ver set "
+                                              "\"010-0000-0000 으로 전화하십시오\" = 1; "
+                                              "end;");
+        const QString function =
+            QStringLiteral("create trigger tf after update on ver begin select nosuchfunction(); end;");
+        const QString extension =
+            QStringLiteral("create table t5(x check (load_extension('libnothing') is null));"
+                           "create trigger tf after update on ver begin insert into t5 values(1); end;");
+        const QString structure = QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가");
+        const QString noFunction =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰, 색인,");
+        const QString refused =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건");
+        for (const bool switching : {false, true}) {
+            const char *const when = switching ? "in a switch" : "at the start";
+            QTest::addRow("a missing column, %s", when)
+                << switching << column << structure
+                << QStringLiteral("no such column: 010-0000-0000 으로 전화하십시오");
+            QTest::addRow("a missing function, %s", when)
+                << switching << function << noFunction << QStringLiteral("no such function: nosuchfunction");
+            QTest::addRow("load_extension in a CHECK, %s", when)
+                << switching << extension << refused << QStringLiteral("not authorized");
+        }
+    }
+    void booksWhoseTriggerFailsAreToldInTheProgramsWords()
+    {
+        QFETCH(bool, switching);
+        QFETCH(QString, planted);
+        QFETCH(QString, said);
+        QFETCH(QString, words);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        QVERIFY(ExecOnBooks(file, "update ver set dbkey = '';"));
+        QVERIFY(ExecOnBooks(file, planted.toUtf8().constData()));
+        if (switching)
+            OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+
+        OpenOrSwitchTo(trap.Folder(), switching);
+        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
+        QCOMPARE(OpenDatabaseFile(), file);
+        QCOMPARE(Texts(responder).size(), 1);
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.\n\n") + said),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("사업장 파일은 바뀌지 않았습니다.")), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("\n\n자세한 내용: ") + words), qPrintable(told));
+        QCOMPARE(told.indexOf(words), told.size() - words.size());
+        QCOMPARE(QueryString(QStringLiteral("select dbkey from [ver]")), QString());
+    }
+
+    // Older books holding a view where the upgrade drops a table of an older level: the upgrade fails in
+    // SQLite's words ("use DROP VIEW ..."), told after the program's sentences; the books stay as they were.
+    void anUpgradeMeetingAViewIsToldInTheProgramsWords()
+    {
+        TCompany older(QStringLiteral("Older Co"));
+        const QString file = DatabaseOf(older.Folder());
+        QVERIFY(ExecOnBooks(file, "update [ver] set dbversion = '4.0.13.121';"
+                                  "create view stockrunitem as select 1 as x;"));
+        const QByteArray before = BooksOnDisk(file);
+        TScriptedResponder responder;
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(older.Folder()));
+        QCOMPARE(Texts(responder).size(), 1);
+        const QString told = responder.Asked[0].text;
+        const QString words = QStringLiteral("use DROP VIEW to delete view stockrunitem");
+        QVERIFY2(told.startsWith(OpenErrorText + QStringLiteral("데이터베이스를 이 프로그램에 맞게")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("사업장 파일은 바뀌지 않았습니다.")), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("\n\n자세한 내용: ") + words), qPrintable(told));
+        QCOMPARE(told.indexOf(words), told.size() - words.size());
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(BooksOnDisk(file), before);
     }
 
     // A hot journal beside the books naming another file as its super-journal, which SQLite would open,
