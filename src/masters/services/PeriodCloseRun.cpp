@@ -560,9 +560,12 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         // transaction of its own, and the closing runs again on new books made afresh.
         bool again = false;
         KeptTables::RunRepairingFile(source, [&] {
-            if (std::exchange(again, true) && !makeNewBooks())
-                throw EDatabaseError(
-                    QStringLiteral("새 데이터 파일을 만들 수 없습니다.\n\n%1").arg(Native(target)));
+            if (std::exchange(again, true)) {
+                log.Add(QStringLiteral("마감 작업을 처음부터 다시 합니다."));
+                if (!makeNewBooks())
+                    throw EDatabaseError(
+                        QStringLiteral("새 데이터 파일을 만들 수 없습니다.\n\n%1").arg(Native(target)));
+            }
             WriteNewBooks(request, source, target, stockKept, log);
         });
     } catch (const ECompanyDataBusy &) {

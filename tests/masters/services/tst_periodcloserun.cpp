@@ -1162,6 +1162,9 @@ void TestPeriodCloseRun::keptTablesOfTheOldBooksMetDamagedOrMissing()
         QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
         QCOMPARE(repairWindows.Count, 0);
     }
+    // The run told again from the start once the old books were mended.
+    QCOMPARE(log.Lines.count(QStringLiteral("마감 작업을 처음부터 다시 합니다.")), open ? 1 : 0);
+    QCOMPARE(log.Lines.count(QStringLiteral("데이터 파일 생성 ... 완료")), open ? 2 : 1);
 
     QCOMPARE(BooksRows(company.DatabaseFile(), true), BooksRows(twin.DatabaseFile(), true));
     const QString archived = QStringLiteral("마감(2024-03)/default.mdb");
