@@ -19,8 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include <sqlite3.h>
-
 const std::array<TWizardTable, 12> PeriodCloseMasterTables = {{
     {"userinfo", "사용자정보"},
     {"busipart", "거래처정보"},
