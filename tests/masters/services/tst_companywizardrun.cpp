@@ -1,4 +1,5 @@
 #include "../StoppedRun.h"
+#include "DamagedFile.h"
 #include "Fixtures.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
@@ -6,6 +7,7 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/CompanyWizardRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/KeptTables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -118,6 +120,8 @@ private slots:
     void importFromBooksWhoseCheckReadsTheTokenizer();
     void logWithoutImport();
     void newCompanyIsTheUsersAlone();
+    void importFromBooksWithDamagedOrMissingKeptTables_data();
+    void importFromBooksWithDamagedOrMissingKeptTables();
 };
 
 void TestCompanyWizardRun::createsCompanyWithNameAndKey_data()
@@ -432,6 +436,46 @@ void TestCompanyWizardRun::newCompanyIsTheUsersAlone()
     QCOMPARE(FileMode(file + QStringLiteral("-shm")), 0600u);
     CloseDbConnection();
     QCOMPARE(FileMode(file), 0600u);
+}
+
+void TestCompanyWizardRun::importFromBooksWithDamagedOrMissingKeptTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("garbled"); // its root page garbled; else dropped by an outside tool
+    QTest::newRow("stockblock garbled") << QStringLiteral("stockblock") << true;
+    QTest::newRow("partnertotal garbled") << QStringLiteral("partnertotal") << true;
+    QTest::newRow("stockblock dropped") << QStringLiteral("stockblock") << false;
+}
+
+// The import reads the master records alone: the kept totals of the books it reads are never met, so they
+// are neither mended nor told, the books stay as they were, and the new company is made.
+void TestCompanyWizardRun::importFromBooksWithDamagedOrMissingKeptTables()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, garbled);
+    TTestCompany source;
+    FillSourceCompany();
+    KeptTables::Rebuild();
+    const QStringList expected = MasterRows();
+    if (garbled)
+        QVERIFY(DamageRootPage(source.DatabaseFile(), table));
+    CloseDbConnection();
+    if (!garbled)
+        QVERIFY(ExecOnBooks(source.DatabaseFile(), qPrintable(QStringLiteral("drop table %1").arg(table))));
+    const QByteArray before = BooksOnDisk(source.DatabaseFile());
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("New"));
+    TScriptedResponder responder;
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("New"), target, source.Folder()), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    QCOMPARE(BooksOnDisk(source.DatabaseFile()), before);
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(MasterRows(), expected);
+    QCOMPARE(KeptTables::Verify(), QStringList());
 }
 
 QB_TEST_MAIN(TestCompanyWizardRun)
