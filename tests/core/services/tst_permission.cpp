@@ -1,3 +1,4 @@
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/Permission.h"
@@ -108,6 +109,25 @@ private slots:
                  1);
         SetSecureMode(3);
         QCOMPARE(SecureMode, 3);
+    }
+
+    // Another copy opening the same books writes the row while this one waits for the write lock: its value
+    // is taken, the row not written again.
+    void secureModeRowWrittenByAnotherCopyMeanwhileIsTaken()
+    {
+        TTestCompany company;
+        TScriptedResponder responder;
+        {
+            const TLockHolder other(
+                company.DatabaseFile(), 700,
+                QStringLiteral("insert into [option] (name, valuei) values ('usesecuremode', 1)"));
+            QVERIFY(other.Held);
+            QVERIFY_THROWS_NO_EXCEPTION(ReadSecureMode());
+        }
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(SecureMode, 1);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
+                 1);
     }
 
     void rightRule_data()
@@ -223,6 +243,27 @@ private slots:
 
         ExecQuery(QStringLiteral("update chmod set userid = 'boss' where empid = 0"));
         QVERIFY(LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
+        QCOMPARE(AdminUserId, QStringLiteral("boss"));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from chmod where empid = 0")), 1);
+    }
+
+    // Another copy logging in at the same moment adds the administrator row first: it is read, not added
+    // again.
+    void administratorRowAddedByAnotherCopyMeanwhileIsRead()
+    {
+        TTestCompany company;
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"));
+        TScriptedResponder responder;
+        bool loggedIn = false;
+        {
+            const TLockHolder other(company.DatabaseFile(), 700,
+                                    QStringLiteral("insert into chmod (empid, userid, passwd, admin) "
+                                                   "values (0, 'boss', '', 'Y')"));
+            QVERIFY(other.Held);
+            QVERIFY_THROWS_NO_EXCEPTION(loggedIn = LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
+        }
+        QVERIFY(loggedIn);
+        QCOMPARE(responder.AskedTexts(), QString());
         QCOMPARE(AdminUserId, QStringLiteral("boss"));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from chmod where empid = 0")), 1);
     }

@@ -10,6 +10,7 @@
 #include "services/Options.h"
 #include "services/PeriodCloseMoves.h"
 #include "services/Permission.h"
+#include "services/SchemaUpgrade.h"
 #include "windows/CompanySwitch.h"
 #include "windows/FolderPicker.h"
 #include "windows/Intro.h"
@@ -22,13 +23,19 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +200,45 @@ void OpenOrSwitchTo(const QString &folder, bool switching)
         OpenAsAtStart(folder);
     else if (!SwitchCompany(folder, true))
         QFAIL("the switch was refused");
+}
+
+// Another copy of the program opening the same books at the same moment: the test program started again,
+// which opens them as the start does up to the options once the start file appears, and prints the key
+// its shortcut of the folder got.
+const char OpeningCopyFolder[] = "QB_COMPANYDB_OPEN_FOLDER";
+const char OpeningCopyStart[] = "QB_COMPANYDB_OPEN_START";
+
+// The child's side: 0 when it opened without a word.
+int OpenAsAnotherCopy(const QString &folder, const QString &start)
+{
+    ::alarm(120); // never left hanging
+    TScriptedResponder responder;
+    TPreference shortcuts{QLatin1String(CompanyKeyPath)};
+    shortcuts.WriteString(CompanyValueName(0, "Name"), QStringLiteral("Alpha"));
+    shortcuts.WriteString(CompanyValueName(0, "Path"), folder);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (!QFileInfo::exists(start))
+        QThread::usleep(200);
+    int result = 0;
+    QString failure;
+    try {
+        if (OpenCompanyDatabase({QStringLiteral("quillbrook"), QStringLiteral("database=") + folder})) {
+            ReadSecureMode();
+            LoadCompanyData();
+        } else {
+            result = 3;
+        }
+    } catch (const EDatabaseError &e) {
+        result = 2;
+        failure = e.Message();
+    }
+    CloseDbConnection();
+    if (result == 0 && !responder.Asked.isEmpty())
+        result = 1;
+    std::printf("%s\n%s %s\n", qPrintable(shortcuts.ReadString(CompanyValueName(0, "Key"))),
+                qPrintable(responder.AskedTexts()), qPrintable(failure));
+    return result;
 }
 
 } // namespace
@@ -437,6 +483,79 @@ private slots:
                      told.contains(QStringLiteral("사업장을 열지")),
                  qPrintable(told));
         QVERIFY2(!told.contains(QStringLiteral("입력한 내용")), qPrintable(told));
+    }
+
+    // Copies started together on older books: one upgrades them, the others wait for it; each writes what it
+    // finds missing under the write lock, so that none fails on the rows another wrote meanwhile, and every
+    // copy hands the one key the books hold to its shortcut.
+    void copiesOpeningBooksTogether_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("lacking"); // what is taken out of the books
+        const QString both = QStringLiteral("update [ver] set dbkey = null; delete from [option]");
+        QTest::newRow("older books") << QStringLiteral("4.0.14.146") << both;
+        QTest::newRow("books of this level") << ProgramSchemaLevel() << both;
+        QTest::newRow("keyless books")
+            << ProgramSchemaLevel() << QStringLiteral("update [ver] set dbkey = null");
+        QTest::newRow("books without options")
+            << ProgramSchemaLevel() << QStringLiteral("delete from [option]");
+    }
+    void copiesOpeningBooksTogether()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, lacking);
+        TCompany alpha(QStringLiteral("Alpha"));
+        const QString file = DatabaseOf(alpha.Folder());
+        OpenDbConnection(file);
+        LoadOptions(); // every row there but those taken out
+        ExecQuery(
+            QStringLiteral("update [ver] set dbversion = '%1', dbkey = '%2'").arg(level, NewDatabaseKey()));
+        for (const QString &statement : lacking.split(QLatin1Char(';')))
+            ExecQuery(statement);
+        const QString keyBefore = QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+        CloseDbConnection();
+        const QString start = QDir(m_scratch.path()).filePath(QStringLiteral("start-the-copies"));
+        QFile::remove(start);
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (int i = 0; i < 3; ++i) {
+            auto copy = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(OpeningCopyFolder), alpha.Folder());
+            environment.insert(QLatin1String(OpeningCopyStart), start);
+            copy->setProcessEnvironment(environment);
+            copy->start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(copy->waitForStarted());
+            copies.push_back(std::move(copy));
+        }
+        for (const auto &copy : copies) {
+            while (!copy->canReadLine())
+                QVERIFY(copy->waitForReadyRead(-1));
+            QCOMPARE(copy->readLine(), QByteArray("ready\n"));
+        }
+        QFile go(start);
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QStringList keys;
+        for (const auto &copy : copies) {
+            QVERIFY(copy->waitForFinished(-1));
+            // The key its shortcut got, then what it was told.
+            const QString said = QString::fromUtf8(copy->readAllStandardOutput());
+            const qsizetype lineEnd = said.indexOf(QLatin1Char('\n'));
+            QVERIFY2(copy->exitStatus() == QProcess::NormalExit && copy->exitCode() == 0,
+                     qPrintable(QStringLiteral("%1: %2").arg(copy->exitCode()).arg(said.mid(lineEnd + 1))));
+            keys << said.left(lineEnd);
+        }
+        OpenDbConnection(file);
+        const QString key = QueryString(QStringLiteral("select dbkey from [ver]"));
+        QVERIFY2(IsKey(key), qPrintable(key));
+        if (!keyBefore.isEmpty())
+            QCOMPARE(key, keyBefore);
+        QCOMPARE(keys, QStringList(3, key));
+        QCOMPARE(QueryString(QStringLiteral("select dbversion from [ver]")), ProgramSchemaLevel());
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option]")), 24);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
+                 1);
     }
 
     void openAsksUntilTheFolderIsValidThenRemembersIt()
@@ -1203,5 +1322,15 @@ private slots:
     }
 };
 
-QB_TEST_MAIN(TestCompanyDb)
+int main(int argc, char *argv[])
+{
+    InitTestEnvironment();
+    QApplication app(argc, argv);
+    const QString openingCopy = qEnvironmentVariable(OpeningCopyFolder);
+    if (!openingCopy.isEmpty())
+        return OpenAsAnotherCopy(openingCopy, qEnvironmentVariable(OpeningCopyStart));
+    TestCompanyDb tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_companydb.moc"
