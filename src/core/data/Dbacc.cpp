@@ -4,6 +4,7 @@
 #include "data/BusyTimeout.h"
 #include "data/FileLayer.h"
 #include "data/RawStatement.h"
+#include "data/SystemOpen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -476,8 +477,8 @@ bool HasWriteBits(const QByteArray &path)
 // The header's write and read versions: 2 for WAL.
 bool IsWalFile(const QString &databaseFile)
 {
-    QFile file(databaseFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SystemOpen::OpenForReading(file, databaseFile))
         return false;
     const QByteArray header = file.read(20);
     return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 &&
