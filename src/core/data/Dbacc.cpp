@@ -603,6 +603,7 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
 void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     CloseDbConnection();
+    SystemOpen::RefuseIrregularDatabaseFiles(databaseFile);
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
     const TDatabaseOpenMode mode = DatabaseOpenMode(ReadDatabaseFileFacts(databaseFile));
@@ -621,6 +622,8 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
     }
     if (!failure.isEmpty()) {
         CloseDbConnection();
+        // One put there while the books were being opened: SQLite refused it, this says which.
+        SystemOpen::RefuseIrregularDatabaseFiles(databaseFile);
         throw EDatabaseError(
             QStringLiteral("데이터베이스를 열 수 없습니다: %1\n\n%2").arg(databaseFile, failure));
     }
