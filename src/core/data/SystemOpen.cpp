@@ -8,7 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,8 +55,9 @@ int OpenLeased(TOpen open, const char *path, int flags, int mode, bool forSqlite
         return Refused(handle, errno);
     if (!S_ISREG(info.st_mode) && !(forSqlite && S_ISDIR(info.st_mode)))
         return Refused(handle, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(handle);
-    const int fd = open(self.constData(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
+    std::array<char, 32> self = {};
+    std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", handle);
+    const int fd = open(self.data(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
     const int error = errno;
     ::close(handle);
     errno = error;

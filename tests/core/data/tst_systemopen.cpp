@@ -7,9 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +113,46 @@ private slots:
         sqlite3_close(db);
         QVERIFY(!QFileInfo::exists(books + QStringLiteral("-journal")));
         QCOMPARE(ReadSchema(books, true), SQLITE_OK);
+    }
+
+    // A file another holds a lease on (a local Samba or NFS server does): the open waits until the lease is
+    // given back, as a plain open does, where a non-blocking one alone would be turned away.
+    void aLeasedFileIsOpenedOnceTheLeaseIsGivenBack_data()
+    {
+        QTest::addColumn<bool>("bySqlite");
+        QTest::newRow("the program's read") << false;
+        QTest::newRow("SQLite's open") << true;
+    }
+    void aLeasedFileIsOpenedOnceTheLeaseIsGivenBack()
+    {
+        QFETCH(bool, bySqlite);
+        QTemporaryDir folder;
+        const QString books = MakeBooks(folder.path(), false);
+        QVERIFY(!books.isEmpty());
+        // The holder is told of the break by SIGIO, which would end the test.
+        const auto previous = ::signal(SIGIO, SIG_IGN);
+        const auto restore = qScopeGuard([previous] { ::signal(SIGIO, previous); });
+        const int held = ::open(QFile::encodeName(books).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto close = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::fcntl(held, F_SETLEASE, F_WRLCK), 0);
+        std::atomic<bool> broken = false;
+        std::thread holder([held, &broken] {
+            for (int i = 0; i < 60000 && ::fcntl(held, F_GETLEASE) == F_WRLCK; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            broken = ::fcntl(held, F_GETLEASE) != F_WRLCK;
+            ::fcntl(held, F_SETLEASE, F_UNLCK);
+        });
+        bool opened = false;
+        if (bySqlite) {
+            opened = ReadSchema(books, false) == SQLITE_OK;
+        } else {
+            QFile file;
+            opened = SystemOpen::OpenForReading(file, books) && file.read(15) == "SQLite format 3";
+        }
+        holder.join();
+        QVERIFY(broken);
+        QVERIFY(opened);
     }
 
     // The program's own reads of a file in a company folder: only a regular file is read.
