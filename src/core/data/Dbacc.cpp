@@ -4,6 +4,7 @@
 #include "data/BusyTimeout.h"
 #include "data/FileLayer.h"
 #include "data/RawStatement.h"
+#include "data/SystemOpen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -586,8 +587,8 @@ bool HasWriteBits(const QByteArray &path)
 // The header's write and read versions: 2 for WAL.
 bool IsWalFile(const QString &databaseFile)
 {
-    QFile file(databaseFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SystemOpen::OpenForReading(file, databaseFile))
         return false;
     const QByteArray header = file.read(20);
     return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 &&
@@ -712,6 +713,7 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
 void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     CloseDbConnection();
+    SystemOpen::RefuseIrregularDatabaseFiles(databaseFile);
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
     const TDatabaseOpenMode mode = DatabaseOpenMode(ReadDatabaseFileFacts(databaseFile));
@@ -730,6 +732,8 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
     }
     if (!failure.isEmpty()) {
         CloseDbConnection();
+        // One put there while the books were being opened: SQLite refused it, this says which.
+        SystemOpen::RefuseIrregularDatabaseFiles(databaseFile);
         throw EDatabaseError(
             QStringLiteral("데이터베이스를 열 수 없습니다: %1\n\n%2").arg(databaseFile, failure));
     }

@@ -1,3 +1,4 @@
+#include "IrregularFiles.h"
 #include "LockHolder.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
@@ -626,6 +627,24 @@ private slots:
         QCOMPARE(QFileInfo::exists(archive), newBooks);
     }
 
+    // A FIFO where a stopped closing leaves its note of the moves: no closing wrote it, and the start neither
+    // waits on it nor says anything of it.
+    void aFifoAsTheClosingsNoteIsNone()
+    {
+        TCompany company(QStringLiteral("Plain Co"));
+        const QString note = QDir(company.Folder()).filePath(PeriodCloseMarkerFileName);
+        QVERIFY(PlaceIrregular(note, TIrregularKind::Fifo));
+        TScriptedResponder responder;
+        {
+            const TFifoWatch watch({note});
+            OpenAsAtStart(company.Folder());
+            QVERIFY(!watch.Waited());
+        }
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder).join(QLatin1Char('\n'))));
+        QCOMPARE(CompanyLegalName, QStringLiteral("Plain Co"));
+        QVERIFY(IsFifo(note));
+    }
+
     void openOfABrokenDatabaseIsShownAndRaised()
     {
         const QDir folder(QDir(m_scratch.path()).filePath(QStringLiteral("broken")));
@@ -927,6 +946,76 @@ private slots:
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
         OpenDbConnection(file);
         QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Trap Co"));
+    }
+
+    // A FIFO or a folder where the books or a file SQLite keeps beside them belongs: at the start and in a
+    // switch the open neither waits nor changes anything, and says which file it refused; a switch goes back
+    // to the company that was open.
+    void irregularFileIsRefusedWithoutWaiting_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<TIrregularKind>("kind");
+        for (const bool switching : {false, true}) {
+            const char *const when = switching ? "in a switch" : "at the start";
+            const auto row = [&](const char *what, const char *suffix, TIrregularKind kind) {
+                QTest::addRow("%s, %s", what, when) << switching << QString::fromLatin1(suffix) << kind;
+            };
+            row("a FIFO as the books", "", TIrregularKind::Fifo);
+            row("a FIFO as the journal", "-journal", TIrregularKind::Fifo);
+            row("a FIFO as the -wal", "-wal", TIrregularKind::Fifo);
+            row("a FIFO as the -shm", "-shm", TIrregularKind::Fifo);
+            row("a folder as the journal", "-journal", TIrregularKind::Folder);
+            row("a folder as the -wal", "-wal", TIrregularKind::Folder);
+        }
+    }
+    void irregularFileIsRefusedWithoutWaiting()
+    {
+        QFETCH(bool, switching);
+        QFETCH(QString, suffix);
+        QFETCH(TIrregularKind, kind);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        const QString irregular = file + suffix;
+        QVERIFY(PlaceIrregular(irregular, kind));
+        const bool books = suffix.isEmpty();
+        const QByteArray before = books ? QByteArray() : FileBytes(file);
+        if (switching)
+            OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+        {
+            const TFifoWatch watch({irregular});
+            if (switching)
+                QVERIFY(!SwitchCompany(trap.Folder(), false));
+            else
+                QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                         OpenCompanyDatabase({QStringLiteral("quillbrook"),
+                                                              QStringLiteral("database=") + trap.Folder()}));
+            QVERIFY(!watch.Waited());
+        }
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(OpenErrorText) &&
+                     told.contains(QFileInfo(irregular).fileName() +
+                                   QStringLiteral(" 이(가) 보통 파일이 아니어서 사업장 파일을 열지 "
+                                                  "않았습니다. 사업장 파일은 바뀌지 않았습니다.")) &&
+                     told.contains(kind == TIrregularKind::Fifo ? QStringLiteral("파이프(FIFO)")
+                                                                : QStringLiteral("폴더")),
+                 qPrintable(told));
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Critical);
+        if (switching) {
+            QCOMPARE(DataFolder, oldCo.Folder());
+            QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+            QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
+        } else {
+            QVERIFY(!DbConnection().isOpen());
+            QVERIFY(DataFolder.isEmpty());
+            QVERIFY(DefaultDatabase().isEmpty());
+        }
+        if (!books)
+            QCOMPARE(FileBytes(file), before);
+        QCOMPARE(kind == TIrregularKind::Fifo ? IsFifo(irregular) : QFileInfo(irregular).isDir(), true);
     }
 
     void openLoadsTheCompanyData()

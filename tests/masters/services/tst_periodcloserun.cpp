@@ -1,6 +1,7 @@
 #include "../StoppedRun.h"
 #include "DamagedFile.h"
 #include "Fixtures.h"
+#include "IrregularFiles.h"
 #include "KeptStockChecks.h"
 #include "LockHolder.h"
 #include "ProgressRecorder.h"
@@ -322,6 +323,8 @@ private slots:
     void aJournalNamingAnotherFileIsNotFollowed_data();
     void aJournalNamingAnotherFileIsNotFollowed();
     void booksWhoseCheckReadsTheTokenizer();
+    void booksBesideAnIrregularFileAreNotClosed_data();
+    void booksBesideAnIrregularFileAreNotClosed();
     void newBooksAreTheUsersAlone_data();
     void newBooksAreTheUsersAlone();
     void newBooksHaveAKeyOfTheirOwn();
@@ -884,6 +887,57 @@ void TestPeriodCloseRun::booksWhoseCheckReadsTheTokenizer()
     QVERIFY2(result.Done, qPrintable(result.Failure));
     OpenDbConnection(company.DatabaseFile());
     QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("시험상사"));
+}
+
+void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO as the books") << QString() << true;
+    QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
+    QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
+    QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
+    QTest::newRow("a folder as the -shm") << QStringLiteral("-shm") << false;
+}
+
+// A FIFO or a folder where the books or a file beside them belongs: the closing neither waits nor makes new
+// books or an archive, says which file it refused, and the books stay as they were.
+void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, fifo);
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString books = company.DatabaseFile();
+    const QString irregular = books + suffix;
+    QVERIFY(PlaceIrregular(irregular, fifo ? TIrregularKind::Fifo : TIrregularKind::Folder));
+    const QString before = suffix.isEmpty() ? QString() : FileHash(books);
+
+    TWizardLogLines log;
+    TPeriodCloseResult result;
+    {
+        const TFifoWatch watch({irregular});
+        result = RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+        QVERIFY(!watch.Waited());
+    }
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.startsWith(
+                 QStringLiteral(
+                     "마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 전 그대로 남아 있습니다.\n\n"
+                     "사업장 폴더의 ") +
+                 QFileInfo(irregular).fileName() + QStringLiteral(" 이(가) 보통 파일이 아니어서")) &&
+                 result.Failure.contains(fifo ? QStringLiteral("파이프(FIFO)") : QStringLiteral("폴더")),
+             qPrintable(result.Failure));
+    QStringList entries{QStringLiteral("default.mdb")};
+    if (!suffix.isEmpty())
+        entries << QFileInfo(irregular).fileName();
+    QCOMPARE(
+        QDir(company.Folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        entries);
+    if (!suffix.isEmpty())
+        QCOMPARE(FileHash(books), before);
+    QVERIFY(fifo ? IsFifo(irregular) : QFileInfo(irregular).isDir());
 }
 
 void TestPeriodCloseRun::newBooksAreTheUsersAlone_data()
