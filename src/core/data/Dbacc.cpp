@@ -4,6 +4,7 @@
 #include "data/BusyTimeout.h"
 #include "data/FileLayer.h"
 #include "data/RawStatement.h"
+#include "data/SystemOpen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 QString DataFolder;
@@ -186,84 +188,191 @@ int SqliteCode(const QSqlError &error)
     return ok ? code & 0xff : 0;
 }
 
-QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
+namespace {
+
+bool StartsWithAny(const QString &text, std::initializer_list<QLatin1String> prefixes)
+{
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&text](QLatin1String prefix) { return text.startsWith(prefix); });
+}
+
+// SQLite gives one code (SQLITE_ERROR) to a statement at fault, to a table or column the books lack and to
+// what the file's own triggers, views, indexes, generated columns and constraints call: its text tells them
+// apart.
+enum class TErrorKind {
+    Other,
+    MissingTable,    // a table of the company's taken away
+    RefusedCall,     // a call the connection's guard refused
+    MissingFunction, // a function this program does not have
+    OtherStructure,  // a column, view, index or trigger other than the program's
+};
+
+// The table SQLite's "no such table" names; empty for another text.
+QString MissingTableName(const QString &sqliteText)
+{
+    static const QRegularExpression noSuchTable(QStringLiteral("^no such table: (?:\\w+\\.)?(\\w+)"));
+    return noSuchTable.match(sqliteText).captured(1);
+}
+
+TErrorKind ErrorKind(const QString &sqliteText)
+{
+    const QString missing = MissingTableName(sqliteText);
+    // A module the guard took away is no table of the file.
+    if (!missing.isEmpty())
+        return IsModuleTakenAway(missing) ? TErrorKind::RefusedCall : TErrorKind::MissingTable;
+    // Only what the file holds makes one: the program calls none of them. load_extension() says "not
+    // authorized" where extensions are off.
+    if (StartsWithAny(sqliteText, {QLatin1String("no such module: "), QLatin1String("fts3tokenize disabled"),
+                                   QLatin1String("unsafe use of "), QLatin1String("not authorized")}) ||
+        sqliteText.startsWith(GuardRefusedCallText(QString()).chopped(2)))
+        return TErrorKind::RefusedCall;
+    // "unknown function: f()" is a function of an index or generated column the program does not have.
+    if (StartsWithAny(sqliteText, {QLatin1String("no such function: "), QLatin1String("unknown function: "),
+                                   QLatin1String("wrong number of arguments to function "),
+                                   QLatin1String("misuse of aggregate")}))
+        return TErrorKind::MissingFunction;
+    // The upgrade's "use DROP VIEW to delete view x" is a view of the file where the program keeps a table.
+    if (StartsWithAny(sqliteText,
+                      {QLatin1String("no such column: "), QLatin1String("no such index: "),
+                       QLatin1String("no such view: "), QLatin1String("no such trigger: "),
+                       QLatin1String("ambiguous column name: "), QLatin1String("duplicate column name: "),
+                       QLatin1String("there is already "), QLatin1String("object name reserved "),
+                       QLatin1String("use DROP "), QLatin1String("cannot modify ")}) ||
+        sqliteText.contains(QLatin1String(" has no column named ")) ||
+        sqliteText.contains(QLatin1String(" already exists")))
+        return TErrorKind::OtherStructure;
+    return TErrorKind::Other;
+}
+
+const QString ReadFailed = QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.");
+
+// The program's sentence of what happened, and what the user may do about it.
+struct TFailureWords
+{
+    QString What;
+    QString Advice;
+};
+
+TFailureWords StatementFailureWords(TErrorKind kind, TDatabaseWork work, bool reading)
+{
+    switch (kind) {
+    case TErrorKind::RefusedCall:
+        return {
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건이 들어 있어 "
+                           "그것이 부르는 함수를 실행하지 않았습니다."),
+            {}};
+    case TErrorKind::MissingFunction:
+        return {QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰, 색인, 계산 열 또는 제약 "
+                               "조건이 들어 있어, 그것이 부르는 함수가 이 프로그램에 없습니다."),
+                {}};
+    case TErrorKind::OtherStructure:
+        return {QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가 이 프로그램이 만드는 것과 "
+                               "달라 이 작업을 하지 못했습니다."),
+                {}};
+    default:
+        break;
+    }
+    if (reading || work == TDatabaseWork::Read)
+        return {ReadFailed, {}};
+    if (work == TDatabaseWork::Open)
+        return {QStringLiteral("사업장 파일을 여는 도중 오류가 발생하였습니다."), {}};
+    return {QStringLiteral("자료를 저장하는 도중 오류가 발생하였습니다."), {}};
+}
+
+TFailureWords FailureWords(int sqliteCode, const QString &sqliteText, TDatabaseWork work, bool reading)
 {
     const bool opening = work == TDatabaseWork::Open;
-    const QString nothingSaved = work == TDatabaseWork::Save
-                                     ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
-                                 : opening ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
-                                           : QString();
-    QString what;
-    QString advice;
+    const QString again = opening ? QStringLiteral("잠시 후 다시 여십시오.")
+                          : work == TDatabaseWork::Save
+                              ? QStringLiteral("입력한 내용은 그대로 있으니 잠시 후 다시 하십시오.")
+                              : QStringLiteral("잠시 후 다시 하십시오.");
     switch (sqliteCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_PROTOCOL:
-        what =
+        return {
             QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 기다렸지만 끝나지 "
-                           "않았습니다.");
-        advice = opening ? QStringLiteral("잠시 후 다시 여십시오.")
-                         : QStringLiteral("입력한 내용은 그대로 있으니 잠시 후 다시 하십시오.");
-        break;
+                           "않았습니다."),
+            again};
+    case SQLITE_SCHEMA:
+        return {QStringLiteral("다른 창이나 다른 컴퓨터에서 사업장 파일의 구조를 바꾸는 중이었습니다."),
+                again};
     case SQLITE_FULL:
-        what = QStringLiteral("디스크에 빈 공간이 없어 사업장 파일에 쓸 수 없습니다.");
-        advice = opening ? QStringLiteral("공간을 마련한 뒤 다시 여십시오.")
-                         : QStringLiteral("공간을 마련한 뒤 다시 하십시오.");
-        break;
+        return {QStringLiteral("디스크에 빈 공간이 없어 사업장 파일에 쓸 수 없습니다."),
+                opening ? QStringLiteral("공간을 마련한 뒤 다시 여십시오.")
+                        : QStringLiteral("공간을 마련한 뒤 다시 하십시오.")};
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        what = QStringLiteral("사업장 파일이 읽기 전용이어서 쓸 수 없습니다.");
-        break;
+        return {QStringLiteral("사업장 파일이 읽기 전용이어서 쓸 수 없습니다."), {}};
     case SQLITE_IOERR:
-        what = QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류가 발생하였습니다.");
-        advice = QStringLiteral("디스크의 남은 공간과 상태, 네트워크 연결을 확인하십시오.");
-        break;
+        return {QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류가 발생하였습니다."),
+                QStringLiteral("디스크의 남은 공간과 상태, 네트워크 연결을 확인하십시오.")};
+    case SQLITE_NOLFS:
+        return {QStringLiteral("사업장 파일이 이 컴퓨터의 파일 시스템이 다룰 수 있는 크기를 넘었습니다."),
+                {}};
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        what = QStringLiteral("사업장 파일이 손상되었습니다.");
-        break;
+        return {QStringLiteral("사업장 파일이 손상되었습니다."), {}};
     case SQLITE_CANTOPEN:
-        what = QStringLiteral("사업장 파일을 열 수 없습니다.");
-        advice = QStringLiteral("파일과 폴더의 권한, 네트워크 연결을 확인하십시오.");
-        break;
+        return {QStringLiteral("사업장 파일을 열 수 없습니다."),
+                QStringLiteral("파일과 폴더의 권한, 네트워크 연결을 확인하십시오.")};
+    case SQLITE_NOMEM:
+        return {QStringLiteral("이 컴퓨터의 메모리가 모자라 작업을 마치지 못했습니다."),
+                QStringLiteral("다른 프로그램을 닫은 뒤 다시 하십시오.")};
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return {QStringLiteral("작업이 도중에 중지되었습니다."), {}};
     case SQLITE_CONSTRAINT:
         // A trigger's raise() says whatever the file wants said: the program says what happened.
-        what = QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지 않았습니다.");
-        break;
-    default: {
-        const QString refusedCall =
-            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건이 들어 있어 "
-                           "그것이 부르는 함수를 실행하지 않았습니다.") +
-            nothingSaved + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
-        // A table taken away past the program: said in Korean, with its name (kept totals are made again
-        // by the write or open that meets them). A module the guard took away is no table of the file.
-        static const QRegularExpression noSuchTable(QStringLiteral("^no such table: (?:\\w+\\.)?(\\w+)"));
-        const QRegularExpressionMatch missing = noSuchTable.match(sqliteText);
-        if (missing.hasMatch() && !IsModuleTakenAway(missing.captured(1)))
-            return QStringLiteral("회사 자료 파일에 있어야 할 표(%1)가 없습니다.").arg(missing.captured(1)) +
-                   nothingSaved;
-        // A call the guard of the connection refused (GuardConnection): only what the file holds makes one.
-        if (missing.hasMatch() || sqliteText.startsWith(QLatin1String("no such module: ")) ||
-            sqliteText.startsWith(GuardRefusedCallText(QString()).chopped(2)) ||
-            sqliteText.startsWith(QLatin1String("fts3tokenize disabled")) ||
-            sqliteText.startsWith(QLatin1String("unsafe use of ")))
-            return refusedCall;
-        return sqliteText;
+        return {QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지 않았습니다."), {}};
+    case SQLITE_TOOBIG:
+        return {QStringLiteral("자료가 사업장 파일에 담을 수 있는 크기보다 큽니다."), {}};
+    case SQLITE_MISMATCH:
+        return {QStringLiteral("자료의 형식이 사업장 파일의 열과 맞지 않습니다."), {}};
+    case SQLITE_AUTH:
+        return StatementFailureWords(TErrorKind::RefusedCall, work, reading);
+    case SQLITE_ERROR:
+        return StatementFailureWords(ErrorKind(sqliteText), work, reading);
+    default:
+        // A fault of the program's own (misuse, a parameter out of range) or a text not from SQLite.
+        return StatementFailureWords(TErrorKind::Other, work, reading);
     }
-    }
-    QString message = what + nothingSaved;
-    if (!advice.isEmpty())
-        message += QLatin1Char(' ') + advice;
-    return message + QStringLiteral("\n\n자세한 내용: ") + sqliteText;
+}
+
+QString FailureMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work, bool reading)
+{
+    const QString outcome = work == TDatabaseWork::Save ? QStringLiteral(" 아무것도 저장하지 않았습니다.")
+                            : work == TDatabaseWork::Open
+                                ? QStringLiteral(" 사업장 파일은 바뀌지 않았습니다.")
+                                : QStringLiteral(" 자료를 읽지 못했습니다.");
+    if ((sqliteCode & 0xff) == SQLITE_ERROR && ErrorKind(sqliteText) == TErrorKind::MissingTable)
+        // Said with its name (kept totals are made again by the write or open that meets them); SQLite's
+        // text adds nothing.
+        return QStringLiteral("회사 자료 파일에 있어야 할 표(%1)가 없습니다.")
+                   .arg(MissingTableName(sqliteText)) +
+               outcome;
+    const TFailureWords words = FailureWords(sqliteCode, sqliteText, work, reading);
+    QString message = words.What;
+    // The read's own sentence says already that nothing was read.
+    if (work != TDatabaseWork::Read || words.What != ReadFailed)
+        message += outcome;
+    if (!words.Advice.isEmpty())
+        message += QLatin1Char(' ') + words.Advice;
+    if (!sqliteText.trimmed().isEmpty())
+        message += QStringLiteral("\n\n자세한 내용: ") + sqliteText;
+    return message;
+}
+
+} // namespace
+
+QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText, TDatabaseWork work)
+{
+    return FailureMessage(sqliteCode, sqliteText, work, false);
 }
 
 QString SteppingErrorMessage(int sqliteCode, const QString &sqliteText, bool statementReads)
 {
-    const QString said = DatabaseErrorMessage(sqliteCode, sqliteText, FailingWork(statementReads));
-    // SQLite's own text passed through: nothing says yet when it failed.
-    if (said != sqliteText || !statementReads)
-        return said;
-    return QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다.\n\n%1").arg(said);
+    return FailureMessage(sqliteCode, sqliteText, FailingWork(statementReads), statementReads);
 }
 
 QString SqlErrorText(const QSqlError &error, TDatabaseWork work)
@@ -311,11 +420,13 @@ void GuardConnection(const QSqlDatabase &db)
     const auto refuseModuleFunctions = [handle] {
         const TModuleParts &parts = ModuleParts();
         // Innocuous: it runs nothing, and so refuses in its own words wherever the file calls it.
+        // Deterministic too: an index or generated column of another program's making that calls it then
+        // refuses where it is used, naming it, instead of making the whole schema unreadable.
         return parts.Read &&
                std::all_of(
                    parts.Functions.cbegin(), parts.Functions.cend(), [handle](const TModuleFunction &f) {
                        return sqlite3_create_function_v2(handle, f.Name.constData(), f.Arguments,
-                                                         f.Encoding | SQLITE_INNOCUOUS,
+                                                         f.Encoding | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC,
                                                          const_cast<TModuleFunction *>(&f), &RefuseCall,
                                                          nullptr, nullptr, nullptr) == SQLITE_OK;
                    });
@@ -476,8 +587,8 @@ bool HasWriteBits(const QByteArray &path)
 // The header's write and read versions: 2 for WAL.
 bool IsWalFile(const QString &databaseFile)
 {
-    QFile file(databaseFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SystemOpen::OpenForReading(file, databaseFile))
         return false;
     const QByteArray header = file.read(20);
     return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2 &&
@@ -602,6 +713,7 @@ QString TryOpen(const QString &databaseFile, TDatabaseOpenMode mode,
 void OpenDbConnection(const QString &databaseFile, const std::function<void(QSqlDatabase &)> &check)
 {
     CloseDbConnection();
+    SystemOpen::RefuseIrregularDatabaseFiles(databaseFile);
     if (!QFileInfo(databaseFile).isFile())
         throw EDatabaseError(QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(databaseFile));
     const TDatabaseOpenMode mode = DatabaseOpenMode(ReadDatabaseFileFacts(databaseFile));
@@ -620,6 +732,8 @@ void OpenDbConnection(const QString &databaseFile, const std::function<void(QSql
     }
     if (!failure.isEmpty()) {
         CloseDbConnection();
+        // One put there while the books were being opened: SQLite refused it, this says which.
+        SystemOpen::RefuseIrregularDatabaseFiles(databaseFile);
         throw EDatabaseError(
             QStringLiteral("데이터베이스를 열 수 없습니다: %1\n\n%2").arg(databaseFile, failure));
     }

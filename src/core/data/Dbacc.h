@@ -45,15 +45,18 @@ enum class TDatabaseWork { Save, Read, Open };
 // The work a failing statement belongs to: the open of the books within a TOpeningScope, a read within a
 // TReadingScope, or a reading statement (statementReads) outside any save; a save otherwise.
 TDatabaseWork FailingWork(bool statementReads);
-// The one place a database failure is put into words for the user. A failure of the file, the disk or
-// the lock (busy, locked, full, read-only, I/O error, damaged, cannot open) says in Korean what happened
-// (and, for a save, that nothing was saved), with SQLite's own text as the detail; any other failure (a
-// value a trigger refused, a statement at fault) keeps SQLite's text as it is.
+// The one place a database failure is put into words for the user. Every failure says first in Korean what
+// happened and what became of the books (a save: nothing was saved; an open: the file was not changed; a
+// read: nothing was read): of the file, the disk or the lock (busy, locked, full, read-only, I/O error,
+// damaged, cannot open), a value a trigger or constraint refused, what the file's own triggers, views,
+// indexes or generated columns call or name (a function the program lacks or its guard refused, a column
+// the books lack), a statement at fault. SQLite's text, which may be the file's own words, follows only
+// after "자세한 내용:", and is left out where it adds nothing (a table of the company's missing, named).
 QString DatabaseErrorMessage(int sqliteCode, const QString &sqliteText,
                              TDatabaseWork work = FailingWork(false));
-// The message of a statement that failed while its rows were stepped through: DatabaseErrorMessage, which
-// says what happened to the file, the disk or the lock; any other failure is said to have come while the
-// rows were read (a statement that writes as it steps is no read: its failure is DatabaseErrorMessage's).
+// The message of a statement that failed while its rows were stepped through: DatabaseErrorMessage, a
+// failure of no more telling kind said to have come while the rows were read (a statement that writes as it
+// steps is no read: its failure is DatabaseErrorMessage's).
 QString SteppingErrorMessage(int sqliteCode, const QString &sqliteText, bool statementReads);
 // The message of a failed statement: DatabaseErrorMessage of the driver's text (Qt's when the driver gave
 // none).

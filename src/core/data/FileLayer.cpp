@@ -1,5 +1,7 @@
 #include "data/FileLayer.h"
 
+#include "data/SystemOpen.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -600,7 +602,7 @@ bool Register()
 {
     static const bool registered = [] {
         s_base = sqlite3_vfs_find(nullptr);
-        if (!s_base)
+        if (!s_base || !SystemOpen::InstallForSqlite())
             return false;
         static sqlite3_vfs layer = MakeLayer(Name, &Open);
         static sqlite3_vfs reader = MakeLayer(ReaderName, &ReaderOpen);

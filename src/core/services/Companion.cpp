@@ -14,11 +14,14 @@
 
 namespace {
 
+bool StartProgram(const QString &path, const QStringList &arguments)
+{
+    return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+}
+
 TCompanionLauncher &Launcher()
 {
-    static TCompanionLauncher launcher = [](const QString &path, const QStringList &arguments) {
-        return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
-    };
+    static TCompanionLauncher launcher = StartProgram;
     return launcher;
 }
 
@@ -46,7 +49,7 @@ QString WebSetting(const char *name, const QString &fallback)
 
 void SetCompanionLauncher(TCompanionLauncher launcher)
 {
-    Launcher() = std::move(launcher);
+    Launcher() = launcher ? std::move(launcher) : StartProgram;
 }
 
 void SetCompanionFolder(const QString &folder)
@@ -54,16 +57,20 @@ void SetCompanionFolder(const QString &folder)
     CompanionFolder() = folder;
 }
 
-bool StartCompanion(const QString &fileName, const QStringList &arguments)
+bool FindCompanion(const QString &fileName)
 {
     const QString path = CompanionPath(fileName);
-    if (!QFileInfo(path).isFile()) {
-        TDialogs::MessageBox(
-            QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(fileName, path),
-            QStringLiteral("Quillbrook"), TDialogs::Warning);
-        return false;
-    }
-    return Launcher()(path, arguments);
+    if (QFileInfo(path).isFile())
+        return true;
+    TDialogs::MessageBox(
+        QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(fileName, path),
+        QStringLiteral("Quillbrook"), TDialogs::Warning);
+    return false;
+}
+
+bool StartCompanion(const QString &fileName, const QStringList &arguments)
+{
+    return FindCompanion(fileName) && Launcher()(CompanionPath(fileName), arguments);
 }
 
 void BackupAtExit()

@@ -10,13 +10,16 @@ inline constexpr char BackupProgram[] = "qbbackup";
 inline constexpr char PackProgram[] = "QbZuv";
 inline constexpr char MaintenanceProgram[] = "qbrepair";
 
-// Starts a program of the program folder; tests put a fake in its place.
+// Starts a program of the program folder; tests put a fake in its place (empty gives the program's own
+// start back).
 using TCompanionLauncher = std::function<bool(const QString &path, const QStringList &arguments)>;
 void SetCompanionLauncher(TCompanionLauncher launcher);
 // Where the companions are looked for: the program folder unless a test gives a folder of its own (empty
 // gives the program folder back), so that test programs running side by side never share their fakes.
 void SetCompanionFolder(const QString &folder);
 
+// Whether the companion lies in the program folder; a missing one is said so clearly.
+bool FindCompanion(const QString &fileName);
 // Starts the companion; a missing program is said so clearly and false returned.
 bool StartCompanion(const QString &fileName, const QStringList &arguments = {});
 // The backup at exit (BackupOnExit): the backup program started with "backup". Where it is not

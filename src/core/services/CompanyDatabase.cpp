@@ -45,8 +45,10 @@ QString ReadDatabaseParameter()
 
 bool IsValidDataFolder(const QString &folder)
 {
-    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir() &&
-           QFileInfo(QDir(folder).filePath(DatabaseFileName)).isFile();
+    // A FIFO, device or socket named as the books is the company's too: its open refuses it, saying why.
+    const QFileInfo books(QDir(folder).filePath(DatabaseFileName));
+    return !folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir() && books.exists() &&
+           !books.isDir();
 }
 
 namespace {

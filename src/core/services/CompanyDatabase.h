@@ -14,7 +14,7 @@ QString DefaultDataRoot();
 QString ReadDatabaseParameter(const QStringList &arguments);
 QString ReadDatabaseParameter();
 
-// A company folder: an absolute path to an existing folder that holds default.mdb.
+// A company folder: an absolute path to an existing folder that holds default.mdb (not as a folder).
 bool IsValidDataFolder(const QString &folder);
 
 // Replaces the shared connection by one to the folder's database and brings its schema up to date.

@@ -717,6 +717,22 @@ QStringList MissingObjectsOrNone()
     }
 }
 
+// RemakeMissing for a file no connection of the program holds (a wizard's), on the shared connection opened
+// on it for that alone: what was made again, none when another copy made it meanwhile. Nothing when the file
+// lacks nothing of the script, cannot be opened or is read-only: the work's own failure stands then.
+std::optional<QStringList> RemakeMissingInFile(const QString &file)
+{
+    try {
+        OpenDbConnection(file);
+    } catch (const EDatabaseError &) {
+        return std::nullopt;
+    }
+    const auto closed = qScopeGuard([] { CloseDbConnection(); });
+    if (DbReadOnly() || MissingObjectsOrNone().isEmpty())
+        return std::nullopt;
+    return RemakeMissing();
+}
+
 // Whether a failure's text names one of the objects: books that cannot be written keep what is missing,
 // and a failure for another reason is told as it is.
 bool NamesAnyOf(const QString &failure, const QStringList &objects)
@@ -994,6 +1010,7 @@ void RunReading(const std::function<void()> &work)
 
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work)
 {
+    QString told;
     try {
         work();
         return;
@@ -1012,8 +1029,21 @@ void RunRepairingFile(const QString &databaseFile, const std::function<void()> &
             work();
             return;
         }
+        told = RepairedMessage;
+    } catch (const EDatabaseError &failure) {
+        // SQLite's plain error is the one a table taken away past the program gives.
+        if ((failure.SqliteCode() & 0xff) != SQLITE_ERROR)
+            throw;
+        const std::optional<QStringList> remade = RemakeMissingInFile(databaseFile);
+        if (!remade)
+            throw;
+        if (remade->isEmpty()) {
+            work();
+            return;
+        }
+        told = MissingRemadeMessage(*remade) + QStringLiteral(" 하던 작업을 계속합니다.");
     }
-    TDialogs::MessageBox(RepairedMessage, QCoreApplication::applicationName(), TDialogs::Information);
+    TDialogs::MessageBox(told, QCoreApplication::applicationName(), TDialogs::Information);
     work();
 }
 

@@ -96,8 +96,10 @@ void TakeOut(const QStringList &unreadable);
 void RunReading(const std::function<void()> &work);
 
 // RunRepairing for work on a private connection of a company's books (a wizard's): the shared connection
-// is closed meanwhile, and is opened on the file for the repair alone. With none found damaged, the work
-// runs once more.
+// is closed meanwhile, and is opened on the file for the repair alone, which commits in the file before the
+// work runs again. With none found damaged, the work runs once more. A failure of SQLite's plain kind while
+// an object of the script is missing from the file makes the kept tables again there, as RunRepairing does;
+// when the file lacks nothing (or cannot be written), the failure passes through.
 void RunRepairingFile(const QString &databaseFile, const std::function<void()> &work);
 
 // At the open of books that may be written: a table, index or trigger of the script found missing is made

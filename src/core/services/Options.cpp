@@ -107,50 +107,69 @@ const std::array<OptionRow, 23> OptionRows = {{
 
 const QString OptionKey = QStringLiteral("Software\\Quillbrook\\Option");
 
+struct StoredOption
+{
+    QVariant integer;
+    QVariant text;
+};
+
+// The [option] rows by name in lower case; of two rows of one name the first counts.
+QHash<QString, StoredOption> ReadStoredOptions()
+{
+    QHash<QString, StoredOption> stored;
+    const auto query = OpenDataSet(QStringLiteral("select name, valuei, [values] from [option]"));
+    while (NextRow(*query)) {
+        const QString name = query->value(0).toString().toLower();
+        if (!stored.contains(name))
+            stored.insert(name, {query->value(1), query->value(2)});
+    }
+    return stored;
+}
+
+// Takes the stored value of each of the rows into its variable; the rows the books lack are returned.
+std::vector<const OptionRow *> TakeStoredOptions(const std::vector<const OptionRow *> &rows)
+{
+    const QHash<QString, StoredOption> stored = ReadStoredOptions();
+    std::vector<const OptionRow *> missing;
+    for (const OptionRow *row : rows) {
+        const auto found = stored.constFind(QString::fromLatin1(row->name).toLower());
+        if (found == stored.cend()) {
+            missing.push_back(row);
+        } else if (row->integer) {
+            *row->integer = found->integer.toInt();
+        } else {
+            *row->text = found->text.toString();
+        }
+    }
+    return missing;
+}
+
+void AddOptionRow(const OptionRow &row)
+{
+    TSQLStatement st;
+    st.AddLine(QStringLiteral(
+        "insert into [option] ([name], [valuei], [values]) values (:name:, :valuei:, :values:)"));
+    st.SetString(QStringLiteral(":name:"), QString::fromLatin1(row.name));
+    st.SetInt64(QStringLiteral(":valuei:"), row.integer ? *row.integer : 0);
+    st.SetString(QStringLiteral(":values:"), row.text ? *row.text : QString());
+    ExecQuery(st.GetText());
+}
+
 void LoadDatabaseOptions()
 {
-    struct Stored
-    {
-        QVariant integer;
-        QVariant text;
-    };
-    QHash<QString, Stored> stored;
-    {
-        const auto query = OpenDataSet(QStringLiteral("select name, valuei, [values] from [option]"));
-        while (NextRow(*query)) {
-            const QString name = query->value(0).toString().toLower();
-            if (!stored.contains(name))
-                stored.insert(name, {query->value(1), query->value(2)});
-        }
-    }
-    std::vector<const OptionRow *> missing;
-    for (const OptionRow &row : OptionRows) {
-        const QString name = QString::fromLatin1(row.name);
-        const auto found = stored.constFind(name.toLower());
-        if (found == stored.cend()) {
-            missing.push_back(&row);
-        } else if (row.integer) {
-            *row.integer = found->integer.toInt();
-        } else {
-            *row.text = found->text.toString();
-        }
-    }
+    std::vector<const OptionRow *> rows;
+    for (const OptionRow &row : OptionRows)
+        rows.push_back(&row);
+    const std::vector<const OptionRow *> missing = TakeStoredOptions(rows);
     // Books opened read-only keep their defaults in memory only.
     if (missing.empty() || DbReadOnly())
         return;
-    // Not written while another copy's save holds the books: the defaults hold in memory meanwhile.
-    RunOpenWrite(QStringLiteral("환경설정의 기본값을"), [&] {
-        for (const OptionRow *option : missing) {
-            const OptionRow &row = *option;
-            const QString name = QString::fromLatin1(row.name);
-            TSQLStatement st;
-            st.AddLine(QStringLiteral(
-                "insert into [option] ([name], [valuei], [values]) values (:name:, :valuei:, :values:)"));
-            st.SetString(QStringLiteral(":name:"), name);
-            st.SetInt64(QStringLiteral(":valuei:"), row.integer ? *row.integer : 0);
-            st.SetString(QStringLiteral(":values:"), row.text ? *row.text : QString());
-            ExecQuery(st.GetText());
-        }
+    // Not written while another copy's save holds the books: the defaults hold in memory meanwhile. Looked
+    // for again under the write lock: another copy opening the books may have written them meanwhile, and
+    // its values are the ones kept.
+    RunOpenWrite(QStringLiteral("환경설정의 기본값을"), [&missing] {
+        for (const OptionRow *row : TakeStoredOptions(missing))
+            AddOptionRow(*row);
     });
 }
 

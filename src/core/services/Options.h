@@ -85,7 +85,8 @@ extern QColor SummaryFontColor;
 extern QColor HighlightColor;
 
 // Reads every option into the variables above; [option] rows that are missing are added with the
-// variable's current value. Database errors are raised (EDatabaseError).
+// variable's current value (rows another copy added while this one waited for the write lock are read
+// instead). Database errors are raised (EDatabaseError).
 void LoadOptions();
 
 // A print job's printer as a value: the report printer the options keep, and what a print dialog chose

@@ -1,5 +1,6 @@
 #include "services/PeriodCloseMoves.h"
 
+#include "data/SystemOpen.h"
 #include "services/CompanyDatabase.h"
 
 #include <QDir>
@@ -33,8 +34,8 @@ bool WriteMarker(const QString &folder, const QString &archive)
 // The archive folder the marker names; empty when it names none inside the company folder.
 QString MarkedArchive(const QString &folder)
 {
-    QFile file(MarkerFile(folder));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!SystemOpen::OpenForReading(file, MarkerFile(folder)))
         return {};
     const QString name = QString::fromUtf8(file.readAll()).trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
@@ -124,7 +125,8 @@ QString MovePeriodCloseFiles(const QString &folder, const QString &archive,
 
 TPeriodCloseRecovery RecoverPeriodCloseMoves(const QString &folder)
 {
-    if (!QDir::isAbsolutePath(folder) || !QFileInfo::exists(MarkerFile(folder)))
+    // A marker is a regular file the closing wrote; anything else of that name is none.
+    if (!QDir::isAbsolutePath(folder) || !QFileInfo(MarkerFile(folder)).isFile())
         return {};
     const QString source = QDir(folder).filePath(DatabaseFileName);
     const QString target = QDir(folder).filePath(PeriodCloseNewFileName);

@@ -212,18 +212,37 @@ void AnswerRefusal(qint64 started)
         LoginSleep(wait);
 }
 
-void LoadAdministrator()
+std::optional<int> StoredSecureMode()
+{
+    const auto query =
+        OpenDataSet(QStringLiteral("select valuei from [option] where name = 'UseSecureMode'"));
+    if (!NextRow(*query))
+        return std::nullopt;
+    return query->value(0).toInt();
+}
+
+bool ReadAdministrator()
 {
     const auto query = OpenDataSet(QStringLiteral("select userid, passwd from chmod where empid = 0"));
-    if (NextRow(*query)) {
-        AdminUserId = query->value(0).toString();
-        AdminPassword = query->value(1).toString();
+    if (!NextRow(*query))
+        return false;
+    AdminUserId = query->value(0).toString();
+    AdminPassword = query->value(1).toString();
+    return true;
+}
+
+void LoadAdministrator()
+{
+    if (ReadAdministrator())
         return;
-    }
-    if (!DbReadOnly())
-        ExecQuery(QStringLiteral("insert into chmod (empid, userid, passwd, admin) values (0, '', '', 'Y')"));
     AdminUserId.clear();
     AdminPassword.clear();
+    if (DbReadOnly())
+        return;
+    // Decided by the statement under the write lock: another copy logging in may have added the row.
+    ExecQuery(QStringLiteral("insert into chmod (empid, userid, passwd, admin) select 0, '', '', 'Y' "
+                             "where not exists (select 1 from chmod where empid = 0)"));
+    ReadAdministrator();
 }
 
 } // namespace
@@ -251,18 +270,17 @@ bool VerifyPassword(const QString &password, const QString &stored)
 
 void ReadSecureMode()
 {
-    const auto query =
-        OpenDataSet(QStringLiteral("select valuei from [option] where name = 'UseSecureMode'"));
-    if (NextRow(*query)) {
-        SecureMode = query->value(0).toInt();
-    } else {
-        if (!DbReadOnly())
-            RunOpenWrite(QStringLiteral("보안 설정을"), [] {
+    std::optional<int> stored = StoredSecureMode();
+    if (!stored && !DbReadOnly()) {
+        // Looked for again under the write lock: another copy opening the books may have written it.
+        RunOpenWrite(QStringLiteral("보안 설정을"), [&stored] {
+            stored = StoredSecureMode();
+            if (!stored)
                 ExecQuery(
                     QStringLiteral("insert into [option] ([name], [valuei]) values ('UseSecureMode', 0)"));
-            });
-        SecureMode = 0;
+        });
     }
+    SecureMode = stored.value_or(0);
     AdminUserId.clear();
     AdminPassword.clear();
     PermissionList.clear();
@@ -305,6 +323,8 @@ bool LoginUser(const QString &userId, const QString &password)
         const QString value = admin == QLatin1String("Y") ? QStringLiteral("Y") : query->value(i).toString();
         PermissionList << code + QLatin1Char('=') + value;
     }
+    // Its read ends first: a write behind an older read of the books cannot wait for another copy's.
+    query->finish();
     LoadAdministrator();
     return true;
 }

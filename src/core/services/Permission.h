@@ -24,7 +24,8 @@ extern QStringList PermissionList;
 extern QString AdminUserId;
 extern QString AdminPassword;
 
-// Reads UseSecureMode (adding the row as 0 when missing) and forgets the previous login.
+// Reads UseSecureMode (adding the row as 0 when missing, unless another copy added it while this one waited
+// for the write lock) and forgets the previous login.
 void ReadSecureMode();
 // Checks the user ID (without regard to case) and the password (exactly); an empty ID or password never
 // logs in. On success fills PermissionList and the administrator values.

@@ -412,10 +412,16 @@ void RunStep(const TUpgradeStep &step, bool last)
     }
 }
 
-// The key of the books, made and stored inside the upgrade when they have none.
-QString KeyInsideUpgrade()
+QString StoredDatabaseKey()
 {
-    QString key = QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+    return QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+}
+
+// The key of the books, made and stored when they have none; inside a write transaction, so that the key
+// another copy stored while this one waited for the lock is the one kept.
+QString KeyHeldOrStored()
+{
+    QString key = StoredDatabaseKey();
     if (key.isEmpty()) {
         key = NewDatabaseKey();
         WriteVerValue(QStringLiteral("dbkey"), key);
@@ -450,7 +456,7 @@ std::optional<QString> RunDueSteps(const QString &file, const std::function<void
             if (due[i])
                 RunStep(steps[i], i == last);
             if (steps[i].version == KeyStepVersion)
-                stored = KeyInsideUpgrade();
+                stored = KeyHeldOrStored();
         }
         AtUpgradeMoment(QStringLiteral("commit"));
         transaction.Commit();
@@ -497,11 +503,14 @@ std::optional<QString> RunDueStepsWaiting(const QString &file)
     return key;
 }
 
-// False when another copy's save outlasted the wait (the user has been told).
-bool StoreDatabaseKey(const QString &key)
+// The key the books hold once this open has looked under the write lock. Empty when another copy's save
+// outlasted the wait (the user has been told).
+QString StoreDatabaseKey()
 {
-    return RunOpenWrite(QStringLiteral("데이터베이스 키를"),
-                        [&key] { WriteVerValue(QStringLiteral("dbkey"), key); });
+    QString key;
+    const bool stored =
+        RunOpenWrite(QStringLiteral("데이터베이스 키를"), [&key] { key = KeyHeldOrStored(); });
+    return stored ? key : QString();
 }
 
 void WriteKeyToShortcuts(const QString &folder, const QString &key)
@@ -613,11 +622,11 @@ QString NewDatabaseKey()
 
 QString SyncDatabaseKey(const QString &folder)
 {
-    QString key = QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+    QString key = StoredDatabaseKey();
     if (key.isEmpty()) {
-        key = NewDatabaseKey();
         try {
-            if (!StoreDatabaseKey(key))
+            key = StoreDatabaseKey();
+            if (key.isEmpty())
                 return {};
         } catch (const EDatabaseError &e) {
             // A key the database does not hold must not reach the shortcuts.

@@ -38,8 +38,9 @@ void RefuseNewerBooks(const QString &level, const QString &file);
 // 2/3"), as the rebuild reports its progress ("rebuild") and just before the commit ("commit").
 void SetUpgradeStepHook(std::function<void(const QString &moment)> hook);
 
-// The key of the open database, made and stored first when it has none, and written to every company
-// shortcut whose folder is exactly this one. Empty when the key could not be stored (the user was told).
+// The key of the open database, made and stored first when it has none (unless another copy stored one
+// while this one waited for the write lock: that one is kept), and written to every company shortcut whose
+// folder is exactly this one. Empty when the key could not be stored (the user was told).
 QString SyncDatabaseKey(const QString &folder);
 
 // The schema level of this program: the level of its last upgrade step. A database of a higher level was

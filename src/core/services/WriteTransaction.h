@@ -22,8 +22,8 @@
 // are looked after there; a save that outlasts the wait is told once and the open goes on without the write.
 //
 // The schema upgrade runs all its steps in one transaction of its own under KeptTables::RunRepairing, and the
-// company wizards write the books on their private connections themselves (the reset under
-// KeptTables::RunRepairingFile).
+// company wizards write the books on their private connections themselves (the reset and the period closing
+// under KeptTables::RunRepairingFile, which mends the books they read or empty).
 //
 // RunWriteTransaction's work may run twice: it starts from what the caller holds each time (copies made
 // inside it, handed back once this returns). Inside a transaction already open it joins that one, whose

@@ -90,9 +90,12 @@ void WriteDefaultDatabase(const QString &folder)
     TPreference(QLatin1String(DatabaseKeyPath)).WriteString(DefaultDatabaseValue, folder);
 }
 
+// The open has stored the key, or told why the books would not take it: a second try would fail and be told
+// again. Books still without one get it at a later open, which writes it to this shortcut too.
 void RegisterShortcut()
 {
-    AddCompany(SyncDatabaseKey(DataFolder), CompanyLegalName, DataFolder);
+    const bool keyHeld = !QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString()).isEmpty();
+    AddCompany(keyHeld ? SyncDatabaseKey(DataFolder) : QString(), CompanyLegalName, DataFolder);
 }
 
 // Connects and reads the company's legal name; a database without it is a failed open too.

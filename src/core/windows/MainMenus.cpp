@@ -465,6 +465,10 @@ void TfrmMain::CompanionToolButton(const QString &question, const QString &progr
 {
     if (AdministratorDenied())
         return;
+    // Looked for before the question: no one is asked to end the program for a tool that cannot start,
+    // and once the program ends no message could stay on the screen.
+    if (!FindCompanion(program))
+        return;
     if (TDialogs::MessageBox(question, QStringLiteral("Quillbrook"), TDialogs::Warning,
                              TDialogs::Yes | TDialogs::No) != TDialogs::Yes)
         return;

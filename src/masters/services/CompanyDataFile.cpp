@@ -2,6 +2,7 @@
 
 #include "base/SystemFile.h"
 #include "data/RawStatement.h"
+#include "data/SystemOpen.h"
 #include "services/CalcStockValue.h"
 
 #include <QCoreApplication>
@@ -152,6 +153,7 @@ TCompanyDataFile::TCompanyDataFile(const QString &file)
     : m_file(file)
     , m_name(QStringLiteral("CompanyData%1").arg(++s_connectionCount))
 {
+    SystemOpen::RefuseIrregularDatabaseFiles(file);
     if (!QFileInfo(file).isFile())
         throw EDatabaseError(
             QStringLiteral("데이터베이스 파일을 찾을 수 없습니다: %1").arg(QDir::toNativeSeparators(file)));
@@ -206,6 +208,7 @@ void TCompanyDataFile::TakeExclusive(const QString &schema)
 
 void TCompanyDataFile::Attach(const QString &file, const QString &schema)
 {
+    SystemOpen::RefuseIrregularDatabaseFiles(file);
     // ATTACH would make an empty database of a missing file.
     if (!QFileInfo(file).isFile())
         throw EDatabaseError(

@@ -7,6 +7,7 @@
 #include "data/FileLayer.h"
 #include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
+#include "services/KeptTables.h"
 #include "services/PeriodCloseMoves.h"
 #include "services/SchemaUpgrade.h"
 
@@ -16,9 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
-
-#include <sqlite3.h>
 
 const std::array<TWizardTable, 12> PeriodCloseMasterTables = {{
     {"userinfo", "사용자정보"},
@@ -306,7 +306,8 @@ void CheckNewBooks(TPeriodCloseContext &context, const std::vector<TCarriedCheck
 {
     const QString integrity = context.Db.Value(QStringLiteral("pragma main.integrity_check")).toString();
     if (integrity.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-        throw EDatabaseError(QStringLiteral("새 데이터 파일이 손상되었습니다.\n\n%1").arg(integrity));
+        throw EDatabaseError(
+            QStringLiteral("새 데이터 파일이 손상되었습니다.\n\n자세한 내용: %1").arg(integrity));
     for (const TCarriedCheck &check : checks) {
         const TCarried found = check.InTarget(context.Db, context.CloseDate);
         if (found.Rows != check.Written.Rows || found.First != check.Written.First ||
@@ -347,22 +348,76 @@ bool IsOpenCompany(const QString &file)
                file);
 }
 
-// The old books' stock through the closing date from their kept totals, read in the closing's own
-// transaction: the same state of the books as everything else it carries. None when a kept table is
-// damaged, or was taken away since the open (SQLite's plain error): the movements summed give the same
-// stock, and the old books are only read.
-std::optional<QHash<int, TStockAtDate>> KeptStock(TCompanyDataFile &db, const QString &closeDate)
+// Writes the new books in one transaction and checks them. The old books' stock comes from their kept
+// totals when they were the open company (stockKept), read in the closing's own transaction: the same state
+// of the books as everything else it carries.
+void WriteNewBooks(const TPeriodCloseRequest &request, const QString &source, const QString &target,
+                   bool stockKept, TWizardLog &log)
 {
-    try {
-        return TStockRun::StockThrough(db.Connection(), Source,
-                                       QDate::fromString(closeDate, QStringLiteral("yyyy-MM-dd")));
-    } catch (const EDatabaseDamaged &) {
-        return std::nullopt;
-    } catch (const EDatabaseError &e) {
-        if (e.SqliteCode() != SQLITE_ERROR)
-            throw;
-        return std::nullopt;
+    TCompanyDataFile db(target);
+    const QString sourceStep = QStringLiteral("현재 데이터베이스 연결");
+    log.Add(sourceStep + QStringLiteral(" 중 ..."));
+    db.Attach(source, Source);
+    db.TakeExclusive(Source);
+    StepDone(log, sourceStep);
+    const QString targetStep = QStringLiteral("새 데이터베이스 연결");
+    log.Add(targetStep + QStringLiteral(" 중 ..."));
+    db.TakeExclusive(Main);
+    {
+        TCompanyDataTransaction transaction(db);
+        StepDone(log, targetStep);
+        TClosePlan plan(db, log, request.CloseDate, request.KeepLaterTransactions, stockKept);
+        TPeriodCloseContext context{db, request.CloseDate, plan.Log, std::nullopt};
+        for (const TWizardTable &table : PeriodCloseMasterTables) {
+            plan.Next();
+            CopyMasterTable(context, QString::fromUtf8(table.Caption), QString::fromLatin1(table.Table));
+        }
+        ContinueKeyCounters(db);
+        SetNewBooksKey(db);
+        std::vector<TCarriedCheck> checks;
+        plan.Next();
+        if (stockKept)
+            context.Stock = TStockRun::StockThrough(db.Connection(), Source,
+                                                    QDate::fromString(request.CloseDate, Qt::ISODate));
+        checks.push_back({"상품재고", CarryForwardStock(context), CarriedStockInTarget});
+        plan.Next();
+        checks.push_back({"미수미지급", CarryForwardReceivables(context), CarriedReceivablesInTarget});
+        plan.Next();
+        checks.push_back({"현금", CarryForwardCash(context), CarriedCashInTarget});
+        plan.Next();
+        checks.push_back({"은행계좌", CarryForwardBankAccounts(context), CarriedBankAccountsInTarget});
+        plan.Next();
+        checks.push_back({"어음", CarryForwardNotes(context), CarriedNotesInTarget});
+        plan.Next();
+        checks.push_back({"기타채권채무", CarryForwardOtherBalances(context), CarriedOtherBalancesInTarget});
+        if (request.KeepLaterTransactions) {
+            for (const TWizardTable &table : PeriodCloseTransactionTables) {
+                plan.Next();
+                CopyTransactionsAfterClose(context, QString::fromUtf8(table.Caption),
+                                           QString::fromLatin1(table.Table));
+            }
+            plan.Next();
+            CopyNotesAfterClose(context);
+        }
+        plan.Next();
+        CopyOpeningsAfterClose(context);
+        plan.Next();
+        RefreshNoteStates(db);
+        RecountPartnerTotals(db);
+        // The movements copied in noted their keys one by one; the new books start with none.
+        TStockRun::RebuildAll(db.Connection(), Main);
+        transaction.Commit();
+        Reached(request, QStringLiteral("commit"));
+
+        plan.Next();
+        const QString checkStep = QStringLiteral("마감 자료 검사");
+        Step(log, checkStep);
+        CheckNewBooks(context, checks);
+        StepDone(log, checkStep);
+        plan.Finish();
     }
+    db.Close();
+    Reached(request, QStringLiteral("close"));
 }
 
 } // namespace
@@ -481,90 +536,43 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     }
 
     const QString target = QDir(folder).filePath(PeriodCloseNewFileName);
-    const QString fileStep = QStringLiteral("데이터 파일 생성");
-    Step(log, fileStep);
-    // A leftover of an earlier close that did not finish: never anyone's books. The super-journal of its
-    // commit goes with them; one that the old books' journal still names stays for SQLite, which deletes
-    // it as it rolls that journal back.
-    const bool leftRemoved = RemoveDatabaseFile(target);
-    if (leftRemoved)
+    const auto makeNewBooks = [&] {
+        const QString fileStep = QStringLiteral("데이터 파일 생성");
+        Step(log, fileStep);
+        // A leftover of an earlier close that did not finish: never anyone's books. The super-journal of
+        // its commit goes with them; one that the old books' journal still names stays for SQLite, which
+        // deletes it as it rolls that journal back.
+        if (!RemoveDatabaseFile(target))
+            return false;
         FileLayer::RemoveLeftSuperJournals(
             QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString());
-    if (!leftRemoved || !CopyTemplateDatabase(request.TemplateFile, target,
-                                              ClosingBooksFileMode(folder, source, request.TemplateFile))) {
+        if (!CopyTemplateDatabase(request.TemplateFile, target,
+                                  ClosingBooksFileMode(folder, source, request.TemplateFile)))
+            return false;
+        StepDone(log, fileStep);
+        Reached(request, fileStep);
+        return true;
+    };
+    if (!makeNewBooks()) {
         result.Failure =
             QStringLiteral("새 데이터 파일을 만들 수 없습니다. %1\n\n%2").arg(kept, Native(target)) +
             Discarded(target);
         return result;
     }
-    StepDone(log, fileStep);
-    Reached(request, fileStep);
 
     try {
-        TCompanyDataFile db(target);
-        const QString sourceStep = QStringLiteral("현재 데이터베이스 연결");
-        log.Add(sourceStep + QStringLiteral(" 중 ..."));
-        db.Attach(source, Source);
-        db.TakeExclusive(Source);
-        StepDone(log, sourceStep);
-        const QString targetStep = QStringLiteral("새 데이터베이스 연결");
-        log.Add(targetStep + QStringLiteral(" 중 ..."));
-        db.TakeExclusive(Main);
-        {
-            TCompanyDataTransaction transaction(db);
-            StepDone(log, targetStep);
-            TClosePlan plan(db, log, request.CloseDate, request.KeepLaterTransactions, stockKept);
-            TPeriodCloseContext context{db, request.CloseDate, plan.Log, std::nullopt};
-            for (const TWizardTable &table : PeriodCloseMasterTables) {
-                plan.Next();
-                CopyMasterTable(context, QString::fromUtf8(table.Caption), QString::fromLatin1(table.Table));
+        // A damaged or missing kept table of the old books met on the way is mended in them first, in a
+        // transaction of its own, and the closing runs again on new books made afresh.
+        bool again = false;
+        KeptTables::RunRepairingFile(source, [&] {
+            if (std::exchange(again, true)) {
+                log.Add(QStringLiteral("마감 작업을 처음부터 다시 합니다."));
+                if (!makeNewBooks())
+                    throw EDatabaseError(
+                        QStringLiteral("새 데이터 파일을 만들 수 없습니다.\n\n%1").arg(Native(target)));
             }
-            ContinueKeyCounters(db);
-            SetNewBooksKey(db);
-            std::vector<TCarriedCheck> checks;
-            plan.Next();
-            if (stockKept)
-                context.Stock = KeptStock(db, request.CloseDate);
-            checks.push_back({"상품재고", CarryForwardStock(context), CarriedStockInTarget});
-            plan.Next();
-            checks.push_back({"미수미지급", CarryForwardReceivables(context), CarriedReceivablesInTarget});
-            plan.Next();
-            checks.push_back({"현금", CarryForwardCash(context), CarriedCashInTarget});
-            plan.Next();
-            checks.push_back({"은행계좌", CarryForwardBankAccounts(context), CarriedBankAccountsInTarget});
-            plan.Next();
-            checks.push_back({"어음", CarryForwardNotes(context), CarriedNotesInTarget});
-            plan.Next();
-            checks.push_back(
-                {"기타채권채무", CarryForwardOtherBalances(context), CarriedOtherBalancesInTarget});
-            if (request.KeepLaterTransactions) {
-                for (const TWizardTable &table : PeriodCloseTransactionTables) {
-                    plan.Next();
-                    CopyTransactionsAfterClose(context, QString::fromUtf8(table.Caption),
-                                               QString::fromLatin1(table.Table));
-                }
-                plan.Next();
-                CopyNotesAfterClose(context);
-            }
-            plan.Next();
-            CopyOpeningsAfterClose(context);
-            plan.Next();
-            RefreshNoteStates(db);
-            RecountPartnerTotals(db);
-            // The movements copied in noted their keys one by one; the new books start with none.
-            TStockRun::RebuildAll(db.Connection(), Main);
-            transaction.Commit();
-            Reached(request, QStringLiteral("commit"));
-
-            plan.Next();
-            const QString checkStep = QStringLiteral("마감 자료 검사");
-            Step(log, checkStep);
-            CheckNewBooks(context, checks);
-            StepDone(log, checkStep);
-            plan.Finish();
-        }
-        db.Close();
-        Reached(request, QStringLiteral("close"));
+            WriteNewBooks(request, source, target, stockKept, log);
+        });
     } catch (const ECompanyDataBusy &) {
         // The closing's connection is on its new file; the file someone holds is the company's own.
         result.Failure = CompanyDataBusyMessage(source) + Discarded(target);

@@ -46,7 +46,10 @@ QString PeriodCloseArchiveFolder(const QString &folder, const QString &closeDate
 // rows kept); only then is the old database moved into the archive folder and the new one put in its place
 // (MovePeriodCloseFiles, which a stopped closing's next open finishes or undoes). Any failure removes the new
 // file and leaves the old database where and as it was. A closing stopped between its moves is set right
-// first, and the run then stops with the message of what was done.
+// first, and the run then stops with the message of what was done. A damaged or missing kept table of the
+// old books that the closing meets is mended in them as a save mends it (KeptTables::RunRepairingFile: the
+// repair's window, its own committed transaction, one notice), and the closing runs again on new books made
+// afresh; a damaged table of the rows fails it with nothing written.
 TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog &log);
 
 // Replaces a master table of the new books by the old one's rows, keys included; the rows it then holds.

@@ -5,13 +5,15 @@
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -25,6 +27,29 @@ QSqlDatabase OtherConnection(const QString &name, const QString &file, const QSt
     db.setConnectOptions(options);
     db.open();
     return db;
+}
+
+void SameValue(sqlite3_context *context, int, sqlite3_value **values)
+{
+    sqlite3_result_value(context, values[0]);
+}
+
+// Runs the statements on the books through another program's connection, which has functions of its own
+// (deterministic, as an index or a generated column needs): myfn, and one named as a function SQLite's
+// extensions add, which the program's connections refuse.
+bool ExecAsAnotherProgram(const QString &file, const QString &statements)
+{
+    sqlite3 *db = nullptr;
+    const auto define = [&db](const char *name) {
+        return sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                          &SameValue, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    const bool done =
+        sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK && define("myfn") &&
+        define("matchinfo") &&
+        sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
 }
 
 } // namespace
@@ -367,8 +392,9 @@ private slots:
         const QString refused = QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지");
         QTest::newRow("constraint") << SQLITE_CONSTRAINT << refused;
         QTest::newRow("a trigger's raise()") << SQLITE_CONSTRAINT_TRIGGER << refused;
-        QTest::newRow("statement") << SQLITE_ERROR << QString();
-        QTest::newRow("not SQLite's") << 0 << QString();
+        const QString failed = QStringLiteral("자료를 저장하는 도중 오류가 발생하였습니다.");
+        QTest::newRow("statement") << SQLITE_ERROR << failed;
+        QTest::newRow("not SQLite's") << 0 << failed;
     }
     void failuresInKorean()
     {
@@ -376,10 +402,6 @@ private slots:
         QFETCH(QString, what);
         const QString detail = QStringLiteral("SQLite's own text");
         const QString message = DatabaseErrorMessage(code, detail);
-        if (what.isEmpty()) {
-            QCOMPARE(message, detail);
-            return;
-        }
         QVERIFY2(message.startsWith(what), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("아무것도 저장하지 않았습니다.")), qPrintable(message));
         QVERIFY2(message.endsWith(QStringLiteral("자세한 내용: ") + detail), qPrintable(message));
@@ -419,6 +441,234 @@ private slots:
                                 "않았습니다."));
         QVERIFY(!DatabaseErrorMessage(SQLITE_ERROR, QStringLiteral("no such table: json_tree"))
                      .contains(QStringLiteral("있어야 할 표")));
+    }
+
+    // Every failure SQLite can give a user, in the words of the work it ended: the program's sentence of what
+    // happened and what became of the books first (a save: nothing saved; an open: the file not changed; a
+    // read: nothing read), SQLite's or the file's words only after "자세한 내용:" or, where they add nothing,
+    // not at all. A trigger, view, index or generated column of the file says what it wants said (a column
+    // named "call this number"), and a statement at fault is no less a failure the user must understand.
+    void everyFailureSaysWhatHappenedFirst_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("what"); // empty: the work's own sentence of a failure
+        QTest::addColumn<bool>("detailed");
+        const auto sqlite = [](int code) { return QString::fromUtf8(sqlite3_errstr(code)); };
+        const QString busy = QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어");
+        const QString io = QStringLiteral("사업장 파일을 읽거나 쓰는 중 입출력 오류가 발생하였습니다.");
+        const QString damaged = QStringLiteral("사업장 파일이 손상되었습니다.");
+        const QString stopped = QStringLiteral("작업이 도중에 중지되었습니다.");
+        const QString readOnly = QStringLiteral("사업장 파일이 읽기 전용이어서 쓸 수 없습니다.");
+        const QString refused = QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 "
+                                               "조건이 들어 있어 그것이 부르는 함수를 실행하지 않았습니다.");
+        const QString noFunction = QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰, 색인, "
+                                                  "계산 열 또는 제약 조건이 들어 있어, 그것이 부르는 함수가 "
+                                                  "이 프로그램에 없습니다.");
+        const QString structure =
+            QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가 이 프로그램이 "
+                           "만드는 것과 달라 이 작업을 하지 못했습니다.");
+        const auto row = [](const char *name, int code, const QString &text, const QString &what,
+                            bool detailed = true) {
+            QTest::newRow(name) << code << text << what << detailed;
+        };
+
+        // SQLITE_ERROR, told apart by its text.
+        row("a statement at fault", SQLITE_ERROR, QStringLiteral("near \"selec\": syntax error"), {});
+        row("a trigger naming a missing column", SQLITE_ERROR,
+            QStringLiteral("no such column: 010-0000-0000 으로 전화하십시오"), structure);
+        row("a column a table lacks", SQLITE_ERROR,
+            QStringLiteral("table ver has no column named keptrepair"), structure);
+        row("the upgrade's drop of a view", SQLITE_ERROR,
+            QStringLiteral("use DROP VIEW to delete view stockrunitem"), structure);
+        row("a table there already", SQLITE_ERROR, QStringLiteral("table stockblock already exists"),
+            structure);
+        row("a function nobody has", SQLITE_ERROR, QStringLiteral("no such function: nosuchfunction"),
+            noFunction);
+        row("an index's or generated column's function", SQLITE_ERROR,
+            QStringLiteral("unknown function: myfn()"), noFunction);
+        row("a function of other arguments", SQLITE_ERROR,
+            QStringLiteral("wrong number of arguments to function abs()"), noFunction);
+        row("load_extension in a CHECK", SQLITE_ERROR, QStringLiteral("not authorized"), refused);
+        row("a call the guard refused", SQLITE_ERROR, GuardRefusedCallText(QStringLiteral("matchinfo")),
+            refused);
+        row("a missing table of the company's", SQLITE_ERROR,
+            QStringLiteral("no such table: main.partnertotal"),
+            QStringLiteral("회사 자료 파일에 있어야 할 표(partnertotal)가 없습니다."), false);
+        // SQLite loads no schema whose index or generated column calls a function that may answer otherwise
+        // another time (random()): told as damaged books, as SQLite tells it. The guard's refusals are no
+        // such functions: they refuse where they are called (the test after this).
+        row("a schema SQLite cannot load", SQLITE_CORRUPT,
+            QStringLiteral(
+                "malformed database schema (ix_memo) - non-deterministic functions prohibited in index "
+                "expressions"),
+            damaged);
+        row("a damaged schema", SQLITE_CORRUPT,
+            QStringLiteral("malformed database schema (t) - invalid rootpage"), damaged);
+
+        // Every other primary result code a user can meet, with SQLite's words for it.
+        row("internal", SQLITE_INTERNAL, sqlite(SQLITE_INTERNAL), {});
+        row("permission", SQLITE_PERM, sqlite(SQLITE_PERM), readOnly);
+        row("abort", SQLITE_ABORT, sqlite(SQLITE_ABORT), stopped);
+        row("busy", SQLITE_BUSY, sqlite(SQLITE_BUSY), busy);
+        row("locked", SQLITE_LOCKED, sqlite(SQLITE_LOCKED), busy);
+        row("out of memory", SQLITE_NOMEM, sqlite(SQLITE_NOMEM),
+            QStringLiteral("이 컴퓨터의 메모리가 모자라 작업을 마치지 못했습니다."));
+        row("read-only", SQLITE_READONLY, sqlite(SQLITE_READONLY), readOnly);
+        row("interrupted", SQLITE_INTERRUPT, sqlite(SQLITE_INTERRUPT), stopped);
+        row("I/O error", SQLITE_IOERR, sqlite(SQLITE_IOERR), io);
+        row("I/O error, a write", SQLITE_IOERR_WRITE, sqlite(SQLITE_IOERR_WRITE), io);
+        row("I/O error, a short read", SQLITE_IOERR_SHORT_READ, sqlite(SQLITE_IOERR_SHORT_READ), io);
+        row("I/O error, a sync", SQLITE_IOERR_FSYNC, sqlite(SQLITE_IOERR_FSYNC), io);
+        row("I/O error, a lock", SQLITE_IOERR_LOCK, sqlite(SQLITE_IOERR_LOCK), io);
+        row("damaged", SQLITE_CORRUPT, sqlite(SQLITE_CORRUPT), damaged);
+        row("not found", SQLITE_NOTFOUND, sqlite(SQLITE_NOTFOUND), {});
+        row("full disk", SQLITE_FULL, sqlite(SQLITE_FULL),
+            QStringLiteral("디스크에 빈 공간이 없어 사업장 파일에 쓸 수 없습니다."));
+        row("cannot open", SQLITE_CANTOPEN, sqlite(SQLITE_CANTOPEN),
+            QStringLiteral("사업장 파일을 열 수 없습니다."));
+        row("protocol", SQLITE_PROTOCOL, sqlite(SQLITE_PROTOCOL), busy);
+        row("schema changed", SQLITE_SCHEMA, sqlite(SQLITE_SCHEMA),
+            QStringLiteral("다른 창이나 다른 컴퓨터에서 사업장 파일의 구조를 바꾸는 중이었습니다."));
+        row("too big", SQLITE_TOOBIG, sqlite(SQLITE_TOOBIG),
+            QStringLiteral("자료가 사업장 파일에 담을 수 있는 크기보다 큽니다."));
+        row("constraint", SQLITE_CONSTRAINT, QStringLiteral("UNIQUE constraint failed: option.name"),
+            QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지 않았습니다."));
+        row("a trigger's raise()", SQLITE_CONSTRAINT_TRIGGER,
+            QStringLiteral("010-0000-0000 으로 전화하십시오"),
+            QStringLiteral("사업장 파일의 트리거나 제약 조건이 이 자료를 받아들이지 않았습니다."));
+        row("mismatch", SQLITE_MISMATCH, sqlite(SQLITE_MISMATCH),
+            QStringLiteral("자료의 형식이 사업장 파일의 열과 맞지 않습니다."));
+        row("misuse", SQLITE_MISUSE, sqlite(SQLITE_MISUSE), {});
+        row("no large files", SQLITE_NOLFS, sqlite(SQLITE_NOLFS),
+            QStringLiteral("사업장 파일이 이 컴퓨터의 파일 시스템이 다룰 수 있는 크기를 넘었습니다."));
+        row("authorization", SQLITE_AUTH, sqlite(SQLITE_AUTH), refused);
+        row("range", SQLITE_RANGE, sqlite(SQLITE_RANGE), {});
+        row("not a database", SQLITE_NOTADB, sqlite(SQLITE_NOTADB), damaged);
+        row("not SQLite's", 0, QStringLiteral("Unable to fetch row"), {});
+    }
+    void everyFailureSaysWhatHappenedFirst()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QString, what);
+        QFETCH(bool, detailed);
+        const QString saved = QStringLiteral("아무것도 저장하지 않았습니다.");
+        const QString unchanged = QStringLiteral("사업장 파일은 바뀌지 않았습니다.");
+        const QString unread = QStringLiteral("자료를 읽지 못했습니다.");
+        struct TWork
+        {
+            TDatabaseWork Work;
+            QString Failed;
+            QString Outcome;
+        };
+        const std::vector<TWork> works = {
+            {TDatabaseWork::Save, QStringLiteral("자료를 저장하는 도중 오류가 발생하였습니다."), saved},
+            {TDatabaseWork::Open, QStringLiteral("사업장 파일을 여는 도중 오류가 발생하였습니다."),
+             unchanged},
+            // The read's own sentence says that nothing was read.
+            {TDatabaseWork::Read, QStringLiteral("데이터베이스에서 자료를 읽는 도중 오류가 발생하였습니다."),
+             what.isEmpty() ? QString() : unread},
+        };
+        for (const TWork &work : works) {
+            const QString message = DatabaseErrorMessage(code, text, work.Work);
+            QVERIFY2(message.startsWith(what.isEmpty() ? work.Failed : what), qPrintable(message));
+            const QString said = message.section(QStringLiteral("\n\n"), 0, 0);
+            for (const QString &outcome : {saved, unchanged, unread})
+                QVERIFY2(said.contains(outcome) == (outcome == work.Outcome), qPrintable(message));
+            if (detailed) {
+                QVERIFY2(message.endsWith(QStringLiteral("\n\n자세한 내용: ") + text), qPrintable(message));
+                QCOMPARE(message.indexOf(text), message.size() - text.size());
+            } else {
+                QVERIFY2(!message.contains(text) && !message.contains(QStringLiteral("자세한 내용")),
+                         qPrintable(message));
+            }
+        }
+    }
+
+    // What another program left in the books fails a save and a read of the program's in SQLite's words,
+    // which come only after the program's sentence; a function of an index or generated column is named.
+    void whatTheFileHoldsIsSaidInTheProgramsWords_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("read"); // empty: reading runs nothing the file holds
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("words");
+        const QString noFunction =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰, 색인,");
+        const QString refused =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건");
+        QTest::newRow("a trigger naming a missing column")
+            << QStringLiteral("create trigger tf after update on ver begin "
+                              "update ver set \"010-0000-0000 으로 전화하십시오\" = 1; end;")
+            << QStringLiteral("update ver set dbkey = ''") << QString()
+            << QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가")
+            << QStringLiteral("no such column: 010-0000-0000 으로 전화하십시오");
+        QTest::newRow("a view calling a function nobody has")
+            << QStringLiteral(
+                   "create table kept (k); create view v as select nosuchfunction(dbkey) as k from ver;")
+            << QStringLiteral("insert into kept select k from v") << QStringLiteral("select k from v")
+            << noFunction << QStringLiteral("no such function: nosuchfunction");
+        QTest::newRow("an index on a function of another program")
+            << QStringLiteral("create table t (a); create index ix_t on t (myfn(a));")
+            << QStringLiteral("insert into t values (1)") << QString() << noFunction
+            << QStringLiteral("unknown function: myfn()");
+        QTest::newRow("a generated column of a function of another program")
+            << QStringLiteral("create table g (a, b as (myfn(a)));")
+            << QStringLiteral("insert into g (a) values (1)") << QStringLiteral("select b from g")
+            << noFunction << QStringLiteral("unknown function: myfn()");
+        QTest::newRow("a generated column of a refused function")
+            << QStringLiteral("create table h (a, b as (matchinfo(a)) stored, c as (matchinfo(a)));"
+                              "insert into h (a) values (1);")
+            << QStringLiteral("insert into h (a) values (1)") << QStringLiteral("select c from h") << refused
+            << GuardRefusedCallText(QStringLiteral("matchinfo"));
+    }
+    void whatTheFileHoldsIsSaidInTheProgramsWords()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, save);
+        QFETCH(QString, read);
+        QFETCH(QString, said);
+        QFETCH(QString, words);
+        TTestCompany company;
+        CloseDbConnection();
+        QVERIFY(ExecAsAnotherProgram(company.DatabaseFile(), planted));
+        // What the books hold fails where it is used, not their open.
+        try {
+            OpenDbConnection(company.DatabaseFile());
+        } catch (const EDatabaseError &e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        const auto failure = [](const std::function<void()> &work) {
+            try {
+                work();
+            } catch (const EDatabaseError &e) {
+                return e.Message();
+            }
+            return QStringLiteral("(no failure)");
+        };
+        const auto check = [&](const QString &message, const QString &outcome) {
+            QVERIFY2(message.startsWith(said), qPrintable(message));
+            QVERIFY2(message.section(QStringLiteral("\n\n"), 0, 0).contains(outcome), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral("\n\n자세한 내용: ") + words), qPrintable(message));
+            QCOMPARE(message.indexOf(words), message.size() - words.size());
+        };
+        check(failure([&save] {
+                  TTransaction transaction;
+                  TSQLStatement st;
+                  st.AddLine(save);
+                  ExecQuery(st);
+                  transaction.Commit();
+              }),
+              QStringLiteral("아무것도 저장하지 않았습니다."));
+        if (!read.isEmpty())
+            check(failure([&read] {
+                      const auto rows = OpenDataSet(read);
+                      while (NextRow(*rows)) {
+                      }
+                  }),
+                  QStringLiteral("자료를 읽지 못했습니다."));
     }
 
     // A read's failure says what happened without the words about a save, which a save's failure keeps: a
@@ -664,17 +914,36 @@ private slots:
     // writes its scratch tables. Neither leaves the busy timeout changed.
     void nothingWaitsForAnotherWriterThatNeedNot()
     {
+        // Longer than the other copy below holds its lock: a refusal or a read that waited would get in
+        // once that copy lets go, and be seen to have done so.
+        SetBusyTimeout(60000);
+        const auto programsWait = qScopeGuard([] { SetBusyTimeout(0); });
         TTestCompany company;
         ExecQuery(QStringLiteral("create table scratch (x integer)"));
         ExecQuery(QStringLiteral("insert into scratch values (1)"));
-        auto other = OtherConnection(QStringLiteral("other"), company.DatabaseFile());
-        QVERIFY(other.isOpen());
         {
-            QSqlQuery lock(other);
-            QVERIFY(lock.exec(QStringLiteral("begin immediate")));
-            QVERIFY(lock.exec(QStringLiteral("insert into scratch values (2)")));
-            QElapsedTimer clock;
-            clock.start();
+            // Another copy has written a row and holds the write lock until told, or for half a minute.
+            std::promise<bool> taken;
+            std::promise<void> release;
+            std::atomic<bool> letGo = false;
+            std::jthread otherCopy(
+                [file = company.DatabaseFile().toUtf8(), &taken, &letGo, released = release.get_future()] {
+                    sqlite3 *db = nullptr;
+                    const bool held =
+                        sqlite3_open(file.constData(), &db) == SQLITE_OK &&
+                        sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(db, "insert into scratch values (2)", nullptr, nullptr, nullptr) ==
+                            SQLITE_OK;
+                    taken.set_value(held);
+                    if (held) {
+                        released.wait_for(std::chrono::seconds(30));
+                        letGo = true;
+                        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+                    }
+                    sqlite3_close(db);
+                });
+            const auto letItGo = qScopeGuard([&release] { release.set_value(); });
+            QVERIFY(taken.get_future().get());
             try {
                 TTransaction transaction(TTransaction::NoWait);
                 QFAIL("began while another connection writes");
@@ -692,12 +961,9 @@ private slots:
                 QVERIFY_THROWS_EXCEPTION(EDatabaseError, TTransaction());
             }
             QVERIFY(!TReadTransaction::Active());
-            QVERIFY(clock.elapsed() < 1000);
-            QVERIFY(lock.exec(QStringLiteral("commit")));
+            // All of it was done while the other copy still held its lock.
+            QVERIFY(!letGo);
         }
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other"));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from temp.mine")), 1);
         {
             TTransaction transaction(TTransaction::NoWait);
@@ -705,13 +971,12 @@ private slots:
             transaction.Commit();
         }
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 3);
-        // A save still waits for another's lock, and gets in once it is let go.
-        TLockHolder holder(company.DatabaseFile(), 300);
+        // A save still waits for another's lock, and gets in once it is let go: after the row that copy
+        // wrote last.
+        TLockHolder holder(company.DatabaseFile(), 300, QStringLiteral("insert into scratch values (4)"));
         QVERIFY(holder.Held);
-        QElapsedTimer waited;
-        waited.start();
         TTransaction transaction;
-        QVERIFY2(waited.elapsed() >= 250, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch where x = 4")), 1);
         transaction.Commit();
     }
 

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -691,12 +690,15 @@ private slots:
         case NothingPlaced:
             break;
         }
-        // Should the FIFO be opened by name, a reader comes after a while so that the test ends, late.
+        // Should the FIFO be opened by name, a reader comes after a while so that the test ends, late, and
+        // says so.
         std::atomic<bool> done = false;
-        std::thread reader([&done, &targetName, placed] {
-            for (int waited = 0; waited < 5000 && !done; waited += 10)
+        std::atomic<bool> readerCame = false;
+        std::thread reader([&done, &readerCame, &targetName, placed] {
+            for (int waited = 0; waited < 60000 && !done; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!done && placed == FifoPlaced) {
+                readerCame = true;
                 const int fd = ::open(targetName.constData(), O_RDONLY | O_NONBLOCK);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 if (fd >= 0)
@@ -761,8 +763,6 @@ private slots:
         });
         TPrinterChoice choice = ReportPrinterChoice();
         choice.PrinterName = PdfPrinterName;
-        QElapsedTimer clock;
-        clock.start();
         poll.start();
         const std::optional<TPrinterChoice> job =
             AskPrintRange(QStringLiteral("인쇄"), 2, choice, QStringLiteral("목록"));
@@ -777,12 +777,11 @@ private slots:
                 return painter.end();
             });
         }
-        const qint64 took = clock.elapsed();
         done = true;
         reader.join();
 
         QVERIFY(pagesAsked);
-        QVERIFY2(took < 4000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+        QVERIFY2(!readerCame, "the job waited on the FIFO until a reader came");
         // Where the program knows Qt's box the dialog offers the PDF file printer; the box was there.
         if (!renamed)
             QVERIFY(printDialogShown);

@@ -509,6 +509,80 @@ private slots:
         QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
 
+    void privateWorkMeetingAMissingTable_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("a kept table taken away")
+            << QStringLiteral("stockblock") << QStringLiteral("stockblock");
+        QTest::newRow("a table that never was") << QString() << QStringLiteral("nosuchtable");
+    }
+
+    // Work on a private connection of the books failing on a table that is not there: a kept table taken
+    // away is made again in the books, in a transaction of their own, the user told once, and the work runs
+    // again; any other table's absence is the work's own failure, and nothing is made or told.
+    void privateWorkMeetingAMissingTable()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(QString, read);
+        TTestCompany company;
+        const int item = ItemOfManyReceipts();
+        TStockRun().Refresh(item);
+        CloseDbConnection();
+        if (!dropped.isEmpty()) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(company.DatabaseFile()).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, qPrintable(QStringLiteral("drop table %1").arg(dropped)), nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray before = FileState(company.DatabaseFile());
+
+        TScriptedResponder responder;
+        int runs = 0;
+        const QString name = QStringLiteral("PrivateWork");
+        std::optional<QString> failure;
+        try {
+            KeptTables::RunRepairingFile(company.DatabaseFile(), [&] {
+                ++runs;
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                const auto removed = qScopeGuard([&db, &name] {
+                    db.close();
+                    db = QSqlDatabase();
+                    QSqlDatabase::removeDatabase(name);
+                });
+                db.setDatabaseName(company.DatabaseFile());
+                ConfigureConnection(db);
+                QVERIFY(db.open());
+                GuardConnection(db);
+                QSqlQuery query(db);
+                if (!query.exec(QStringLiteral("select count(*) from %1").arg(read)))
+                    throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
+            });
+        } catch (const EDatabaseError &e) {
+            failure = e.Message();
+        }
+        QVERIFY(!DbConnection().isOpen());
+        if (dropped.isEmpty()) {
+            QVERIFY(failure && failure->contains(read));
+            QCOMPARE(runs, 1);
+            QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+            QCOMPARE(FileState(company.DatabaseFile()), before);
+            return;
+        }
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        QCOMPARE(runs, 2);
+        QCOMPARE(responder.Asked.size(), 1);
+        QVERIFY2(responder.Asked.first().text.contains(dropped) &&
+                     responder.Asked.first().text.contains(QStringLiteral("재고 합계")),
+                 qPrintable(responder.AskedTexts()));
+        OpenDbConnection(company.DatabaseFile());
+        QCOMPARE(KeptTables::MissingObjects(), QStringList());
+        const QStringList differences = KeptTables::Verify();
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    }
+
     // A repair that fails while it takes the damaged table out of the schema leaves the connection as
     // guarded as before it.
     void failedRepairLeavesTheConnectionGuarded()

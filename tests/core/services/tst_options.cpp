@@ -1,3 +1,4 @@
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
 #include "data/Dbacc.h"
@@ -60,6 +61,30 @@ private slots:
         TTestCompany second;
         LoadOptions();
         QCOMPARE(QueryInteger(QStringLiteral("select valuei from [option] where name = 'AmountFPDigit'")), 2);
+    }
+
+    // Another copy opening the same books writes rows this one found missing while it waits for the write
+    // lock: their values are taken, not written again; the rows still missing are written.
+    void rowsWrittenByAnotherCopyMeanwhileAreTaken()
+    {
+        TTestCompany company;
+        AmountFPDigit = 1;
+        Approval2.clear();
+        UserPrint = 1;
+        TScriptedResponder responder;
+        {
+            const TLockHolder other(company.DatabaseFile(), 700,
+                                    QStringLiteral("insert into [option] (name, valuei, [values]) values "
+                                                   "('amountfpdigit', 3, null), ('Approval2', 0, '검토')"));
+            QVERIFY(other.Held);
+            QVERIFY_THROWS_NO_EXCEPTION(LoadOptions());
+        }
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(AmountFPDigit, 3);
+        QCOMPARE(Approval2, QStringLiteral("검토"));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option]")), 23);
+        QCOMPARE(QueryInteger(QStringLiteral("select valuei from [option] where name = 'AmountFPDigit'")), 3);
+        QCOMPARE(QueryInteger(QStringLiteral("select valuei from [option] where name = 'UserPrint'")), 1);
     }
 
     void settingsRules()

@@ -1,11 +1,13 @@
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "services/Permission.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
+
+#include <ctime>
 
 namespace {
 
@@ -107,6 +109,25 @@ private slots:
                  1);
         SetSecureMode(3);
         QCOMPARE(SecureMode, 3);
+    }
+
+    // Another copy opening the same books writes the row while this one waits for the write lock: its value
+    // is taken, the row not written again.
+    void secureModeRowWrittenByAnotherCopyMeanwhileIsTaken()
+    {
+        TTestCompany company;
+        TScriptedResponder responder;
+        {
+            const TLockHolder other(
+                company.DatabaseFile(), 700,
+                QStringLiteral("insert into [option] (name, valuei) values ('usesecuremode', 1)"));
+            QVERIFY(other.Held);
+            QVERIFY_THROWS_NO_EXCEPTION(ReadSecureMode());
+        }
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(SecureMode, 1);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
+                 1);
     }
 
     void rightRule_data()
@@ -226,6 +247,27 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from chmod where empid = 0")), 1);
     }
 
+    // Another copy logging in at the same moment adds the administrator row first: it is read, not added
+    // again.
+    void administratorRowAddedByAnotherCopyMeanwhileIsRead()
+    {
+        TTestCompany company;
+        AddUser(5, QStringLiteral("kim"), QStringLiteral("pw"), QStringLiteral("N"));
+        TScriptedResponder responder;
+        bool loggedIn = false;
+        {
+            const TLockHolder other(company.DatabaseFile(), 700,
+                                    QStringLiteral("insert into chmod (empid, userid, passwd, admin) "
+                                                   "values (0, 'boss', '', 'Y')"));
+            QVERIFY(other.Held);
+            QVERIFY_THROWS_NO_EXCEPTION(loggedIn = LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
+        }
+        QVERIFY(loggedIn);
+        QCOMPARE(responder.AskedTexts(), QString());
+        QCOMPARE(AdminUserId, QStringLiteral("boss"));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from chmod where empid = 0")), 1);
+    }
+
     void unknownIdAndWrongPasswordAnswerAlike()
     {
         TTestCompany company;
@@ -247,13 +289,18 @@ private slots:
         QCOMPARE(unset, unknown);
 
         // The work before the answer is the same too: an unknown ID has a password hashed as a known one.
+        // Counted in the processor time of this thread, which other programs on the machine do not stretch.
         const auto fastest = [](const QString &userId) {
+            const auto workNs = [] {
+                timespec now = {};
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+                return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+            };
             qint64 best = std::numeric_limits<qint64>::max();
             for (int i = 0; i < 2; ++i) {
-                QElapsedTimer timer;
-                timer.start();
+                const qint64 start = workNs();
                 LoginUser(userId, QStringLiteral("wrong"));
-                best = qMin(best, timer.elapsed());
+                best = qMin(best, workNs() - start);
             }
             return best;
         };

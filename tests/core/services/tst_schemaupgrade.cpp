@@ -1707,6 +1707,40 @@ private slots:
                  qPrintable(responder.Asked.first().text));
     }
 
+    // Another copy opening the same keyless books stores its key while this one waits for the write lock:
+    // that key is kept and reaches the shortcuts, none is made here.
+    void keyStoredByAnotherCopyMeanwhileIsKept_data()
+    {
+        QTest::addColumn<QString>("keyless");
+        QTest::addColumn<QString>("storing"); // what the other copy writes, %1 its key
+        QTest::newRow("empty key") << QStringLiteral("update [ver] set dbkey = null")
+                                   << QStringLiteral("update [ver] set dbkey = '%1'");
+        QTest::newRow("no key column")
+            << QStringLiteral("alter table [ver] drop column dbkey")
+            << QStringLiteral(
+                   "alter table [ver] add dbkey TEXT COLLATE NOCASE; update [ver] set dbkey = '%1'");
+    }
+    void keyStoredByAnotherCopyMeanwhileIsKept()
+    {
+        QFETCH(QString, keyless);
+        QFETCH(QString, storing);
+        TTestCompany company;
+        QVERIFY(Exec(keyless));
+        SetShortcut(0, company.Folder(), QStringLiteral("stale"));
+        const QString theirs = NewDatabaseKey();
+        TScriptedResponder responder;
+        bool synchronised = false;
+        {
+            const TLockHolder other(company.DatabaseFile(), 700, storing.arg(theirs));
+            QVERIFY(other.Held);
+            synchronised = UpgradeSchema(company.Folder());
+        }
+        QCOMPARE(responder.AskedTexts(), QString());
+        QVERIFY(synchronised);
+        QCOMPARE(StoredKey(), theirs);
+        QCOMPARE(ShortcutKey(0), theirs);
+    }
+
     // A level that is not four whole numbers cannot be compared: neither this level nor an older one, the
     // books are refused in Korean as they are, at the upgrade and at the open.
     void badLevelRefused_data()

@@ -1,3 +1,4 @@
+#include "IrregularFiles.h"
 #include "LockHolder.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
@@ -10,6 +11,7 @@
 #include "services/Options.h"
 #include "services/PeriodCloseMoves.h"
 #include "services/Permission.h"
+#include "services/SchemaUpgrade.h"
 #include "windows/CompanySwitch.h"
 #include "windows/FolderPicker.h"
 #include "windows/Intro.h"
@@ -22,13 +24,19 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +201,45 @@ void OpenOrSwitchTo(const QString &folder, bool switching)
         OpenAsAtStart(folder);
     else if (!SwitchCompany(folder, true))
         QFAIL("the switch was refused");
+}
+
+// Another copy of the program opening the same books at the same moment: the test program started again,
+// which opens them as the start does up to the options once the start file appears, and prints the key
+// its shortcut of the folder got.
+const char OpeningCopyFolder[] = "QB_COMPANYDB_OPEN_FOLDER";
+const char OpeningCopyStart[] = "QB_COMPANYDB_OPEN_START";
+
+// The child's side: 0 when it opened without a word.
+int OpenAsAnotherCopy(const QString &folder, const QString &start)
+{
+    ::alarm(120); // never left hanging
+    TScriptedResponder responder;
+    TPreference shortcuts{QLatin1String(CompanyKeyPath)};
+    shortcuts.WriteString(CompanyValueName(0, "Name"), QStringLiteral("Alpha"));
+    shortcuts.WriteString(CompanyValueName(0, "Path"), folder);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (!QFileInfo::exists(start))
+        QThread::usleep(200);
+    int result = 0;
+    QString failure;
+    try {
+        if (OpenCompanyDatabase({QStringLiteral("quillbrook"), QStringLiteral("database=") + folder})) {
+            ReadSecureMode();
+            LoadCompanyData();
+        } else {
+            result = 3;
+        }
+    } catch (const EDatabaseError &e) {
+        result = 2;
+        failure = e.Message();
+    }
+    CloseDbConnection();
+    if (result == 0 && !responder.Asked.isEmpty())
+        result = 1;
+    std::printf("%s\n%s %s\n", qPrintable(shortcuts.ReadString(CompanyValueName(0, "Key"))),
+                qPrintable(responder.AskedTexts()), qPrintable(failure));
+    return result;
 }
 
 } // namespace
@@ -439,6 +486,79 @@ private slots:
         QVERIFY2(!told.contains(QStringLiteral("입력한 내용")), qPrintable(told));
     }
 
+    // Copies started together on older books: one upgrades them, the others wait for it; each writes what it
+    // finds missing under the write lock, so that none fails on the rows another wrote meanwhile, and every
+    // copy hands the one key the books hold to its shortcut.
+    void copiesOpeningBooksTogether_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("lacking"); // what is taken out of the books
+        const QString both = QStringLiteral("update [ver] set dbkey = null; delete from [option]");
+        QTest::newRow("older books") << QStringLiteral("4.0.14.146") << both;
+        QTest::newRow("books of this level") << ProgramSchemaLevel() << both;
+        QTest::newRow("keyless books")
+            << ProgramSchemaLevel() << QStringLiteral("update [ver] set dbkey = null");
+        QTest::newRow("books without options")
+            << ProgramSchemaLevel() << QStringLiteral("delete from [option]");
+    }
+    void copiesOpeningBooksTogether()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, lacking);
+        TCompany alpha(QStringLiteral("Alpha"));
+        const QString file = DatabaseOf(alpha.Folder());
+        OpenDbConnection(file);
+        LoadOptions(); // every row there but those taken out
+        ExecQuery(
+            QStringLiteral("update [ver] set dbversion = '%1', dbkey = '%2'").arg(level, NewDatabaseKey()));
+        for (const QString &statement : lacking.split(QLatin1Char(';')))
+            ExecQuery(statement);
+        const QString keyBefore = QueryStringDef(QStringLiteral("select dbkey from [ver]"), QString());
+        CloseDbConnection();
+        const QString start = QDir(m_scratch.path()).filePath(QStringLiteral("start-the-copies"));
+        QFile::remove(start);
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (int i = 0; i < 3; ++i) {
+            auto copy = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(OpeningCopyFolder), alpha.Folder());
+            environment.insert(QLatin1String(OpeningCopyStart), start);
+            copy->setProcessEnvironment(environment);
+            copy->start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(copy->waitForStarted());
+            copies.push_back(std::move(copy));
+        }
+        for (const auto &copy : copies) {
+            while (!copy->canReadLine())
+                QVERIFY(copy->waitForReadyRead(-1));
+            QCOMPARE(copy->readLine(), QByteArray("ready\n"));
+        }
+        QFile go(start);
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+        QStringList keys;
+        for (const auto &copy : copies) {
+            QVERIFY(copy->waitForFinished(-1));
+            // The key its shortcut got, then what it was told.
+            const QString said = QString::fromUtf8(copy->readAllStandardOutput());
+            const qsizetype lineEnd = said.indexOf(QLatin1Char('\n'));
+            QVERIFY2(copy->exitStatus() == QProcess::NormalExit && copy->exitCode() == 0,
+                     qPrintable(QStringLiteral("%1: %2").arg(copy->exitCode()).arg(said.mid(lineEnd + 1))));
+            keys << said.left(lineEnd);
+        }
+        OpenDbConnection(file);
+        const QString key = QueryString(QStringLiteral("select dbkey from [ver]"));
+        QVERIFY2(IsKey(key), qPrintable(key));
+        if (!keyBefore.isEmpty())
+            QCOMPARE(key, keyBefore);
+        QCOMPARE(keys, QStringList(3, key));
+        QCOMPARE(QueryString(QStringLiteral("select dbversion from [ver]")), ProgramSchemaLevel());
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [ver]")), 1);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option]")), 24);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
+                 1);
+    }
+
     void openAsksUntilTheFolderIsValidThenRemembersIt()
     {
         TCompany alpha(QStringLiteral("Alpha"));
@@ -505,6 +625,24 @@ private slots:
         QCOMPARE(CompanyLegalName, opened);
         QVERIFY(!QFileInfo::exists(folder.filePath(PeriodCloseMarkerFileName)));
         QCOMPARE(QFileInfo::exists(archive), newBooks);
+    }
+
+    // A FIFO where a stopped closing leaves its note of the moves: no closing wrote it, and the start neither
+    // waits on it nor says anything of it.
+    void aFifoAsTheClosingsNoteIsNone()
+    {
+        TCompany company(QStringLiteral("Plain Co"));
+        const QString note = QDir(company.Folder()).filePath(PeriodCloseMarkerFileName);
+        QVERIFY(PlaceIrregular(note, TIrregularKind::Fifo));
+        TScriptedResponder responder;
+        {
+            const TFifoWatch watch({note});
+            OpenAsAtStart(company.Folder());
+            QVERIFY(!watch.Waited());
+        }
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(Texts(responder).join(QLatin1Char('\n'))));
+        QCOMPARE(CompanyLegalName, QStringLiteral("Plain Co"));
+        QVERIFY(IsFifo(note));
     }
 
     void openOfABrokenDatabaseIsShownAndRaised()
@@ -673,14 +811,102 @@ private slots:
         OpenOrSwitchTo(trap.Folder(), switching);
         QCOMPARE(CompanyLegalName, QStringLiteral("시험상사"));
         QCOMPARE(OpenDatabaseFile(), DatabaseOf(trap.Folder()));
-        // A switch that keeps a shortcut writes the key once more, and is told so once more.
-        QCOMPARE(responder.Asked.size(), switching ? 2 : 1);
+        // A switch that keeps a shortcut takes the key the open left: one refusal, one box.
+        QCOMPARE(responder.Asked.size(), 1);
         for (const QString &told : Texts(responder))
             QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.")) &&
                          told.contains(QStringLiteral("그것이 부르는 함수를 실행하지 않았습니다.")) &&
                          told.endsWith(GuardRefusedCallText(QStringLiteral("fts3_tokenizer"))),
                      qPrintable(told));
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from t5")), 1);
+    }
+
+    // Books whose trigger on [ver] names a column they lack or a function nobody has, or inserts into a
+    // table whose CHECK loads an extension: the open's write of the key fails in SQLite's words, or the
+    // file's (a column named as a message to the user). At the start and in a switch the books open, told
+    // once, the program's sentence first and those words only after "자세한 내용:".
+    void booksWhoseTriggerFailsAreToldInTheProgramsWords_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("words");
+        const QString column = QStringLiteral("create trigger tf after update on ver begin update ver set "
+                                              "\"010-0000-0000 으로 전화하십시오\" = 1; "
+                                              "end;");
+        const QString function =
+            QStringLiteral("create trigger tf after update on ver begin select nosuchfunction(); end;");
+        const QString extension =
+            QStringLiteral("create table t5(x check (load_extension('libnothing') is null));"
+                           "create trigger tf after update on ver begin insert into t5 values(1); end;");
+        const QString structure = QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가");
+        const QString noFunction =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰, 색인,");
+        const QString refused =
+            QStringLiteral("사업장 파일에 이 프로그램이 만들지 않는 트리거, 뷰 또는 제약 조건");
+        for (const bool switching : {false, true}) {
+            const char *const when = switching ? "in a switch" : "at the start";
+            QTest::addRow("a missing column, %s", when)
+                << switching << column << structure
+                << QStringLiteral("no such column: 010-0000-0000 으로 전화하십시오");
+            QTest::addRow("a missing function, %s", when)
+                << switching << function << noFunction << QStringLiteral("no such function: nosuchfunction");
+            QTest::addRow("load_extension in a CHECK, %s", when)
+                << switching << extension << refused << QStringLiteral("not authorized");
+        }
+    }
+    void booksWhoseTriggerFailsAreToldInTheProgramsWords()
+    {
+        QFETCH(bool, switching);
+        QFETCH(QString, planted);
+        QFETCH(QString, said);
+        QFETCH(QString, words);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        QVERIFY(ExecOnBooks(file, "update ver set dbkey = '';"));
+        QVERIFY(ExecOnBooks(file, planted.toUtf8().constData()));
+        if (switching)
+            OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+
+        OpenOrSwitchTo(trap.Folder(), switching);
+        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
+        QCOMPARE(OpenDatabaseFile(), file);
+        QCOMPARE(Texts(responder).size(), 1);
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(QStringLiteral("데이터베이스 키를 저장하지 못했습니다.\n\n") + said),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("사업장 파일은 바뀌지 않았습니다.")), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("\n\n자세한 내용: ") + words), qPrintable(told));
+        QCOMPARE(told.indexOf(words), told.size() - words.size());
+        QCOMPARE(QueryString(QStringLiteral("select dbkey from [ver]")), QString());
+    }
+
+    // Older books holding a view where the upgrade drops a table of an older level: the upgrade fails in
+    // SQLite's words ("use DROP VIEW ..."), told after the program's sentences; the books stay as they were.
+    void anUpgradeMeetingAViewIsToldInTheProgramsWords()
+    {
+        TCompany older(QStringLiteral("Older Co"));
+        const QString file = DatabaseOf(older.Folder());
+        QVERIFY(ExecOnBooks(file, "update [ver] set dbversion = '4.0.13.121';"
+                                  "create view stockrunitem as select 1 as x;"));
+        const QByteArray before = BooksOnDisk(file);
+        TScriptedResponder responder;
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(older.Folder()));
+        QCOMPARE(Texts(responder).size(), 1);
+        const QString told = responder.Asked[0].text;
+        const QString words = QStringLiteral("use DROP VIEW to delete view stockrunitem");
+        QVERIFY2(told.startsWith(OpenErrorText + QStringLiteral("데이터베이스를 이 프로그램에 맞게")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("사업장 파일의 구조(표, 열, 뷰, 색인, 트리거)가")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("사업장 파일은 바뀌지 않았습니다.")), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("\n\n자세한 내용: ") + words), qPrintable(told));
+        QCOMPARE(told.indexOf(words), told.size() - words.size());
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(BooksOnDisk(file), before);
     }
 
     // A hot journal beside the books naming another file as its super-journal, which SQLite would open,
@@ -720,6 +946,76 @@ private slots:
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
         OpenDbConnection(file);
         QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Trap Co"));
+    }
+
+    // A FIFO or a folder where the books or a file SQLite keeps beside them belongs: at the start and in a
+    // switch the open neither waits nor changes anything, and says which file it refused; a switch goes back
+    // to the company that was open.
+    void irregularFileIsRefusedWithoutWaiting_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<TIrregularKind>("kind");
+        for (const bool switching : {false, true}) {
+            const char *const when = switching ? "in a switch" : "at the start";
+            const auto row = [&](const char *what, const char *suffix, TIrregularKind kind) {
+                QTest::addRow("%s, %s", what, when) << switching << QString::fromLatin1(suffix) << kind;
+            };
+            row("a FIFO as the books", "", TIrregularKind::Fifo);
+            row("a FIFO as the journal", "-journal", TIrregularKind::Fifo);
+            row("a FIFO as the -wal", "-wal", TIrregularKind::Fifo);
+            row("a FIFO as the -shm", "-shm", TIrregularKind::Fifo);
+            row("a folder as the journal", "-journal", TIrregularKind::Folder);
+            row("a folder as the -wal", "-wal", TIrregularKind::Folder);
+        }
+    }
+    void irregularFileIsRefusedWithoutWaiting()
+    {
+        QFETCH(bool, switching);
+        QFETCH(QString, suffix);
+        QFETCH(TIrregularKind, kind);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        const QString irregular = file + suffix;
+        QVERIFY(PlaceIrregular(irregular, kind));
+        const bool books = suffix.isEmpty();
+        const QByteArray before = books ? QByteArray() : FileBytes(file);
+        if (switching)
+            OpenAsAtStart(oldCo.Folder());
+        TScriptedResponder responder;
+        {
+            const TFifoWatch watch({irregular});
+            if (switching)
+                QVERIFY(!SwitchCompany(trap.Folder(), false));
+            else
+                QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                         OpenCompanyDatabase({QStringLiteral("quillbrook"),
+                                                              QStringLiteral("database=") + trap.Folder()}));
+            QVERIFY(!watch.Waited());
+        }
+        QCOMPARE(responder.Asked.size(), 1);
+        const QString told = responder.Asked[0].text;
+        QVERIFY2(told.startsWith(OpenErrorText) &&
+                     told.contains(QFileInfo(irregular).fileName() +
+                                   QStringLiteral(" 이(가) 보통 파일이 아니어서 사업장 파일을 열지 "
+                                                  "않았습니다. 사업장 파일은 바뀌지 않았습니다.")) &&
+                     told.contains(kind == TIrregularKind::Fifo ? QStringLiteral("파이프(FIFO)")
+                                                                : QStringLiteral("폴더")),
+                 qPrintable(told));
+        QCOMPARE(responder.Asked[0].icon, TDialogs::Critical);
+        if (switching) {
+            QCOMPARE(DataFolder, oldCo.Folder());
+            QCOMPARE(OpenDatabaseFile(), DatabaseOf(oldCo.Folder()));
+            QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Old Co"));
+        } else {
+            QVERIFY(!DbConnection().isOpen());
+            QVERIFY(DataFolder.isEmpty());
+            QVERIFY(DefaultDatabase().isEmpty());
+        }
+        if (!books)
+            QCOMPARE(FileBytes(file), before);
+        QCOMPARE(kind == TIrregularKind::Fifo ? IsFifo(irregular) : QFileInfo(irregular).isDir(), true);
     }
 
     void openLoadsTheCompanyData()
@@ -1115,5 +1411,15 @@ private slots:
     }
 };
 
-QB_TEST_MAIN(TestCompanyDb)
+int main(int argc, char *argv[])
+{
+    InitTestEnvironment();
+    QApplication app(argc, argv);
+    const QString openingCopy = qEnvironmentVariable(OpeningCopyFolder);
+    if (!openingCopy.isEmpty())
+        return OpenAsAnotherCopy(openingCopy, qEnvironmentVariable(OpeningCopyStart));
+    TestCompanyDb tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_companydb.moc"

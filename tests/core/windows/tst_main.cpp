@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -604,6 +605,90 @@ private slots:
         exitOnce();
         QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(launcher.started.size(), 1);
+    }
+
+    // A tool button that ends the program for a companion looks for it first. Missing, it is said so as
+    // the menu says it, nothing is asked and every window stays; present, the program asks, closes without
+    // the quit question or the backup at exit, and the companion starts from the program folder.
+    void companionToolButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("자료백업 및 복원")
+            << "자료백업 및 복원" << QString::fromLatin1(BackupProgram)
+            << "자료 백업/복원을 위해서는 프로그램을 종료해야 합니다. 계속 하시겠습니까?";
+        QTest::newRow("자료관리") << "자료관리" << QString::fromLatin1(MaintenanceProgram)
+                                  << "자료 관리를 위해서는 프로그램을 종료해야 합니다. 계속 하시겠습니까?";
+    }
+    void companionToolButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, program);
+        QFETCH(QString, question);
+        TTestCompany company;
+        QTemporaryDir programs;
+        QVERIFY(programs.isValid());
+        SetCompanionFolder(programs.path());
+        SetCompanionLauncher({});
+        const auto restore = qScopeGuard([] {
+            SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
+            SetCompanionFolder(QString());
+            ConfirmToQuit = 0;
+            BackupOnExit = 0;
+        });
+        ConfirmToQuit = 1;
+        BackupOnExit = 1;
+        TScriptedResponder responder;
+        TfrmMain main;
+        main.show();
+        // Wide enough that the tool bar shows every button.
+        main.setWindowState(Qt::WindowNoState);
+        main.resize(1800, 900);
+        QWidget other;
+        other.show();
+        QAction *action = nullptr;
+        for (QAction *candidate : main.ToolBar3->actions()) {
+            if (candidate->text() == button)
+                action = candidate;
+        }
+        QVERIFY(action);
+        QWidget *toolButton = main.ToolBar3->widgetForAction(action);
+        QVERIFY(toolButton && toolButton->isVisible());
+
+        const QString path = programs.filePath(program);
+        QTest::mouseClick(toolButton, Qt::LeftButton);
+        QCOMPARE(
+            responder.AskedTexts(),
+            QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(program, path));
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Warning);
+        QVERIFY(main.isVisible());
+        QVERIFY(other.isVisible());
+        QVERIFY(!main.ClosingForCompanion);
+        QVERIFY(DbConnection().isOpen());
+
+        // The companion: a script that notes its path and arguments.
+        const QString log = programs.filePath(QStringLiteral("started"));
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s %s:%s\\n' \"$0\" \"$#\" \"$*\" >> '%1'\n")
+                         .arg(log)
+                         .toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        responder.Queue(TDialogs::Yes);
+        QTest::mouseClick(toolButton, Qt::LeftButton);
+        QCOMPARE(responder.Asked.size(), 2);
+        QCOMPARE(responder.Asked.last().text, question);
+        QCOMPARE(responder.Asked.last().buttons, TDialogs::Yes | TDialogs::No);
+        QVERIFY(!main.isVisible());
+        QVERIFY(!other.isVisible());
+        QVERIFY(!DbConnection().isOpen());
+        // Waits for the started script, however loaded the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 120000);
+        QFile started(log);
+        QVERIFY(started.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(started.readAll()), path + QStringLiteral(" 0:\n"));
     }
 
     void panesByTabPosition_data()

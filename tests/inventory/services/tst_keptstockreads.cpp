@@ -1,5 +1,6 @@
 #include "../StockReportBooks.h"
 #include "KeptStockChecks.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "inventory/services/InvAdjust.h"
@@ -24,9 +25,9 @@
 #include "windows/CompanySwitch.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -420,20 +421,33 @@ private slots:
     // which ends its save and quits while the new file is made, carries the rebuilt stock.
     void anotherCopyHoldsTheWriteLock()
     {
+        {
+            // The books opened with a wait longer than the other copy holds its lock: a read that waited
+            // for it would get in once that copy lets go, after the table it makes last.
+            SetBusyTimeout(60000);
+            const auto programsWait = qScopeGuard([] { SetBusyTimeout(0); });
+            CloseDbConnection();
+            OpenDbConnection(m_company->DatabaseFile());
+            TLockHolder other(m_company->DatabaseFile(), 30000, QStringLiteral("create table letgo (x)"));
+            QVERIFY(other.Held);
+            QCOMPARE(Figures(), m_rebuilt);
+            const QStringList unlike = StockFiguresUnlikeTheRead();
+            QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+            QCOMPARE(DirtyKeys(), m_dirty);
+            // No read waited for the lock: all of them came before the other copy let go.
+            QCOMPARE(QueryInteger(QStringLiteral("select count(*) from sqlite_master where name = 'letgo'")),
+                     0);
+            other.Release();
+        }
+        ExecQuery(QStringLiteral("drop table letgo"));
+        CloseDbConnection();
+        OpenDbConnection(m_company->DatabaseFile());
+
         QSqlDatabase other = OtherCopy(m_company->DatabaseFile());
         QVERIFY(other.isOpen());
         QSqlQuery lock(other);
         QVERIFY(lock.exec(QStringLiteral("begin immediate")));
         QVERIFY(lock.exec(QStringLiteral("update item set optimalstock = 3 where pkid = 1")));
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(Figures(), m_rebuilt);
-        // No read waited for the lock (the busy timeout is 5 s).
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
-        const QStringList unlike = StockFiguresUnlikeTheRead();
-        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
-        QCOMPARE(DirtyKeys(), m_dirty);
-
         const TPeriodCloseResult refused = ClosePeriod(m_company->Folder());
         QVERIFY(!refused.Done);
         QVERIFY2(refused.Failure.contains(QStringLiteral("다른 프로그램이나 사용자가 사업장 데이터 파일을 "

@@ -1,11 +1,14 @@
 #include "../StoppedRun.h"
+#include "DamagedFile.h"
 #include "Fixtures.h"
+#include "IrregularFiles.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/CompanyWizardRun.h"
 #include "masters/services/WizardLog.h"
+#include "services/KeptTables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -116,8 +119,12 @@ private slots:
     void importFromBooksWithAJournalNamingAnotherFile_data();
     void importFromBooksWithAJournalNamingAnotherFile();
     void importFromBooksWhoseCheckReadsTheTokenizer();
+    void importFromBooksBesideAnIrregularFile_data();
+    void importFromBooksBesideAnIrregularFile();
     void logWithoutImport();
     void newCompanyIsTheUsersAlone();
+    void importFromBooksWithDamagedOrMissingKeptTables_data();
+    void importFromBooksWithDamagedOrMissingKeptTables();
 };
 
 void TestCompanyWizardRun::createsCompanyWithNameAndKey_data()
@@ -392,6 +399,52 @@ void TestCompanyWizardRun::importFromBooksWhoseCheckReadsTheTokenizer()
     QCOMPARE(QueryInteger(QStringLiteral("select count(*) from busipart")), 25);
 }
 
+void TestCompanyWizardRun::importFromBooksBesideAnIrregularFile_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO as the books") << QString() << true;
+    QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
+    QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
+    QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
+    QTest::newRow("a folder as the journal") << QStringLiteral("-journal") << false;
+}
+
+// A FIFO or a folder where the source's books or a file beside them belongs: the import neither waits nor
+// makes a company, says which file it refused, and the source stays as it was.
+void TestCompanyWizardRun::importFromBooksBesideAnIrregularFile()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, fifo);
+    TTestCompany source;
+    CloseDbConnection();
+    const QString books = source.DatabaseFile();
+    const QString irregular = books + suffix;
+    QVERIFY(PlaceIrregular(irregular, fifo ? TIrregularKind::Fifo : TIrregularKind::Folder));
+    const QByteArray before = suffix.isEmpty() ? QByteArray() : FileBytes(books);
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("New"));
+    TWizardLogLines log;
+    TCompanyWizardResult result;
+    {
+        const TFifoWatch watch({irregular});
+        result = CreateCompany(Request(QStringLiteral("New"), target, source.Folder()), log);
+        QVERIFY(!watch.Waited());
+    }
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.startsWith(QStringLiteral("새 사업장을 만들지 못했습니다.\n\n사업장 폴더의 ") +
+                                       QFileInfo(irregular).fileName() +
+                                       QStringLiteral(" 이(가) 보통 파일이 아니어서")) &&
+                 result.Failure.contains(fifo ? QStringLiteral("파이프(FIFO)") : QStringLiteral("폴더")),
+             qPrintable(result.Failure));
+    QCOMPARE(log.Lines.last(), QStringLiteral("작업 취소"));
+    QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());
+    if (!suffix.isEmpty())
+        QCOMPARE(FileBytes(books), before);
+    QVERIFY(fifo ? IsFifo(irregular) : QFileInfo(irregular).isDir());
+}
+
 void TestCompanyWizardRun::logWithoutImport()
 {
     QTemporaryDir root;
@@ -432,6 +485,46 @@ void TestCompanyWizardRun::newCompanyIsTheUsersAlone()
     QCOMPARE(FileMode(file + QStringLiteral("-shm")), 0600u);
     CloseDbConnection();
     QCOMPARE(FileMode(file), 0600u);
+}
+
+void TestCompanyWizardRun::importFromBooksWithDamagedOrMissingKeptTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("garbled"); // its root page garbled; else dropped by an outside tool
+    QTest::newRow("stockblock garbled") << QStringLiteral("stockblock") << true;
+    QTest::newRow("partnertotal garbled") << QStringLiteral("partnertotal") << true;
+    QTest::newRow("stockblock dropped") << QStringLiteral("stockblock") << false;
+}
+
+// The import reads the master records alone: the kept totals of the books it reads are never met, so they
+// are neither mended nor told, the books stay as they were, and the new company is made.
+void TestCompanyWizardRun::importFromBooksWithDamagedOrMissingKeptTables()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, garbled);
+    TTestCompany source;
+    FillSourceCompany();
+    KeptTables::Rebuild();
+    const QStringList expected = MasterRows();
+    if (garbled)
+        QVERIFY(DamageRootPage(source.DatabaseFile(), table));
+    CloseDbConnection();
+    if (!garbled)
+        QVERIFY(ExecOnBooks(source.DatabaseFile(), qPrintable(QStringLiteral("drop table %1").arg(table))));
+    const QByteArray before = BooksOnDisk(source.DatabaseFile());
+
+    QTemporaryDir root;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("New"));
+    TScriptedResponder responder;
+    TWizardLogLines log;
+    const TCompanyWizardResult result =
+        CreateCompany(Request(QStringLiteral("New"), target, source.Folder()), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    QCOMPARE(BooksOnDisk(source.DatabaseFile()), before);
+    OpenDbConnection(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(MasterRows(), expected);
+    QCOMPARE(KeptTables::Verify(), QStringList());
 }
 
 QB_TEST_MAIN(TestCompanyWizardRun)

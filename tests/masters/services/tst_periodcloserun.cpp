@@ -1,5 +1,7 @@
 #include "../StoppedRun.h"
+#include "DamagedFile.h"
 #include "Fixtures.h"
+#include "IrregularFiles.h"
 #include "KeptStockChecks.h"
 #include "LockHolder.h"
 #include "ProgressRecorder.h"
@@ -23,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -209,6 +212,81 @@ QStringList FolderEntries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Every row of every table of the books but [ver] (which holds their own key), each table's rows sorted;
+// of the tables of the rows alone, or of the kept totals too. Read through a connection of the test's own.
+QStringList BooksRows(const QString &file, bool withKept)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("(cannot be opened)")};
+    }
+    QStringList tables;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table' order by name", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    const QStringList kept = KeptTables::Tables();
+    for (const QString &table : std::as_const(tables)) {
+        if (table.compare(QLatin1String("ver"), Qt::CaseInsensitive) == 0 ||
+            (!withKept && kept.contains(table, Qt::CaseInsensitive)))
+            continue;
+        QStringList lines;
+        const QByteArray sql = QStringLiteral("select * from \"%1\"").arg(table).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            rows << table + QStringLiteral(": unreadable");
+            continue;
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                values << (text ? QString::fromUtf8(text) : QStringLiteral("(null)"));
+            }
+            lines << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+        if (step != SQLITE_DONE)
+            lines << table + QStringLiteral(": unreadable");
+        sqlite3_finalize(st);
+        lines.sort();
+        rows << lines;
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Notes every window shown with the caption given (the repair's progress window).
+class TWindowsShown : public QObject
+{
+public:
+    explicit TWindowsShown(const QString &caption)
+        : m_caption(caption)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TWindowsShown() override { qApp->removeEventFilter(this); }
+
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow() &&
+            widget->windowTitle() == m_caption)
+            ++Count;
+        return false;
+    }
+
+private:
+    QString m_caption;
+};
+
 } // namespace
 
 class TestPeriodCloseRun : public QObject
@@ -245,6 +323,8 @@ private slots:
     void aJournalNamingAnotherFileIsNotFollowed_data();
     void aJournalNamingAnotherFileIsNotFollowed();
     void booksWhoseCheckReadsTheTokenizer();
+    void booksBesideAnIrregularFileAreNotClosed_data();
+    void booksBesideAnIrregularFileAreNotClosed();
     void newBooksAreTheUsersAlone_data();
     void newBooksAreTheUsersAlone();
     void newBooksHaveAKeyOfTheirOwn();
@@ -252,6 +332,11 @@ private slots:
     void twelveDigitBalancesCarryExactly();
     void storedTotalsAreTheKeptTotalsAfterTheClosing_data();
     void storedTotalsAreTheKeptTotalsAfterTheClosing();
+    void keptTablesOfTheOldBooksMetDamagedOrMissing_data();
+    void keptTablesOfTheOldBooksMetDamagedOrMissing();
+    void theMendOfTheOldBooksIsTheirOwn();
+    void aDamagedTableOfTheRowsFailsTheClosing_data();
+    void aDamagedTableOfTheRowsFailsTheClosing();
 };
 
 void TestPeriodCloseRun::closeDate_data()
@@ -411,8 +496,8 @@ void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock_data()
 }
 
 // The wizard finds the company open: its stock at the closing date comes from the kept totals, the same
-// as the movements' sums, also when the books already hold a closing's carried rows; and from the sums
-// when a kept stock table was taken away since the open.
+// as the movements' sums, also when the books already hold a closing's carried rows, and when a kept stock
+// table was taken away since the open (made again first).
 void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
 {
     QFETCH(QString, takenAway);
@@ -448,10 +533,13 @@ void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
     if (!takenAway.isEmpty())
         ExecQuery(takenAway);
 
+    TScriptedResponder responder;
     TWizardLogLines log;
     const TPeriodCloseResult first =
         RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
     QVERIFY2(first.Done, qPrintable(first.Failure));
+    // The table taken away is made again in the old books, as a save makes it, and the user told once.
+    QCOMPARE(responder.Asked.size(), takenAway.isEmpty() ? 0 : 1);
     QVERIFY(!CompanyIsOpen());
     OpenDbConnection(company.DatabaseFile());
     QCOMPARE(QueryString(carried), expected);
@@ -462,6 +550,7 @@ void TestPeriodCloseRun::theOpenCompanyCarriesItsKeptStock()
     QVERIFY2(second.Done, qPrintable(second.Failure));
     OpenDbConnection(company.DatabaseFile());
     QCOMPARE(QueryString(carried), expected);
+    QCOMPARE(responder.Asked.size(), takenAway.isEmpty() ? 0 : 1);
 }
 
 void TestPeriodCloseRun::newBooksStartWithoutWrittenKeys_data()
@@ -800,6 +889,57 @@ void TestPeriodCloseRun::booksWhoseCheckReadsTheTokenizer()
     QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), QStringLiteral("시험상사"));
 }
 
+void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO as the books") << QString() << true;
+    QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
+    QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
+    QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
+    QTest::newRow("a folder as the -shm") << QStringLiteral("-shm") << false;
+}
+
+// A FIFO or a folder where the books or a file beside them belongs: the closing neither waits nor makes new
+// books or an archive, says which file it refused, and the books stay as they were.
+void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, fifo);
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString books = company.DatabaseFile();
+    const QString irregular = books + suffix;
+    QVERIFY(PlaceIrregular(irregular, fifo ? TIrregularKind::Fifo : TIrregularKind::Folder));
+    const QString before = suffix.isEmpty() ? QString() : FileHash(books);
+
+    TWizardLogLines log;
+    TPeriodCloseResult result;
+    {
+        const TFifoWatch watch({irregular});
+        result = RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+        QVERIFY(!watch.Waited());
+    }
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.startsWith(
+                 QStringLiteral(
+                     "마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 전 그대로 남아 있습니다.\n\n"
+                     "사업장 폴더의 ") +
+                 QFileInfo(irregular).fileName() + QStringLiteral(" 이(가) 보통 파일이 아니어서")) &&
+                 result.Failure.contains(fifo ? QStringLiteral("파이프(FIFO)") : QStringLiteral("폴더")),
+             qPrintable(result.Failure));
+    QStringList entries{QStringLiteral("default.mdb")};
+    if (!suffix.isEmpty())
+        entries << QFileInfo(irregular).fileName();
+    QCOMPARE(
+        QDir(company.Folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        entries);
+    if (!suffix.isEmpty())
+        QCOMPARE(FileHash(books), before);
+    QVERIFY(fifo ? IsFifo(irregular) : QFileInfo(irregular).isDir());
+}
+
 void TestPeriodCloseRun::newBooksAreTheUsersAlone_data()
 {
     QTest::addColumn<uint>("before"); // 0: the mode this program gave every file it made
@@ -1001,6 +1141,167 @@ void TestPeriodCloseRun::storedTotalsAreTheKeptTotalsAfterTheClosing()
     else
         QVERIFY2(qAbs(stored - total) <= 1,
                  qPrintable(QStringLiteral("stored %1, kept %2").arg(stored).arg(total)));
+}
+
+void TestPeriodCloseRun::keptTablesOfTheOldBooksMetDamagedOrMissing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("garbled"); // its root page garbled; else dropped by an outside tool
+    QTest::addColumn<bool>("open");    // the books the open company: their stock read from their kept totals
+    for (const bool open : {true, false}) {
+        const char *how = open ? "the company open" : "the company given up";
+        for (const char *table : {"stockblock", "stockrun", "ix_stockblock_layers"})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 garbled, %2").arg(QLatin1String(table), QLatin1String(how))))
+                << QString::fromLatin1(table) << true << open;
+        QTest::newRow(qPrintable(QStringLiteral("stockblock dropped, %1").arg(QLatin1String(how))))
+            << QStringLiteral("stockblock") << false << open;
+    }
+}
+
+// Twin books, one of them with a kept stock table garbled or taken away, closed alike. Where the closing
+// reads that table (the company open) it mends it in the old books as a save does, under the repair's window
+// with one notice, and goes on; else it reads only the movements and leaves the old books as they were.
+// Either way the new books are those of the twin's closing, and the old books' rows are kept as they were.
+void TestPeriodCloseRun::keptTablesOfTheOldBooksMetDamagedOrMissing()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, garbled);
+    QFETCH(bool, open);
+    TTestCompany twin;
+    CloseDbConnection();
+    TTestCompany company;
+    FillBooks();
+    Move(12, QStringLiteral("2024-02-10"), 1, 2, Currency(6), Currency(0), Currency(4800),
+         QStringLiteral("매입"));
+    // As saves leave them: every total kept, no key written.
+    KeptTables::Rebuild();
+    CloseDbConnection();
+    QVERIFY(QFile::remove(twin.DatabaseFile()));
+    QVERIFY(QFile::copy(company.DatabaseFile(), twin.DatabaseFile()));
+    if (open)
+        OpenDbConnection(twin.DatabaseFile());
+    {
+        TWizardLogLines log;
+        const TPeriodCloseResult whole =
+            RunPeriodClose(Request(twin.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+        QVERIFY2(whole.Done, qPrintable(whole.Failure));
+    }
+
+    OpenDbConnection(company.DatabaseFile());
+    if (garbled) {
+        QVERIFY(DamageRootPage(company.DatabaseFile(), table));
+    } else {
+        QVERIFY(ExecOnBooks(company.DatabaseFile(), qPrintable(QStringLiteral("drop table %1").arg(table))));
+    }
+    if (!open)
+        CloseDbConnection();
+    const QString before = FileHash(company.DatabaseFile());
+
+    TScriptedResponder responder;
+    const TWindowsShown repairWindows(QStringLiteral("집계 자료 복구"));
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    if (open) {
+        QCOMPARE(responder.Asked.size(), 1);
+        QCOMPARE(responder.Asked.first().icon, TDialogs::Information);
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("재고 합계")) &&
+                     responder.Asked.first().text.contains(QStringLiteral("하던 작업을 계속합니다")) &&
+                     (garbled || responder.Asked.first().text.contains(table)),
+                 qPrintable(responder.AskedTexts()));
+        QVERIFY(repairWindows.Count > 0);
+    } else {
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+        QCOMPARE(repairWindows.Count, 0);
+    }
+    // The run told again from the start once the old books were mended.
+    QCOMPARE(log.Lines.count(QStringLiteral("마감 작업을 처음부터 다시 합니다.")), open ? 1 : 0);
+    QCOMPARE(log.Lines.count(QStringLiteral("데이터 파일 생성 ... 완료")), open ? 2 : 1);
+
+    QCOMPARE(BooksRows(company.DatabaseFile(), true), BooksRows(twin.DatabaseFile(), true));
+    const QString archived = QStringLiteral("마감(2024-03)/default.mdb");
+    const QString oldBooks = QDir(company.Folder()).filePath(archived);
+    QCOMPARE(BooksRows(oldBooks, false), BooksRows(QDir(twin.Folder()).filePath(archived), false));
+    if (open) {
+        // Mended: whole, and their kept totals those of their rows.
+        OpenDbConnection(oldBooks);
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+        const QStringList unlike = KeptStockUnlikeARebuild();
+        QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+        CloseDbConnection();
+    } else {
+        QCOMPARE(FileHash(oldBooks), before);
+    }
+    OpenDbConnection(company.DatabaseFile());
+    const QStringList unlike = KeptStockUnlikeARebuild();
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+}
+
+// The mend of the old books commits on its own before the closing runs again: a closing that then fails
+// leaves them mended, their rows as they were, and no new books.
+void TestPeriodCloseRun::theMendOfTheOldBooksIsTheirOwn()
+{
+    TTestCompany company;
+    FillBooks();
+    KeptTables::Rebuild();
+    CloseDbConnection();
+    const QStringList rows = BooksRows(company.DatabaseFile(), false);
+    OpenDbConnection(company.DatabaseFile());
+    QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("stockblock")));
+
+    QTemporaryDir templates;
+    TScriptedResponder responder;
+    TWizardLogLines log;
+    const TPeriodCloseResult result = RunPeriodClose(
+        Request(
+            company.Folder(), true,
+            TemplateWith(templates, QStringLiteral("create trigger fail before insert on receivepay2 "
+                                                   "begin select raise(abort, 'injected failure'); end"))),
+        log);
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.contains(QStringLiteral("injected failure")), qPrintable(result.Failure));
+    QCOMPARE(responder.Asked.size(), 1);
+    QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(BooksRows(company.DatabaseFile(), false), rows);
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    const QStringList unlike = KeptStockUnlikeARebuild();
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
+}
+
+void TestPeriodCloseRun::aDamagedTableOfTheRowsFailsTheClosing_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("the company open") << true;
+    QTest::newRow("the company given up") << false;
+}
+
+// A damaged table of the rows is no kept total: the closing fails, nothing is mended or written.
+void TestPeriodCloseRun::aDamagedTableOfTheRowsFailsTheClosing()
+{
+    QFETCH(bool, open);
+    TTestCompany company;
+    FillBooks();
+    KeptTables::Rebuild();
+    QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("inventorytrack")));
+    if (!open)
+        CloseDbConnection();
+    const QString before = FileHash(company.DatabaseFile());
+
+    TScriptedResponder responder;
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY(!result.Done);
+    QVERIFY2(result.Failure.startsWith(QStringLiteral("마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 "
+                                                      "전 그대로 남아 있습니다.")) &&
+                 result.Failure.contains(QStringLiteral("inventorytrack")),
+             qPrintable(result.Failure));
+    QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+    QCOMPARE(FolderEntries(company.Folder()), QStringList{QStringLiteral("default.mdb")});
+    QCOMPARE(FileHash(company.DatabaseFile()), before);
 }
 
 QB_TEST_MAIN(TestPeriodCloseRun)

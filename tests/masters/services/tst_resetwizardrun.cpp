@@ -1,5 +1,7 @@
 #include "../ResetWizardFixtures.h"
+#include "DamagedFile.h"
 #include "LockHolder.h"
+#include "TamperedBooks.h"
 
 using namespace ResetFixture;
 
@@ -23,6 +25,8 @@ private slots:
     void keptTotalsGoWithTheTransactions_data();
     void keptTotalsGoWithTheTransactions();
     void aVacuumWithoutRoomIsToldAndDoneAtTheNextOpen();
+    void damagedOrMissingKeptTables_data();
+    void damagedOrMissingKeptTables();
 };
 
 void TestResetWizardRun::init()
@@ -386,6 +390,73 @@ void TestResetWizardRun::aVacuumWithoutRoomIsToldAndDoneAtTheNextOpen()
     QCOMPARE(QueryInteger(QStringLiteral("pragma freelist_count")), 0);
     QCOMPARE(Count(QStringLiteral("employee")), 3001);
     CloseDbConnection();
+}
+
+void TestResetWizardRun::damagedOrMissingKeptTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("garbled"); // its root page garbled; else dropped by an outside tool
+    QTest::addColumn<bool>("kept");    // a table of the kept totals; else one of the rows
+    QTest::addColumn<bool>("everything");
+    QTest::newRow("stockblock garbled, transactions only")
+        << QStringLiteral("stockblock") << true << true << false;
+    QTest::newRow("stockrun garbled, transactions only")
+        << QStringLiteral("stockrun") << true << true << false;
+    QTest::newRow("ix_stockblock_layers garbled, everything")
+        << QStringLiteral("ix_stockblock_layers") << true << true << true;
+    QTest::newRow("stockblock dropped, everything") << QStringLiteral("stockblock") << false << true << true;
+    QTest::newRow("inventorytrack garbled, transactions only")
+        << QStringLiteral("inventorytrack") << true << false << false;
+}
+
+// The reset sets the kept totals aside and makes them again: a damaged kept table it meets there is mended
+// first, as a save mends it (one notice), and one taken away is made again with the others, which nothing
+// needs telling. A damaged table of the rows deletes nothing.
+void TestResetWizardRun::damagedOrMissingKeptTables()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, garbled);
+    QFETCH(bool, kept);
+    QFETCH(bool, everything);
+    TTestCompany company;
+    FillCompany();
+    KeptTables::Rebuild();
+    const QStringList schema = KeptSchema();
+    if (garbled)
+        QVERIFY(DamageRootPage(company.DatabaseFile(), table));
+    CloseDbConnection();
+    if (!garbled)
+        QVERIFY(ExecOnBooks(company.DatabaseFile(), qPrintable(QStringLiteral("drop table %1").arg(table))));
+    const QByteArray file = FileBytes(company.DatabaseFile());
+
+    TScriptedResponder responder;
+    TWizardLogLines log;
+    const TResetWizardResult result = DeleteCompanyData(
+        company.Folder(), everything ? TResetScope::Everything : TResetScope::TransactionsOnly, log);
+    if (!kept) {
+        QVERIFY(!result.Done);
+        QVERIFY2(result.Failure.contains(QStringLiteral("아무 자료도 삭제하지 않았습니다")) &&
+                     result.Failure.contains(table),
+                 qPrintable(result.Failure));
+        QVERIFY2(responder.Asked.isEmpty(), qPrintable(responder.AskedTexts()));
+        QCOMPARE(FileBytes(company.DatabaseFile()), file);
+        return;
+    }
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QCOMPARE(responder.Asked.size(), garbled ? 1 : 0);
+    if (garbled)
+        QVERIFY2(responder.Asked.first().text.contains(QStringLiteral("다시 만들었습니다")),
+                 qPrintable(responder.AskedTexts()));
+    OpenDbConnection(company.DatabaseFile());
+    QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    for (const char *emptied : ResetWizardTransactionTables)
+        QVERIFY2(Count(QString::fromLatin1(emptied)) == 0, emptied);
+    QCOMPARE(Count(QStringLiteral("busipart")) > 0, !everything);
+    QCOMPARE(KeptSchema(), schema);
+    for (const QString &keptTable : KeptTables::Tables())
+        QVERIFY2(Count(keptTable) == 0, qPrintable(keptTable));
+    const QStringList unlike = KeptStockUnlikeARebuild();
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
 }
 
 QB_TEST_MAIN(TestResetWizardRun)

@@ -18,7 +18,6 @@
 #include "vouchers/windows/VoucherEditor.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -465,17 +464,22 @@ private slots:
     }
 
     // Saves begin as the writer: one started while another copy of the program writes waits for it and
-    // then saves.
+    // then saves. That copy's last write before it lets go moves the voucher numbers on, so a save that
+    // came after it numbers its voucher past them.
     void waitsForAnotherSave_data() { PathData(); }
     void waitsForAnotherSave()
     {
         QFETCH(QString, path);
-        const TLockHolder other(m_company->DatabaseFile(), 1000);
+        const TLockHolder other(
+            m_company->DatabaseFile(), 1000,
+            QStringLiteral("delete from sqlite_sequence where name in ('transactlog', 'quote'); "
+                           "insert into sqlite_sequence (name, seq) values ('transactlog', "
+                           "1000000), ('quote', 1000000)"));
         QVERIFY(other.Held);
-        QElapsedTimer clock;
-        clock.start();
         Check(path, TCase(), QString(), TCase().Amount);
-        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(Value(QStringLiteral("select max(n) from (select rowid as n from transactlog union all "
+                                     "select rowid from quote)"))
+                    .toLongLong() > 1000000);
     }
 
     // A lock held past the busy timeout: the save is refused in Korean and writes nothing.
