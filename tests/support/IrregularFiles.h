@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +34,28 @@ inline bool IsFifo(const QString &file)
 {
     struct stat info = {};
     return ::lstat(QFile::encodeName(file).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// The rows of a work's test on books beside an irregular file: a FIFO as the books or each of the files
+// SQLite keeps beside them, and a folder as the one given (the columns "suffix" and "fifo").
+inline void AddIrregularFileRows(const QString &folderSuffix)
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO as the books") << QString() << true;
+    QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
+    QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
+    QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
+    QTest::newRow(qPrintable(QStringLiteral("a folder as the %1").arg(folderSuffix))) << folderSuffix << false;
+}
+
+// Whether a work's failure begins with its own sentence, then names the irregular file and its kind.
+inline bool RefusesIrregular(const QString &failure, const QString &sentence, const QString &irregular,
+                             bool fifo)
+{
+    return failure.startsWith(sentence + QStringLiteral("사업장 폴더의 ") + QFileInfo(irregular).fileName() +
+                              QStringLiteral(" 이(가) 보통 파일이 아니어서")) &&
+           failure.contains(fifo ? QStringLiteral("파이프(FIFO)") : QStringLiteral("폴더"));
 }
 
 // While it lives, watches every thread of the process for a wait in the open of a FIFO (the system shows

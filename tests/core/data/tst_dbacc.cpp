@@ -52,6 +52,17 @@ bool ExecAsAnotherProgram(const QString &file, const QString &statements)
     return done;
 }
 
+// What the work's database failure says; a marker when it does not fail.
+QString FailureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no failure)");
+}
+
 } // namespace
 
 class TestDbacc : public QObject
@@ -640,21 +651,13 @@ private slots:
         } catch (const EDatabaseError &e) {
             QFAIL(qPrintable(e.Message()));
         }
-        const auto failure = [](const std::function<void()> &work) {
-            try {
-                work();
-            } catch (const EDatabaseError &e) {
-                return e.Message();
-            }
-            return QStringLiteral("(no failure)");
-        };
         const auto check = [&](const QString &message, const QString &outcome) {
             QVERIFY2(message.startsWith(said), qPrintable(message));
             QVERIFY2(message.section(QStringLiteral("\n\n"), 0, 0).contains(outcome), qPrintable(message));
             QVERIFY2(message.endsWith(QStringLiteral("\n\n자세한 내용: ") + words), qPrintable(message));
             QCOMPARE(message.indexOf(words), message.size() - words.size());
         };
-        check(failure([&save] {
+        check(FailureOf([&save] {
                   TTransaction transaction;
                   TSQLStatement st;
                   st.AddLine(save);
@@ -663,7 +666,7 @@ private slots:
               }),
               QStringLiteral("아무것도 저장하지 않았습니다."));
         if (!read.isEmpty())
-            check(failure([&read] {
+            check(FailureOf([&read] {
                       const auto rows = OpenDataSet(read);
                       while (NextRow(*rows)) {
                       }
@@ -726,15 +729,7 @@ private slots:
         ExecQuery(QStringLiteral("create table big (x)"));
         ExecQuery(QStringLiteral("pragma max_page_count = %1")
                       .arg(QueryInteger(QStringLiteral("pragma page_count")) + 2));
-        const auto failure = [](const std::function<void()> &work) {
-            try {
-                work();
-            } catch (const EDatabaseError &e) {
-                return e.Message();
-            }
-            return QStringLiteral("(no failure)");
-        };
-        const QString full = failure([] {
+        const QString full = FailureOf([] {
             TTransaction save;
             TRawStatement fill(QStringLiteral("insert into big with recursive n(i) as (select 1 union all "
                                               "select i + 1 from n where i < 100) "
@@ -746,12 +741,12 @@ private slots:
         QVERIFY2(!full.contains(QStringLiteral("읽는 도중")), qPrintable(full));
         const QString overflow =
             QStringLiteral("select abs(x) from (select 1 as x union all select -9223372036854775808)");
-        const QString raw = failure([&overflow] {
+        const QString raw = FailureOf([&overflow] {
             TRawStatement read(overflow);
             while (read.Next()) {
             }
         });
-        const QString stepped = failure([&overflow] {
+        const QString stepped = FailureOf([&overflow] {
             const auto read = OpenDataSet(overflow);
             while (NextRow(*read)) {
             }

@@ -241,6 +241,31 @@ std::function<void()> SaveOfAnIssue(int item, int &saves)
     };
 }
 
+// Runs the statement on the books through a private connection of their own, opened and guarded as a
+// wizard's is; a failure is thrown as the program throws it, damage as damage.
+void ExecPrivately(const QString &file, const QString &statement)
+{
+    const QString name = QStringLiteral("PrivateWork");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    const auto removed = qScopeGuard([&db, &name] {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    });
+    db.setDatabaseName(file);
+    ConfigureConnection(db);
+    if (!db.open())
+        throw EDatabaseError(SqlErrorText(db.lastError()), SqliteCode(db.lastError()));
+    GuardConnection(db);
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return;
+    const int code = SqliteCode(query.lastError());
+    if (code == SQLITE_CORRUPT)
+        throw EDatabaseDamaged(SqlErrorText(query.lastError()), code);
+    throw EDatabaseError(SqlErrorText(query.lastError()), code);
+}
+
 } // namespace
 
 class TestDamagedPages : public QObject
@@ -471,31 +496,14 @@ private slots:
                 otherCopy = RunSavingCopy(company.DatabaseFile());
         });
         int runs = 0;
-        const QString name = QStringLiteral("PrivateWork");
         try {
             KeptTables::RunRepairingFile(company.DatabaseFile(), [&] {
                 ++runs;
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                const auto removed = qScopeGuard([&db, &name] {
-                    db.close();
-                    db = QSqlDatabase();
-                    QSqlDatabase::removeDatabase(name);
-                });
-                db.setDatabaseName(company.DatabaseFile());
-                ConfigureConnection(db);
-                QVERIFY(db.open());
-                GuardConnection(db);
-                QSqlQuery insert(db);
-                if (!insert.exec(
-                        QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
-                                       "receivablec, receivabled, debtd, debtc) values (9, "
-                                       "'2026-02-11', %1, 500, 0, 0, 0)")
-                            .arg(partner))) {
-                    const int code = SqliteCode(insert.lastError());
-                    if (code == SQLITE_CORRUPT)
-                        throw EDatabaseDamaged(SqlErrorText(insert.lastError()), code);
-                    throw EDatabaseError(SqlErrorText(insert.lastError()), code);
-                }
+                ExecPrivately(company.DatabaseFile(),
+                              QStringLiteral("insert into receivepay (transactid, transactdate, busipartid, "
+                                             "receivablec, receivabled, debtd, debtc) values (9, "
+                                             "'2026-02-11', %1, 500, 0, 0, 0)")
+                                  .arg(partner));
             });
         } catch (const EDatabaseError &e) {
             QFAIL(qPrintable(e.Message()));
@@ -541,24 +549,11 @@ private slots:
 
         TScriptedResponder responder;
         int runs = 0;
-        const QString name = QStringLiteral("PrivateWork");
         std::optional<QString> failure;
         try {
             KeptTables::RunRepairingFile(company.DatabaseFile(), [&] {
                 ++runs;
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                const auto removed = qScopeGuard([&db, &name] {
-                    db.close();
-                    db = QSqlDatabase();
-                    QSqlDatabase::removeDatabase(name);
-                });
-                db.setDatabaseName(company.DatabaseFile());
-                ConfigureConnection(db);
-                QVERIFY(db.open());
-                GuardConnection(db);
-                QSqlQuery query(db);
-                if (!query.exec(QStringLiteral("select count(*) from %1").arg(read)))
-                    throw EDatabaseError(SqlErrorText(query.lastError()), SqliteCode(query.lastError()));
+                ExecPrivately(company.DatabaseFile(), QStringLiteral("select count(*) from %1").arg(read));
             });
         } catch (const EDatabaseError &e) {
             failure = e.Message();

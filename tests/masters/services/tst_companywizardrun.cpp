@@ -401,13 +401,7 @@ void TestCompanyWizardRun::importFromBooksWhoseCheckReadsTheTokenizer()
 
 void TestCompanyWizardRun::importFromBooksBesideAnIrregularFile_data()
 {
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("a FIFO as the books") << QString() << true;
-    QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
-    QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
-    QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
-    QTest::newRow("a folder as the journal") << QStringLiteral("-journal") << false;
+    AddIrregularFileRows(QStringLiteral("-journal"));
 }
 
 // A FIFO or a folder where the source's books or a file beside them belongs: the import neither waits nor
@@ -433,10 +427,7 @@ void TestCompanyWizardRun::importFromBooksBesideAnIrregularFile()
         QVERIFY(!watch.Waited());
     }
     QVERIFY(!result.Done);
-    QVERIFY2(result.Failure.startsWith(QStringLiteral("새 사업장을 만들지 못했습니다.\n\n사업장 폴더의 ") +
-                                       QFileInfo(irregular).fileName() +
-                                       QStringLiteral(" 이(가) 보통 파일이 아니어서")) &&
-                 result.Failure.contains(fifo ? QStringLiteral("파이프(FIFO)") : QStringLiteral("폴더")),
+    QVERIFY2(RefusesIrregular(result.Failure, QStringLiteral("새 사업장을 만들지 못했습니다.\n\n"), irregular, fifo),
              qPrintable(result.Failure));
     QCOMPARE(log.Lines.last(), QStringLiteral("작업 취소"));
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());

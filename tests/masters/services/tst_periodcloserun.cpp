@@ -891,13 +891,7 @@ void TestPeriodCloseRun::booksWhoseCheckReadsTheTokenizer()
 
 void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed_data()
 {
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("a FIFO as the books") << QString() << true;
-    QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
-    QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
-    QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
-    QTest::newRow("a folder as the -shm") << QStringLiteral("-shm") << false;
+    AddIrregularFileRows(QStringLiteral("-shm"));
 }
 
 // A FIFO or a folder where the books or a file beside them belongs: the closing neither waits nor makes new
@@ -922,12 +916,10 @@ void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed()
         QVERIFY(!watch.Waited());
     }
     QVERIFY(!result.Done);
-    QVERIFY2(result.Failure.startsWith(
-                 QStringLiteral(
-                     "마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 전 그대로 남아 있습니다.\n\n"
-                     "사업장 폴더의 ") +
-                 QFileInfo(irregular).fileName() + QStringLiteral(" 이(가) 보통 파일이 아니어서")) &&
-                 result.Failure.contains(fifo ? QStringLiteral("파이프(FIFO)") : QStringLiteral("폴더")),
+    QVERIFY2(RefusesIrregular(
+                 result.Failure,
+                 QStringLiteral("마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 전 그대로 남아 있습니다.\n\n"),
+                 irregular, fifo),
              qPrintable(result.Failure));
     QStringList entries{QStringLiteral("default.mdb")};
     if (!suffix.isEmpty())
