@@ -1,6 +1,7 @@
 #include "masters/services/CompanyDataFile.h"
 
 #include "base/SystemFile.h"
+#include "data/FileLayer.h"
 #include "data/RawStatement.h"
 #include "data/SystemOpen.h"
 #include "services/CalcStockValue.h"
@@ -91,6 +92,10 @@ bool RemoveDatabaseFile(const QString &file)
         removed = QFile::remove(side) && removed;
     if (QFileInfo::exists(file))
         removed = QFile::remove(file) && removed;
+    // The super-journal of a commit over several databases stopped midway goes with them; one that another
+    // database's journal still names stays for SQLite, which deletes it as it rolls that journal back.
+    if (removed)
+        FileLayer::RemoveLeftSuperJournals(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
     return removed;
 }
 

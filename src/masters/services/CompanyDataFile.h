@@ -33,7 +33,8 @@ bool CompanyIsOpen();
 
 // Both name the same folder (followed through links when they exist).
 bool SameFolder(const QString &a, const QString &b);
-// Removes a database file and any journal SQLite keeps beside it; false when one of them stays.
+// Removes a database file, any journal SQLite keeps beside it, and the super-journals named after it that no
+// journal names still; false when the file or a journal stays.
 bool RemoveDatabaseFile(const QString &file);
 // The journal, -wal and -shm files beside a database that exist.
 QStringList JournalFiles(const QString &file);

@@ -3,8 +3,6 @@
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/WizardLog.h"
 
-#include "data/FileLayer.h"
-
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
@@ -156,13 +154,8 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
     Step(log, fileStep);
     const QString finalFile = QDir(target).filePath(DatabaseFileName);
     const QString file = QDir(target).filePath(DatabaseFileName + QStringLiteral(".new"));
-    // What a stopped run left here was never anyone's books. The super-journal of its commit goes with
-    // them; one that another database's journal still names stays for SQLite, which deletes it as it rolls
-    // that journal back.
-    const bool leftRemoved = RemoveDatabaseFile(file);
-    if (leftRemoved)
-        FileLayer::RemoveLeftSuperJournals(QFile::encodeName(file).toStdString());
-    if (!leftRemoved ||
+    // What a stopped run left here was never anyone's books.
+    if (!RemoveDatabaseFile(file) ||
         !CopyTemplateDatabase(request.TemplateFile, file, NewCompanyFileMode(target, request.TemplateFile))) {
         RemoveDatabaseFile(file);
         result.Failure = QStringLiteral("데이터 파일을 만들 수 없습니다.\n\n%1").arg(Native(file));

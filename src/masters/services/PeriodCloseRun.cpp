@@ -4,7 +4,6 @@
 #include "masters/services/PeriodCloseCarry.h"
 #include "masters/services/WizardLog.h"
 
-#include "data/FileLayer.h"
 #include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
@@ -539,14 +538,9 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
     const auto makeNewBooks = [&] {
         const QString fileStep = QStringLiteral("데이터 파일 생성");
         Step(log, fileStep);
-        // A leftover of an earlier close that did not finish: never anyone's books. The super-journal of
-        // its commit goes with them; one that the old books' journal still names stays for SQLite, which
-        // deletes it as it rolls that journal back.
-        if (!RemoveDatabaseFile(target))
-            return false;
-        FileLayer::RemoveLeftSuperJournals(
-            QFile::encodeName(QFileInfo(target).absoluteFilePath()).toStdString());
-        if (!CopyTemplateDatabase(request.TemplateFile, target,
+        // A leftover of an earlier close that did not finish: never anyone's books.
+        if (!RemoveDatabaseFile(target) ||
+            !CopyTemplateDatabase(request.TemplateFile, target,
                                   ClosingBooksFileMode(folder, source, request.TemplateFile)))
             return false;
         StepDone(log, fileStep);
