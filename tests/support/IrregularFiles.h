@@ -46,7 +46,8 @@ inline void AddIrregularFileRows(const QString &folderSuffix)
     QTest::newRow("a FIFO as the journal") << QStringLiteral("-journal") << true;
     QTest::newRow("a FIFO as the -wal") << QStringLiteral("-wal") << true;
     QTest::newRow("a FIFO as the -shm") << QStringLiteral("-shm") << true;
-    QTest::newRow(qPrintable(QStringLiteral("a folder as the %1").arg(folderSuffix))) << folderSuffix << false;
+    QTest::newRow(qPrintable(QStringLiteral("a folder as the %1").arg(folderSuffix)))
+        << folderSuffix << false;
 }
 
 // Whether a work's failure begins with its own sentence, then names the irregular file and its kind.

@@ -95,7 +95,8 @@ bool RemoveDatabaseFile(const QString &file)
     // The super-journal of a commit over several databases stopped midway goes with them; one that another
     // database's journal still names stays for SQLite, which deletes it as it rolls that journal back.
     if (removed)
-        FileLayer::RemoveLeftSuperJournals(QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
+        FileLayer::RemoveLeftSuperJournals(
+            QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
     return removed;
 }
 

@@ -427,7 +427,8 @@ void TestCompanyWizardRun::importFromBooksBesideAnIrregularFile()
         QVERIFY(!watch.Waited());
     }
     QVERIFY(!result.Done);
-    QVERIFY2(RefusesIrregular(result.Failure, QStringLiteral("새 사업장을 만들지 못했습니다.\n\n"), irregular, fifo),
+    QVERIFY2(RefusesIrregular(result.Failure, QStringLiteral("새 사업장을 만들지 못했습니다.\n\n"), irregular,
+                              fifo),
              qPrintable(result.Failure));
     QCOMPARE(log.Lines.last(), QStringLiteral("작업 취소"));
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList());

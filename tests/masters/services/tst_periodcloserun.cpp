@@ -918,7 +918,8 @@ void TestPeriodCloseRun::booksBesideAnIrregularFileAreNotClosed()
     QVERIFY(!result.Done);
     QVERIFY2(RefusesIrregular(
                  result.Failure,
-                 QStringLiteral("마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 전 그대로 남아 있습니다.\n\n"),
+                 QStringLiteral(
+                     "마감 작업을 완료하지 못했습니다. 사업장의 자료는 마감 전 그대로 남아 있습니다.\n\n"),
                  irregular, fifo),
              qPrintable(result.Failure));
     QStringList entries{QStringLiteral("default.mdb")};
