@@ -18,8 +18,10 @@
 
 namespace {
 
-using TOpen = int (*)(const char *, int, int);
-TOpen s_systemOpen = nullptr;
+using TSystemOpen = int (*)(const char *, int, int);
+TSystemOpen s_systemOpen = nullptr;
+// An open of a name in a folder (AT_FDCWD: a path), as openat(2).
+using TOpen = int (*)(int folder, const char *, int, int);
 
 // The two devices SQLite opens itself: its source of randomness, and what it puts on descriptors 0-2 so
 // that no file of its lands there. Neither waits.
@@ -45,9 +47,9 @@ int Refused(int fd, int error)
 // A file another holds a lease on (a local Samba or NFS server's): the non-blocking open is turned away
 // where a plain one waits for the lease to be given back. The file is looked at through a descriptor that
 // opens nothing, then opened again by that descriptor, so that nothing put in its place meanwhile is.
-int OpenLeased(TOpen open, const char *path, int flags, int mode, bool forSqlite)
+int OpenLeased(TOpen open, int folder, const char *path, int flags, int mode, bool forSqlite)
 {
-    const int handle = open(path, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW), 0);
+    const int handle = open(folder, path, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW), 0);
     if (handle < 0)
         return -1;
     struct stat info = {};
@@ -57,7 +59,7 @@ int OpenLeased(TOpen open, const char *path, int flags, int mode, bool forSqlite
         return Refused(handle, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
     std::array<char, 32> self = {};
     std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", handle);
-    const int fd = open(self.data(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
+    const int fd = open(AT_FDCWD, self.data(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
     const int error = errno;
     ::close(handle);
     errno = error;
@@ -65,12 +67,12 @@ int OpenLeased(TOpen open, const char *path, int flags, int mode, bool forSqlite
 }
 
 // Opens as open(2) does, never waiting.
-int OpenWithoutWaiting(TOpen open, const char *path, int flags, int mode, bool forSqlite)
+int OpenWithoutWaiting(TOpen open, int folder, const char *path, int flags, int mode, bool forSqlite)
 {
-    const int fd = open(path, flags | O_NONBLOCK, mode);
+    const int fd = open(folder, path, flags | O_NONBLOCK, mode);
     if (fd < 0) {
         if (errno == EWOULDBLOCK)
-            return OpenLeased(open, path, flags, mode, forSqlite);
+            return OpenLeased(open, folder, path, flags, mode, forSqlite);
         return -1;
     }
     struct stat info = {};
@@ -86,15 +88,32 @@ int OpenWithoutWaiting(TOpen open, const char *path, int flags, int mode, bool f
     return fd;
 }
 
-int PlainOpen(const char *path, int flags, int mode)
+int PlainOpen(int folder, const char *path, int flags, int mode)
 {
-    return ::open(path, flags, mode);
+    return ::openat(folder, path, flags, mode);
+}
+
+int SystemCallOpen(int folder, const char *path, int flags, int mode)
+{
+    return folder == AT_FDCWD ? s_systemOpen(path, flags, mode) : ::openat(folder, path, flags, mode);
 }
 
 // SQLite's "open" system call: the unix layer calls it with the mode always given.
 int SqliteOpen(const char *path, int flags, int mode)
 {
-    return OpenWithoutWaiting(s_systemOpen, path, flags, mode, true);
+    return OpenWithoutWaiting(&SystemCallOpen, AT_FDCWD, path, flags, mode, true);
+}
+
+bool OpenFileForReading(QFile &file, int folder, const char *path, int flags)
+{
+    file.close();
+    const int fd = OpenWithoutWaiting(&PlainOpen, folder, path, O_RDONLY | O_CLOEXEC | flags, 0, false);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 QString KindOf(const QString &file)
@@ -140,7 +159,7 @@ bool InstallForSqlite()
         sqlite3_vfs *const layer = sqlite3_vfs_find("unix");
         if (!layer || layer->iVersion < 3 || !layer->xGetSystemCall || !layer->xSetSystemCall)
             return false;
-        s_systemOpen = reinterpret_cast<TOpen>(layer->xGetSystemCall(layer, "open"));
+        s_systemOpen = reinterpret_cast<TSystemOpen>(layer->xGetSystemCall(layer, "open"));
         return s_systemOpen &&
                layer->xSetSystemCall(layer, "open", reinterpret_cast<sqlite3_syscall_ptr>(&SqliteOpen)) ==
                    SQLITE_OK;
@@ -150,15 +169,13 @@ bool InstallForSqlite()
 
 bool OpenForReading(QFile &file, const QString &path)
 {
-    file.close();
-    const int fd =
-        OpenWithoutWaiting(&PlainOpen, QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC, 0, false);
-    if (fd < 0)
-        return false;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return true;
-    ::close(fd);
-    return false;
+    return OpenFileForReading(file, AT_FDCWD, QFile::encodeName(path).constData(), 0);
+}
+
+bool OpenForReadingIn(QFile &file, int folder, const QString &name)
+{
+    const QByteArray entry = QFile::encodeName(name);
+    return !entry.contains('/') && OpenFileForReading(file, folder, entry.constData(), O_NOFOLLOW);
 }
 
 QString IrregularDatabaseFile(const QString &databaseFile)

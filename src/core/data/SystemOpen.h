@@ -16,6 +16,8 @@ bool InstallForSqlite();
 
 // Opens the file for reading without ever waiting; false, the file closed, for what is not a regular file.
 bool OpenForReading(QFile &file, const QString &path);
+// The same for the file name directly in the folder behind the descriptor, never through a link there.
+bool OpenForReadingIn(QFile &file, int folder, const QString &name);
 
 // The first of the books and the files SQLite keeps beside them (-journal, -wal, -shm) that is there but
 // is not a regular file; empty when there is none.

@@ -20,6 +20,10 @@ extern const QString PeriodCloseMarkerFileName;
 QString MovePeriodCloseFiles(const QString &folder, const QString &archive,
                              const std::function<void(const QString &)> &step = {});
 
+// Why a closing cannot move the folder's books: they are a link (the closing moves the file itself, never a
+// link in its place); empty when it can.
+QString PeriodCloseBooksRefusal(const QString &folder);
+
 struct TPeriodCloseRecovery
 {
     enum TAction { None, Finished, Undone, Failed };

@@ -4,6 +4,7 @@
 #include "masters/services/PeriodCloseCarry.h"
 #include "masters/services/WizardLog.h"
 
+#include "base/HeldFolder.h"
 #include "data/RawStatement.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
@@ -428,11 +429,18 @@ QString PeriodCloseDate(int year, int month)
 
 QString PeriodCloseArchiveFolder(const QString &folder, const QString &closeDate)
 {
-    const QString base = QDir(folder).filePath(QStringLiteral("마감(%1)").arg(closeDate.left(7)));
+    // A name taken by anything, a link leading nowhere too, is passed over.
+    const THeldFolder held(folder);
+    const QString base = QStringLiteral("마감(%1)").arg(closeDate.left(7));
     QString name = base;
-    for (int n = 1; QFileInfo::exists(name); ++n)
+    const auto taken = [&held](const QString &name) {
+        const THeldFolder::TKind kind = held.KindOf(name);
+        // A folder that cannot be looked into is told when the archive cannot be made in it.
+        return kind != THeldFolder::TKind::Missing && kind != THeldFolder::TKind::Unreadable;
+    };
+    for (int n = 1; taken(name); ++n)
         name = base + QStringLiteral("(%1)").arg(n);
-    return name;
+    return held.FilePath(name);
 }
 
 int CopyMasterTable(TPeriodCloseContext &context, const QString &caption, const QString &table)
@@ -531,6 +539,12 @@ TPeriodCloseResult RunPeriodClose(const TPeriodCloseRequest &request, TWizardLog
         result.Failure =
             recovery.Message + QStringLiteral("\n\n마감 작업을 하지 않았습니다. 사업장을 확인한 후 다시 "
                                               "실행하세요.");
+        return result;
+    }
+
+    const QString unmovable = PeriodCloseBooksRefusal(folder);
+    if (!unmovable.isEmpty()) {
+        result.Failure = unmovable;
         return result;
     }
 

@@ -1,3 +1,4 @@
+#include "CraftedClosing.h"
 #include "IrregularFiles.h"
 #include "LockHolder.h"
 #include "TamperedBooks.h"
@@ -625,6 +626,63 @@ private slots:
         QCOMPARE(CompanyLegalName, opened);
         QVERIFY(!QFileInfo::exists(folder.filePath(PeriodCloseMarkerFileName)));
         QCOMPARE(QFileInfo::exists(archive), newBooks);
+    }
+
+    void aCraftedClosingFolderLeadsNowhere_data()
+    {
+        QTest::addColumn<int>("crafted");
+        QTest::addColumn<bool>("switching");
+        for (int i = 0; i < CraftedClosings().size(); ++i) {
+            QTest::addRow("%s, at the start", CraftedClosings()[i].Tag) << i << false;
+            QTest::addRow("%s, in a switch", CraftedClosings()[i].Tag) << i << true;
+        }
+    }
+
+    // A company folder laid out as a stopped closing leaves it, with links leading to another company's
+    // books or to a folder elsewhere, opened at the start and in a switch: one box names the link, nothing in
+    // the folder or outside it is moved, renamed, written or deleted, and no other company's books are
+    // opened as this one's.
+    void aCraftedClosingFolderLeadsNowhere()
+    {
+        QFETCH(int, crafted);
+        QFETCH(bool, switching);
+        const TCraftedClosing &layout = CraftedClosings()[crafted];
+        const TCompany own(QStringLiteral("Crafted Co"));
+        const TCompany other(QStringLiteral("Other Co"));
+        const TCompany current(QStringLiteral("Current Co"));
+        const QTemporaryDir elsewhere;
+        const QString folder =
+            QDir(m_scratch.path()).filePath(QStringLiteral("crafted-%1-%2").arg(crafted).arg(switching));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(LayOutCraftedClosing(QString::fromUtf8(layout.Tag), folder, DatabaseOf(own.Folder()),
+                                     other.Folder(), elsewhere.path()));
+        const QStringList inside = FolderSnapshot(folder, false);
+        const QStringList outside =
+            FolderSnapshot(other.Folder(), true) + FolderSnapshot(elsewhere.path(), true);
+        if (switching)
+            OpenAsAtStart(current.Folder());
+        TScriptedResponder responder; // the folder picker, when it comes, is cancelled
+
+        const bool opened =
+            switching
+                ? SwitchCompany(folder, false)
+                : OpenCompanyDatabase({QStringLiteral("quillbrook"), QStringLiteral("database=") + folder});
+        QCOMPARE(opened, layout.CompanysOwnBooks);
+        QVERIFY(!responder.Asked.isEmpty());
+        QVERIFY2(
+            responder.Asked[0].text.contains(QStringLiteral("%1 이(가) 링크여서 아무 파일도 옮기거나 지우지 "
+                                                            "않았습니다.")
+                                                 .arg(QString::fromUtf8(layout.Refused))),
+            qPrintable(responder.Asked[0].text));
+        if (layout.CompanysOwnBooks)
+            QCOMPARE(CompanyLegalName, QStringLiteral("Crafted Co"));
+        else if (switching)
+            QCOMPARE(CompanyLegalName, QStringLiteral("Current Co"));
+        else
+            QVERIFY(!DbConnection().isOpen());
+        CloseDbConnection();
+        QCOMPARE(FolderSnapshot(folder, false), inside);
+        QCOMPARE(FolderSnapshot(other.Folder(), true) + FolderSnapshot(elsewhere.path(), true), outside);
     }
 
     // A FIFO where a stopped closing leaves its note of the moves: no closing wrote it, and the start neither

@@ -1,9 +1,11 @@
 #include "../StoppedRun.h"
+#include "CraftedClosing.h"
 #include "DamagedFile.h"
 #include "Fixtures.h"
 #include "IrregularFiles.h"
 #include "KeptStockChecks.h"
 #include "LockHolder.h"
+#include "MountNamespace.h"
 #include "ProgressRecorder.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
@@ -24,6 +26,8 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -314,6 +318,10 @@ private slots:
     void aStoppedClosingIsSetRightAndRunsAgain();
     void aStoppedClosingIsUndoneOrLeftForTheNextTry_data();
     void aStoppedClosingIsUndoneOrLeftForTheNextTry();
+    void aCraftedFolderLeadsNowhere_data();
+    void aCraftedFolderLeadsNowhere();
+    void anArchiveOfAnotherDiskIsRefused();
+    void linksInPlaceOfTheBooksAreNeverMoved();
     void carriedNotesFollowTheNewBooks_data();
     void carriedNotesFollowTheNewBooks();
     void failureLeavesTheCompanyAsItWas_data();
@@ -643,8 +651,9 @@ void TestPeriodCloseRun::aStoppedClosingIsUndoneOrLeftForTheNextTry_data()
         << archive << "archive" << false << false << int(TPeriodCloseRecovery::Undone) << undone;
     QTest::newRow("failed: the marker names a folder outside")
         << QStringLiteral("..") << "folder" << true << false << int(TPeriodCloseRecovery::Failed) << failed;
-    QTest::newRow("failed: the archive folder cannot be made")
-        << archive << "folder" << true << true << int(TPeriodCloseRecovery::Failed) << failed;
+    QTest::newRow("refused: a file stands where the archive folder goes")
+        << archive << "folder" << true << true << int(TPeriodCloseRecovery::Failed)
+        << QStringLiteral("마감(2024-03) 이(가) 폴더가 아니어서 아무 파일도 옮기거나 지우지 않았습니다.");
     QTest::newRow("failed: the old books are nowhere")
         << archive << "none" << true << false << int(TPeriodCloseRecovery::Failed) << failed;
 }
@@ -693,6 +702,126 @@ void TestPeriodCloseRun::aStoppedClosingIsUndoneOrLeftForTheNextTry()
     }
     if (oldBooks != QLatin1String("none"))
         QCOMPARE(FileHash(company.DatabaseFile()), before);
+}
+
+void TestPeriodCloseRun::aCraftedFolderLeadsNowhere_data()
+{
+    QTest::addColumn<QString>("crafted");
+    QTest::addColumn<bool>("closing"); // met by a closing of the folder, or by the recovery an open runs
+    for (const TCraftedClosing &crafted : CraftedClosings()) {
+        QTest::addRow("%s, at an open", crafted.Tag) << QString::fromUtf8(crafted.Tag) << false;
+        QTest::addRow("%s, at a closing", crafted.Tag) << QString::fromUtf8(crafted.Tag) << true;
+    }
+}
+
+// A company folder laid out by someone else as a stopped closing leaves it, with links leading to another
+// company's books or a folder elsewhere: the link is named and refused, and nothing in the folder or outside
+// it is moved, renamed, written or deleted.
+void TestPeriodCloseRun::aCraftedFolderLeadsNowhere()
+{
+    QFETCH(QString, crafted);
+    QFETCH(bool, closing);
+    const auto found = std::find_if(CraftedClosings().cbegin(), CraftedClosings().cend(),
+                                    [&crafted](const TCraftedClosing &c) { return crafted == c.Tag; });
+    TTestCompany company;
+    CloseDbConnection();
+    const QTemporaryDir other;
+    const QTemporaryDir elsewhere;
+    const QString books = QDir(elsewhere.path()).filePath(QStringLiteral("books.mdb"));
+    QVERIFY(QFile::rename(company.DatabaseFile(), books));
+    QVERIFY(QFile::copy(QStringLiteral(QB_TEMPLATE_FILE),
+                        QDir(other.path()).filePath(QStringLiteral("default.mdb"))));
+    QVERIFY(LayOutCraftedClosing(crafted, company.Folder(), books, other.path(), elsewhere.path()));
+    const QStringList folder = FolderSnapshot(company.Folder(), true);
+    const QStringList others = FolderSnapshot(other.path(), true) + FolderSnapshot(elsewhere.path(), true);
+
+    QString told;
+    if (closing) {
+        TWizardLogLines log;
+        const TPeriodCloseResult result =
+            RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+        QVERIFY(!result.Done);
+        told = result.Failure;
+    } else {
+        const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(company.Folder());
+        QCOMPARE(int(recovery.Action), int(TPeriodCloseRecovery::Failed));
+        told = recovery.Message;
+    }
+    // Without its books the folder is no company a closing runs on at all.
+    if (!closing || found->CompanysOwnBooks)
+        QVERIFY2(told.contains(QStringLiteral("%1 이(가) 링크여서 아무 파일도 옮기거나 지우지 않았습니다.")
+                                   .arg(QString::fromUtf8(found->Refused))),
+                 qPrintable(told));
+    QCOMPARE(FolderSnapshot(company.Folder(), true), folder);
+    QCOMPARE(FolderSnapshot(other.path(), true) + FolderSnapshot(elsewhere.path(), true), others);
+}
+
+// The archive a stopped closing's marker names is a disk mounted in the company folder: the books are not
+// moved onto it (a move across disks is a copy, never one step).
+void TestPeriodCloseRun::anArchiveOfAnotherDiskIsRefused()
+{
+    QB_IN_OWN_MOUNT_NAMESPACE();
+    TTestCompany company;
+    CloseDbConnection();
+    const QDir folder(company.Folder());
+    QVERIFY(QFile::copy(company.DatabaseFile(), folder.filePath(PeriodCloseNewFileName)));
+    const QString archive = folder.filePath(QStringLiteral("마감(2024-03)"));
+    QVERIFY(folder.mkdir(QStringLiteral("마감(2024-03)")));
+    const TTmpfs disk(archive, QByteArrayLiteral("size=64m"));
+    QVERIFY(disk.Mounted);
+    QFile marker(folder.filePath(PeriodCloseMarkerFileName));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write(QStringLiteral("마감(2024-03)").toUtf8());
+    marker.close();
+    const QStringList before = FolderSnapshot(company.Folder(), true);
+
+    const TPeriodCloseRecovery recovery = RecoverPeriodCloseMoves(company.Folder());
+    QCOMPARE(int(recovery.Action), int(TPeriodCloseRecovery::Failed));
+    QVERIFY2(recovery.Message.contains(QStringLiteral("마감(2024-03) 이(가) 다른 파일 시스템의 폴더여서")),
+             qPrintable(recovery.Message));
+    QCOMPARE(FolderSnapshot(company.Folder(), true), before);
+}
+
+// Books that are a link are closed nowhere: the closing moves only the file itself. A link left where the
+// new books are made is taken away, never written through.
+void TestPeriodCloseRun::linksInPlaceOfTheBooksAreNeverMoved()
+{
+    const QTemporaryDir other;
+    const QString otherBooks = QDir(other.path()).filePath(QStringLiteral("default.mdb"));
+    {
+        TTestCompany company;
+        FillBooks();
+        CloseDbConnection();
+        QVERIFY(QFile::copy(company.DatabaseFile(), otherBooks));
+    }
+    const QStringList others = FolderSnapshot(other.path(), true);
+    {
+        TTestCompany company;
+        CloseDbConnection();
+        QVERIFY(QFile::remove(company.DatabaseFile()));
+        QVERIFY(QFile::link(otherBooks, company.DatabaseFile()));
+        const QStringList before = FolderSnapshot(company.Folder(), true);
+        TWizardLogLines log;
+        const TPeriodCloseResult result =
+            RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+        QVERIFY(!result.Done);
+        QVERIFY2(result.Failure.contains(QStringLiteral("default.mdb 이(가) 링크여서 마감하지 않았습니다.")),
+                 qPrintable(result.Failure));
+        QCOMPARE(FolderSnapshot(company.Folder(), true), before);
+        QCOMPARE(FolderSnapshot(other.path(), true), others);
+    }
+    TTestCompany company;
+    FillBooks();
+    CloseDbConnection();
+    const QString leftover = QDir(company.Folder()).filePath(PeriodCloseNewFileName);
+    QVERIFY(QFile::link(otherBooks, leftover));
+    TWizardLogLines log;
+    const TPeriodCloseResult result =
+        RunPeriodClose(Request(company.Folder(), true, QStringLiteral(QB_TEMPLATE_FILE)), log);
+    QVERIFY2(result.Done, qPrintable(result.Failure));
+    QCOMPARE(FolderSnapshot(other.path(), true), others);
+    QVERIFY(QFileInfo(company.DatabaseFile()).isFile() && !QFileInfo(company.DatabaseFile()).isSymLink());
+    QVERIFY(!QFileInfo(leftover).exists() && !QFileInfo(leftover).isSymLink());
 }
 
 void TestPeriodCloseRun::carriedNotesFollowTheNewBooks_data()
