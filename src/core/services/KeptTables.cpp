@@ -2,6 +2,7 @@
 
 #include "base/Currency.h"
 #include "base/Dialogs.h"
+#include "base/HeldFolder.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
 #include "services/CalcStockValue.h"
@@ -469,19 +470,24 @@ TDamage FindDamage(const std::function<void(int done, int tables)> &progress,
     return damage;
 }
 
-// The newest file in the company's backup folder; empty when there is none.
-QString LatestBackup(const QString &folder)
+// The newest file in the company's backup folder; empty when there is none. Only the company's own: a link
+// in the folder's place, or in a backup's, leads to files of anyone's.
+QString LatestBackup(const QString &company, const QString &name)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time);
+    if (THeldFolder(company).KindOf(name) != THeldFolder::TKind::Folder)
+        return {};
+    const QFileInfoList files =
+        QDir(QDir(company).filePath(name))
+            .entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Time);
     return files.isEmpty() ? QString() : QDir::toNativeSeparators(files.first().absoluteFilePath());
 }
 
 QString RowsDamagedMessage(const QStringList &tables, const QString &detail)
 {
     // The company folder: the one of the open database file.
-    const QString folder =
-        QFileInfo(DbConnection().databaseName()).absoluteDir().filePath(QStringLiteral("Backup"));
-    const QString backup = LatestBackup(folder);
+    const QString company = QFileInfo(DbConnection().databaseName()).absolutePath();
+    const QString folder = QDir(company).filePath(QStringLiteral("Backup"));
+    const QString backup = LatestBackup(company, QStringLiteral("Backup"));
     const QString restore =
         backup.isEmpty()
             ? QStringLiteral(

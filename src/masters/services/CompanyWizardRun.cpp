@@ -1,6 +1,8 @@
 #include "masters/services/CompanyWizardRun.h"
 
 #include "masters/services/CompanyDataFile.h"
+
+#include "base/HeldFolder.h"
 #include "masters/services/WizardLog.h"
 
 #include "services/CompanyDatabase.h"
@@ -44,7 +46,9 @@ QString Refusal(const TCompanyWizardRequest &request, const QString &target)
         return QStringLiteral("현재 사용 중인 사업장의 폴더에는 새 사업장을 만들 수 없습니다. "
                               "다른 폴더를 지정하세요.\n\n%1")
             .arg(Native(target));
-    if (QFileInfo::exists(QDir(target).filePath(DatabaseFileName)))
+    // Anything of that name, a link too, may be someone's books.
+    const QFileInfo books(QDir(target).filePath(DatabaseFileName));
+    if (books.exists() || books.isSymLink())
         return QStringLiteral("대상폴더에 이미 데이터파일이 있습니다. 기존 사업장의 자료를 지키기 위해 "
                               "새 사업장을 만들지 않았습니다. 다른 폴더를 지정하세요.\n\n%1")
             .arg(Native(target));
@@ -61,6 +65,14 @@ QString Refusal(const TCompanyWizardRequest &request, const QString &target)
 bool MakeFolder(const QString &folder)
 {
     return QFileInfo(folder).isDir() || (QDir().mkdir(folder) && QFileInfo(folder).isDir());
+}
+
+// The company's own backup folder: a folder in it, never a link that would take the backups elsewhere.
+bool MakeBackupFolder(const THeldFolder &company, const QString &name)
+{
+    const THeldFolder::TKind kind = company.KindOf(name);
+    return kind == THeldFolder::TKind::Folder ||
+           (kind == THeldFolder::TKind::Missing && company.MakeFolder(name));
 }
 
 void Step(TWizardLog &log, const QString &name)
@@ -140,8 +152,9 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
     Reached(request, targetStep);
     const QString backupStep = QStringLiteral("백업폴더 생성");
     Step(log, backupStep);
-    const QString backup = QDir(target).filePath(QStringLiteral("Backup"));
-    if (!MakeFolder(backup)) {
+    const THeldFolder company(target);
+    const QString backup = company.FilePath(QStringLiteral("Backup"));
+    if (!MakeBackupFolder(company, QStringLiteral("Backup"))) {
         result.Failure = QStringLiteral("백업폴더를 만들 수 없습니다.\n\n%1").arg(Native(backup));
         return result;
     }
@@ -198,7 +211,8 @@ TCompanyWizardResult CreateCompany(const TCompanyWizardRequest &request, TWizard
         db.Close();
         Reached(request, QStringLiteral("close"));
         // A database that appeared here meanwhile is never overwritten: the rename then fails.
-        if (!JournalFiles(file).isEmpty() || !QFile::rename(file, finalFile))
+        if (!JournalFiles(file).isEmpty() ||
+            !company.Move(DatabaseFileName + QStringLiteral(".new"), company, DatabaseFileName))
             throw EDatabaseError(
                 QStringLiteral("데이터 파일을 제 이름으로 옮길 수 없습니다.\n\n%1").arg(Native(finalFile)));
         Reached(request, QStringLiteral("rename"));

@@ -15,6 +15,7 @@
 #include "windows/ProgressDlgA.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -602,16 +604,41 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("pragma writable_schema")), 0);
     }
 
+    void damagedRowsTableWritesNothing_data()
+    {
+        QTest::addColumn<QString>("backups"); // what the company's Backup folder holds
+        QTest::newRow("a backup") << QStringLiteral("plain");
+        // Neither is the company's: only its own older backup is named, or none.
+        QTest::newRow("the newest backup a link to a file elsewhere") << QStringLiteral("linked newest");
+        QTest::newRow("the Backup folder a link to a folder elsewhere") << QStringLiteral("linked folder");
+    }
+
     // A damaged table of the rows: the user is told which backup to restore, and nothing is written.
     void damagedRowsTableWritesNothing()
     {
+        QFETCH(QString, backups);
         TTestCompany company;
         const int item = ItemOfManyReceipts();
-        const QString backups = QDir(company.Folder()).filePath(QStringLiteral("Backup"));
-        QVERIFY(QDir().mkpath(backups));
-        QFile backup(QDir(backups).filePath(QStringLiteral("default_20260101.qbk")));
+        const QTemporaryDir elsewhere;
+        const QString folder = QDir(company.Folder()).filePath(QStringLiteral("Backup"));
+        const QString kept = backups == QLatin1String("linked folder") ? elsewhere.path() : folder;
+        QVERIFY(QDir().mkpath(kept));
+        QFile backup(QDir(kept).filePath(QStringLiteral("default_20260101.qbk")));
         QVERIFY(backup.open(QIODevice::WriteOnly) && backup.write("x") == 1);
         backup.close();
+        const QString foreign = QDir(elsewhere.path()).filePath(QStringLiteral("default_20260102.qbk"));
+        if (backups == QLatin1String("linked folder")) {
+            QVERIFY(QFile::link(elsewhere.path(), folder));
+        } else if (backups == QLatin1String("linked newest")) {
+            QFile newest(foreign);
+            QVERIFY(newest.open(QIODevice::WriteOnly) && newest.write("y") == 1 && newest.flush());
+            newest.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime);
+            newest.close();
+            QVERIFY(QFile::link(foreign, QDir(folder).filePath(QStringLiteral("default_20260102.qbk"))));
+        }
+        const QString named = backups == QLatin1String("linked folder")
+                                  ? QStringLiteral("백업 파일이 없습니다")
+                                  : QDir::toNativeSeparators(backup.fileName());
         QVERIFY(DamageRootPage(company.DatabaseFile(), QStringLiteral("inventorytrack")));
         const QByteArray before = FileState(company.DatabaseFile());
 
@@ -626,8 +653,8 @@ private slots:
             });
             QFAIL("the save went through a damaged table");
         } catch (const EDatabaseDamaged &e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("inventorytrack")) &&
-                         e.Message().contains(QDir::toNativeSeparators(backup.fileName())) &&
+            QVERIFY2(e.Message().contains(QStringLiteral("inventorytrack")) && e.Message().contains(named) &&
+                         !e.Message().contains(QStringLiteral("default_20260102")) &&
                          e.Message().contains(QStringLiteral("기록하지 않았습니다")),
                      qPrintable(e.Message()));
         }

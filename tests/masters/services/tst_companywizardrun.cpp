@@ -114,6 +114,8 @@ private slots:
     void aStoppedRunLeavesNoHalfCompany();
     void refusesTargetsThatWouldHarmBooks_data();
     void refusesTargetsThatWouldHarmBooks();
+    void linksInTheTargetLeadNowhere_data();
+    void linksInTheTargetLeadNowhere();
     void failedImportLeavesNoDatabase();
     void importFromBooksHoldingAVirtualTableIsRefused();
     void importFromBooksWithAJournalNamingAnotherFile_data();
@@ -292,6 +294,47 @@ void TestCompanyWizardRun::refusesTargetsThatWouldHarmBooks()
     QCOMPARE(FileHash(existing.DatabaseFile()), existingHash);
     QVERIFY(!QFileInfo::exists(QDir(root.path()).filePath(QStringLiteral("N"))));
     QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("Books"))));
+}
+
+void TestCompanyWizardRun::linksInTheTargetLeadNowhere_data()
+{
+    QTest::addColumn<QString>("name");    // the entry of the target folder that is a link
+    QTest::addColumn<QString>("leadsTo"); // "books": another company's books; "folder": a folder elsewhere
+    QTest::addColumn<bool>("done");
+    QTest::newRow("the backup folder") << QStringLiteral("Backup") << QStringLiteral("folder") << false;
+    QTest::newRow("the books, their target gone") << QStringLiteral("default.mdb") << QString() << false;
+    QTest::newRow("a stopped run's new books")
+        << QStringLiteral("default.mdb.new") << QStringLiteral("books") << true;
+}
+
+// A target folder holding links where the wizard makes its files: nothing is written through them, and
+// nothing outside the folder changes.
+void TestCompanyWizardRun::linksInTheTargetLeadNowhere()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, leadsTo);
+    QFETCH(bool, done);
+    TTestCompany other;
+    Fixture::AddPartner(QStringLiteral("P1"), QStringLiteral("다른 회사"));
+    CloseDbConnection();
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    const QString target = QDir(root.path()).filePath(QStringLiteral("N"));
+    QVERIFY(QDir().mkpath(target));
+    const QString linked = leadsTo == QLatin1String("books") ? other.DatabaseFile()
+                           : leadsTo == QLatin1String("folder")
+                               ? elsewhere.path()
+                               : QDir(elsewhere.path()).filePath(QStringLiteral("gone"));
+    QVERIFY(QFile::link(linked, QDir(target).filePath(name)));
+    const QString otherHash = FileHash(other.DatabaseFile());
+
+    TWizardLogLines log;
+    const TCompanyWizardResult result = CreateCompany(Request(QStringLiteral("New"), target), log);
+    QCOMPARE(result.Done, done);
+    QCOMPARE(FileHash(other.DatabaseFile()), otherHash);
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    const QFileInfo books(QDir(target).filePath(QStringLiteral("default.mdb")));
+    QCOMPARE(books.isFile() && !books.isSymLink(), done);
 }
 
 void TestCompanyWizardRun::failedImportLeavesNoDatabase()
