@@ -39,9 +39,9 @@ bool IsEntryName(const QByteArray &name)
 } // namespace
 
 THeldFolder::THeldFolder(const QString &path)
-    : m_path(QDir::cleanPath(path))
+    : m_path(path)
     // Only named through: a folder the user may write but not list serves as well.
-    , m_fd(::open(Encoded(m_path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    , m_fd(::open(Encoded(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     if (m_fd < 0)
         m_error = errno;

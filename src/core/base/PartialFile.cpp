@@ -486,24 +486,23 @@ int RemoveLeftoverPartialFiles()
 
 TPartialFile::TPartialFile(const QString &target)
     : m_target(target)
+    , m_folder(QFileInfo(target).absolutePath())
 {
     const QString records = TrustedRecords();
     RemoveLeftovers(records);
-    // Every step from here goes through the target's folder opened once: a folder on the path swapped for
-    // a link meanwhile never leads one elsewhere.
+    // Every step from here goes through the target's folder, opened once with the object: a folder on the
+    // path swapped for a link meanwhile never leads one elsewhere.
     const QFileInfo info(target);
-    // Only named through: a folder the user may write but not list serves as well.
-    m_folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_folder < 0) {
-        m_error = errno;
+    if (!m_folder.IsOpen()) {
+        m_error = m_folder.Error();
         return;
     }
     m_targetName = QFile::encodeName(info.fileName());
     // Made open to the user alone, so that it is never open to more than the file it replaces, not even
     // for a moment: whoever opens it then may read it all later; then given its group and bits.
-    const std::optional<TKept> kept = KeptOf(m_folder, m_targetName);
+    const std::optional<TKept> kept = KeptOf(m_folder.Descriptor(), m_targetName);
     // Recorded before it exists, with the folder it is made in, so that no kill leaves it unrecorded.
-    const std::optional<TRecordedFolder> folder = RecordedFolder(m_folder, info.absolutePath());
+    const std::optional<TRecordedFolder> folder = RecordedFolder(m_folder.Descriptor(), info.absolutePath());
     QString record = folder ? NewRecord(records) : QString();
     bool made = false;
     for (int n = 0; n < MaxNames && m_fd < 0; ++n) {
@@ -516,8 +515,8 @@ TPartialFile::TPartialFile(const QString &target)
         // New or nothing: a file of that name that is no leftover of ours is left alone.
         const QByteArray base = QFile::encodeName(fileName);
         const int fd =
-            ::openat(m_folder, base.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     kept ? kept->Mode & S_IRWXU : 0666);
+            ::openat(m_folder.Descriptor(), base.constData(),
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kept ? kept->Mode & S_IRWXU : 0666);
         if (fd < 0) {
             m_error = errno;
             if (errno == EEXIST)
@@ -588,8 +587,9 @@ QString TPartialFile::NotSavedMessage(const QString &reason) const
     const QString target = QDir::toNativeSeparators(m_target);
     QString message = QStringLiteral("%1 파일을 저장하지 못했습니다.\n%2").arg(target, reason);
     struct stat info = {};
-    if (m_folder >= 0 ? ::fstatat(m_folder, m_targetName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                      : ::lstat(QFile::encodeName(m_target).constData(), &info) == 0)
+    if (m_folder.IsOpen()
+            ? ::fstatat(m_folder.Descriptor(), m_targetName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            : ::lstat(QFile::encodeName(m_target).constData(), &info) == 0)
         message += QStringLiteral("\n원래 있던 %1 파일은 그대로 있습니다.").arg(target);
     return message;
 }
@@ -597,8 +597,6 @@ QString TPartialFile::NotSavedMessage(const QString &reason) const
 TPartialFile::~TPartialFile()
 {
     Discard();
-    if (m_folder >= 0)
-        ::close(m_folder);
 }
 
 // The name still leads to the file behind the descriptor (not to a link or a file put in its place).
@@ -607,7 +605,7 @@ bool TPartialFile::StillOurs() const
     struct stat made = {};
     struct stat named = {};
     if (::fstat(m_fd, &made) != 0 ||
-        ::fstatat(m_folder, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        ::fstatat(m_folder.Descriptor(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return S_ISREG(named.st_mode) && named.st_dev == made.st_dev && named.st_ino == made.st_ino;
 }
@@ -629,7 +627,8 @@ TPartialFile::TPlaced TPartialFile::PutInPlace()
         return TPlaced::Failed;
     }
     Step(TStep::Renaming, m_fileName);
-    if (::renameat(m_folder, m_name.constData(), m_folder, m_targetName.constData()) != 0) {
+    if (::renameat(m_folder.Descriptor(), m_name.constData(), m_folder.Descriptor(),
+                   m_targetName.constData()) != 0) {
         m_error = errno;
         Discard();
         return TPlaced::Failed;
@@ -638,9 +637,10 @@ TPartialFile::TPlaced TPartialFile::PutInPlace()
     // (as they could replace the target itself at any time); the target is then not what was written.
     struct stat made = {};
     struct stat placed = {};
-    const bool ours = ::fstat(m_fd, &made) == 0 &&
-                      ::fstatat(m_folder, m_targetName.constData(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(placed.st_mode) && placed.st_dev == made.st_dev && placed.st_ino == made.st_ino;
+    const bool ours =
+        ::fstat(m_fd, &made) == 0 &&
+        ::fstatat(m_folder.Descriptor(), m_targetName.constData(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(placed.st_mode) && placed.st_dev == made.st_dev && placed.st_ino == made.st_ino;
     Forget(false);
     return ours ? TPlaced::Done : TPlaced::Displaced;
 }
@@ -674,9 +674,9 @@ void TPartialFile::Discard()
     if (m_fd < 0)
         return;
     bool left = false;
-    if (SameFileAt(m_folder, m_name, m_identity)) {
+    if (SameFileAt(m_folder.Descriptor(), m_name, m_identity)) {
         Step(TStep::Removing, m_fileName);
-        left = ::unlinkat(m_folder, m_name.constData(), 0) != 0;
+        left = !m_folder.Remove(QFile::decodeName(m_name));
     }
     Forget(left);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HeldFolder.h"
+
 #include <QString>
 
 #include <functional>
@@ -42,7 +44,7 @@ public:
     // to another file (a link put in its place) by the time it is opened again.
     int Descriptor() const { return m_fd; }
     // The target's folder, opened once when the file was made: every later step goes through it.
-    int FolderDescriptor() const { return m_folder; }
+    int FolderDescriptor() const { return m_folder.Descriptor(); }
     // Writes through the descriptor, all of data; false on failure (ErrorText says why).
     bool Write(const char *data, qint64 size);
     bool Write(const QByteArray &data) { return Write(data.constData(), data.size()); }
@@ -84,9 +86,9 @@ private:
     QByteArray m_name;
     QString m_record; // the settings folder's note of the file; empty when it could not be locked
     TIdentity m_identity;
-    int m_folder = -1; // the target's folder
-    int m_fd = -1;     // holds the lock
-    int m_error = 0;   // errno of the last failure
+    THeldFolder m_folder; // the target's folder
+    int m_fd = -1;        // holds the lock
+    int m_error = 0;      // errno of the last failure
 };
 
 // A folder made new beside a target (".packing.XXXXXX", the user's alone) for the files a writer makes

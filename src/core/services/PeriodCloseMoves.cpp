@@ -173,7 +173,8 @@ QString MovePeriodCloseFiles(const QString &folderPath, const QString &archivePa
     const QString source = folder.FilePath(DatabaseFileName);
     const QString target = folder.FilePath(PeriodCloseNewFileName);
     const QString marker = folder.FilePath(PeriodCloseMarkerFileName);
-    if (!folder.IsOpen() || QDir::cleanPath(QFileInfo(archivePath).absolutePath()) != folder.Path())
+    if (!folder.IsOpen() ||
+        QDir::cleanPath(QFileInfo(archivePath).absolutePath()) != QDir::cleanPath(folder.Path()))
         return QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archivePath));
     // Only the books themselves move: a link in their place would put what it leads to in the archive.
     for (const QString &name : {DatabaseFileName, PeriodCloseNewFileName}) {
