@@ -507,9 +507,7 @@ private slots:
         // The backup tool lies in a folder of this test's own; the launcher only records it.
         QTemporaryDir programs;
         QVERIFY(programs.isValid());
-        QFile tool(programs.filePath(QLatin1String(BackupProgram)));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.close();
+        QVERIFY(PlaceCompanion(programs.filePath(QLatin1String(BackupProgram))));
         SetCompanionFolder(programs.path());
         QStringList started;
         SetCompanionLauncher([&started](const QString &path, const QStringList &arguments) {
@@ -538,7 +536,7 @@ private slots:
         QCOMPARE(responder.Asked.at(3).text, CloseQuestion);
         QCOMPARE(started, QStringList());
         QVERIFY(main.isVisible());
-        QVERIFY(!main.ClosingForCompanion);
+        QVERIFY(main.ClosingForCompanion.isEmpty());
         QVERIFY(sale && sale->isVisible());
         QCOMPARE(sale->Lines().VisibleCount(), 1);
 

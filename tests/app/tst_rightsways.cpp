@@ -26,7 +26,6 @@
 #include "windows/ReportWindow.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -268,10 +267,8 @@ private slots:
         // The companions lie in a folder of this test's own; the launcher only records them.
         QVERIFY(m_programs.isValid());
         SetCompanionFolder(m_programs.path());
-        for (const char *program : {BackupProgram, PackProgram, MaintenanceProgram}) {
-            QFile file(m_programs.filePath(QLatin1String(program)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        for (const char *program : {BackupProgram, PackProgram, MaintenanceProgram})
+            QVERIFY(PlaceCompanion(m_programs.filePath(QLatin1String(program))));
         SetCompanionLauncher([this](const QString &path, const QStringList &arguments) {
             m_started << (QFileInfo(path).fileName() + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')))
                              .trimmed();

@@ -103,6 +103,12 @@ bool DamageRootPage(const QString &file, const QString &table)
     return true;
 }
 
+bool PlaceCompanion(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
 QSettings RawSettings()
 {
     return QSettings(SettingsFile(), QSettings::IniFormat);

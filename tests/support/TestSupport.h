@@ -71,6 +71,10 @@ QSettings RawSettings();
 // password is.
 QString QuickPasswordHash(const QString &password);
 
+// A stand-in for a companion program at the path: an empty file the program takes for one, for tests whose
+// launcher only records the start. False when it cannot be made.
+bool PlaceCompanion(const QString &path);
+
 // Points the settings and the user's folders at a temporary directory before anything reads them.
 void InitTestEnvironment();
 

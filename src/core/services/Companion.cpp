@@ -37,6 +37,32 @@ QString CompanionPath(const QString &fileName)
     return QDir(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder).filePath(fileName);
 }
 
+// A companion is a program that can be started: an executable file, or a link to one. Whatever else lies
+// under its name (a file without the execute bit, a folder, a broken link) would only fail to start.
+bool IsProgram(const QFileInfo &place)
+{
+    return place.isFile() && place.isExecutable();
+}
+
+// Added to the word that a companion is missing where something else lies under its name, so that the
+// user looks at that rather than for a missing file.
+QString NotAProgram(const QFileInfo &place)
+{
+    return place.exists() || place.isSymLink()
+               ? QStringLiteral("\n\n그 자리에 있는 것은 실행할 수 있는 프로그램이 아닙니다.")
+               : QString();
+}
+
+// Starts the companion found; a start the system refuses is said, never passed over.
+bool Launch(const QString &fileName, const QString &path, const QStringList &arguments)
+{
+    if (Launcher()(path, arguments))
+        return true;
+    TDialogs::MessageBox(QStringLiteral("%1 프로그램을 시작하지 못했습니다.\n\n%2").arg(fileName, path),
+                         QStringLiteral("Quillbrook"), TDialogs::Warning);
+    return false;
+}
+
 // A setting may point the web links elsewhere; the defaults are the product's own sites.
 QString WebSetting(const char *name, const QString &fallback)
 {
@@ -60,17 +86,19 @@ void SetCompanionFolder(const QString &folder)
 bool FindCompanion(const QString &fileName)
 {
     const QString path = CompanionPath(fileName);
-    if (QFileInfo(path).isFile())
+    const QFileInfo place(path);
+    if (IsProgram(place))
         return true;
     TDialogs::MessageBox(
-        QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(fileName, path),
+        QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(fileName, path) +
+            NotAProgram(place),
         QStringLiteral("Quillbrook"), TDialogs::Warning);
     return false;
 }
 
 bool StartCompanion(const QString &fileName, const QStringList &arguments)
 {
-    return FindCompanion(fileName) && Launcher()(CompanionPath(fileName), arguments);
+    return FindCompanion(fileName) && Launch(fileName, CompanionPath(fileName), arguments);
 }
 
 void BackupAtExit()
@@ -79,19 +107,20 @@ void BackupAtExit()
     TPreference option(QStringLiteral("Software\\Quillbrook\\Option"));
     const QString told = QStringLiteral("BackupOnExitMissingTold");
     const QString path = CompanionPath(program);
-    if (QFileInfo(path).isFile()) {
+    const QFileInfo place(path);
+    if (IsProgram(place)) {
         option.DeleteValue(told);
-        Launcher()(path, {QStringLiteral("backup")});
+        Launch(program, path, {QStringLiteral("backup")});
         return;
     }
     if (option.ReadInteger(told) == 1)
         return;
     option.WriteInteger(told, 1);
     const TDialogs::Button answer = TDialogs::MessageBox(
-        QStringLiteral("프로그램 폴더에 %1 프로그램이 없어 종료할 때 자료를 백업할 수 없습니다.\n\n%2\n\n"
+        QStringLiteral("프로그램 폴더에 %1 프로그램이 없어 종료할 때 자료를 백업할 수 없습니다.\n\n%2%3\n\n"
                        "\"프로그램 종료시 자동으로 백업하기\"를 끄시겠습니까? 끄지 않아도 이 안내는 다시 "
                        "하지 않습니다.")
-            .arg(program, path),
+            .arg(program, path, NotAProgram(place)),
         QStringLiteral("Quillbrook"), TDialogs::Question, TDialogs::Yes | TDialogs::No, TDialogs::Yes);
     if (answer == TDialogs::Yes) {
         BackupOnExit = 0;

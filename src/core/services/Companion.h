@@ -18,13 +18,14 @@ void SetCompanionLauncher(TCompanionLauncher launcher);
 // gives the program folder back), so that test programs running side by side never share their fakes.
 void SetCompanionFolder(const QString &folder);
 
-// Whether the companion lies in the program folder; a missing one is said so clearly.
+// Whether the companion lies in the program folder as a program that can be started (an executable file or
+// a link to one); anything else is said as a missing one is.
 bool FindCompanion(const QString &fileName);
-// Starts the companion; a missing program is said so clearly and false returned.
+// Starts the companion; one not found, or whose start the system refuses, is said so and false returned.
 bool StartCompanion(const QString &fileName, const QStringList &arguments = {});
-// The backup at exit (BackupOnExit): the backup program started with "backup". Where it is not
-// installed the user is told once, and asked whether to turn the backup at exit off; later exits say
-// nothing until it is installed and gone again.
+// The backup at exit (BackupOnExit): the backup program started with "backup", found as FindCompanion
+// finds it; a refused start is said. Where it is not installed the user is told once, and asked whether to
+// turn the backup at exit off; later exits say nothing until it is installed and gone again.
 void BackupAtExit();
 
 // Opens an http or https address in the user's browser; other schemes are refused.

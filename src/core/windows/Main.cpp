@@ -243,7 +243,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (!ClosingForCompanion && ConfirmToQuit == 1 &&
+    if (ClosingForCompanion.isEmpty() && ConfirmToQuit == 1 &&
         TDialogs::MessageBox(QStringLiteral("프로그램을 종료하시겠습니까?"), QStringLiteral("Quillbrook"),
                              TDialogs::Question, TDialogs::Ok | TDialogs::Cancel) != TDialogs::Ok)
         return false;
@@ -258,7 +258,11 @@ void TfrmMain::FormClose()
     WriteLayout();
     TransactLogData->removeRows(0, TransactLogData->rowCount());
     CloseDbConnection();
-    if (!ClosingForCompanion && BackupOnExit == 1)
+    // Started here, once the books are closed and before the program ends: a refused start can still be
+    // said on the screen.
+    if (!ClosingForCompanion.isEmpty())
+        StartCompanion(ClosingForCompanion);
+    else if (BackupOnExit == 1)
         BackupAtExit();
 }
 

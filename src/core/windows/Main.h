@@ -59,8 +59,9 @@ public:
     // Opens the window of a report-tree caption; branches and unknown captions open nothing.
     void DispatchCaption(const QString &caption);
 
-    // Set by the two tool buttons that end the program for a companion tool.
-    bool ClosingForCompanion = false;
+    // The companion tool the program is closed for by one of the two tool buttons; empty for any other
+    // close.
+    QString ClosingForCompanion;
 
     // Controls named for the layout file and the tests.
     QToolBar *ToolBar1 = nullptr;

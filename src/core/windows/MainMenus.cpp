@@ -450,7 +450,8 @@ void TfrmMain::CompanionStart(const QString &program, const QStringList &argumen
 void TfrmMain::CompanionCommand(const QString &question, bool closeOthers, const QString &program,
                                 const QStringList &arguments)
 {
-    if (AdministratorDenied())
+    // Looked for first: no one is asked to stop the work, nor loses a window, for a tool that cannot start.
+    if (AdministratorDenied() || !FindCompanion(program))
         return;
     if (TDialogs::MessageBox(question, QStringLiteral("Quillbrook"), TDialogs::Warning,
                              TDialogs::Ok | TDialogs::Cancel) != TDialogs::Ok)
@@ -463,20 +464,15 @@ void TfrmMain::CompanionCommand(const QString &question, bool closeOthers, const
 
 void TfrmMain::CompanionToolButton(const QString &question, const QString &program)
 {
-    if (AdministratorDenied())
-        return;
-    // Looked for before the question: no one is asked to end the program for a tool that cannot start,
-    // and once the program ends no message could stay on the screen.
-    if (!FindCompanion(program))
+    // Looked for before the question: no one is asked to end the program for a tool that cannot start.
+    if (AdministratorDenied() || !FindCompanion(program))
         return;
     if (TDialogs::MessageBox(question, QStringLiteral("Quillbrook"), TDialogs::Warning,
                              TDialogs::Yes | TDialogs::No) != TDialogs::Yes)
         return;
-    ClosingForCompanion = true;
-    if (!close()) {
-        // A window kept its changes: the program goes on, and ends as usual later.
-        ClosingForCompanion = false;
-        return;
-    }
-    StartCompanion(program);
+    // The close starts the tool once the books are closed (FormClose). A window that kept its changes keeps
+    // the program going, to end as usual later.
+    ClosingForCompanion = program;
+    if (!close())
+        ClosingForCompanion.clear();
 }

@@ -22,10 +22,12 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -35,6 +37,8 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace Fixture;
 
@@ -46,15 +50,6 @@ QStringList ListColumn(const TfrmMain &main, int column)
     for (int r = 0; r < main.TransactLogData->rowCount(); ++r)
         values << main.TransactLogData->item(r, column)->text();
     return values;
-}
-
-QAction *FindAction(const QWidget &window, const QString &text)
-{
-    for (QAction *action : window.findChildren<QAction *>()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 // Records the companion programs the window would start, instead of starting them; the companions are
@@ -73,17 +68,129 @@ struct FakeLauncher
         });
     }
     QString Path(const char *program) const { return folder.filePath(QLatin1String(program)); }
-    void Provide(const char *program)
-    {
-        QFile file(Path(program));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    void Provide(const char *program) { QVERIFY(PlaceCompanion(Path(program))); }
     ~FakeLauncher()
     {
         SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
         SetCompanionFolder(QString());
     }
 };
+
+// What lies under a companion's name in the program folder, in the order: not a program, a program the
+// system refuses to start, programs.
+enum TPlace {
+    Missing,
+    NotExecutable,
+    Folder,
+    BrokenLink,
+    LinkToFolder,
+    Fifo,
+    Refused,
+    LinkToProgram,
+    Program
+};
+// What an entry does once the companion is found.
+enum TEntryKind { StartsOnly, ClosesOthers, EndsProgram, AtExit };
+
+const QString NotAProgram = QStringLiteral("\n\n그 자리에 있는 것은 실행할 수 있는 프로그램이 아닙니다.");
+
+// A script that notes the path it was started by and its arguments in the log.
+void WriteRecorder(const QString &path, const QString &log, QFile::Permissions permissions)
+{
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\nprintf '%s %s:%s\\n' \"$0\" \"$#\" \"$*\" >> '%1'\n").arg(log).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(permissions));
+}
+
+void LayCompanion(TPlace place, const QString &path, const QString &log)
+{
+    const QFileInfo info(path);
+    const QString beside = info.dir().filePath(QStringLiteral("beside"));
+    const QFile::Permissions readWrite =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions executable = readWrite | QFile::ExeOwner;
+    switch (place) {
+    case Missing:
+        break;
+    case NotExecutable:
+        WriteRecorder(path, log, readWrite);
+        break;
+    case Folder:
+        QVERIFY(info.dir().mkdir(info.fileName()));
+        break;
+    case BrokenLink:
+        QVERIFY(QFile::link(beside, path));
+        break;
+    case LinkToFolder:
+        QVERIFY(info.dir().mkdir(QStringLiteral("beside")));
+        QVERIFY(QFile::link(beside, path));
+        break;
+    case Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Refused: {
+        // Executable, but its interpreter is nowhere: the system refuses the start.
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/nonexistent/interpreter\n");
+        script.close();
+        QVERIFY(script.setPermissions(executable));
+        break;
+    }
+    case LinkToProgram:
+        WriteRecorder(beside, log, executable);
+        QVERIFY(QFile::link(beside, path));
+        break;
+    case Program:
+        WriteRecorder(path, log, executable);
+        break;
+    }
+}
+
+QAction *ActionByText(const QList<QAction *> &actions, const QString &text)
+{
+    for (QAction *action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QAction *FindAction(const QWidget &window, const QString &text)
+{
+    return ActionByText(window.findChildren<QAction *>(), text);
+}
+
+void ClickToolButton(TfrmMain &main, const QString &text)
+{
+    QAction *action = ActionByText(main.ToolBar3->actions(), text);
+    QVERIFY(action);
+    QWidget *button = main.ToolBar3->widgetForAction(action);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the menu bar's menu, then each item down the path, as the user does.
+void ClickMenuItem(TfrmMain &main, const QStringList &path)
+{
+    QMenuBar *bar = main.menuBar();
+    QAction *action = ActionByText(bar->actions(), path.first());
+    QVERIFY(action);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(action).center());
+    for (const QString &text : path.mid(1)) {
+        QMenu *menu = action->menu();
+        QVERIFY(menu);
+        // A submenu opens after its delay; waited for, however loaded the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 120000);
+        QVERIFY(QTest::qWaitForWindowExposed(menu, 120000));
+        action = ActionByText(menu->actions(), text);
+        QVERIFY2(action, qPrintable(text));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    }
+}
 
 } // namespace
 
@@ -607,38 +714,143 @@ private slots:
         QCOMPARE(launcher.started.size(), 1);
     }
 
-    // A tool button that ends the program for a companion looks for it first. Missing, it is said so as
-    // the menu says it, nothing is asked and every window stays; present, the program asks, closes without
-    // the quit question or the backup at exit, and the companion starts from the program folder.
-    void companionToolButtons_data()
+    // Every entry that starts a companion looks for it first, as a program that can be started: anything
+    // else under its name is said as a missing one is, before any question and with every window as it
+    // was (the backup at exit says it its own way). A start the system refuses after the look is said,
+    // while the program still stands; a program or a link to one starts from the program folder with the
+    // entry's arguments.
+    void companionLookedForFirst_data()
     {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QStringList>("menu");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("question");
-        QTest::newRow("자료백업 및 복원")
-            << "자료백업 및 복원" << QString::fromLatin1(BackupProgram)
-            << "자료 백업/복원을 위해서는 프로그램을 종료해야 합니다. 계속 하시겠습니까?";
-        QTest::newRow("자료관리") << "자료관리" << QString::fromLatin1(MaintenanceProgram)
-                                  << "자료 관리를 위해서는 프로그램을 종료해야 합니다. 계속 하시겠습니까?";
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("entry");
+        const QString manage = QStringLiteral("관리");
+        const QString tools = QStringLiteral("자료관리");
+        struct TEntry
+        {
+            const char *name;
+            QStringList menu;
+            QString button;
+            const char *program;
+            QStringList arguments;
+            QString question;
+            TDialogs::Button answer;
+            TEntryKind kind;
+        };
+        const QList<TEntry> entries = {
+            {"tool button 자료백업 및 복원",
+             {},
+             QStringLiteral("자료백업 및 복원"),
+             BackupProgram,
+             {},
+             QStringLiteral("자료 백업/복원을 위해서는 프로그램을 종료해야 합니다. 계속 하시겠습니까?"),
+             TDialogs::Yes,
+             EndsProgram},
+            {"tool button 자료관리",
+             {},
+             QStringLiteral("자료관리"),
+             MaintenanceProgram,
+             {},
+             QStringLiteral("자료 관리를 위해서는 프로그램을 종료해야 합니다. 계속 하시겠습니까?"),
+             TDialogs::Yes,
+             EndsProgram},
+            {"바로 복원하기",
+             {manage, tools, QStringLiteral("바로 복원하기")},
+             {},
+             BackupProgram,
+             {QStringLiteral("restore")},
+             QStringLiteral("자료 복원을 위해서는 현재의 모든 작업을 중단해야 합니다. 계속 하시겠습니까?"),
+             TDialogs::Ok,
+             ClosesOthers},
+            {"바로 정리하기",
+             {manage, tools, QStringLiteral("바로 정리하기")},
+             {},
+             PackProgram,
+             {QStringLiteral("pack")},
+             QStringLiteral("자료 정리을 위해서는 현재의 모든 작업을 중단해야 합니다. 계속 하시겠습니까?"),
+             TDialogs::Ok,
+             ClosesOthers},
+            {"바로 백업하기",
+             {manage, tools, QStringLiteral("바로 백업하기")},
+             {},
+             BackupProgram,
+             {QStringLiteral("backup")},
+             {},
+             TDialogs::Ok,
+             StartsOnly},
+            {"menu 자료백업 및 복원",
+             {manage, tools, QStringLiteral("자료백업 및 복원")},
+             {},
+             BackupProgram,
+             {},
+             {},
+             TDialogs::Ok,
+             StartsOnly},
+            {"자료 정리",
+             {manage, tools, QStringLiteral("자료 정리")},
+             {},
+             PackProgram,
+             {},
+             {},
+             TDialogs::Ok,
+             StartsOnly},
+            {"backup at exit",
+             {QStringLiteral("파일"), QStringLiteral("종료")},
+             {},
+             BackupProgram,
+             {QStringLiteral("backup")},
+             QStringLiteral("프로그램을 종료하시겠습니까?"),
+             TDialogs::Ok,
+             AtExit},
+        };
+        const QList<QPair<TPlace, const char *>> places = {
+            {Missing, "missing"},        {NotExecutable, "no execute bit"},    {Folder, "folder"},
+            {BrokenLink, "broken link"}, {LinkToFolder, "link to a folder"},   {Fifo, "fifo"},
+            {Refused, "start refused"},  {LinkToProgram, "link to a program"}, {Program, "program"},
+        };
+        for (const auto &[place, placeName] : places) {
+            for (const TEntry &entry : entries) {
+                QTest::addRow("%s / %s", placeName, entry.name)
+                    << int(place) << entry.menu << entry.button << QString::fromLatin1(entry.program)
+                    << entry.arguments << entry.question << int(entry.answer) << int(entry.kind);
+            }
+        }
     }
-    void companionToolButtons()
+    void companionLookedForFirst()
     {
+        QFETCH(int, place);
+        QFETCH(QStringList, menu);
         QFETCH(QString, button);
         QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
         QFETCH(QString, question);
+        QFETCH(int, answer);
+        QFETCH(int, entry);
         TTestCompany company;
         QTemporaryDir programs;
         QVERIFY(programs.isValid());
         SetCompanionFolder(programs.path());
         SetCompanionLauncher({});
+        TPreference option(QStringLiteral("Software\\Quillbrook\\Option"));
+        option.DeleteValue(QStringLiteral("BackupOnExitMissingTold"));
         const auto restore = qScopeGuard([] {
             SetCompanionLauncher([](const QString &, const QStringList &) { return false; });
             SetCompanionFolder(QString());
             ConfirmToQuit = 0;
             BackupOnExit = 0;
         });
+        // Asked, the program would end with a question or a backup the tool buttons skip.
         ConfirmToQuit = 1;
         BackupOnExit = 1;
+        const QString path = programs.filePath(program);
+        const QString log = programs.filePath(QStringLiteral("started"));
+        LayCompanion(TPlace(place), path, log);
+
         TScriptedResponder responder;
         TfrmMain main;
         main.show();
@@ -647,48 +859,78 @@ private slots:
         main.resize(1800, 900);
         QWidget other;
         other.show();
-        QAction *action = nullptr;
-        for (QAction *candidate : main.ToolBar3->actions()) {
-            if (candidate->text() == button)
-                action = candidate;
+        bool shownAtMessage = false;
+        bool openAtMessage = true;
+        responder.OnAsked = [&](const TDialogRequest &request) {
+            if (request.text.contains(QStringLiteral("시작하지 못했습니다"))) {
+                shownAtMessage = main.isVisible();
+                openAtMessage = DbConnection().isOpen();
+            }
+        };
+        if (!question.isEmpty())
+            responder.Queue(TDialogs::Button(answer));
+        if (TPlace(place) < Refused && entry == AtExit)
+            responder.Queue(TDialogs::No); // keeps the backup at exit
+        if (menu.isEmpty())
+            ClickToolButton(main, button);
+        else
+            ClickMenuItem(main, menu);
+        QVERIFY(!QTest::currentTestFailed());
+
+        QStringList expected;
+        if (!question.isEmpty() && (TPlace(place) >= Refused || entry == AtExit))
+            expected << question;
+        const bool found = TPlace(place) >= Refused;
+        const bool exits = entry == AtExit || (found && entry == EndsProgram);
+        QStringList asked;
+        for (const TDialogRequest &request : responder.Asked)
+            asked << request.text;
+        if (!found && entry == AtExit) {
+            // Told once with the offer to turn the backup off; what lies there said as well.
+            QCOMPARE(asked.size(), 2);
+            QCOMPARE(asked.first(), question);
+            QVERIFY(
+                asked.last().startsWith(QStringLiteral("프로그램 폴더에 %1 프로그램이 없어").arg(program)));
+            QVERIFY(asked.last().contains(path));
+            QCOMPARE(asked.last().contains(NotAProgram), TPlace(place) != Missing);
+            QCOMPARE(responder.Asked.last().buttons, TDialogs::Yes | TDialogs::No);
+            QCOMPARE(BackupOnExit, 1);
+        } else if (!found) {
+            expected << QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2")
+                                .arg(program, path) +
+                            (TPlace(place) == Missing ? QString() : NotAProgram);
+            QCOMPARE(asked, expected);
+            QCOMPARE(responder.Asked.last().icon, TDialogs::Warning);
+        } else if (TPlace(place) == Refused) {
+            expected << QStringLiteral("%1 프로그램을 시작하지 못했습니다.\n\n%2").arg(program, path);
+            QCOMPARE(asked, expected);
+            QCOMPARE(responder.Asked.last().icon, TDialogs::Warning);
+            // Said before the program ends, with the books already closed for the tool.
+            QCOMPARE(shownAtMessage, true);
+            QCOMPARE(openAtMessage, entry == StartsOnly || entry == ClosesOthers);
+        } else {
+            QCOMPARE(asked, expected);
         }
-        QVERIFY(action);
-        QWidget *toolButton = main.ToolBar3->widgetForAction(action);
-        QVERIFY(toolButton && toolButton->isVisible());
-
-        const QString path = programs.filePath(program);
-        QTest::mouseClick(toolButton, Qt::LeftButton);
-        QCOMPARE(
-            responder.AskedTexts(),
-            QStringLiteral("프로그램 폴더에서 %1 프로그램을 찾을 수 없습니다.\n\n%2").arg(program, path));
-        QCOMPARE(responder.Asked.first().icon, TDialogs::Warning);
-        QVERIFY(main.isVisible());
-        QVERIFY(other.isVisible());
-        QVERIFY(!main.ClosingForCompanion);
-        QVERIFY(DbConnection().isOpen());
-
-        // The companion: a script that notes its path and arguments.
-        const QString log = programs.filePath(QStringLiteral("started"));
-        QFile script(path);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s %s:%s\\n' \"$0\" \"$#\" \"$*\" >> '%1'\n")
-                         .arg(log)
-                         .toUtf8());
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
-        responder.Queue(TDialogs::Yes);
-        QTest::mouseClick(toolButton, Qt::LeftButton);
-        QCOMPARE(responder.Asked.size(), 2);
-        QCOMPARE(responder.Asked.last().text, question);
-        QCOMPARE(responder.Asked.last().buttons, TDialogs::Yes | TDialogs::No);
-        QVERIFY(!main.isVisible());
-        QVERIFY(!other.isVisible());
-        QVERIFY(!DbConnection().isOpen());
+        if (!question.isEmpty() && !asked.isEmpty() && asked.first() == question) {
+            QCOMPARE(responder.Asked.first().buttons, TDialogs::Button(answer) == TDialogs::Yes
+                                                          ? TDialogs::Yes | TDialogs::No
+                                                          : TDialogs::Ok | TDialogs::Cancel);
+        }
+        QCOMPARE(main.isVisible(), !exits);
+        QCOMPARE(other.isVisible(), !exits && !(found && entry == ClosesOthers));
+        QCOMPARE(DbConnection().isOpen(), !exits);
+        QCOMPARE(main.ClosingForCompanion.isEmpty(), !(found && entry == EndsProgram));
+        if (TPlace(place) < LinkToProgram) {
+            QVERIFY(!QFileInfo::exists(log));
+            return;
+        }
         // Waits for the started script, however loaded the machine.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 120000);
         QFile started(log);
         QVERIFY(started.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(started.readAll()), path + QStringLiteral(" 0:\n"));
+        QCOMPARE(QString::fromUtf8(started.readAll()),
+                 QStringLiteral("%1 %2:%3\n")
+                     .arg(path, QString::number(arguments.size()), arguments.join(QLatin1Char(' '))));
     }
 
     void panesByTabPosition_data()
