@@ -82,6 +82,10 @@ inline TChildEnd RunInChild(const std::function<QByteArray()> &work, qint64 room
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
+        // A crash ends the child there and then, without the test's own handler, which would wait on a
+        // debugger to show where.
+        for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            ::signal(signal, SIG_DFL);
         ::alarm(120);
         const QByteArray answer = LimitAddressSpace(room) ? work() : QByteArray("(no limit)");
         qsizetype written = 0;
