@@ -17,7 +17,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -279,7 +278,7 @@ int Unfetch(sqlite3_file *f, sqlite3_int64 at, void *p)
 
 // One table for each version of the system's methods, so that SQLite asks the file for no more than it has
 // (a version 1 file has no shared memory, and so no WAL); a super-journal's tells no size past what SQLite
-// writes. A method no work of the layer's can fail in answers as SQLite's own default would.
+// writes. An entry that answers no code (a sector size, say) answers none when it fails: SQLite's default.
 using TMethods = std::array<sqlite3_io_methods, 3>;
 
 constexpr sqlite3_io_methods MethodsOfVersion(int version, bool superJournal)

@@ -36,7 +36,8 @@ std::int64_t LongestSuperJournal();
 // Removes the super-journals left beside the database (its full path) by a transaction over several
 // databases that did not finish, each only where no journal it lists still names it: that journal's
 // database is then still to be rolled back, and SQLite deletes the super-journal when it does. False when
-// one stays.
+// one stays, or a file of that name that is none (a FIFO, a folder, one longer than SQLite writes), which
+// is left as it is.
 bool RemoveLeftSuperJournals(const std::string &database);
 
 // Whether the connection's main database goes through the layer (either of its names).
