@@ -92,11 +92,13 @@ bool IsJournalName(std::string_view name)
            file->substr(file->size() - JournalSuffix.size()) == JournalSuffix;
 }
 
-// A regular file, not a link to one: looked at without opening it, which could wait on a FIFO or a device.
-bool IsRegularFile(const char *name)
+// A file as SQLite may follow it out of a journal: a regular file, not a link to one, and a super-journal
+// no longer than SQLite writes one. Looked at without opening it, which could wait on a FIFO or a device.
+bool IsFollowedFile(const char *name)
 {
     struct stat info = {};
-    return ::lstat(name, &info) == 0 && S_ISREG(info.st_mode);
+    return ::lstat(name, &info) == 0 && S_ISREG(info.st_mode) &&
+           (!IsSuperJournalName(name) || info.st_size <= FileLayer::LongestSuperJournal());
 }
 
 bool HoldsName(const TNames &names, std::string_view name)
@@ -156,6 +158,27 @@ sqlite3_file *Inner(sqlite3_file *file)
     return reinterpret_cast<sqlite3_file *>(reinterpret_cast<TNamedFile *>(file) + 1);
 }
 
+// Every entry of the layer as SQLite calls it: an exception of the layer's own work comes back to SQLite as
+// the entry's failure (SQLITE_NOMEM where memory ran out), never through SQLite's C frames.
+template<auto Entry> struct TGuarded;
+
+template<typename TResult, typename... TArgs, TResult (*Entry)(TArgs...)> struct TGuarded<Entry>
+{
+    template<auto Failure, auto OutOfMemory> static TResult Call(TArgs... args) noexcept
+    {
+        try {
+            return Entry(args...);
+        } catch (const std::bad_alloc &) {
+            return TResult(OutOfMemory);
+        } catch (...) {
+            return TResult(Failure);
+        }
+    }
+};
+
+template<auto Entry, auto Failure, auto OutOfMemory = SQLITE_NOMEM>
+constexpr auto Guarded = &TGuarded<Entry>::template Call<Failure, OutOfMemory>;
+
 const sqlite3_io_methods &InnerMethods(sqlite3_file *file)
 {
     return *Inner(file)->pMethods;
@@ -193,6 +216,16 @@ int Sync(sqlite3_file *f, int flags)
 int FileSize(sqlite3_file *f, sqlite3_int64 *size)
 {
     return InnerMethods(f).xFileSize(Inner(f), size);
+}
+// A super-journal's size, which SQLite asks before it reads the file whole: past what SQLite writes (the
+// file grew since it was opened) it is refused, and SQLite neither holds nor reads it.
+int SuperJournalSize(sqlite3_file *f, sqlite3_int64 *size)
+{
+    const int code = FileSize(f, size);
+    if (code != SQLITE_OK || *size <= FileLayer::LongestSuperJournal())
+        return code;
+    *size = 0;
+    return SQLITE_IOERR_FSTAT;
 }
 int Lock(sqlite3_file *f, int level)
 {
@@ -244,37 +277,43 @@ int Unfetch(sqlite3_file *f, sqlite3_int64 at, void *p)
 }
 
 // One table for each version of the system's methods, so that SQLite asks the file for no more than it has
-// (a version 1 file has no shared memory, and so no WAL).
-constexpr sqlite3_io_methods MethodsOfVersion(int version)
+// (a version 1 file has no shared memory, and so no WAL); a super-journal's tells no size past what SQLite
+// writes. An entry that answers no code (a sector size, say) answers none when it fails: SQLite's default.
+using TMethods = std::array<sqlite3_io_methods, 3>;
+
+constexpr sqlite3_io_methods MethodsOfVersion(int version, bool superJournal)
 {
     sqlite3_io_methods methods = {};
     methods.iVersion = version;
-    methods.xClose = &Close;
-    methods.xRead = &Read;
-    methods.xWrite = &Write;
-    methods.xTruncate = &Truncate;
-    methods.xSync = &Sync;
-    methods.xFileSize = &FileSize;
-    methods.xLock = &Lock;
-    methods.xUnlock = &Unlock;
-    methods.xCheckReservedLock = &CheckReservedLock;
-    methods.xFileControl = &FileControl;
-    methods.xSectorSize = &SectorSize;
-    methods.xDeviceCharacteristics = &DeviceCharacteristics;
+    methods.xClose = Guarded<&Close, SQLITE_IOERR_CLOSE>;
+    methods.xRead = Guarded<&Read, SQLITE_IOERR_READ>;
+    methods.xWrite = Guarded<&Write, SQLITE_IOERR_WRITE>;
+    methods.xTruncate = Guarded<&Truncate, SQLITE_IOERR_TRUNCATE>;
+    methods.xSync = Guarded<&Sync, SQLITE_IOERR_FSYNC>;
+    methods.xFileSize = superJournal ? Guarded<&SuperJournalSize, SQLITE_IOERR_FSTAT>
+                                     : Guarded<&FileSize, SQLITE_IOERR_FSTAT>;
+    methods.xLock = Guarded<&Lock, SQLITE_IOERR_LOCK>;
+    methods.xUnlock = Guarded<&Unlock, SQLITE_IOERR_UNLOCK>;
+    methods.xCheckReservedLock = Guarded<&CheckReservedLock, SQLITE_IOERR_CHECKRESERVEDLOCK>;
+    methods.xFileControl = Guarded<&FileControl, SQLITE_IOERR>;
+    methods.xSectorSize = Guarded<&SectorSize, 0, 0>;
+    methods.xDeviceCharacteristics = Guarded<&DeviceCharacteristics, 0, 0>;
     if (version >= 2) {
-        methods.xShmMap = &ShmMap;
-        methods.xShmLock = &ShmLock;
-        methods.xShmBarrier = &ShmBarrier;
-        methods.xShmUnmap = &ShmUnmap;
+        methods.xShmMap = Guarded<&ShmMap, SQLITE_IOERR_SHMMAP>;
+        methods.xShmLock = Guarded<&ShmLock, SQLITE_IOERR_SHMLOCK>;
+        methods.xShmBarrier = Guarded<&ShmBarrier, 0, 0>;
+        methods.xShmUnmap = Guarded<&ShmUnmap, SQLITE_IOERR>;
     }
     if (version >= 3) {
-        methods.xFetch = &Fetch;
-        methods.xUnfetch = &Unfetch;
+        methods.xFetch = Guarded<&Fetch, SQLITE_IOERR_MMAP>;
+        methods.xUnfetch = Guarded<&Unfetch, SQLITE_IOERR_MMAP>;
     }
     return methods;
 }
-constexpr std::array<sqlite3_io_methods, 3> Methods = {MethodsOfVersion(1), MethodsOfVersion(2),
-                                                       MethodsOfVersion(3)};
+constexpr TMethods Methods = {MethodsOfVersion(1, false), MethodsOfVersion(2, false),
+                              MethodsOfVersion(3, false)};
+constexpr TMethods SuperJournalMethods = {MethodsOfVersion(1, true), MethodsOfVersion(2, true),
+                                          MethodsOfVersion(3, true)};
 
 // The super-journal a journal names at its end, read as SQLite reads it: none when the record is not
 // whole or its checksum fails.
@@ -307,16 +346,24 @@ std::string SuperJournalNamed(sqlite3_file *journal)
     return name;
 }
 
-// Puts the layer's header before the system's file, holding the names among the names while it is open.
-void Wrap(sqlite3_file *file, TNames *names, const std::vector<std::string> &held)
+// Puts the layer's header before the system's file, holding the names among the names while it is open;
+// where that fails, nothing is held and the file has no header.
+void Wrap(sqlite3_file *file, const TMethods &methods, TNames *names, const std::vector<std::string> &held)
 {
     const int version = std::clamp(Inner(file)->pMethods->iVersion, 1, 3);
+    std::vector<TNames::iterator> holding;
+    holding.reserve(held.size());
     const std::lock_guard lock(s_namesMutex);
+    try {
+        for (const std::string &name : held)
+            holding.push_back(names->insert(name));
+    } catch (...) {
+        for (const TNames::iterator &name : holding)
+            names->erase(name);
+        throw;
+    }
     // The header lives in SQLite's memory: Close destroys it.
-    auto *const named = new (file) TNamedFile{{&Methods[std::size_t(version - 1)]}, names, {}};
-    named->Held.reserve(held.size());
-    for (const std::string &name : held)
-        named->Held.push_back(names->insert(name));
+    new (file) TNamedFile{{&methods[std::size_t(version - 1)]}, names, std::move(holding)};
 }
 
 // Opens the system's file behind the layer's header.
@@ -330,6 +377,29 @@ int OpenInner(const char *name, sqlite3_file *file, int flags, int *outFlags)
     if (inner->pMethods)
         inner->pMethods->xClose(inner);
     return code == SQLITE_OK ? SQLITE_CANTOPEN : code;
+}
+
+// Opens the system's file behind the layer's header, which holds the names the look at the open file finds
+// (it finds none where the file is refused). The system's file is closed again unless it is wrapped.
+template<typename TLook>
+int OpenWrapped(const char *name, sqlite3_file *file, int flags, int *outFlags, const TMethods &methods,
+                TNames *names, const TLook &look)
+{
+    const int code = OpenInner(name, file, flags, outFlags);
+    if (code != SQLITE_OK)
+        return code;
+    sqlite3_file *const inner = Inner(file);
+    try {
+        if (const std::optional<std::vector<std::string>> held = look(inner)) {
+            Wrap(file, methods, names, *held);
+            return SQLITE_OK;
+        }
+    } catch (...) {
+        inner->pMethods->xClose(inner);
+        throw;
+    }
+    inner->pMethods->xClose(inner);
+    return SQLITE_CANTOPEN;
 }
 
 // A file of the system's opened read-only for the layer's own look, closed with the object.
@@ -360,11 +430,13 @@ private:
     std::vector<std::max_align_t> m_memory;
 };
 
-// The names a super-journal lists, each ended by a NUL as SQLite writes them; none when it cannot be read.
+// The names a super-journal lists, each ended by a NUL as SQLite writes them (an empty one is none); none
+// when it cannot be read or is longer than SQLite writes one, which is not read, however it grows.
 std::optional<std::vector<std::string>> JournalsListed(sqlite3_file *super)
 {
     sqlite3_int64 size = 0;
-    if (super->pMethods->xFileSize(super, &size) != SQLITE_OK || size < 0 || size >= INT32_MAX)
+    if (super->pMethods->xFileSize(super, &size) != SQLITE_OK || size < 0 ||
+        size > FileLayer::LongestSuperJournal())
         return std::nullopt;
     std::string list(std::size_t(size), '\0');
     if (size > 0 && super->pMethods->xRead(super, list.data(), int(size), 0) != SQLITE_OK)
@@ -372,7 +444,8 @@ std::optional<std::vector<std::string>> JournalsListed(sqlite3_file *super)
     std::vector<std::string> names;
     for (std::size_t at = 0; at < list.size();) {
         const std::size_t end = std::min(list.find('\0', at), list.size());
-        names.emplace_back(list, at, end - at);
+        if (end > at)
+            names.emplace_back(list, at, end - at);
         at = end + 1;
     }
     return names;
@@ -398,7 +471,7 @@ bool AJournalPointsBack(const std::string &super)
     if (!listed)
         return true;
     return std::any_of(listed->cbegin(), listed->cend(), [&super](const std::string &journal) {
-        if (!IsJournalName(journal) || !IsRegularFile(journal.c_str()))
+        if (!IsJournalName(journal) || !IsFollowedFile(journal.c_str()))
             return false;
         TLookedAtFile listedJournal(journal.c_str());
         if (!listedJournal.IsOpen())
@@ -413,10 +486,9 @@ int OpenFile(bool reader, const char *name, sqlite3_file *file, int flags, int *
     file->pMethods = nullptr;
     if ((flags & SQLITE_OPEN_MAIN_DB) != 0) {
         // A database only the program names: a connection's own, or one it attaches.
-        const int code = OpenInner(name, file, flags, outFlags);
-        if (code == SQLITE_OK)
-            Wrap(file, &s_databases, {name ? name : ""});
-        return code;
+        return OpenWrapped(name, file, flags, outFlags, Methods, &s_databases, [name](sqlite3_file *) {
+            return std::optional<std::vector<std::string>>({name ? name : ""});
+        });
     }
     if (!name || (flags & TemporaryFiles) != 0)
         return s_base->xOpen(s_base, name, file, flags, outFlags);
@@ -425,33 +497,36 @@ int OpenFile(bool reader, const char *name, sqlite3_file *file, int flags, int *
             // A transaction of the program's over several databases, named after its main one.
             if (!IsOwnSuperJournal(name))
                 return SQLITE_CANTOPEN;
-            const int code = s_base->xOpen(s_base, name, file, flags, outFlags);
-            if (code == SQLITE_OK) {
+            TNames::iterator made;
+            {
                 const std::lock_guard lock(s_namesMutex);
-                s_made.insert(name);
+                made = s_made.insert(name);
+            }
+            const int code = s_base->xOpen(s_base, name, file, flags, outFlags);
+            if (code != SQLITE_OK) {
+                const std::lock_guard lock(s_namesMutex);
+                s_made.erase(made);
             }
             return code;
         }
         // A rollback's look at a super-journal and at the journals it lists: read, never written.
-        if (!IsFollowed(name) || !IsRegularFile(name))
+        if (!IsFollowed(name) || !IsFollowedFile(name))
             return SQLITE_CANTOPEN;
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXCLUSIVE)) | SQLITE_OPEN_READONLY;
         if (!IsSuperJournalName(name))
             return s_base->xOpen(s_base, name, file, flags, outFlags);
-        // What it lists that is no journal is not there while it is open: SQLite would read it as one.
-        const int code = OpenInner(name, file, flags, outFlags);
-        if (code != SQLITE_OK)
-            return code;
-        std::vector<std::string> gone;
-        if (const auto listed = JournalsListed(Inner(file))) {
-            for (const std::string &journal : *listed) {
-                if (!journal.empty() &&
-                    !(IsFollowed(journal) && IsJournalName(journal) && IsRegularFile(journal.c_str())))
-                    gone.push_back(journal);
-            }
-        }
-        Wrap(file, &s_gone, gone);
-        return SQLITE_OK;
+        // What it lists that is no journal is not there while it is open: SQLite would read it as one. One
+        // that cannot be read, or grew past what SQLite writes since it was looked at, is refused unread.
+        return OpenWrapped(name, file, flags, outFlags, SuperJournalMethods, &s_gone,
+                           [](sqlite3_file *super) {
+                               std::optional<std::vector<std::string>> gone = JournalsListed(super);
+                               if (gone)
+                                   std::erase_if(*gone, [](const std::string &journal) {
+                                       return IsFollowed(journal) && IsJournalName(journal) &&
+                                              IsFollowedFile(journal.c_str());
+                                   });
+                               return gone;
+                           });
     }
     // Only what SQLite keeps beside a database of the program's.
     if (!IsSideFile(name))
@@ -465,18 +540,17 @@ int OpenFile(bool reader, const char *name, sqlite3_file *file, int flags, int *
         // The system's file in place of the layer's: SQLite calls it directly.
         return s_base->xOpen(s_base, name, file, flags, outFlags);
     // A journal left by a write that did not finish, opened to roll it back. The super-journal it names is
-    // followed where SQLite would have made it; any other name (another file of the books', the books
-    // themselves, anything else) is not there while it is open, so that SQLite takes its transaction as
-    // committed and leaves that file.
-    const int code = OpenInner(name, file, flags, outFlags);
-    if (code != SQLITE_OK)
-        return code;
-    const std::string super = SuperJournalNamed(Inner(file));
-    if (super.empty() || (IsSuperJournalName(super) && IsFollowed(super)))
-        Wrap(file, &s_gone, {});
-    else
-        Wrap(file, &s_gone, {super});
-    return SQLITE_OK;
+    // followed where SQLite could have made it; any other name (another file of the books', the books
+    // themselves, a file longer than SQLite writes, anything else) is not there while it is open, so that
+    // SQLite takes its transaction as committed and leaves that file.
+    return OpenWrapped(name, file, flags, outFlags, Methods, &s_gone, [](sqlite3_file *journal) {
+        std::string super = SuperJournalNamed(journal);
+        std::optional<std::vector<std::string>> gone(std::in_place);
+        if (!super.empty() &&
+            !(IsSuperJournalName(super) && IsFollowed(super) && IsFollowedFile(super.c_str())))
+            gone->push_back(std::move(super));
+        return gone;
+    });
 }
 
 int Open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
@@ -508,7 +582,7 @@ int Delete(sqlite3_vfs *, const char *name, int syncDirectory)
             made = true;
         }
     }
-    if (!made && (!IsRegularFile(name) || AJournalPointsBack(name)))
+    if (!made && (!IsFollowedFile(name) || AJournalPointsBack(name)))
         return SQLITE_IOERR_DELETE;
     return s_base->xDelete(s_base, name, syncDirectory);
 }
@@ -522,7 +596,7 @@ int Access(sqlite3_vfs *, const char *name, int flags, int *result)
         return s_base->xAccess(s_base, name, flags, result);
     // A super-journal, or a journal one lists, is there only as a regular file. Any other name the books do
     // not own is not there.
-    if (!IsFollowed(name) || !IsRegularFile(name))
+    if (!IsFollowed(name) || !IsFollowedFile(name))
         return SQLITE_OK;
     return s_base->xAccess(s_base, name, flags, result);
 }
@@ -577,20 +651,21 @@ sqlite3_vfs MakeLayer(const char *name, decltype(sqlite3_vfs::xOpen) open)
     layer.mxPathname = s_base->mxPathname;
     layer.zName = name;
     layer.xOpen = open;
-    layer.xDelete = &Delete;
-    layer.xAccess = &Access;
-    layer.xFullPathname = &FullPathname;
-    layer.xDlOpen = &DlOpen;
-    layer.xDlError = &DlError;
-    layer.xDlSym = &DlSym;
-    layer.xDlClose = &DlClose;
-    layer.xRandomness = &Randomness;
-    layer.xSleep = &Sleep;
-    layer.xCurrentTime = &CurrentTime;
-    layer.xGetLastError = &GetLastError;
+    layer.xDelete = Guarded<&Delete, SQLITE_IOERR_DELETE>;
+    layer.xAccess = Guarded<&Access, SQLITE_IOERR_ACCESS>;
+    layer.xFullPathname = Guarded<&FullPathname, SQLITE_CANTOPEN>;
+    layer.xDlOpen = Guarded<&DlOpen, nullptr, nullptr>;
+    layer.xDlError = Guarded<&DlError, 0, 0>;
+    layer.xDlSym = Guarded<&DlSym, nullptr, nullptr>;
+    layer.xDlClose = Guarded<&DlClose, 0, 0>;
+    layer.xRandomness = Guarded<&Randomness, 0, 0>;
+    layer.xSleep = Guarded<&Sleep, 0, 0>;
+    layer.xCurrentTime = Guarded<&CurrentTime, SQLITE_ERROR>;
+    layer.xGetLastError = Guarded<&GetLastError, 0, 0>;
     // Without it in the system's layer, SQLite asks xCurrentTime itself.
-    layer.xCurrentTimeInt64 =
-        s_base->iVersion >= 2 && s_base->xCurrentTimeInt64 ? &CurrentTimeInt64 : nullptr;
+    layer.xCurrentTimeInt64 = s_base->iVersion >= 2 && s_base->xCurrentTimeInt64
+                                  ? Guarded<&CurrentTimeInt64, SQLITE_ERROR>
+                                  : nullptr;
     return layer;
 }
 
@@ -604,11 +679,22 @@ bool Register()
         s_base = sqlite3_vfs_find(nullptr);
         if (!s_base || !SystemOpen::InstallForSqlite())
             return false;
-        static sqlite3_vfs layer = MakeLayer(Name, &Open);
-        static sqlite3_vfs reader = MakeLayer(ReaderName, &ReaderOpen);
+        static sqlite3_vfs layer = MakeLayer(Name, Guarded<&Open, SQLITE_CANTOPEN>);
+        static sqlite3_vfs reader = MakeLayer(ReaderName, Guarded<&ReaderOpen, SQLITE_CANTOPEN>);
         return sqlite3_vfs_register(&reader, 0) == SQLITE_OK && sqlite3_vfs_register(&layer, 1) == SQLITE_OK;
     }();
     return registered;
+}
+
+std::int64_t LongestSuperJournal()
+{
+    // It lists the journal of each database of one transaction: the main one and those attached, at most
+    // 125 in any build of SQLite; each a full path no longer than the system layer's longest, "-journal"
+    // and a NUL.
+    constexpr std::int64_t MostDatabases = 125 + 1;
+    return Register()
+               ? MostDatabases * (std::int64_t(s_base->mxPathname) + std::int64_t(JournalSuffix.size()) + 1)
+               : 0;
 }
 
 bool RemoveLeftSuperJournals(const std::string &database)
@@ -630,7 +716,7 @@ bool RemoveLeftSuperJournals(const std::string &database)
         const std::string super = database + std::string(*suffix);
         // Never anything but the file SQLite makes; a super-journal a journal still names is left to
         // SQLite, which deletes it once it rolled that journal back.
-        if (!IsRegularFile(super.c_str()) || AJournalPointsBack(super) || ::unlink(super.c_str()) != 0)
+        if (!IsFollowedFile(super.c_str()) || AJournalPointsBack(super) || ::unlink(super.c_str()) != 0)
             removed = false;
     }
     ::closedir(listing);

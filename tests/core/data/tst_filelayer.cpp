@@ -1,6 +1,7 @@
 #include "KilledWrites.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
+#include "WorkCost.h"
 #include "data/Dbacc.h"
 #include "data/FileLayer.h"
 
@@ -12,10 +13,36 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <new>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+// While it counts down, the allocation of C++ code that brings it to nought fails (SQLite itself allocates
+// with malloc, and so is not counted).
+long s_allocationsBeforeFailure = 0;
+
+void *operator new(std::size_t size)
+{
+    if (s_allocationsBeforeFailure > 0 && --s_allocationsBeforeFailure == 0)
+        throw std::bad_alloc();
+    if (void *memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void *memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
 namespace {
+
+constexpr qint64 MiB = 1 << 20;
 
 // One statement's first value on a connection of the test's own, or a mark of what failed.
 QString RawValue(const QString &file, const char *sql)
@@ -53,10 +80,15 @@ QString KindOf(const QString &name)
     return S_ISLNK(info.st_mode) ? QStringLiteral("link") : QStringLiteral("other");
 }
 
-// Makes the name a file of that kind; a link points at a file of the user's beside it.
+// Makes the name a file of that kind; a link points at a file of the user's beside it; a list is of
+// journals' names, as long as SQLite writes a super-journal or a byte longer.
 bool MakeKindOfFile(const QString &name, const QString &kind)
 {
     const QByteArray path = QFile::encodeName(name);
+    if (kind == QLatin1String("longest list") || kind == QLatin1String("longer list"))
+        return WriteLongList(name, TLongList::JournalNames,
+                             FileLayer::LongestSuperJournal() +
+                                 (kind == QLatin1String("longer list") ? 1 : 0));
     if (kind == QLatin1String("fifo"))
         return ::mkfifo(path.constData(), 0600) == 0;
     if (kind == QLatin1String("folder"))
@@ -178,7 +210,8 @@ private slots:
     // A hot journal beside the books that names another file as its super-journal: the file is left as it
     // is, the journal taken as SQLite takes one whose super-journal is gone (its write committed, nothing
     // to roll back), and the books open whole. A super-journal SQLite could have made (its name's form, a
-    // regular file) is followed as SQLite follows it: listing no journal that names it, it is deleted.
+    // regular file no longer than SQLite writes one) is followed as SQLite follows it: listing no journal
+    // that names it, it is deleted.
     void aJournalNamingAnotherFileLeavesIt_data()
     {
         QTest::addColumn<QString>("named"); // "books": the books themselves
@@ -197,6 +230,10 @@ private slots:
             << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("folder") << false;
         QTest::newRow("a link of a super-journal's name to a file of the user's")
             << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("link") << false;
+        QTest::newRow("a super-journal as long as SQLite writes one")
+            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("longest list") << true;
+        QTest::newRow("a super-journal a byte longer than SQLite writes")
+            << QStringLiteral("elsewhere/default.mdb-mj0A1B2C9D3") << QStringLiteral("longer list") << false;
     }
     void aJournalNamingAnotherFileLeavesIt()
     {
@@ -214,7 +251,8 @@ private slots:
         const QString target = named == QLatin1String("books") ? books : root.filePath(named);
         if (target != books)
             QVERIFY(MakeKindOfFile(target, kind));
-        const QByteArray before = kind == QLatin1String("file") ? FileBytes(target) : QByteArray();
+        const bool regular = kind == QLatin1String("file") || kind.endsWith(QLatin1String(" list"));
+        const QByteArray before = regular ? FileBytes(target) : QByteArray();
         QVERIFY(PlantSuperJournalNaming(books, target));
 
         ::alarm(60); // a FIFO opened would wait for a writer for good
@@ -223,8 +261,8 @@ private slots:
         QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), legalName);
         CloseDbConnection();
 
-        QCOMPARE(KindOf(target), followed ? QStringLiteral("gone") : kind);
-        if (!followed && kind == QLatin1String("file"))
+        QCOMPARE(KindOf(target), followed ? QStringLiteral("gone") : regular ? QStringLiteral("file") : kind);
+        if (!followed && regular)
             QCOMPARE(FileBytes(target), before);
         if (kind == QLatin1String("link"))
             QCOMPARE(FileBytes(target + QStringLiteral(".letter")), QByteArray("kept"));
@@ -407,6 +445,188 @@ private slots:
         QCOMPARE(KindOf(others), QStringLiteral("file"));
         QCOMPARE(FileBytes(old + QStringLiteral("-journal")), journalBefore);
         QCOMPARE(KindOf(database), QStringLiteral("file"));
+    }
+
+    // A file of a super-journal's name longer than SQLite writes one is none, whatever asks: not there, not
+    // opened, not deleted, not removed as left over; and nothing of it is read or held in memory, however
+    // long it is. One as long as SQLite writes is followed. Each look runs in a child whose memory may grow
+    // by 512 MB only, so that a look that took the file whole ends there.
+    void aSuperJournalLongerThanSQLiteWritesIsNone_data()
+    {
+        QTest::addColumn<TLongList>("list");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("look");
+        const qint64 longest = FileLayer::LongestSuperJournal();
+        QVERIFY(longest >= 1024 && longest < MiB); // a few tens of kilobytes
+        const struct
+        {
+            const char *what;
+            TLongList list;
+            qint64 size;
+        } files[] = {
+            {"journals' names as long as SQLite writes", TLongList::JournalNames, longest},
+            {"journals' names a byte longer", TLongList::JournalNames, longest + 1},
+            {"300 MB of empty names, sparse", TLongList::EmptyNames, 300 * MiB},
+            {"40 MB of journals' names", TLongList::JournalNames, 40 * MiB},
+            {"40 MB of empty names, then a journal's", TLongList::EmptyNamesThenOne, 40 * MiB},
+        };
+        for (const auto &file : files) {
+            for (const char *look : {"access", "open", "delete", "left over"})
+                QTest::addRow("%s: %s", file.what, look)
+                    << file.list << file.size << QString::fromLatin1(look);
+        }
+    }
+    void aSuperJournalLongerThanSQLiteWritesIsNone()
+    {
+        QFETCH(TLongList, list);
+        QFETCH(qint64, size);
+        QFETCH(QString, look);
+        const bool there = size <= FileLayer::LongestSuperJournal();
+        QTemporaryDir root;
+        const QString database = QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/default.mdb");
+        const QString super = database + QStringLiteral("-mj0A1B2C9D3");
+        QVERIFY(ExecOnBooks(database, KilledWrites::ProbeRows));
+        QVERIFY(WriteLongList(super, list, size));
+        const QByteArray name = QFile::encodeName(super);
+        const std::string databaseName = QFile::encodeName(database).toStdString();
+
+        const TChildEnd end = RunInChild(
+            [&] {
+                sqlite3_vfs *const vfs = sqlite3_vfs_find(FileLayer::Name);
+                QByteArray file(vfs->szOsFile, '\0');
+                const TWorkCost cost;
+                QByteArray answer;
+                if (look == QLatin1String("access")) {
+                    int exists = -1;
+                    const int code = vfs->xAccess(vfs, name.constData(), SQLITE_ACCESS_EXISTS, &exists);
+                    answer = code == SQLITE_OK ? QByteArray::number(exists) : "failed";
+                } else if (look == QLatin1String("open")) {
+                    auto *const handle = reinterpret_cast<sqlite3_file *>(file.data());
+                    const int code = vfs->xOpen(vfs, name.constData(), handle,
+                                                SQLITE_OPEN_READONLY | SQLITE_OPEN_SUPER_JOURNAL, nullptr);
+                    if (handle->pMethods)
+                        handle->pMethods->xClose(handle);
+                    answer = code == SQLITE_OK ? "opened" : code == SQLITE_CANTOPEN ? "refused" : "failed";
+                } else if (look == QLatin1String("delete")) {
+                    answer = vfs->xDelete(vfs, name.constData(), 0) == SQLITE_OK ? "deleted" : "kept";
+                } else {
+                    answer = FileLayer::RemoveLeftSuperJournals(databaseName) ? "deleted" : "kept";
+                }
+                const qint64 read = cost.Read();
+                return cost.Measured() ? answer + ' ' + QByteArray::number(read) + ' ' +
+                                             QByteArray::number(cost.PeakGrowth())
+                                       : QByteArray("(not measured)");
+            },
+            512 * MiB);
+
+        QVERIFY2(end.Answered, qPrintable(end.How));
+        const QList<QByteArray> said = end.Answer.split(' ');
+        QCOMPARE(said.size(), 3);
+        const QByteArray expected = look == QLatin1String("access") ? (there ? "1" : "0")
+                                    : look == QLatin1String("open") ? (there ? "opened" : "refused")
+                                                                    : (there ? "deleted" : "kept");
+        QCOMPARE(said.at(0), expected);
+        QCOMPARE(QFileInfo::exists(super), !(there && said.at(0) == "deleted"));
+        if (!there) {
+            QCOMPARE(QFileInfo(super).size(), size);
+            // Nothing of it read (what the count itself reads aside), and nothing of it held.
+            QVERIFY2(said.at(1).toLongLong() < 4096, said.at(1).constData());
+            QVERIFY2(said.at(2).toLongLong() < 4 * MiB, said.at(2).constData());
+        }
+    }
+
+    // A super-journal that grows past what SQLite writes once the layer opened it for SQLite: SQLite, which
+    // asks its size before it reads it whole, is refused the size, and so neither holds nor reads it.
+    void aSuperJournalGrownOnceOpenedIsNotRead()
+    {
+        QTemporaryDir root;
+        const QString super =
+            QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/default.mdb-mj0A1B2C9D3");
+        QVERIFY(WriteLongList(super, TLongList::JournalNames, 4096));
+        sqlite3_vfs *const vfs = sqlite3_vfs_find(FileLayer::Name);
+        QByteArray file(vfs->szOsFile, '\0');
+        auto *const handle = reinterpret_cast<sqlite3_file *>(file.data());
+        QCOMPARE(vfs->xOpen(vfs, QFile::encodeName(super).constData(), handle,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_SUPER_JOURNAL, nullptr),
+                 SQLITE_OK);
+        const auto closed = qScopeGuard([handle] { handle->pMethods->xClose(handle); });
+        sqlite3_int64 size = -1;
+        QCOMPARE(handle->pMethods->xFileSize(handle, &size), SQLITE_OK);
+        QCOMPARE(size, 4096);
+
+        QVERIFY(QFile::resize(super, 300 * MiB));
+        size = -1;
+        QVERIFY(handle->pMethods->xFileSize(handle, &size) != SQLITE_OK);
+        QVERIFY(size <= FileLayer::LongestSuperJournal());
+    }
+
+    // Memory running out inside the layer, at each of its allocations in turn, while the books are opened
+    // and read with the hot journal of another program's transaction over them and its own database (its
+    // super-journal and both journals left as a kill at the commit point leaves them): SQLite gets the
+    // layer's answer, SQLITE_NOMEM, never the exception (a child of its own would end on it), and the books
+    // come back whole as they were before that transaction.
+    void memoryRunningOutInTheLayerComesBackToSQLiteAsItsCode()
+    {
+        using namespace KilledWrites;
+        TTestCompany company;
+        const QString books = company.DatabaseFile();
+        CloseDbConnection();
+        const QString other = QDir(company.Folder()).filePath(QStringLiteral("other.db"));
+        QVERIFY(ExecOnBooks(books, KilledWrites::ProbeRows));
+        QVERIFY(ExecOnBooks(other, KilledWrites::ProbeRows));
+        const QString before = ThroughLayer(books, true);
+        QVERIFY2(!before.contains(QLatin1Char('(')), qPrintable(before));
+        QCOMPARE(RunKilledAt(
+                     -1, [&] { return OtherProgramsTransaction(other, books, false); }, true),
+                 TEnd::Killed);
+        const TFolderFiles crashed = FolderFiles(company.Folder());
+        QCOMPARE(SuperJournalsIn(company.Folder()).size(), 1);
+        const std::string booksName = QFile::encodeName(books).toStdString();
+
+        int failures = 0;
+        bool toldNoMemory = false;
+        for (long failAt = 1;; ++failAt) {
+            QVERIFY(failAt < 1000);
+            QVERIFY(PutFolderFiles(company.Folder(), crashed));
+            const TChildEnd end = RunInChild(
+                [&] {
+                    sqlite3 *db = nullptr;
+                    sqlite3_stmt *statement = nullptr;
+                    int read = -1;
+                    s_allocationsBeforeFailure = failAt;
+                    int code =
+                        sqlite3_open_v2(booksName.c_str(), &db, SQLITE_OPEN_READWRITE, FileLayer::Name);
+                    if (code == SQLITE_OK)
+                        code = sqlite3_prepare_v2(db, ProbeState, -1, &statement, nullptr);
+                    if (code == SQLITE_OK)
+                        read = sqlite3_step(statement);
+                    const bool failed = s_allocationsBeforeFailure == 0;
+                    s_allocationsBeforeFailure = 0;
+                    sqlite3_finalize(statement);
+                    sqlite3_close(db);
+                    return QByteArray(failed ? "failed" : "passed") + ' ' + QByteArray::number(code) + ' ' +
+                           QByteArray::number(read);
+                },
+                512 * MiB);
+            QVERIFY2(end.Answered,
+                     qPrintable(QStringLiteral("allocation %1 failing: %2").arg(failAt).arg(end.How)));
+            const QList<QByteArray> said = end.Answer.split(' ');
+            QCOMPARE(said.size(), 3);
+            const int code = said.at(1).toInt();
+            QCOMPARE(ThroughLayer(books, true), before);
+            if (said.at(0) == "passed") {
+                QCOMPARE(code, SQLITE_OK);
+                QCOMPARE(said.at(2).toInt(), SQLITE_ROW);
+                break;
+            }
+            ++failures;
+            toldNoMemory = toldNoMemory || code == SQLITE_NOMEM;
+            QVERIFY2(code == SQLITE_OK || code == SQLITE_NOMEM || (code & 0xff) == SQLITE_IOERR ||
+                         (code & 0xff) == SQLITE_CANTOPEN,
+                     qPrintable(QStringLiteral("allocation %1 failing: %2").arg(failAt).arg(code)));
+        }
+        QVERIFY(failures >= 5);
+        QVERIFY(toldNoMemory);
     }
 };
 

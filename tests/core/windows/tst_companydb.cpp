@@ -3,9 +3,11 @@
 #include "LockHolder.h"
 #include "TamperedBooks.h"
 #include "TestSupport.h"
+#include "WorkCost.h"
 #include "base/Preference.h"
 #include "data/DAL.h"
 #include "data/Dbacc.h"
+#include "data/FileLayer.h"
 #include "services/BLL.h"
 #include "services/Common.h"
 #include "services/CompanyDatabase.h"
@@ -241,6 +243,42 @@ int OpenAsAnotherCopy(const QString &folder, const QString &start)
     std::printf("%s\n%s %s\n", qPrintable(shortcuts.ReadString(CompanyValueName(0, "Key"))),
                 qPrintable(responder.AskedTexts()), qPrintable(failure));
     return result;
+}
+
+// A copy of the program opening books whose hot journal names a super-journal: the test program started
+// again, which opens them as the start does, or switches to them from the company given, its memory let
+// grow by 1 GB only, and prints what it read and how far its memory grew meanwhile.
+const char LongListFolder[] = "QB_COMPANYDB_LONG_LIST_FOLDER";
+const char LongListFrom[] = "QB_COMPANYDB_LONG_LIST_FROM";
+
+// The child's side: prints "<company's name>|<integrity>|<what it was told>|<bytes read>|<peak growth>".
+int OpenBesideALongList(const QString &folder, const QString &from)
+{
+    ::alarm(120); // never left hanging
+    TScriptedResponder responder;
+    const auto open = [](const QString &books) {
+        if (!OpenCompanyDatabase({QStringLiteral("quillbrook"), QStringLiteral("database=") + books}))
+            return false;
+        ReadSecureMode();
+        LoadCompanyData();
+        return true;
+    };
+    if ((!from.isEmpty() && !open(from)) || !LimitAddressSpace(qint64(1) << 30))
+        return 3;
+    const TWorkCost cost;
+    QString integrity;
+    try {
+        if (from.isEmpty() ? open(folder) : SwitchCompany(folder, true))
+            integrity = QueryString(QStringLiteral("pragma integrity_check"));
+    } catch (const EDatabaseError &e) {
+        integrity = e.Message();
+    }
+    const qint64 read = cost.Read();
+    const qint64 peak = cost.PeakGrowth();
+    CloseDbConnection();
+    std::printf("%s|%s|%s|%lld|%lld\n", qPrintable(CompanyLegalName), qPrintable(integrity),
+                qPrintable(responder.AskedTexts()), read, peak);
+    return cost.Measured() ? 0 : 4;
 }
 
 } // namespace
@@ -1006,6 +1044,76 @@ private slots:
         QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Trap Co"));
     }
 
+    // A hot journal beside the books naming a super-journal of SQLite's name beside them that no SQLite
+    // wrote, far too long (300 MB of empty names, 40 MB of names): at the start and in a switch the books
+    // open as they stand, whole, without a word, and the file is left as it is. Nothing of it is read or
+    // held: a copy of the program opening the same books beside no such file reads as much, give or take
+    // less than a super-journal SQLite writes, and grows as far, give or take 4 MB.
+    void aJournalNamingATooLongSuperJournalOpensTheBooksAsTheyStand_data()
+    {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<TLongList>("list");
+        QTest::addColumn<qint64>("size");
+        constexpr qint64 MiB = 1 << 20;
+        for (const bool switching : {false, true}) {
+            const char *const when = switching ? "in a switch" : "at the start";
+            QTest::addRow("300 MB of empty names, sparse, %s", when)
+                << switching << TLongList::EmptyNames << 300 * MiB;
+            QTest::addRow("40 MB of journals' names, %s", when)
+                << switching << TLongList::JournalNames << 40 * MiB;
+            QTest::addRow("40 MB of empty names, then a journal's, %s", when)
+                << switching << TLongList::EmptyNamesThenOne << 40 * MiB;
+        }
+    }
+    void aJournalNamingATooLongSuperJournalOpensTheBooksAsTheyStand()
+    {
+        QFETCH(bool, switching);
+        QFETCH(TLongList, list);
+        QFETCH(qint64, size);
+        TCompany oldCo(QStringLiteral("Old Co"));
+        TCompany trap(QStringLiteral("Trap Co"));
+        TCompany twin(QStringLiteral("Trap Co"));
+        const QString file = DatabaseOf(trap.Folder());
+        const QString super = file + QStringLiteral("-mjABCDEF9AB");
+        QVERIFY(WriteLongList(super, list, size));
+        QVERIFY(PlantSuperJournalNaming(file, super));
+        const QString twinFile = DatabaseOf(twin.Folder());
+        QVERIFY(PlantSuperJournalNaming(twinFile, twinFile + QStringLiteral("-mjABCDEF9AB")));
+        const auto openCopy = [&](const QString &folder) {
+            QProcess copy;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(LongListFolder), folder);
+            if (switching)
+                environment.insert(QLatin1String(LongListFrom), oldCo.Folder());
+            copy.setProcessEnvironment(environment);
+            copy.start(QCoreApplication::applicationFilePath(), {});
+            const bool ended =
+                copy.waitForFinished(-1) && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0;
+            const QString said = QString::fromUtf8(copy.readAllStandardOutput()).trimmed();
+            return ended ? said.split(QLatin1Char('|'))
+                         : QStringList{QStringLiteral("ended: %1 %2 %3")
+                                           .arg(copy.exitStatus())
+                                           .arg(copy.exitCode())
+                                           .arg(said + QString::fromUtf8(copy.readAllStandardError()))};
+        };
+
+        const QStringList asTwin = openCopy(twin.Folder());
+        const QStringList beside = openCopy(trap.Folder());
+        QVERIFY2(asTwin.size() == 5, qPrintable(asTwin.join(QLatin1Char('|'))));
+        QVERIFY2(beside.size() == 5, qPrintable(beside.join(QLatin1Char('|'))));
+        QCOMPARE(beside.mid(0, 3), (QStringList{QStringLiteral("Trap Co"), QStringLiteral("ok"), QString()}));
+        QCOMPARE(asTwin.mid(0, 3), beside.mid(0, 3));
+        const qint64 read = beside.at(3).toLongLong() - asTwin.at(3).toLongLong();
+        const qint64 grown = beside.at(4).toLongLong() - asTwin.at(4).toLongLong();
+        QVERIFY2(read < FileLayer::LongestSuperJournal(), qPrintable(QString::number(read)));
+        QVERIFY2(grown < 4 * (1 << 20), qPrintable(QString::number(grown)));
+        QCOMPARE(QFileInfo(super).size(), size);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        OpenDbConnection(file);
+        QCOMPARE(ReadCompanyLegalName(), QStringLiteral("Trap Co"));
+        QCOMPARE(QueryString(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+    }
+
     // A FIFO or a folder where the books or a file SQLite keeps beside them belongs: at the start and in a
     // switch the open neither waits nor changes anything, and says which file it refused; a switch goes back
     // to the company that was open.
@@ -1476,6 +1584,9 @@ int main(int argc, char *argv[])
     const QString openingCopy = qEnvironmentVariable(OpeningCopyFolder);
     if (!openingCopy.isEmpty())
         return OpenAsAnotherCopy(openingCopy, qEnvironmentVariable(OpeningCopyStart));
+    const QString longList = qEnvironmentVariable(LongListFolder);
+    if (!longList.isEmpty())
+        return OpenBesideALongList(longList, qEnvironmentVariable(LongListFrom));
     TestCompanyDb tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);
