@@ -242,6 +242,26 @@ int OpenAsAnotherCopy(const QString &folder, const QString &start)
     return result;
 }
 
+// The process's resident memory in bytes as /proc/self/status gives the field (VmRSS, VmHWM: its peak).
+qint64 MemoryBytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The peak of the process's resident memory starts again from what it holds now.
+bool ResetMemoryPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace
 
 class TestCompanyDb : public QObject
@@ -907,6 +927,33 @@ private slots:
         QCOMPARE(told.indexOf(words), told.size() - words.size());
         QVERIFY(!DbConnection().isOpen());
         QCOMPARE(BooksOnDisk(file), before);
+    }
+
+    // Books lacking the option row the start writes first, whose trigger on the options asks SQLite for a
+    // text of two gigabytes at every row written: SQLite builds none longer than the books need, and the
+    // start reaches the main window, its peak memory far below the gigabyte such a text once took.
+    void booksWhoseTriggerBuildsAHugeTextOpenWithoutTheMemory()
+    {
+        TCompany company(QStringLiteral("Trap Co"));
+        OpenAsAtStart(company.Folder()); // every option's row written
+        CloseDbConnection();
+        const QString file = DatabaseOf(company.Folder());
+        QVERIFY(ExecOnBooks(file, "delete from [option] where name = 'UseSecureMode';"
+                                  "create trigger slow before insert on option begin "
+                                  "select printf('%.*c', 2147483647, 'x'); end;"));
+        TScriptedResponder responder;
+        QVERIFY(ResetMemoryPeak());
+        const qint64 before = MemoryBytes("VmRSS");
+        QVERIFY(before > 0);
+
+        OpenAsAtStart(company.Folder());
+        const qint64 peak = MemoryBytes("VmHWM");
+        QVERIFY2(peak - before < qint64(256) << 20,
+                 qPrintable(QStringLiteral("%1 MB more at the peak").arg((peak - before) >> 20)));
+        QCOMPARE(Texts(responder), QStringList());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
+                 1);
     }
 
     // A hot journal beside the books naming another file as its super-journal, which SQLite would open,
