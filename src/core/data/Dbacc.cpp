@@ -410,6 +410,61 @@ QString GuardRefusedCallText(const QString &function)
     return QStringLiteral("이 프로그램이 사업장 파일에서 막아 둔 함수입니다: %1()").arg(function);
 }
 
+namespace {
+
+// SQLite's limits, lowered as it advises for files of unknown origin to what the program's own statements
+// and books need. The longest text a box of the windows takes is Qt's most for a line box, 32,767 letters
+// (98,301 bytes in UTF-8); no line box of the program allows more (a longer quote remark is refused as too
+// big, what was typed kept).
+
+// A value, a whole row, a string a statement builds: the row with the most typed texts (a tax invoice's 44;
+// the rights' 89 hold Y or N) holds at most 4.3 MB; the schema's longest text (a kept total's trigger) 15 kB.
+constexpr int MaxLength = 8 << 20;
+// A statement: values are quoted into it, so the longest is the write of that row, 4.3 MB.
+constexpr int MaxSqlLength = 8 << 20;
+// Columns of a table, a result, an index, a GROUP BY or ORDER BY: the widest is chmod's 90.
+constexpr int MaxColumns = 200;
+// The deepest expression of the program's statements with the kept totals' triggers is 28.
+constexpr int MaxExpressionDepth = 100;
+// The program's statements join at most three selects by UNION.
+constexpr int MaxCompoundSelect = 10;
+// The largest program is the integrity check of the books, 10,752 operations at most (SQLite doubles a
+// program's room); a save that runs the kept totals' triggers 2,688. Past the limit SQLite says "out of
+// memory", so the room is eight times that.
+constexpr int MaxProgramOperations = 100000;
+// No function call of the program's statements and triggers takes more than three arguments.
+constexpr int MaxFunctionArguments = 8;
+// The closing and the new-company wizard attach one file each.
+constexpr int MaxAttached = 2;
+// At most one bound value per column of the widest table (90); the most a statement binds now is 17.
+constexpr int MaxVariables = 200;
+// The kept totals' triggers nest two deep: a receivable row, its partner's kept total, the partner.
+constexpr int MaxTriggerDepth = 8;
+// The program asks for no helper threads of the sorter.
+constexpr int WorkerThreads = 0;
+// SQLITE_LIMIT_LIKE_PATTERN_LENGTH keeps SQLite's 50,000 bytes: the pick lists search for the text of a box
+// as typed, up to 98,303 bytes as a pattern; no lower bound holds for what the windows take.
+
+} // namespace
+
+const std::vector<TConnectionLimit> &ConnectionLimits()
+{
+    static const std::vector<TConnectionLimit> limits = {
+        {SQLITE_LIMIT_LENGTH, MaxLength},
+        {SQLITE_LIMIT_SQL_LENGTH, MaxSqlLength},
+        {SQLITE_LIMIT_COLUMN, MaxColumns},
+        {SQLITE_LIMIT_EXPR_DEPTH, MaxExpressionDepth},
+        {SQLITE_LIMIT_COMPOUND_SELECT, MaxCompoundSelect},
+        {SQLITE_LIMIT_VDBE_OP, MaxProgramOperations},
+        {SQLITE_LIMIT_FUNCTION_ARG, MaxFunctionArguments},
+        {SQLITE_LIMIT_ATTACHED, MaxAttached},
+        {SQLITE_LIMIT_VARIABLE_NUMBER, MaxVariables},
+        {SQLITE_LIMIT_TRIGGER_DEPTH, MaxTriggerDepth},
+        {SQLITE_LIMIT_WORKER_THREADS, WorkerThreads},
+    };
+    return limits;
+}
+
 void GuardConnection(const QSqlDatabase &db)
 {
     sqlite3 *const handle = SqliteHandle(db);
@@ -431,7 +486,15 @@ void GuardConnection(const QSqlDatabase &db)
                                                          nullptr, nullptr, nullptr) == SQLITE_OK;
                    });
     };
-    const bool guarded = handle && FileLayer::Covers(handle) &&
+    // Before anything reads the schema: its texts are parsed under them too.
+    const auto limit = [handle] {
+        const std::vector<TConnectionLimit> &limits = ConnectionLimits();
+        return std::all_of(limits.cbegin(), limits.cend(), [handle](const TConnectionLimit &l) {
+            sqlite3_limit(handle, l.Id, l.Value);
+            return sqlite3_limit(handle, l.Id, -1) == l.Value;
+        });
+    };
+    const bool guarded = handle && FileLayer::Covers(handle) && limit() &&
                          set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) &&
                          set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0) && set(SQLITE_DBCONFIG_DEFENSIVE, 1) &&
                          set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) && refuseModuleFunctions() &&

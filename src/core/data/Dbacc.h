@@ -139,8 +139,17 @@ void ConfigureConnection(QSqlDatabase &db);
 // constraints call only innocuous functions) and the connection has no virtual table module, so that a
 // virtual table in a file runs no code. The functions of those modules are replaced first by ones that fail
 // with GuardRefusedCallText: some keep the module's data, which the drop frees (fts3's tokenizer table).
+// SQLite's limits are lowered to what the program itself needs (ConnectionLimits), so that a file's
+// triggers, views and constraints cannot make it build values or programs of a gigabyte.
 // Throws EDatabaseError when SQLite refuses one of them; the caller then closes the connection.
 void GuardConnection(const QSqlDatabase &db);
+// One of SQLite's limits (SQLITE_LIMIT_...) as every connection of the program has it.
+struct TConnectionLimit
+{
+    int Id = 0;
+    int Value = 0;
+};
+const std::vector<TConnectionLimit> &ConnectionLimits();
 // What a call of a function the guard took away fails with (SQLite's text of the failure).
 QString GuardRefusedCallText(const QString &function);
 

@@ -1005,6 +1005,31 @@ private slots:
         QCOMPARE(BooksOnDisk(file), before);
     }
 
+    // Books lacking the option row the start writes first, whose trigger on the options asks SQLite for a
+    // text of two gigabytes at every row written: SQLite builds none longer than the books need, and the
+    // start reaches the main window, its peak memory far below the gigabyte such a text once took.
+    void booksWhoseTriggerBuildsAHugeTextOpenWithoutTheMemory()
+    {
+        TCompany company(QStringLiteral("Trap Co"));
+        OpenAsAtStart(company.Folder()); // every option's row written
+        CloseDbConnection();
+        const QString file = DatabaseOf(company.Folder());
+        QVERIFY(ExecOnBooks(file, "delete from [option] where name = 'UseSecureMode';"
+                                  "create trigger slow before insert on option begin "
+                                  "select printf('%.*c', 2147483647, 'x'); end;"));
+        TScriptedResponder responder;
+        const TWorkCost cost;
+        QVERIFY(cost.Measured());
+
+        OpenAsAtStart(company.Folder());
+        QVERIFY2(cost.PeakGrowth() < qint64(256) << 20,
+                 qPrintable(QStringLiteral("%1 MB more at the peak").arg(cost.PeakGrowth() >> 20)));
+        QCOMPARE(Texts(responder), QStringList());
+        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
+                 1);
+    }
+
     // A hot journal beside the books naming another file as its super-journal, which SQLite would open,
     // read and delete: at the start and in a switch the file stays as it was and the books open whole.
     void aJournalNamingAnotherFileIsNotFollowed_data()

@@ -1,10 +1,12 @@
 #include "../ZipFixture.h"
+#include "TamperedBooks.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "data/FileLayer.h"
 #include "data/RawStatement.h"
 #include "masters/services/CompanyDataFile.h"
 #include "masters/services/ZipCodes.h"
+#include "services/WriteTransaction.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -13,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -82,6 +87,10 @@ private slots:
     void everyConnectionIsGuardedFromItsOpen();
     void theFilesTriggerCallsTheTokenizerOfTheDroppedModule();
     void thePostalCodeReaderIsGuarded();
+    void everyConnectionCarriesTheLimits_data();
+    void everyConnectionCarriesTheLimits();
+    void thePostalCodeReaderCarriesTheLimits();
+    void theWidestRowOfTypedTextsIsWrittenAndRead();
 };
 
 void TestConnectionGuard::everyConnectionIsGuardedFromItsOpen_data()
@@ -176,6 +185,116 @@ void TestConnectionGuard::thePostalCodeReaderIsGuarded()
                      e.Message().contains(Refused("fts3_tokenizer")),
                  qPrintable(e.Message()));
     }
+}
+
+// Every kind of connection the program opens on books carries the lowered limits from its open, before it
+// reads the schema: the shared one on books it writes, on read-only books as they stand (WAL, nothing beside)
+// and through the file layer's reader (a rollback journal), and a wizard's or the closing's own.
+void TestConnectionGuard::everyConnectionCarriesTheLimits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<TDatabaseOpenMode>("mode");
+    QTest::newRow("shared connection") << QStringLiteral("shared") << TDatabaseOpenMode::ReadWrite;
+    QTest::newRow("shared connection, read-only books as they stand")
+        << QStringLiteral("read-only") << TDatabaseOpenMode::AsItStands;
+    QTest::newRow("shared connection, read-only books through the reader")
+        << QStringLiteral("read-only, rollback journal") << TDatabaseOpenMode::ReadOnly;
+    QTest::newRow("a wizard's own connection") << QStringLiteral("wizard") << TDatabaseOpenMode::ReadWrite;
+}
+
+void TestConnectionGuard::everyConnectionCarriesTheLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(TDatabaseOpenMode, mode);
+    TTestCompany company;
+    const QString file = company.DatabaseFile();
+    CloseDbConnection();
+    if (kind == QLatin1String("read-only, rollback journal"))
+        QVERIFY(ExecOnBooks(file, "pragma journal_mode=delete;"));
+    if (kind.startsWith(QLatin1String("read-only")))
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(DatabaseOpenMode(ReadDatabaseFileFacts(file)), mode);
+    std::optional<TCompanyDataFile> wizards;
+    if (kind == QLatin1String("wizard"))
+        wizards.emplace(file);
+    else
+        OpenDbConnection(file);
+    sqlite3 *const handle = SqliteHandle(wizards ? wizards->Connection() : DbConnection());
+    QVERIFY(handle);
+
+    // SQLite's own limits, as a connection of nobody's file has them.
+    sqlite3 *plain = nullptr;
+    QCOMPARE(sqlite3_open_v2(":memory:", &plain, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+    const auto closed = qScopeGuard([plain] { sqlite3_close(plain); });
+    for (const TConnectionLimit &limit : ConnectionLimits()) {
+        QCOMPARE(sqlite3_limit(handle, limit.Id, -1), limit.Value);
+        QVERIFY2(limit.Value <= sqlite3_limit(plain, limit.Id, -1), qPrintable(QString::number(limit.Id)));
+    }
+    // The length of a value, which the file's statements could fill: far below SQLite's gigabyte.
+    QVERIFY(sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, -1) <= 16 << 20);
+}
+
+// The postal-code reader's connection too: a file whose table is a view building a value one byte longer
+// than the limit is refused in the program's words.
+void TestConnectionGuard::thePostalCodeReaderCarriesTheLimits()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("zipcode.mdb"));
+    const auto longest = std::find_if(ConnectionLimits().cbegin(), ConnectionLimits().cend(),
+                                      [](const TConnectionLimit &l) { return l.Id == SQLITE_LIMIT_LENGTH; });
+    QVERIFY(longest != ConnectionLimits().cend());
+    ZipFixture::Run(file, {QStringLiteral("create view zipcode as select randomblob(%1) as zipcode, "
+                                          "'a' as sido, 'b' as gugun, 'c' as dong, '' as ri, '' as bunji")
+                               .arg(longest->Value + 1)});
+    try {
+        static_cast<void>(LoadZipCodes(file));
+        QFAIL("the view's value was built");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("자료가 사업장 파일에 담을 수 있는 크기보다 큽니다.")) &&
+                     e.Message().endsWith(QStringLiteral("string or blob too big")),
+                 qPrintable(e.Message()));
+    }
+}
+
+// The row with the most texts the windows write, every text as long as a box takes (32,767 letters, each
+// three bytes in UTF-8) and quoted into its statement as the program writes: written and read back whole.
+void TestConnectionGuard::theWidestRowOfTypedTextsIsWrittenAndRead()
+{
+    TTestCompany company;
+    QStringList texts;
+    QSqlQuery columns(DbConnection());
+    QVERIFY(columns.exec(QStringLiteral("pragma table_info(taxbill)")));
+    while (columns.next()) {
+        if (columns.value(2).toString().startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive))
+            texts << columns.value(1).toString();
+    }
+    QCOMPARE(texts.size(), 44);
+    const QString longest(32767, QChar(0xAC00)); // 가
+    QStringList tokens;
+    for (int i = 0; i < texts.size(); ++i)
+        tokens << QStringLiteral(":t%1:").arg(i);
+    TSQLStatement st;
+    st.AddLine(QStringLiteral("insert into taxbill (%1)").arg(texts.join(QStringLiteral(", "))));
+    st.AddLine(QStringLiteral("values (%1)").arg(tokens.join(QStringLiteral(", "))));
+    for (const QString &token : std::as_const(tokens))
+        st.SetString(token, longest);
+    QVERIFY(st.GetText().toUtf8().size() > 44 * 98301);
+    try {
+        RunWriteTransaction([&st] { ExecQuery(st.GetText()); });
+    } catch (const EDatabaseError &e) {
+        QFAIL(qPrintable(e.Message()));
+    }
+
+    QStringList lengths;
+    for (const QString &column : std::as_const(texts))
+        lengths << QStringLiteral("length(%1)").arg(column);
+    const auto row =
+        OpenDataSet(QStringLiteral("select %1 from taxbill").arg(lengths.join(QStringLiteral(" + "))));
+    QVERIFY(NextRow(*row));
+    QCOMPARE(row->value(0).toLongLong(), 44LL * 32767);
+    const auto whole = OpenDataSet(QStringLiteral("select * from taxbill"));
+    QVERIFY(NextRow(*whole));
+    QCOMPARE(whole->value(QStringLiteral("remark")).toString(), longest);
 }
 
 QB_TEST_MAIN(TestConnectionGuard)

@@ -146,6 +146,32 @@ private slots:
         QCOMPARE(NextQuoteNumber(QDate(2024, 3, 1)), QStringLiteral("2024030002"));
     }
 
+    // The remark is the one box without a length of its own: a text pasted into it saves while it is shorter
+    // than SQLite's limit of a value in the program's books; a longer one is refused in the program's words,
+    // nothing written.
+    void aRemarkPastTheLengthOfAValueIsRefused()
+    {
+        TQuote quote = Quote(QDate(2024, 3, 5));
+        quote.Remark = QString(1000000, QChar(0xAC00)); // 가, three bytes each
+        SaveQuote(quote);
+        TQuote read;
+        QVERIFY(ReadQuote(quote.QuoteNo, read));
+        QCOMPARE(read.Remark, quote.Remark);
+
+        TQuote longer = Quote(QDate(2024, 3, 6));
+        longer.Remark = QString(3000000, QChar(0xAC00));
+        try {
+            SaveQuote(longer);
+            QFAIL("a remark of 9 MB was saved");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral(
+                         "자료가 사업장 파일에 담을 수 있는 크기보다 큽니다. 아무것도 저장하지 않았습니다.")),
+                     qPrintable(e.Message()));
+        }
+        QVERIFY(longer.QuoteNo.isEmpty());
+        QCOMPARE(Value(QStringLiteral("select count(*) from quote")).toInt(), 1);
+    }
+
     void valuesAreStoredAsTyped()
     {
         TQuote quote = Quote(QDate(2024, 3, 5), QStringLiteral("O'Brien'); delete from quote; --"));
