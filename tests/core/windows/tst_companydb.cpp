@@ -1005,29 +1005,57 @@ private slots:
         QCOMPARE(BooksOnDisk(file), before);
     }
 
-    // Books lacking the option row the start writes first, whose trigger on the options asks SQLite for a
-    // text of two gigabytes at every row written: SQLite builds none longer than the books need, and the
-    // start reaches the main window, its peak memory far below the gigabyte such a text once took.
-    void booksWhoseTriggerBuildsAHugeTextOpenWithoutTheMemory()
+    void booksWhoseTriggerBuildsAHugeTextAreToldAtOnce_data()
     {
+        QTest::addColumn<bool>("switching");
+        QTest::newRow("at the start") << false;
+        QTest::newRow("in a switch") << true;
+    }
+
+    // Books without option rows, whose trigger on the options asks SQLite for a character two thousand
+    // million times at every row the open writes: SQLite refuses the first as too big at once, building
+    // nothing longer than the books need, and one box says so in the program's words; nothing is written.
+    void booksWhoseTriggerBuildsAHugeTextAreToldAtOnce()
+    {
+        QFETCH(bool, switching);
         TCompany company(QStringLiteral("Trap Co"));
-        OpenAsAtStart(company.Folder()); // every option's row written
-        CloseDbConnection();
+        TCompany current(QStringLiteral("Current Co"));
         const QString file = DatabaseOf(company.Folder());
-        QVERIFY(ExecOnBooks(file, "delete from [option] where name = 'UseSecureMode';"
+        QVERIFY(ExecOnBooks(file, "delete from [option];"
                                   "create trigger slow before insert on option begin "
                                   "select printf('%.*c', 2147483647, 'x'); end;"));
+        if (switching)
+            OpenAsAtStart(current.Folder());
         TScriptedResponder responder;
         const TWorkCost cost;
         QVERIFY(cost.Measured());
 
-        OpenAsAtStart(company.Folder());
+        QString told;
+        if (switching) {
+            QVERIFY(!SwitchCompany(company.Folder(), false));
+            QCOMPARE(responder.Asked.size(), 1);
+            told = responder.Asked[0].text;
+            QCOMPARE(CompanyLegalName, QStringLiteral("Current Co"));
+        } else {
+            // As the start does: the box comes from main() with what the open raised.
+            QVERIFY(OpenCompanyDatabase(
+                {QStringLiteral("quillbrook"), QStringLiteral("database=") + company.Folder()}));
+            try {
+                ReadSecureMode();
+                QFAIL("the open wrote its option rows through the trigger");
+            } catch (const EDatabaseError &e) {
+                told = e.Message();
+            }
+            QCOMPARE(responder.Asked.size(), 0);
+        }
         QVERIFY2(cost.PeakGrowth() < qint64(256) << 20,
                  qPrintable(QStringLiteral("%1 MB more at the peak").arg(cost.PeakGrowth() >> 20)));
-        QCOMPARE(Texts(responder), QStringList());
-        QCOMPARE(CompanyLegalName, QStringLiteral("Trap Co"));
-        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option] where name = 'UseSecureMode'")),
-                 1);
+        QVERIFY2(told.contains(QStringLiteral("자료가 사업장 파일에 담을 수 있는 크기보다 큽니다.")) &&
+                     told.endsWith(QStringLiteral("자세한 내용: string or blob too big")),
+                 qPrintable(told));
+        CloseDbConnection();
+        OpenDbConnection(file);
+        QCOMPARE(QueryInteger(QStringLiteral("select count(*) from [option]")), 0);
     }
 
     // A hot journal beside the books naming another file as its super-journal, which SQLite would open,

@@ -91,6 +91,8 @@ private slots:
     void everyConnectionCarriesTheLimits();
     void thePostalCodeReaderCarriesTheLimits();
     void theWidestRowOfTypedTextsIsWrittenAndRead();
+    void printfIsSQLitesOwnButForACharacterPastAValue_data();
+    void printfIsSQLitesOwnButForACharacterPastAValue();
 };
 
 void TestConnectionGuard::everyConnectionIsGuardedFromItsOpen_data()
@@ -133,7 +135,9 @@ void TestConnectionGuard::everyConnectionIsGuardedFromItsOpen()
     int others = 0;
     while (functions.next()) {
         const QString name = functions.value(0).toString();
-        if (functions.value(1).toInt() != 0 || name == QLatin1String("figurecount"))
+        // The program's own: the figure counter, and printf under both its names (BoundedPrintf).
+        if (functions.value(1).toInt() != 0 || name == QLatin1String("figurecount") ||
+            name == QLatin1String("printf") || name == QLatin1String("format"))
             continue;
         ++others;
         const int declared = functions.value(4).toInt();
@@ -295,6 +299,74 @@ void TestConnectionGuard::theWidestRowOfTypedTextsIsWrittenAndRead()
     const auto whole = OpenDataSet(QStringLiteral("select * from taxbill"));
     QVERIFY(NextRow(*whole));
     QCOMPARE(whole->value(QStringLiteral("remark")).toString(), longest);
+}
+
+void TestConnectionGuard::printfIsSQLitesOwnButForACharacterPastAValue_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("refused");
+    const QStringList same = {
+        "printf('%d|%5.2f|%-6s|%06.1e|%x|%X|%o', 42, 3.14159, 'ab', 12345.678, 255, 255, 8)",
+        "printf('%u|%i|%p|%e|%E|%G', 7, -3, 255, 0.5, 1e300, 1e-7)",
+        "printf('%.*c|%*d|%-*d|', 5, 'x', 6, 42, -4, 7)",
+        "printf('%c%.3c', '가나', '다')",
+        "printf('%q|%Q|%w|%Q|%z', 'it''s', 'o''k', 'a\"b', null, 'z')",
+        "printf('%.3s|%,d|%!.3g|%#x|%+d|% d|%lld|%%|%n|', 'abcdef', 1234567, 1.0, 255, 5, 5, 9)",
+        "printf('%s and %s', 'one')",
+        "printf('%k %d', 1)",
+        "printf('%.*c', 2147483648, 'x')",
+        "printf(null, 1)",
+        "format('%s-%d', 'a', 2)",
+        "printf('%.8388608c', 'x') is null",
+        "length(printf('%.*c', 8388607, 'x'))",
+    };
+    for (const QString &call : same)
+        QTest::newRow(qPrintable(call)) << call << false;
+    // Each would take SQLite two thousand million steps for nothing.
+    const QStringList refused = {
+        "printf('%.*c', 2147483647, 'x')",      "printf('%.2147483647c', 'x')",
+        "printf('%-*.*c', 3, 2147483647, 'x')", "printf('%d%.*c', 1, -2147483647, 'x')",
+        "format('%.*c', 3000000000, 'x')",      "printf('%s%.*c', 'a', '9999999999', 'x')",
+    };
+    for (const QString &call : refused)
+        QTest::newRow(qPrintable(call)) << call << true;
+}
+
+// The program's printf() answers as SQLite's own does, but that a character asked for more times than a
+// value may hold is refused at once as too big.
+void TestConnectionGuard::printfIsSQLitesOwnButForACharacterPastAValue()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, refused);
+    TTestCompany company;
+    sqlite3 *const handle = SqliteHandle(DbConnection());
+    QVERIFY(handle);
+    sqlite3 *plain = nullptr;
+    QCOMPARE(sqlite3_open_v2(":memory:", &plain, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+    const auto closed = qScopeGuard([plain] { sqlite3_close(plain); });
+    sqlite3_limit(plain, SQLITE_LIMIT_LENGTH, sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, -1));
+    const auto answer = [](sqlite3 *db, const QByteArray &sql, int &code) {
+        sqlite3_stmt *statement = nullptr;
+        code = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+        QByteArray value;
+        if (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW)
+            value = sqlite3_column_type(statement, 0) == SQLITE_NULL
+                        ? QByteArray("(null)")
+                        : QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return value;
+    };
+    const QByteArray sql = QByteArrayLiteral("select ") + call.toUtf8();
+    int code = 0;
+    const QByteArray value = answer(handle, sql, code);
+    if (refused) {
+        QCOMPARE(code, SQLITE_TOOBIG);
+        return;
+    }
+    QCOMPARE(code, SQLITE_ROW);
+    int plainCode = 0;
+    QCOMPARE(value, answer(plain, sql, plainCode));
+    QCOMPARE(plainCode, SQLITE_ROW);
 }
 
 QB_TEST_MAIN(TestConnectionGuard)
