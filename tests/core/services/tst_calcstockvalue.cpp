@@ -244,7 +244,7 @@ private slots:
         TTestCompany company;
         const int item = Stocked();
         ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values (%1, '')").arg(item));
-        TLockHolder other(company.DatabaseFile(), 60000);
+        TLockHolder other(company.DatabaseFile());
         QVERIFY(other.Held);
         TCalcStockValue queue;
         queue.Start();

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -938,7 +939,7 @@ private slots:
         TProgressSpy spy;
         {
             const TShortBusyWait shortWait(200);
-            const TLockHolder other(company.DatabaseFile(), 60000);
+            const TLockHolder other(company.DatabaseFile());
             QVERIFY(other.Held);
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(company.Folder()));
         }
@@ -1009,8 +1010,14 @@ private slots:
         TProgressSpy spy;
         {
             const TShortBusyWait shortWait(200);
-            const TLockHolder other(company.DatabaseFile(), 700);
+            TLockHolder other(company.DatabaseFile());
             QVERIFY(other.Held);
+            // Let go once the open has said that it waits.
+            spy.OnShow = [&other](const TProgressSpy::TShown &shown) {
+                if (shown.message.contains(QStringLiteral("기다리고 있습니다")))
+                    other.Release();
+            };
+            const auto forget = qScopeGuard([&spy] { spy.OnShow = nullptr; });
             Connect(company.Folder());
         }
         SetUpgradeStepHook({});
@@ -1038,7 +1045,7 @@ private slots:
         QStringList taken;
         SetUpgradeStepHook([&](const QString &moment) {
             moments << moment;
-            const TLockHolder other(company.DatabaseFile(), 0);
+            const TLockHolder other(company.DatabaseFile());
             if (other.Held)
                 taken << moment;
             // What another copy reads meanwhile: the level the books had. It waits as the program's readers
@@ -1731,9 +1738,11 @@ private slots:
         TScriptedResponder responder;
         bool synchronised = false;
         {
-            const TLockHolder other(company.DatabaseFile(), 700, storing.arg(theirs));
+            TLockHolder other(company.DatabaseFile(), storing.arg(theirs));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             synchronised = UpgradeSchema(company.Folder());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.AskedTexts(), QString());
         QVERIFY(synchronised);
@@ -1936,13 +1945,15 @@ private slots:
         bool opened = false;
         {
             const TShortBusyWait shortWait(200);
-            const TLockHolder other(company.DatabaseFile(), 700, raise.join(QLatin1Char(';')));
+            TLockHolder other(company.DatabaseFile(), raise.join(QLatin1Char(';')));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             try {
                 Connect(company.Folder());
                 opened = true;
             } catch (const EDatabaseError &) {
             }
+            QCOMPARE(other.WaitedFor, 1);
         }
         SetUpgradeStepHook({});
         QCOMPARE(opened, opens);

@@ -397,9 +397,11 @@ private slots:
         const QString file = MakeKeyless(alpha.Folder(), {});
         TScriptedResponder responder;
         {
-            TLockHolder other(file, 500);
+            TLockHolder other(file);
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             Connect(alpha.Folder());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.Asked.size(), 0);
         QVERIFY2(IsKey(QueryString(QStringLiteral("select dbkey from [ver]"))),
@@ -416,7 +418,7 @@ private slots:
         TScriptedResponder responder;
         {
             const TShortBusyWait wait;
-            TLockHolder other(file, 60000);
+            TLockHolder other(file);
             QVERIFY(other.Held);
             Connect(alpha.Folder());
             ReadSecureMode();
@@ -460,9 +462,11 @@ private slots:
         journalToDelete();
         TScriptedResponder responder;
         {
-            TLockHolder other(file, 500);
+            TLockHolder other(file);
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             Connect(alpha.Folder());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.Asked.size(), 0);
         QVERIFY(DbConnection().isOpen());
@@ -472,7 +476,7 @@ private slots:
         journalToDelete();
         {
             const TShortBusyWait wait;
-            TLockHolder other(file, 60000);
+            TLockHolder other(file);
             QVERIFY(other.Held);
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(alpha.Folder()));
             other.Release();
@@ -1192,7 +1196,7 @@ private slots:
         TScriptedResponder responder;
         {
             const TShortBusyWait wait(100);
-            TLockHolder other(DatabaseOf(older.Folder()), 60000);
+            TLockHolder other(DatabaseOf(older.Folder()));
             QVERIFY(other.Held);
             QVERIFY(!SwitchCompany(older.Folder(), false));
         }

@@ -521,7 +521,7 @@ private slots:
             QVERIFY(window);
             QVERIFY(!LabelText(*window, BalanceLabels(type).first().constData()).isEmpty());
             ExecQuery(QStringLiteral("drop table if exists partnertotal"));
-            otherCopy = std::make_unique<TLockHolder>(file, 5000);
+            otherCopy = std::make_unique<TLockHolder>(file);
             QVERIFY(otherCopy->Held);
             responder.Asked.clear();
             PickAgain(window, QStringLiteral("라마"));
