@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "LockHolder.h"
 #include "MountNamespace.h"
+#include "PaintsDue.h"
 #include "RefusedPageCount.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
@@ -759,10 +760,22 @@ private slots:
             "select i, printf('2024-%02d-01', 1 + i % 12), i % 50, i from n")));
         TScriptedResponder responder;
         TDrawnBars drawn;
-        QVERIFY(UpgradeSchema(company.Folder()));
         // The last step's window: its two statements of drops, then the rebuild.
         const int from = 2 * TJobProgress::Steps;
         const int to = 3 * TJobProgress::Steps;
+        // Due whenever its bar has moved on within the rebuild from where it was last drawn.
+        const TPaintsDue due(6, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                const auto *bar = window->findChild<QProgressBar *>();
+                if (!qobject_cast<TfrmProgressDlgA *>(window) || !window->isVisible() || !bar ||
+                    bar->maximum() != to || bar->value() <= from || bar->value() >= to)
+                    continue;
+                const QList<int> inside = drawn.Inside(to);
+                return inside.isEmpty() || inside.last() != bar->value();
+            }
+            return false;
+        });
+        QVERIFY(UpgradeSchema(company.Folder()));
         const QList<int> drawnValues = drawn.Inside(to);
         QVERIFY(std::is_sorted(drawnValues.cbegin(), drawnValues.cend()));
         QList<int> within;
