@@ -131,7 +131,7 @@ class TestExit : public QObject
     {
         constexpr bool picksItem = std::is_same_v<Editor, TfrmSaleEditor>;
         main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
+        if (!QTest::qWaitForWindowActive(&main, HangGuardMs))
             return nullptr;
         const QList<Editor *> before = ShownWindows<Editor>();
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -143,7 +143,7 @@ class TestExit : public QObject
         if (!sale)
             return nullptr;
         sale->activateWindow();
-        if (!QTest::qWaitForWindowActive(sale))
+        if (!QTest::qWaitForWindowActive(sale, HangGuardMs))
             return nullptr;
         const QStringList pick = {"{Enter}", "{Enter}"};
         QList<QStringList> dialogs = {pick,
@@ -216,7 +216,7 @@ class TestExit : public QObject
             QVERIFY(file);
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
             QMenu *menu = file->menu();
-            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(QTest::qWaitForWindowExposed(menu, HangGuardMs));
             QAction *quit = ActionByText(menu->actions(), QStringLiteral("종료"));
             QVERIFY(quit);
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(quit).center());
@@ -366,7 +366,7 @@ private slots:
         if (minimised)
             first->showMinimized();
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowActive(&main, HangGuardMs));
 
         struct TAsked
         {

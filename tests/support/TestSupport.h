@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HangGuard.h"
 #include "base/Currency.h"
 #include "base/Dialogs.h"
 
@@ -19,11 +20,6 @@ template<> inline char *toString(const Currency &value)
     return qstrdup(value.toString().toUtf8().constData());
 }
 } // namespace QTest
-
-// How long a test waits at most for what comes by itself (a window shown, a timer's work, another process,
-// another copy's lock): a guard against a hang only, never what a test asserts, and so long that no loaded
-// machine comes near it.
-constexpr int HangGuardMs = 120000;
 
 // The figure parser's refusal of a text that is no number, the same in every figure box.
 inline const QString NotANumberText = QStringLiteral("숫자를 정확하게 입력하십시오.\n(예: 1,234,567.5)");

@@ -1715,7 +1715,7 @@ private slots:
         auto *owner = new QWidget;
         owner->show();
         owner->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(owner));
+        QVERIFY(QTest::qWaitForWindowActive(owner, HangGuardMs));
         bool closed = false;
         QTimer::singleShot(100, owner, [&closed, owner] {
             QVERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));

@@ -124,7 +124,7 @@ public:
             }
             Texts << dialog->windowTitle();
             dialog->show();
-            if (!QTest::qWaitForWindowActive(dialog))
+            if (!QTest::qWaitForWindowActive(dialog, HangGuardMs))
                 return {TDialogs::Cancel, QString()};
             PressKeys(Keys);
             return {dialog->result() == QDialog::Accepted ? TDialogs::Ok : TDialogs::Cancel, QString()};
@@ -896,7 +896,7 @@ private slots:
         WhenDialogOpens(this, [&](QDialog *dialog) {
             asked = qobject_cast<TPageRangeDialog *>(dialog) != nullptr;
             dialog->activateWindow();
-            if (QTest::qWaitForWindowActive(dialog))
+            if (QTest::qWaitForWindowActive(dialog, HangGuardMs))
                 PressKeys(keys);
             if (dialog->isVisible())
                 dialog->reject();

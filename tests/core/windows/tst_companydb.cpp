@@ -254,7 +254,7 @@ private slots:
     void init()
     {
         CloseIntro();
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
         CloseDbConnection();
         SetMainWindow(nullptr);
         SetCompanyChangedHandler(nullptr);
@@ -1097,7 +1097,7 @@ private slots:
         QVERIFY(!report.isVisible());
         QVERIFY(ShortcutRegistered(newCo.Folder()));
         QCOMPARE(refreshed, 1);
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
     }
 
     void switchRollsBackWhenTheLoginIsCancelled()
@@ -1135,7 +1135,7 @@ private slots:
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Quillbrook - Old Co"));
         QVERIFY(!ShortcutRegistered(newCo.Folder()));
         QCOMPARE(refreshed, 1);
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
     }
 
     void windowThatRefusesToCloseStopsTheSwitch()
@@ -1324,10 +1324,11 @@ private slots:
         // A long path is shortened in its middle to the label's width.
         dialog.resize(220, 300);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         // The folder is in view, however deep it lies.
-        QTRY_VERIFY(
-            dialog.VET1->viewport()->rect().contains(dialog.VET1->visualRect(dialog.VET1->currentIndex())));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dialog.VET1->viewport()->rect().contains(dialog.VET1->visualRect(dialog.VET1->currentIndex())),
+            HangGuardMs);
         const QString shown = dialog.lblSelectedFolder->text();
         QVERIFY(shown.contains(QChar(0x2026)));
         QVERIFY(dialog.lblSelectedFolder->fontMetrics().horizontalAdvance(shown) <=
@@ -1395,7 +1396,7 @@ private slots:
         QVERIFY(dialog.btnNewFolder->isVisibleTo(&dialog));
 
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         dialog.btnNewFolder->click();
         const QString created = QDir(parent).filePath(QStringLiteral("새 폴더"));
         QVERIFY(QFileInfo(created).isDir());

@@ -45,7 +45,7 @@ struct TDateWindow
         layout->addWidget(after);
         window.show();
         window.activateWindow();
-        shown = QTest::qWaitForWindowActive(&window);
+        shown = QTest::qWaitForWindowActive(&window, HangGuardMs);
         before->setFocus();
     }
     QWidget window;
@@ -111,7 +111,7 @@ void TestDatePicker::typedDateIsTakenAsTyped()
     layout->addWidget(after);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     before->setFocus();
     PressKeys(QStringList{"{Tab}"} + keys);
     // A refusal on leaving comes once the focus has moved.
@@ -137,7 +137,7 @@ void TestDatePicker::backtabLeavesTheFieldToo()
     layout->addWidget(picker);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Right);
     QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -28,9 +28,9 @@ private slots:
                                           QStringLiteral("Company1"));
         connect(dialog.VET1->model(), SIGNAL(directoryLoaded(QString)), this, SLOT(FolderLoaded(QString)));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         // As a user would, once the tree has read the folder.
-        QTRY_VERIFY(m_loaded.contains(parent));
+        QTRY_VERIFY_WITH_TIMEOUT(m_loaded.contains(parent), HangGuardMs);
         dialog.btnNewFolderClick();
         QPointer<QLineEdit> editor =
             qobject_cast<QLineEdit *>(dialog.VET1->indexWidget(dialog.VET1->currentIndex()));
@@ -63,7 +63,7 @@ private slots:
         auto *model = qobject_cast<QFileSystemModel *>(dialog.VET1->model());
         QVERIFY(model);
         model->setReadOnly(false);
-        QTRY_VERIFY(model->index(root.filePath(QStringLiteral("b"))).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(model->index(root.filePath(QStringLiteral("b"))).isValid(), HangGuardMs);
         QVERIFY(model->setData(model->index(root.filePath(QStringLiteral("b"))), QStringLiteral("c")));
         QCOMPARE(dialog.eSelectedFolder->text(), QStringLiteral("typed over"));
     }

@@ -425,7 +425,7 @@ private slots:
 
         QVERIFY(!date->calendarWidget()->isVisible());
         QTest::keyClick(date, Qt::Key_F12);
-        QTRY_VERIFY(date->calendarWidget()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(date->calendarWidget()->isVisible(), HangGuardMs);
         date->calendarWidget()->window()->close();
         main.close();
     }

@@ -53,10 +53,10 @@ private:
         server.Set(QStringLiteral("/pages/page.html"), {200, html.toUtf8()});
         view.resize(400, 300);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HangGuardMs));
         view.Navigate(server.Address() + QStringLiteral("/pages/page.html"));
-        QTRY_VERIFY(view.WB->toPlainText().contains(QStringLiteral("marker")));
-        QTRY_COMPARE(server.Requests.size(), requests);
+        QTRY_VERIFY_WITH_TIMEOUT(view.WB->toPlainText().contains(QStringLiteral("marker")), HangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.Requests.size(), requests, HangGuardMs);
         QTest::qWait(200); // the replies, and the page read again with them
     }
 
@@ -144,7 +144,7 @@ private slots:
                    html.replace(QStringLiteral("%1"), server.Address()) + QStringLiteral("<p>marker</p>"),
                    1 + asked.size());
         QCOMPARE(server.Requests.mid(1), asked);
-        QTRY_VERIFY(PixelsOf(view.WB, Blue) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(PixelsOf(view.WB, Blue) > 0, HangGuardMs);
     }
 
     void httpsOnlyBrowserLeavesHttpAlone()
@@ -158,12 +158,12 @@ private slots:
         browser.SetHttpsOnly(true);
         browser.resize(400, 300);
         browser.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QVERIFY(QTest::qWaitForWindowExposed(&browser, HangGuardMs));
         browser.ShowPage(
             QUrl(secure.Address() + QStringLiteral("/page.html")),
             QStringLiteral("<img src='%1/pics/blue.png'> <img src='/pics/blue.png'>").arg(plain.Address()));
-        QTRY_COMPARE(secure.Requests, QStringList{"/pics/blue.png"});
-        QTRY_VERIFY(PixelsOf(&browser, Blue) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(secure.Requests, QStringList{"/pics/blue.png"}, HangGuardMs);
+        QTRY_VERIFY_WITH_TIMEOUT(PixelsOf(&browser, Blue) > 0, HangGuardMs);
         QCOMPARE(plain.Connections, 0);
     }
 };

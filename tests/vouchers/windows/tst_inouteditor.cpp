@@ -180,7 +180,7 @@ private slots:
         window = NewWindow();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         responder.Queue(TDialogs::No);
         PressKeys({QStringLiteral("20240307"), QStringLiteral("{Esc}")});
         QApplication::processEvents();
