@@ -47,17 +47,31 @@ class TestWebView : public QObject
 private:
     QTemporaryDir m_local;
 
-    // The pane showing the page from the server, once the pieces it asked for came back.
+    // The pane showing the page from the server (of so many requests, the page's among them), once every
+    // reply came back and the page was read again after the last.
     void ShowInPane(TWebView &view, TWebServer &server, const QString &html, int requests)
     {
         server.Set(QStringLiteral("/pages/page.html"), {200, html.toUtf8()});
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view, HangGuardMs));
+        auto *network = view.findChild<QNetworkAccessManager *>();
+        QVERIFY(network);
+        int replies = 0;
+        int reads = 0;
+        int readsBeforeTheLastReply = 0;
+        const QMetaObject::Connection replied = connect(network, &QNetworkAccessManager::finished, this, [&] {
+            ++replies;
+            readsBeforeTheLastReply = reads;
+        });
+        const QMetaObject::Connection read =
+            connect(view.WB, &QTextEdit::textChanged, this, [&] { ++reads; });
         view.Navigate(server.Address() + QStringLiteral("/pages/page.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(view.WB->toPlainText().contains(QStringLiteral("marker")), HangGuardMs);
-        QTRY_COMPARE_WITH_TIMEOUT(server.Requests.size(), requests, HangGuardMs);
-        QTest::qWait(200); // the replies, and the page read again with them
+        QTRY_VERIFY_WITH_TIMEOUT(replies == requests && reads > readsBeforeTheLastReply, HangGuardMs);
+        disconnect(replied);
+        disconnect(read);
+        QVERIFY(view.WB->toPlainText().contains(QStringLiteral("marker")));
+        QCOMPARE(server.Requests.size(), requests);
     }
 
 private slots:
