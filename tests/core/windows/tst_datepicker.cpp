@@ -114,8 +114,8 @@ void TestDatePicker::typedDateIsTakenAsTyped()
     QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     before->setFocus();
     PressKeys(QStringList{"{Tab}"} + keys);
-    // A refusal on leaving comes once the focus has moved.
-    QTest::qWait(20);
+    // A refusal on leaving comes once the focus has moved, at the event loop's next turn.
+    QCoreApplication::processEvents();
 
     QCOMPARE(picker->date(), date);
     QCOMPARE(after->text(), next);
@@ -188,8 +188,8 @@ void TestDatePicker::clickBeginsATypingAnew()
     ClickPart(shown.picker, part);
     QVERIFY(DateBoxFocused(shown.picker));
     PressKeys({typed, "{Tab}"});
-    // A refusal on leaving comes once the focus has moved.
-    QTest::qWait(20);
+    // A refusal on leaving comes once the focus has moved, at the event loop's next turn.
+    QCoreApplication::processEvents();
     QCOMPARE(shown.picker->date(), date);
     QCOMPARE(responder.Asked.size(), messages);
     if (messages > 0)
@@ -279,8 +279,8 @@ void TestDatePicker::cancelButtonGivesTheTypingUp()
     if (marked)
         MarkCancelButton(button);
     PressKeys({"{Tab}", "202", "{Tab}"});
-    // A refusal on leaving comes once the focus has moved.
-    QTest::qWait(20);
+    // A refusal on leaving comes once the focus has moved, at the event loop's next turn.
+    QCoreApplication::processEvents();
 
     QCOMPARE(shown.picker->date(), QDate(2024, 3, 31));
     QCOMPARE(responder.Asked.size(), givesUp ? 0 : 1);
