@@ -198,12 +198,18 @@ class TestExit : public QObject
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(TimedOut); });
-        watchdog.start(15000);
-        QTimer::singleShot(0, &main, [&main, way, stays] {
+        watchdog.start(HangGuardMs);
+        // The test's own calls go with this one, never into a later event loop.
+        QObject turns;
+        QTimer::singleShot(0, &main, [&main, &turns, way, stays] {
             Exit(main, way);
-            // A program that goes on is left by the test itself.
-            if (stays)
-                QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(StillRunning); });
+            // A program that goes on is left by the test itself, two turns of the event loop later: the
+            // program's quit, posted by the exit, would have ended the loop at the first.
+            if (stays) {
+                QTimer::singleShot(0, &turns, [&turns] {
+                    QTimer::singleShot(0, &turns, [] { QCoreApplication::exit(StillRunning); });
+                });
+            }
         });
         return QApplication::exec();
     }
