@@ -478,7 +478,7 @@ pid_t StartUpgradeKilledAt(const QString &folder, int stopAt)
 // The child's side: 0 when the open ran to its end, 2 when it failed.
 int OpenKilledAt(const QString &folder, int stopAt)
 {
-    ::alarm(60); // never left hanging
+    ::alarm(HangGuardMs / 1000); // never left hanging
     TScriptedResponder responder;
     int seen = 0;
     SetUpgradeStepHook([&seen, stopAt](const QString &) {

@@ -212,7 +212,10 @@ const char OpeningCopyStart[] = "QB_COMPANYDB_OPEN_START";
 // The child's side: 0 when it opened without a word.
 int OpenAsAnotherCopy(const QString &folder, const QString &start)
 {
-    ::alarm(120); // never left hanging
+    ::alarm(HangGuardMs / 1000); // never left hanging
+    // Each waits for the others' writes however long a loaded machine makes them: what is tested is that
+    // none fails on what another wrote, not the length of the wait.
+    SetBusyTimeout(HangGuardMs);
     TScriptedResponder responder;
     TPreference shortcuts{QLatin1String(CompanyKeyPath)};
     shortcuts.WriteString(CompanyValueName(0, "Name"), QStringLiteral("Alpha"));

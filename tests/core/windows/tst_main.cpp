@@ -685,7 +685,7 @@ private slots:
         QVERIFY(!other.isVisible());
         QVERIFY(!DbConnection().isOpen());
         // Waits for the started script, however loaded the machine.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, HangGuardMs);
         QFile started(log);
         QVERIFY(started.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(started.readAll()), path + QStringLiteral(" 0:\n"));
