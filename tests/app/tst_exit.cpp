@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -382,6 +383,9 @@ private slots:
         };
         QList<TAsked> asked;
         const QList<QWidget *> windows = {first.data(), second.data()};
+        // The window system's activation is waited for however long a loaded machine takes to deliver it.
+        SetActivationWaitForTests(HangGuardMs);
+        const auto programsWait = qScopeGuard([] { SetActivationWaitForTests(0); });
         QTemporaryDir other;
         TScriptedResponder responder;
         responder.OnAsked = [&asked](const TDialogRequest &request) {
