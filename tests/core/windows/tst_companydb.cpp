@@ -532,7 +532,7 @@ private slots:
             environment.insert(QLatin1String(OpeningCopyStart), start);
             copy->setProcessEnvironment(environment);
             copy->start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(copy->waitForStarted());
+            QVERIFY(copy->waitForStarted(HangGuardMs));
             copies.push_back(std::move(copy));
         }
         for (const auto &copy : copies) {
