@@ -38,7 +38,8 @@ public:
     }
     ~TLockHolder()
     {
-        SetLockWaitTestHook({});
+        if (m_hooked)
+            SetLockWaitTestHook({});
         Release();
     }
     TLockHolder(const TLockHolder &) = delete;
@@ -57,10 +58,12 @@ public:
     // after this copy's save, however fast or slow the machine.
     void ReleaseWhenWaitedFor(int waits = 1)
     {
+        m_hooked = true;
         SetLockWaitTestHook([this, waits] {
             if (++WaitedFor < waits)
                 return;
             SetLockWaitTestHook({});
+            m_hooked = false;
             Release();
         });
     }
@@ -72,6 +75,7 @@ public:
 private:
     std::promise<void> m_released;
     std::thread m_thread;
+    bool m_hooked = false;
 };
 
 // The wait of the connections opened meanwhile and of their saves shortened, for a test whose other copy
