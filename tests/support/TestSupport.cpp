@@ -157,10 +157,6 @@ void InitTestEnvironment()
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt Test ends a test function after five minutes, which a slow one on a loaded machine can reach: only
-    // a hang ends one here, short of CTest's guard of the whole program.
-    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(25 * 60 * 1000));
     QStandardPaths::setTestModeEnabled(true);
     // The application object to come gets what the program installs on its own.
     qAddPreRoutine(InstallButtonEnterKey);
