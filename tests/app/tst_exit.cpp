@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -131,7 +132,7 @@ class TestExit : public QObject
     {
         constexpr bool picksItem = std::is_same_v<Editor, TfrmSaleEditor>;
         main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
+        if (!QTest::qWaitForWindowActive(&main, HangGuardMs))
             return nullptr;
         const QList<Editor *> before = ShownWindows<Editor>();
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -143,7 +144,7 @@ class TestExit : public QObject
         if (!sale)
             return nullptr;
         sale->activateWindow();
-        if (!QTest::qWaitForWindowActive(sale))
+        if (!QTest::qWaitForWindowActive(sale, HangGuardMs))
             return nullptr;
         const QStringList pick = {"{Enter}", "{Enter}"};
         QList<QStringList> dialogs = {pick,
@@ -198,12 +199,18 @@ class TestExit : public QObject
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(TimedOut); });
-        watchdog.start(15000);
-        QTimer::singleShot(0, &main, [&main, way, stays] {
+        watchdog.start(HangGuardMs);
+        // The test's own calls go with this one, never into a later event loop.
+        QObject turns;
+        QTimer::singleShot(0, &main, [&main, &turns, way, stays] {
             Exit(main, way);
-            // A program that goes on is left by the test itself.
-            if (stays)
-                QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(StillRunning); });
+            // A program that goes on is left by the test itself, two turns of the event loop later: the
+            // program's quit, posted by the exit, would have ended the loop at the first.
+            if (stays) {
+                QTimer::singleShot(0, &turns, [&turns] {
+                    QTimer::singleShot(0, &turns, [] { QCoreApplication::exit(StillRunning); });
+                });
+            }
         });
         return QApplication::exec();
     }
@@ -216,7 +223,7 @@ class TestExit : public QObject
             QVERIFY(file);
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
             QMenu *menu = file->menu();
-            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(QTest::qWaitForWindowExposed(menu, HangGuardMs));
             QAction *quit = ActionByText(menu->actions(), QStringLiteral("종료"));
             QVERIFY(quit);
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(quit).center());
@@ -366,7 +373,7 @@ private slots:
         if (minimised)
             first->showMinimized();
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowActive(&main, HangGuardMs));
 
         struct TAsked
         {
@@ -376,6 +383,9 @@ private slots:
         };
         QList<TAsked> asked;
         const QList<QWidget *> windows = {first.data(), second.data()};
+        // The window system's activation is waited for however long a loaded machine takes to deliver it.
+        SetActivationWaitForTests(HangGuardMs);
+        const auto programsWait = qScopeGuard([] { SetActivationWaitForTests(0); });
         QTemporaryDir other;
         TScriptedResponder responder;
         responder.OnAsked = [&asked](const TDialogRequest &request) {

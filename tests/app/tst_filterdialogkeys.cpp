@@ -50,7 +50,8 @@ QString FocusName()
 bool FocusIn(const QWidget *window)
 {
     return QTest::qWaitFor(
-        [window] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == window; });
+        [window] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == window; },
+        HangGuardMs);
 }
 
 QWidget *NewWindow(const QList<QWidget *> &before)
@@ -128,10 +129,10 @@ void CheckPicks(QObject *context, const QStringList &picks)
         });
         QWidget *dialog = QApplication::activeWindow();
         PressKeys({QStringLiteral("{F12}")});
-        QVERIFY2(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, 3000), qPrintable(box));
+        QVERIFY2(QTest::qWaitFor([&opened] { return !opened.isEmpty(); }, HangGuardMs), qPrintable(box));
         // Active again once the pick closed, as a window manager makes it.
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
         QVERIFY(FocusIn(dialog));
         QCOMPARE(FocusName(), box);
     }
@@ -173,7 +174,7 @@ TfrmReport *OpenBankStatement()
     if (!window)
         return nullptr;
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    return QTest::qWaitForWindowActive(window, HangGuardMs) ? window : nullptr;
 }
 
 } // namespace
@@ -194,7 +195,7 @@ class TestFilterDialogKeys : public QObject
         QPointer<Wizard> shown = created;
         Wizard &wizard = *created;
         wizard.show();
-        QVERIFY(QTest::qWaitForWindowActive(&wizard));
+        QVERIFY(QTest::qWaitForWindowActive(&wizard, HangGuardMs));
         for (int page = 0; page < pages.size(); ++page) {
             QVERIFY(FocusIn(&wizard));
             PressKeys(keys.at(page));
@@ -356,14 +357,14 @@ private slots:
         QWidget *window = NewWindow(before);
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         QAction *condition = ConditionAction(window);
         QVERIFY(condition);
         bool shown = false;
         WhenShown(
             this,
             [&](QDialog &dialog) {
-                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
                 QVERIFY(FocusIn(&dialog));
                 // As it opens, Shift+Tab goes back round to the last control, and Tab from there to the
                 // first.
@@ -396,7 +397,7 @@ private slots:
         QString afterPick;
         bool accepted = false;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             QVERIFY(FocusIn(&dialog));
             PressKeys({"{Enter}", "{Enter}"});
             afterDates = FocusName();
@@ -424,7 +425,7 @@ private slots:
         QDate toBefore;
         QString asked;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             QVERIFY(FocusIn(&dialog));
             TScriptedResponder responder;
             toBefore = Control<TDatePicker>(dialog, QStringLiteral("eDateTo"))->date();
@@ -449,7 +450,7 @@ private slots:
                                  {"alias", "코드", TFieldKind::Text},
                                  {"shortname", "상호", TFieldKind::Text}});
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
         QVERIFY(FocusIn(&dialog));
         const QStringList row1 = {"eFieldName1", "eOp11", "eValue1", "eOp12"};
         const QStringList buttons = {"eSubFilter", "btnOk", "btnCancel"};
@@ -489,7 +490,7 @@ private slots:
         created->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<TfrmResetWizard> wizard = created;
         wizard->show();
-        QVERIFY(QTest::qWaitForWindowActive(wizard));
+        QVERIFY(QTest::qWaitForWindowActive(wizard, HangGuardMs));
         QVERIFY(FocusIn(wizard));
         PressKeys({QStringLiteral("{Enter}")});
         QCOMPARE(wizard->PageIndex(), 1);

@@ -150,7 +150,7 @@ class TestRightsWays : public QObject
             TfrmMain main;
             main.show();
             main.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(QTest::qWaitForWindowActive(&main, HangGuardMs));
             act(main);
             QApplication::processEvents();
         };
@@ -194,7 +194,7 @@ class TestRightsWays : public QObject
                  if (!list)
                      return;
                  list->activateWindow();
-                 QVERIFY(QTest::qWaitForWindowActive(list));
+                 QVERIFY(QTest::qWaitForWindowActive(list, HangGuardMs));
                  list->DataView->setFocus();
                  QTest::keyClick(list->DataView, Qt::Key_Return);
              }},

@@ -28,11 +28,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
-#include <thread>
 
 using namespace Fixture;
 
@@ -342,45 +339,18 @@ void ExpectQuietReopen(const QString &folder, TShownWindows &windows, const TScr
     QCOMPARE(responder.Asked.size(), told);
 }
 
-// Another copy of the program making the kept objects that are missing, as its repair does: it takes the
-// write lock, makes them, and commits after so many milliseconds.
-class TOtherCopyMaking
+// What another copy of the program runs to make the kept objects that are missing, as its repair does.
+QString MakingMissing()
 {
-public:
-    TOtherCopyMaking(const QString &file, int milliseconds)
-    {
-        const QRegularExpression created(QStringLiteral("^CREATE \\w+ (\\w+)"));
-        const QStringList missing = KeptTables::MissingObjects();
-        QByteArray script;
-        for (const QString &sql : KeptTables::Statements()) {
-            if (missing.contains(created.match(sql).captured(1)))
-                script += sql.toUtf8() + '\n';
-        }
-        std::promise<bool> taken;
-        std::future<bool> answer = taken.get_future();
-        m_thread =
-            std::thread([name = file.toUtf8(), script, milliseconds, taken = std::move(taken)]() mutable {
-                sqlite3 *db = nullptr;
-                const bool held =
-                    sqlite3_open(name.constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                    sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-                taken.set_value(held);
-                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-                sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-                sqlite3_close(db);
-            });
-        Making = answer.get() && !script.isEmpty();
+    const QRegularExpression created(QStringLiteral("^CREATE \\w+ (\\w+)"));
+    const QStringList missing = KeptTables::MissingObjects();
+    QString script;
+    for (const QString &sql : KeptTables::Statements()) {
+        if (missing.contains(created.match(sql).captured(1)))
+            script += sql + QLatin1Char('\n');
     }
-    ~TOtherCopyMaking() { m_thread.join(); }
-    TOtherCopyMaking(const TOtherCopyMaking &) = delete;
-    TOtherCopyMaking &operator=(const TOtherCopyMaking &) = delete;
-
-    bool Making = false;
-
-private:
-    std::thread m_thread;
-};
+    return script;
+}
 
 // A kept table and a kept trigger taken away.
 void AddMissingObjectCases()
@@ -646,10 +616,15 @@ private slots:
         TScriptedResponder responder;
         TShownWindows windows;
         {
-            // Past the save's first wait, within its second.
-            const TOtherCopyMaking other(company.DatabaseFile(), 3000);
-            QVERIFY(other.Making);
+            // Another copy that makes them while it holds the write lock: past the save's first wait, at
+            // the beginning of its second.
+            const QString making = MakingMissing();
+            QVERIFY(!making.isEmpty());
+            TLockHolder other(company.DatabaseFile(), making);
+            QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor(2);
             w.Work(books);
+            QCOMPARE(other.WaitedFor, 2);
         }
         if (QTest::currentTestFailed())
             return;
@@ -677,11 +652,15 @@ private slots:
         TShownWindows windows;
         {
             const TShortBusyWait shortWait;
-            // Past two of the open's waits.
-            const TOtherCopyMaking other(company.DatabaseFile(), 2500);
-            QVERIFY(other.Making);
+            // Another copy that makes them while it holds the write lock, past two of the open's waits.
+            const QString making = MakingMissing();
+            QVERIFY(!making.isEmpty());
+            TLockHolder other(company.DatabaseFile(), making);
+            QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor(3);
             CloseDbConnection();
             Connect(company.Folder());
+            QCOMPARE(other.WaitedFor, 3);
         }
         QVERIFY2(!windows.Captions.contains(QStringLiteral("집계 자료 복구")),
                  qPrintable(windows.Captions.join(QLatin1Char(','))));

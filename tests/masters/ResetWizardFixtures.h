@@ -161,7 +161,7 @@ inline bool ResetKilledAt(const QString &folder, TResetScope scope, int stopAt)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::alarm(60); // never left hanging
+        ::alarm(HangGuardMs / 1000); // never left hanging
         TKillingLog log(stopAt);
         ::_exit(DeleteCompanyData(folder, scope, log).Done ? 0 : 1);
     }

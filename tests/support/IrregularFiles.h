@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -62,7 +64,7 @@ inline bool RefusesIrregular(const QString &failure, const QString &sentence, co
 // While it lives, watches every thread of the process for a wait in the open of a FIFO (the system shows
 // the wait as "wait_for_partner"). One found has waited: the FIFOs given are opened and closed from their
 // other end, which lets that open go on, so that the test fails on Waited() instead of hanging the suite.
-// Where the system does not show its waits, a call still running after two minutes is taken as waiting.
+// Where the system does not show its waits, a call still running after HangGuardMs is taken as waiting.
 class TFifoWatch
 {
 public:
@@ -108,7 +110,7 @@ private:
 
     void Watch()
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(HangGuardMs);
         while (!m_stop) {
             if (AnyThreadWaitsForAPartner() || std::chrono::steady_clock::now() > giveUp) {
                 m_waited = true;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // Entry by keys alone, as a user of the windows does it: every key goes to the widget that has the focus.
@@ -56,8 +60,9 @@ inline void PressKeys(const QStringList &steps)
     };
     for (const QString &step : steps) {
         // A window comes back to the front (after a dialog closed) through the event loop.
-        const bool focused = QApplication::focusWidget() ||
-                             QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+        const bool focused =
+            QApplication::focusWidget() ||
+            QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, HangGuardMs);
         QWidget *focus = QApplication::focusWidget();
         if (!focused || !focus) {
             QTest::qFail(qPrintable(QStringLiteral("no focus for ") + step), __FILE__, __LINE__);
@@ -82,22 +87,23 @@ inline TDialogScripts DialogScripts(const QList<QStringList> &scripts)
 
 // Runs the act on the modal dialog about to open, once it runs its own event loop: a dialog may let the
 // events run while it is made (a price looked up), before it is modal. A dialog that never opens fails the
-// test.
+// test (after HangGuardMs).
 inline void WhenDialogOpens(QObject *context, const std::function<void(QDialog *)> &act,
                             const QPointer<QWidget> &openBefore = QApplication::activeModalWidget(),
-                            int triesLeft = 200)
+                            const std::optional<QDeadlineTimer> &giveUp = std::nullopt)
 {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, context, [context, act, openBefore, triesLeft] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog != openBefore) {
-            act(dialog);
-            return;
-        }
-        if (triesLeft > 0)
-            WhenDialogOpens(context, act, openBefore, triesLeft - 1);
-        else
-            QTest::qFail("the dialog did not open", __FILE__, __LINE__);
-    });
+    QTimer::singleShot(giveUp ? 10 : 0, context,
+                       [context, act, openBefore, giveUp = giveUp.value_or(QDeadlineTimer(HangGuardMs))] {
+                           auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                           if (dialog && dialog != openBefore) {
+                               act(dialog);
+                               return;
+                           }
+                           if (!giveUp.hasExpired())
+                               WhenDialogOpens(context, act, openBefore, giveUp);
+                           else
+                               QTest::qFail("the dialog did not open", __FILE__, __LINE__);
+                       });
 }
 
 // As PressKeys; a step marked with a leading "!" opens a modal dialog: the next script of the queue is
@@ -122,11 +128,11 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
                 opened = true;
                 QPointer<QDialog> dialog = shown;
                 // Active only once shown: the keys go to its focus, not to the window under it.
-                if (!QTest::qWaitForWindowExposed(dialog))
+                if (!QTest::qWaitForWindowExposed(dialog, HangGuardMs))
                     qWarning("the dialog was not shown");
                 dialog->activateWindow();
                 if (!QTest::qWaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; },
-                                     2000))
+                                     HangGuardMs))
                     qWarning("the dialog did not become active");
                 PressKeysThroughDialogs(context, script, dialogs);
                 if (dialog && dialog->isVisible())
@@ -135,13 +141,13 @@ inline void PressKeysThroughDialogs(QObject *context, const QStringList &steps, 
             // The window that opened the dialog is active again once it closed, as a window manager does.
             QPointer<QWidget> owner = QApplication::activeWindow();
             PressKeys({step});
-            if (!QTest::qWaitFor([&opened] { return opened || QTest::currentTestFailed(); }, 2000)) {
+            if (!QTest::qWaitFor([&opened] { return opened || QTest::currentTestFailed(); }, HangGuardMs)) {
                 QTest::qFail(qPrintable(QStringLiteral("no dialog opened by ") + step), __FILE__, __LINE__);
                 return;
             }
             if (owner && owner->isVisible() && QApplication::activeWindow() != owner) {
                 owner->activateWindow();
-                if (!QTest::qWaitForWindowActive(owner))
+                if (!QTest::qWaitForWindowActive(owner, HangGuardMs))
                     qWarning("the window did not become active again");
             }
             continue;

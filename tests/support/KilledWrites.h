@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +92,7 @@ inline TEnd RunKilledAt(int killAt, const std::function<bool()> &work, bool atSu
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::alarm(60); // never left hanging
+        ::alarm(HangGuardMs / 1000); // never left hanging
         s_killAtSuperJournalDelete = atSuperJournalDelete;
         CountChanges(killAt);
         ::_exit(work() ? 0 : 1);

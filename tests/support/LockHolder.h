@@ -6,28 +6,28 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <future>
 #include <thread>
 
-// Another copy of the program, on its own connection, holding the write lock of the books for a while:
-// until so many milliseconds have passed or Release is called, whichever comes first. What it writes
-// (statements separated by semicolons) it writes then, just before it lets the lock go.
+// Another copy of the program, on its own connection, holding the write lock of the books until the test
+// lets it go: at Release, at the first wait of the program for it (ReleaseWhenWaitedFor), or at its end.
+// What it writes (statements separated by semicolons) it writes then, just before it lets the lock go; once
+// Release returns, its writes are committed and the lock is free.
 class TLockHolder
 {
 public:
-    TLockHolder(const QString &file, int milliseconds, const QString &writes = QString())
+    explicit TLockHolder(const QString &file, const QString &writes = QString())
     {
         std::promise<bool> taken;
         std::future<bool> answer = taken.get_future();
-        m_thread = std::thread([name = file.toUtf8(), milliseconds, writes = writes.toUtf8(),
-                                taken = std::move(taken), released = m_released.get_future()]() mutable {
+        m_thread = std::thread([name = file.toUtf8(), writes = writes.toUtf8(), taken = std::move(taken),
+                                released = m_released.get_future()]() mutable {
             sqlite3 *db = nullptr;
             const bool held = sqlite3_open(name.constData(), &db) == SQLITE_OK &&
                               sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
             taken.set_value(held);
             if (held) {
-                released.wait_for(std::chrono::milliseconds(milliseconds));
+                released.wait();
                 if (!writes.isEmpty())
                     sqlite3_exec(db, writes.constData(), nullptr, nullptr, nullptr);
                 sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
@@ -38,26 +38,44 @@ public:
     }
     ~TLockHolder()
     {
+        if (m_hooked)
+            SetLockWaitTestHook({});
         Release();
-        m_thread.join();
     }
     TLockHolder(const TLockHolder &) = delete;
     TLockHolder &operator=(const TLockHolder &) = delete;
 
     void Release()
     {
-        if (!m_releasedSet) {
-            m_releasedSet = true;
-            m_released.set_value();
-        }
+        if (!m_thread.joinable())
+            return;
+        m_released.set_value();
+        m_thread.join();
+    }
+
+    // The lock is let go when a connection of the program finds it taken and begins to wait for the
+    // waits-th time (a wait that ran out and the next one count apart): what the program does next it does
+    // after this copy's save, however fast or slow the machine.
+    void ReleaseWhenWaitedFor(int waits = 1)
+    {
+        m_hooked = true;
+        SetLockWaitTestHook([this, waits] {
+            if (++WaitedFor < waits)
+                return;
+            SetLockWaitTestHook({});
+            m_hooked = false;
+            Release();
+        });
     }
 
     bool Held = false;
+    // How often the program began to wait for the lock (ReleaseWhenWaitedFor).
+    int WaitedFor = 0;
 
 private:
     std::promise<void> m_released;
-    bool m_releasedSet = false;
     std::thread m_thread;
+    bool m_hooked = false;
 };
 
 // The wait of the connections opened meanwhile and of their saves shortened, for a test whose other copy

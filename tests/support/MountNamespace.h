@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,8 @@ inline void RunInChildMountNamespace()
         function += QLatin1Char(':') + QString::fromUtf8(QTest::currentDataTag());
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!probe.waitForFinished(HangGuardMs) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
         QSKIP(qPrintable(QStringLiteral("no mount namespace can be made here (unshare --mount: %1)")
                              .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed())));
     QProcess child;
@@ -37,7 +40,7 @@ inline void RunInChildMountNamespace()
     child.start(QStringLiteral("unshare"),
                 {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
                  QCoreApplication::applicationFilePath(), function});
-    QVERIFY(child.waitForFinished(240000));
+    QVERIFY(child.waitForFinished(2 * HangGuardMs)); // a test function of its own
     const QString output = QString::fromUtf8(child.readAll());
     QVERIFY2(!output.contains(QLatin1String("SKIP   :")), qPrintable(output));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&

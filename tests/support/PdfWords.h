@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 // The words of a printed PDF file with their boxes, as pdftotext -bbox (poppler-utils) finds them: for
 // the tests that read a printout back as a reader would.
 
@@ -84,7 +86,7 @@ inline TPdf ReadPdf(const QString &file)
     TPdf pdf;
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(HangGuardMs) || process.exitCode() != 0)
         return pdf;
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression tag(
@@ -114,7 +116,7 @@ inline QString ReadPdfText(const QString &file)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(HangGuardMs) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

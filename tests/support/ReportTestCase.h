@@ -138,7 +138,7 @@ inline QString PrintedText(TfrmReport &form, const QString &file)
                     [preview] {
                         return preview->PrintPreview->TotalPages() > 0 && !preview->PrintPreview->Building();
                     },
-                    30000)) {
+                    HangGuardMs)) {
                 TScriptedResponder responder;
                 responder.Queue(TDialogs::Ok);
                 responder.Queue(TDialogs::Ok, file);

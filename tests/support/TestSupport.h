@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HangGuard.h"
 #include "base/Currency.h"
 #include "base/Dialogs.h"
 

@@ -55,6 +55,14 @@ const bool FileLayerRegistered = FileLayer::Register();
 
 constexpr int DefaultBusyTimeoutMs = 5000;
 int s_busyTimeoutMs = DefaultBusyTimeoutMs;
+std::function<void()> s_lockWaitTestHook;
+
+void TellLockWaitTestHook()
+{
+    // A copy: the hook may take itself away.
+    if (const std::function<void()> hook = s_lockWaitTestHook)
+        hook();
+}
 
 QString BusyTimeoutOption()
 {
@@ -68,8 +76,10 @@ int WaitForLock(void *waitMs, int tries)
 {
     // Each statement's waits count from its first; one connection waits at a time on a thread.
     thread_local QElapsedTimer waited;
-    if (tries == 0)
+    if (tries == 0) {
+        TellLockWaitTestHook();
         waited.start();
+    }
     if (waited.elapsed() >= reinterpret_cast<std::intptr_t>(waitMs))
         return 0;
     sqlite3_sleep(1);
@@ -602,10 +612,15 @@ void ApplyJournalMode(QSqlDatabase &db, TJournalMode mode)
         // as a save does.
         QElapsedTimer waited;
         waited.start();
+        bool waitTold = false;
         while (!query.exec(QStringLiteral("pragma journal_mode=WAL"))) {
             const int code = SqliteCode(query.lastError());
             if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
                 throw EDatabaseError(SqlErrorText(query.lastError()), code);
+            if (!waitTold) {
+                waitTold = true;
+                TellLockWaitTestHook();
+            }
             if (waited.elapsed() >= s_busyTimeoutMs)
                 throw EDatabaseError(
                     QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어 %1초 동안 "
@@ -830,6 +845,11 @@ int BusyTimeoutSeconds()
 void SetBusyTimeout(int ms)
 {
     s_busyTimeoutMs = ms > 0 ? ms : DefaultBusyTimeoutMs;
+}
+
+void SetLockWaitTestHook(std::function<void()> hook)
+{
+    s_lockWaitTestHook = std::move(hook);
 }
 
 void DeferOpenWrites()

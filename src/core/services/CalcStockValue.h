@@ -75,6 +75,8 @@ public:
     void LookForLeftKeys();
 
     int JobCount() const { return int(m_jobs.size()); }
+    // For the tests: the timer's interval while it paces the queue, 0 while it rests.
+    int TimerPaceMs() const { return m_timer.isActive() ? m_timer.interval() : 0; }
     bool Queued(int pkid) const;
     std::unordered_set<int> QueuedIds() const;
 

@@ -11,6 +11,7 @@ namespace {
 
 // How long a window brought forward may take to become active.
 constexpr int ActivationWait = 500;
+int s_activationWait = ActivationWait;
 
 bool IsOrdinaryWindow(const QWidget *widget)
 {
@@ -102,6 +103,11 @@ bool AskAndSaveChanges(QWidget *window, const QString &caption, const std::funct
     return answer == TDialogs::No || save();
 }
 
+void SetActivationWaitForTests(int ms)
+{
+    s_activationWait = ms > 0 ? ms : ActivationWait;
+}
+
 void BringWindowForward(QWidget *window)
 {
     if (window->isMinimized())
@@ -114,7 +120,7 @@ void BringWindowForward(QWidget *window)
     // in front, or after a short while when the window system keeps another one active.
     const QPointer<QWidget> alive(window);
     QEventLoop wait;
-    QTimer::singleShot(ActivationWait, &wait, &QEventLoop::quit);
+    QTimer::singleShot(s_activationWait, &wait, &QEventLoop::quit);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &wait, [&wait, alive] {
         if (!alive || alive->isActiveWindow())
             wait.quit();

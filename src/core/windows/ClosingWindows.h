@@ -35,6 +35,10 @@ bool CloseOtherWindows(const QWidget *except, QWidget **kept = nullptr);
 
 // Restores the window when it is minimised and brings it to the front, as its question is about it.
 void BringWindowForward(QWidget *window);
+// A test hook: how long BringWindowForward waits for the window system to make the window active, in
+// milliseconds (0: the program's half second), so that a test on a loaded machine sees the question come
+// once the window is in front and never after the wait ran out.
+void SetActivationWaitForTests(int ms);
 
 // The close question of a window holding changes, asked with the window in front, captioned with its
 // title: "변경된 내용을 저장하시겠습니까?" with 예 (the default), 아니오 and 취소.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int PaintEveryMs = 40;
 constexpr int ExposeWaitMs = 1000;
 
 } // namespace

@@ -17,6 +17,9 @@ class TStatementTicks;
 class TJobWindowPaint
 {
 public:
+    // The least time between two drawings inside a statement.
+    static constexpr int PaintEveryMs = 40;
+
     explicit TJobWindowPaint(QWidget *window);
     ~TJobWindowPaint();
     TJobWindowPaint(const TJobWindowPaint &) = delete;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -909,17 +910,21 @@ private slots:
     // writes its scratch tables. Neither leaves the busy timeout changed.
     void nothingWaitsForAnotherWriterThatNeedNot()
     {
-        // Longer than the other copy below holds its lock: a refusal or a read that waited would get in
-        // once that copy lets go, and be seen to have done so.
-        SetBusyTimeout(60000);
-        const auto programsWait = qScopeGuard([] { SetBusyTimeout(0); });
         TTestCompany company;
         ExecQuery(QStringLiteral("create table scratch (x integer)"));
         ExecQuery(QStringLiteral("insert into scratch values (1)"));
         {
-            // Another copy has written a row and holds the write lock until told, or for half a minute.
+            // Another copy has written a row and holds the write lock until told: at the end, or as soon as
+            // the program waits for it, so that a refusal or a read that waited gets in once that copy lets
+            // go, and is seen to have done so.
             std::promise<bool> taken;
             std::promise<void> release;
+            bool told = false;
+            const auto tell = [&release, &told] {
+                if (!std::exchange(told, true))
+                    release.set_value();
+            };
+            SetLockWaitTestHook(tell);
             std::atomic<bool> letGo = false;
             std::jthread otherCopy(
                 [file = company.DatabaseFile().toUtf8(), &taken, &letGo, released = release.get_future()] {
@@ -931,13 +936,16 @@ private slots:
                             SQLITE_OK;
                     taken.set_value(held);
                     if (held) {
-                        released.wait_for(std::chrono::seconds(30));
+                        released.wait();
                         letGo = true;
                         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
                     }
                     sqlite3_close(db);
                 });
-            const auto letItGo = qScopeGuard([&release] { release.set_value(); });
+            const auto letItGo = qScopeGuard([&tell] {
+                SetLockWaitTestHook({});
+                tell();
+            });
             QVERIFY(taken.get_future().get());
             try {
                 TTransaction transaction(TTransaction::NoWait);
@@ -968,9 +976,11 @@ private slots:
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch")), 3);
         // A save still waits for another's lock, and gets in once it is let go: after the row that copy
         // wrote last.
-        TLockHolder holder(company.DatabaseFile(), 300, QStringLiteral("insert into scratch values (4)"));
+        TLockHolder holder(company.DatabaseFile(), QStringLiteral("insert into scratch values (4)"));
         QVERIFY(holder.Held);
+        holder.ReleaseWhenWaitedFor();
         TTransaction transaction;
+        QCOMPARE(holder.WaitedFor, 1);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from scratch where x = 4")), 1);
         transaction.Commit();
     }

@@ -255,7 +255,7 @@ private slots:
         const QByteArray before = regular ? FileBytes(target) : QByteArray();
         QVERIFY(PlantSuperJournalNaming(books, target));
 
-        ::alarm(60); // a FIFO opened would wait for a writer for good
+        ::alarm(HangGuardMs / 1000); // a FIFO opened would wait for a writer for good
         OpenDbConnection(books);
         ::alarm(0);
         QCOMPARE(QueryString(QStringLiteral("select legalname from userinfo")), legalName);

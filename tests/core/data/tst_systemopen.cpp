@@ -137,8 +137,10 @@ private slots:
         const auto close = qScopeGuard([held] { ::close(held); });
         QCOMPARE(::fcntl(held, F_SETLEASE, F_WRLCK), 0);
         std::atomic<bool> broken = false;
+        // Given back once its break is asked for (or, as a hang guard, after HangGuardMs).
         std::thread holder([held, &broken] {
-            for (int i = 0; i < 60000 && ::fcntl(held, F_GETLEASE) == F_WRLCK; ++i)
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(HangGuardMs);
+            while (::fcntl(held, F_GETLEASE) == F_WRLCK && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             broken = ::fcntl(held, F_GETLEASE) != F_WRLCK;
             ::fcntl(held, F_SETLEASE, F_UNLCK);

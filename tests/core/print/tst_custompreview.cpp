@@ -64,7 +64,7 @@ private slots:
         form.SetDrawProc(PagesDrawer(3));
         QVERIFY(form.Rebuild());
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, HangGuardMs));
 
         QCOMPARE(form.windowTitle(), QStringLiteral("종합업무현황 - 3 페이지"));
         QCOMPARE(ToolRow(form), (QStringList{"인쇄", "첫페이지", "이전페이지", "다음페이지", "마지막페이지",
@@ -116,7 +116,7 @@ private slots:
         form.SetDrawProc(PagesDrawer(1));
         QVERIFY(form.Rebuild());
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, HangGuardMs));
         QCOMPARE(form.windowTitle(), QStringLiteral("이름없음 - 1 페이지"));
     }
 };

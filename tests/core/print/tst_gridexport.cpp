@@ -15,6 +15,7 @@
 #include "services/Options.h"
 #include "windows/ProgressDlgA.h"
 
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -472,7 +473,7 @@ gid_t GroupOf(const QString &path)
 }
 
 // Runs work in a child process, which ends with what work answers; its exit code, or -1 when it did not
-// end so (killed once it has taken a minute).
+// end so (killed once it has taken HangGuardMs).
 int InChild(const std::function<int()> &work)
 {
     const pid_t child = ::fork();
@@ -481,8 +482,9 @@ int InChild(const std::function<int()> &work)
     if (child < 0)
         return -1;
     int status = 0;
-    for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; waited += 10) {
-        if (waited > 60000) {
+    const QDeadlineTimer giveUp(HangGuardMs);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (giveUp.hasExpired()) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
             return -1;
@@ -534,7 +536,7 @@ public:
         ::close(pipeEnds[1]);
         pollfd told = {pipeEnds[0], POLLIN, 0};
         char said[PIPE_BUF] = {};
-        const ssize_t got = ::poll(&told, 1, 60000) == 1 ? ::read(pipeEnds[0], said, sizeof said) : 0;
+        const ssize_t got = ::poll(&told, 1, HangGuardMs) == 1 ? ::read(pipeEnds[0], said, sizeof said) : 0;
         const bool arrived = got > 0;
         if (at != TKillAt::Working && arrived)
             Named = QFile::decodeName(QByteArray(said, got));
@@ -1715,13 +1717,19 @@ private slots:
         auto *owner = new QWidget;
         owner->show();
         owner->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(owner));
+        QVERIFY(QTest::qWaitForWindowActive(owner, HangGuardMs));
         bool closed = false;
-        QTimer::singleShot(100, owner, [&closed, owner] {
-            QVERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        // At the first turn of the event loop with the dialog open.
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, owner, [&closed, &poll, owner] {
+            if (!qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                return;
+            poll.stop();
             closed = true;
             owner->deleteLater();
         });
+        poll.start();
         QCOMPARE(TDialogs::SaveFileName(QStringLiteral("파일로 저장"), QDir::tempPath(), QString()),
                  QString());
         QVERIFY(closed);
@@ -1748,7 +1756,7 @@ private slots:
         QString accept;
         QString folderKind;
         QString folderDate;
-        int polls = 0;
+        const QDeadlineTimer giveUp(HangGuardMs);
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -1764,8 +1772,8 @@ private slots:
                     folderDate = name.siblingAtColumn(3).data().toString();
                 }
             }
-            // The list is read in the background; given up after a while all the same.
-            if (folderKind.isEmpty() && ++polls < 250)
+            // The list is read in the background; given up only when it never comes.
+            if (folderKind.isEmpty() && !giveUp.hasExpired())
                 return;
             poll.stop();
             folder = dialog->directory().absolutePath();
@@ -1810,8 +1818,9 @@ private slots:
         responder.Queue(TDialogs::Yes); // replace it
         bool enabled = false;
         bool pressed = false;
+        // At every turn of the event loop the window lets run, its last word on the packing too.
         QTimer poll;
-        poll.setInterval(5);
+        poll.setInterval(0);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *form = qobject_cast<TfrmProgressDlgA *>(w);
@@ -1822,6 +1831,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form,
                                 Qt::Key_Escape);
                 pressed = true;
+                poll.stop();
             }
         });
         poll.start();

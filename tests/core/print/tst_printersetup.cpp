@@ -1,3 +1,4 @@
+#include "IrregularFiles.h"
 #include "KeyEntry.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
@@ -34,10 +35,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <atomic>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,7 +122,7 @@ public:
             }
             Texts << dialog->windowTitle();
             dialog->show();
-            if (!QTest::qWaitForWindowActive(dialog))
+            if (!QTest::qWaitForWindowActive(dialog, HangGuardMs))
                 return {TDialogs::Cancel, QString()};
             PressKeys(Keys);
             return {dialog->result() == QDialog::Accepted ? TDialogs::Ok : TDialogs::Cancel, QString()};
@@ -690,21 +688,10 @@ private slots:
         case NothingPlaced:
             break;
         }
-        // Should the FIFO be opened by name, a reader comes after a while so that the test ends, late, and
-        // says so.
-        std::atomic<bool> done = false;
-        std::atomic<bool> readerCame = false;
-        std::thread reader([&done, &readerCame, &targetName, placed] {
-            for (int waited = 0; waited < 60000 && !done; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!done && placed == FifoPlaced) {
-                readerCame = true;
-                const int fd = ::open(targetName.constData(), O_RDONLY | O_NONBLOCK);
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        });
+        // Should the FIFO be opened by name, the wait is seen and let go, so that the test ends and says so.
+        std::optional<TFifoWatch> watch;
+        if (placed == FifoPlaced)
+            watch.emplace(QStringList{target});
 
         std::optional<TScriptedResponder> responder;
         bool pagesAsked = false;
@@ -777,11 +764,11 @@ private slots:
                 return painter.end();
             });
         }
-        done = true;
-        reader.join();
+        const bool waited = watch && watch->Waited();
+        watch.reset();
 
         QVERIFY(pagesAsked);
-        QVERIFY2(!readerCame, "the job waited on the FIFO until a reader came");
+        QVERIFY2(!waited, "the job waited on the FIFO until a reader came");
         // Where the program knows Qt's box the dialog offers the PDF file printer; the box was there.
         if (!renamed)
             QVERIFY(printDialogShown);
@@ -896,7 +883,7 @@ private slots:
         WhenDialogOpens(this, [&](QDialog *dialog) {
             asked = qobject_cast<TPageRangeDialog *>(dialog) != nullptr;
             dialog->activateWindow();
-            if (QTest::qWaitForWindowActive(dialog))
+            if (QTest::qWaitForWindowActive(dialog, HangGuardMs))
                 PressKeys(keys);
             if (dialog->isVisible())
                 dialog->reject();

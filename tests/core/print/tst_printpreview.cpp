@@ -64,7 +64,7 @@ QList<int> PdfPageMarks(const QString &file)
     QList<int> marks;
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0)
+    if (!pdftotext.waitForFinished(HangGuardMs) || pdftotext.exitCode() != 0)
         return {-1};
     const QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
     for (const QString &page : pages) {

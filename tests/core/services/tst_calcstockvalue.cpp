@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "data/Controllers.h"
 #include "data/Dbacc.h"
+#include "data/RawStatement.h"
 #include "services/BLL.h"
 #include "services/CalcStockValue.h"
 #include "services/Common.h"
@@ -13,15 +14,16 @@
 #include "services/WriteTransaction.h"
 #include "windows/ProgressDlgA.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QProgressBar>
-#include <QRegularExpression>
+#include <QTimer>
 
-#include <algorithm>
+#include <sqlite3.h>
+
 #include <cstdio>
-#include <ctime>
 
 using namespace Fixture;
 
@@ -60,14 +62,6 @@ int Pending()
     return QueryInteger(QStringLiteral("select count(*) from inventorytrack where stockvaluestate=1"));
 }
 
-// The processor time of the whole program so far, in milliseconds.
-qint64 ProcessCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // Ten apples in at 100 each, to be issued.
 int Stocked()
 {
@@ -80,7 +74,9 @@ int Stocked()
 
 // Set in the process of another copy of the program on the same books (a second desk): the books' file.
 constexpr char SecondDeskVariable[] = "QB_TEST_SECOND_DESK";
-constexpr int SecondDeskSaves = 8;
+// The catch-up's slices grow at most fourfold from 320 movements: the first five take at most 109,120 of
+// the 150,000 movements below, so that keys are left after each of them, however fast the machine.
+constexpr int SecondDeskSaves = 5;
 constexpr char SecondDeskLine[] = "second desk: ";
 
 // Items whose movements another tool wrote, every key of them left: a catch-up of some seconds.
@@ -110,32 +106,72 @@ QList<int> ItemsWithKeysLeft(int items, int movements)
     return ids;
 }
 
-// The second desk: saves a receipt of the item a few times, a little apart, each in the program's writer
-// transaction, and says for each how long it waited for the lock or why it was refused.
+// The second desk: says it is ready, then saves a receipt of the item, in the program's writer transaction,
+// at each line "save" it reads, and says for each that it saved or why it was refused; it ends with its
+// input.
 void SaveAsTheSecondDesk(const QString &file, int item)
 {
     OpenDbConnection(file);
-    for (int i = 0; i < SecondDeskSaves; ++i) {
-        QTest::qWait(40 + 17 * i);
-        QElapsedTimer clock;
-        clock.start();
-        qint64 waited = -1;
+    std::printf("%sready\n", SecondDeskLine);
+    std::fflush(stdout);
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return;
+    for (int i = 0; input.readLine().trimmed() == "save"; ++i) {
         try {
             RunWriteTransaction([&] {
-                if (waited < 0)
-                    waited = clock.elapsed();
                 AddLine(900000 + i, QStringLiteral("2026-03-01"), 1, item, QStringLiteral("매입"), QString(),
                         Currency(1), Currency(100));
             });
-            std::printf("%swaited %lld ms\n", SecondDeskLine, waited);
+            std::printf("%ssaved\n", SecondDeskLine);
         } catch (const EDatabaseError &e) {
-            std::printf("%srefused after %lld ms: %s\n", SecondDeskLine, clock.elapsed(),
-                        qPrintable(e.Message()));
+            std::printf("%srefused: %s\n", SecondDeskLine,
+                        qPrintable(e.Message().replace(QLatin1Char('\n'), QLatin1Char(' '))));
         }
         std::fflush(stdout);
     }
     CloseDbConnection();
 }
+
+// The next thing the second desk says (its test's own lines passed over), without the event loop running
+// meanwhile; empty when it said nothing more.
+QString SecondDeskSays(QProcess &desk)
+{
+    for (;;) {
+        while (!desk.canReadLine()) {
+            if (!desk.waitForReadyRead(HangGuardMs))
+                return QString();
+        }
+        const QString line = QString::fromUtf8(desk.readLine()).trimmed();
+        if (line.startsWith(QLatin1String(SecondDeskLine)))
+            return line.mid(int(qstrlen(SecondDeskLine)));
+    }
+}
+
+// Counts the commits of the program's connection while it lives.
+class TCommitCount
+{
+public:
+    TCommitCount()
+        : m_db(SqliteHandle(DbConnection()))
+    {
+        sqlite3_commit_hook(m_db, &TCommitCount::Counted, this);
+    }
+    ~TCommitCount() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    TCommitCount(const TCommitCount &) = delete;
+    TCommitCount &operator=(const TCommitCount &) = delete;
+
+    int Commits = 0;
+
+private:
+    static int Counted(void *self)
+    {
+        ++static_cast<TCommitCount *>(self)->Commits;
+        return 0; // the commit goes on
+    }
+
+    sqlite3 *m_db;
+};
 
 TfrmProgressDlgA *ProgressWindow()
 {
@@ -185,7 +221,7 @@ private slots:
             Queue(queue, rows.last());
         }
         queue.Start();
-        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, HangGuardMs);
         queue.Stop();
         QCOMPARE(spy.background, QStringList({QStringLiteral("원가계산중입니다. (2)"),
                                               QStringLiteral("원가계산중입니다. (1)"), QString()}));
@@ -224,16 +260,13 @@ private slots:
         TCalcStockValue queue;
         queue.Start();
         queue.CatchUp();
-        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), HangGuardMs);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockblock where itemid <> %1").arg(item)),
                  0);
         QCOMPARE(TStockRun().Stock(item), (TStockAtDate{Currency(10), Currency(1000)}));
-        // Idle: a second of the event loop costs the program next to nothing.
-        const qint64 before = ProcessCpuMs();
-        QTest::qWait(1000);
-        QVERIFY2(ProcessCpuMs() - before < 100, qPrintable(QString::number(ProcessCpuMs() - before)));
-        QVERIFY(!queue.CatchingUp());
+        // Idle: its timer stopped, the queue does nothing until a job or a catch-up comes.
+        QCOMPARE(queue.TimerPaceMs(), 0);
         queue.Stop();
     }
 
@@ -244,27 +277,30 @@ private slots:
         TTestCompany company;
         const int item = Stocked();
         ExecQuery(QStringLiteral("insert into stockrundirty (itemid, skey) values (%1, '')").arg(item));
-        TLockHolder other(company.DatabaseFile(), 60000);
+        TLockHolder other(company.DatabaseFile());
         QVERIFY(other.Held);
         TCalcStockValue queue;
         queue.Start();
         queue.CatchUp();
         QVERIFY(queue.CatchingUp());
-        const qint64 before = ProcessCpuMs();
-        QTest::qWait(1000);
-        QVERIFY2(ProcessCpuMs() - before < 200, qPrintable(QString::number(ProcessCpuMs() - before)));
-        QVERIFY(queue.CatchingUp());
+        QCOMPARE(queue.TimerPaceMs(), TCalcStockValue::IntervalMs);
+        // Its ticks, each refused the lock, keep the usual pace.
+        for (int tick = 0; tick < 3; ++tick) {
+            queue.ProcessJob();
+            QVERIFY(queue.CatchingUp());
+            QCOMPARE(queue.TimerPaceMs(), TCalcStockValue::IntervalMs);
+        }
         other.Release();
-        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), HangGuardMs);
         QCOMPARE(QueryInteger(QStringLiteral("select count(*) from stockrundirty")), 0);
         QCOMPARE(TStockRun().Stock(item), (TStockAtDate{Currency(10), Currency(1000)}));
         queue.Stop();
     }
 
     // Another copy of the program on the same books (a process of its own) saves while this one catches up
-    // many keys left: every save gets in between two slices, none is refused for the busy wait, none waits
-    // for long (about a slice and its commit; the bound here is generous for a loaded machine). The kept
-    // totals end as a rebuild's, the other copy's receipts counted.
+    // many keys left: a save tried between two slices, after each of the first few, gets in, none refused
+    // for the busy wait, while keys are still left. The kept totals end as a rebuild's, the other copy's
+    // receipts counted.
     void anotherCopySavesDuringTheCatchUp()
     {
         const QString deskFile = qEnvironmentVariable(SecondDeskVariable);
@@ -275,43 +311,47 @@ private slots:
         TTestCompany company;
         const int deskItem = Stocked();
         ItemsWithKeysLeft(40, 150000);
-        TCalcStockValue queue;
-        queue.Start();
-        queue.CatchUp();
-        QVERIFY(queue.CatchingUp());
 
         QProcess desk;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(SecondDeskVariable), company.DatabaseFile());
         environment.insert(QStringLiteral("QB_TEST_SECOND_DESK_ITEM"), QString::number(deskItem));
         desk.setProcessEnvironment(environment);
-        desk.setProcessChannelMode(QProcess::MergedChannels);
         desk.start(QCoreApplication::applicationFilePath(),
                    {QString::fromLatin1(QTest::currentTestFunction())});
-        QVERIFY(desk.waitForStarted());
-        // The catch-up goes on in this event loop meanwhile.
-        QTRY_VERIFY_WITH_TIMEOUT(desk.state() == QProcess::NotRunning, 120000);
-        const bool stillCatchingUp = queue.CatchingUp();
-        const QString output = QString::fromUtf8(desk.readAll());
-        QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0, qPrintable(output));
+        QVERIFY(desk.waitForStarted(HangGuardMs));
+        QCOMPARE(SecondDeskSays(desk), QStringLiteral("ready"));
 
-        QStringList refused;
-        QList<int> waits;
-        static const QRegularExpression waited(QStringLiteral("^%1waited (\\d+) ms$").arg(SecondDeskLine));
-        for (const QString &line : output.split(QLatin1Char('\n'))) {
-            if (const QRegularExpressionMatch m = waited.match(line); m.hasMatch())
-                waits << m.captured(1).toInt();
-            else if (line.startsWith(QLatin1String(SecondDeskLine)))
-                refused << line;
-        }
-        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(QLatin1Char('\n'))));
-        QCOMPARE(waits.size(), SecondDeskSaves);
-        const int longest = *std::max_element(waits.cbegin(), waits.cend());
-        QVERIFY2(longest < 2000, qPrintable(output));
+        TCalcStockValue queue;
+        const TCommitCount slices;
+        queue.Start();
+        queue.CatchUp();
+        QVERIFY(queue.CatchingUp());
+        // Between two slices (the catch-up runs in this event loop, a slice at a time), after each of the
+        // first ones: the other copy saves while this one waits for it, holding nothing.
+        QStringList said;
+        int slicesBefore = 0;
+        QTimer between;
+        between.setInterval(0);
+        connect(&between, &QTimer::timeout, this, [&] {
+            if (said.size() == SecondDeskSaves || !queue.CatchingUp() || slices.Commits == slicesBefore)
+                return;
+            slicesBefore = slices.Commits;
+            desk.write("save\n");
+            said << SecondDeskSays(desk);
+        });
+        between.start();
+        QTRY_VERIFY_WITH_TIMEOUT(said.size() == SecondDeskSaves || !queue.CatchingUp(), HangGuardMs);
+        between.stop();
         // Otherwise the saves met no catch-up and proved nothing.
-        QVERIFY2(stillCatchingUp, "the catch-up ended before the other copy's last save");
+        QCOMPARE(said.size(), SecondDeskSaves);
+        QCOMPARE(said, QStringList(SecondDeskSaves, QStringLiteral("saved")));
+        desk.closeWriteChannel();
+        QVERIFY(desk.waitForFinished(HangGuardMs));
+        QVERIFY2(desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0,
+                 qPrintable(QString::fromUtf8(desk.readAll())));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.CatchingUp(), HangGuardMs);
         queue.Stop();
         QCOMPARE(
             QueryInteger(QStringLiteral("select count(*) from inventorytrack where transactid >= 900000")),
@@ -326,9 +366,9 @@ private slots:
         const int item = Stocked();
         TCalcStockValue queue;
         queue.Start();
-        QTest::qWait(3 * TCalcStockValue::IntervalMs);
+        QCOMPARE(queue.TimerPaceMs(), 0); // resting: nothing queued
         Queue(queue, PendingIssue(0, 10, item, Currency(2)));
-        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.JobCount(), 0, HangGuardMs);
         QCOMPARE(Pending(), 0);
         queue.Stop();
     }

@@ -214,7 +214,7 @@ int RunSavingCopy(const QString &file)
 // The child's side: 0 when its save met the damage, mended it, said so and went through.
 int SaveAsAnotherCopy(const QString &file)
 {
-    ::alarm(60); // never left hanging
+    ::alarm(HangGuardMs / 1000); // never left hanging
     TScriptedResponder responder;
     try {
         OpenDbConnection(file);

@@ -73,11 +73,13 @@ private slots:
         UserPrint = 1;
         TScriptedResponder responder;
         {
-            const TLockHolder other(company.DatabaseFile(), 700,
-                                    QStringLiteral("insert into [option] (name, valuei, [values]) values "
-                                                   "('amountfpdigit', 3, null), ('Approval2', 0, '검토')"));
+            TLockHolder other(company.DatabaseFile(),
+                              QStringLiteral("insert into [option] (name, valuei, [values]) values "
+                                             "('amountfpdigit', 3, null), ('Approval2', 0, '검토')"));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             QVERIFY_THROWS_NO_EXCEPTION(LoadOptions());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.AskedTexts(), QString());
         QCOMPARE(AmountFPDigit, 3);

@@ -118,11 +118,13 @@ private slots:
         TTestCompany company;
         TScriptedResponder responder;
         {
-            const TLockHolder other(
-                company.DatabaseFile(), 700,
+            TLockHolder other(
+                company.DatabaseFile(),
                 QStringLiteral("insert into [option] (name, valuei) values ('usesecuremode', 1)"));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             QVERIFY_THROWS_NO_EXCEPTION(ReadSecureMode());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.AskedTexts(), QString());
         QCOMPARE(SecureMode, 1);
@@ -256,11 +258,13 @@ private slots:
         TScriptedResponder responder;
         bool loggedIn = false;
         {
-            const TLockHolder other(company.DatabaseFile(), 700,
-                                    QStringLiteral("insert into chmod (empid, userid, passwd, admin) "
-                                                   "values (0, 'boss', '', 'Y')"));
+            TLockHolder other(company.DatabaseFile(),
+                              QStringLiteral("insert into chmod (empid, userid, passwd, "
+                                             "admin) values (0, 'boss', '', 'Y')"));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             QVERIFY_THROWS_NO_EXCEPTION(loggedIn = LoginUser(QStringLiteral("kim"), QStringLiteral("pw")));
+            QCOMPARE(other.WaitedFor, 1);
         }
         QVERIFY(loggedIn);
         QCOMPARE(responder.AskedTexts(), QString());

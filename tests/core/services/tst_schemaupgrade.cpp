@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "LockHolder.h"
 #include "MountNamespace.h"
+#include "PaintsDue.h"
 #include "RefusedPageCount.h"
 #include "TestSupport.h"
 #include "base/Preference.h"
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -476,7 +478,7 @@ pid_t StartUpgradeKilledAt(const QString &folder, int stopAt)
 // The child's side: 0 when the open ran to its end, 2 when it failed.
 int OpenKilledAt(const QString &folder, int stopAt)
 {
-    ::alarm(60); // never left hanging
+    ::alarm(HangGuardMs / 1000); // never left hanging
     TScriptedResponder responder;
     int seen = 0;
     SetUpgradeStepHook([&seen, stopAt](const QString &) {
@@ -758,10 +760,22 @@ private slots:
             "select i, printf('2024-%02d-01', 1 + i % 12), i % 50, i from n")));
         TScriptedResponder responder;
         TDrawnBars drawn;
-        QVERIFY(UpgradeSchema(company.Folder()));
         // The last step's window: its two statements of drops, then the rebuild.
         const int from = 2 * TJobProgress::Steps;
         const int to = 3 * TJobProgress::Steps;
+        // Due whenever its bar has moved on within the rebuild from where it was last drawn.
+        const TPaintsDue due(6, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                const auto *bar = window->findChild<QProgressBar *>();
+                if (!qobject_cast<TfrmProgressDlgA *>(window) || !window->isVisible() || !bar ||
+                    bar->maximum() != to || bar->value() <= from || bar->value() >= to)
+                    continue;
+                const QList<int> inside = drawn.Inside(to);
+                return inside.isEmpty() || inside.last() != bar->value();
+            }
+            return false;
+        });
+        QVERIFY(UpgradeSchema(company.Folder()));
         const QList<int> drawnValues = drawn.Inside(to);
         QVERIFY(std::is_sorted(drawnValues.cbegin(), drawnValues.cend()));
         QList<int> within;
@@ -938,7 +952,7 @@ private slots:
         TProgressSpy spy;
         {
             const TShortBusyWait shortWait(200);
-            const TLockHolder other(company.DatabaseFile(), 60000);
+            const TLockHolder other(company.DatabaseFile());
             QVERIFY(other.Held);
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(company.Folder()));
         }
@@ -1009,8 +1023,14 @@ private slots:
         TProgressSpy spy;
         {
             const TShortBusyWait shortWait(200);
-            const TLockHolder other(company.DatabaseFile(), 700);
+            TLockHolder other(company.DatabaseFile());
             QVERIFY(other.Held);
+            // Let go once the open has said that it waits.
+            spy.OnShow = [&other](const TProgressSpy::TShown &shown) {
+                if (shown.message.contains(QStringLiteral("기다리고 있습니다")))
+                    other.Release();
+            };
+            const auto forget = qScopeGuard([&spy] { spy.OnShow = nullptr; });
             Connect(company.Folder());
         }
         SetUpgradeStepHook({});
@@ -1038,7 +1058,7 @@ private slots:
         QStringList taken;
         SetUpgradeStepHook([&](const QString &moment) {
             moments << moment;
-            const TLockHolder other(company.DatabaseFile(), 0);
+            const TLockHolder other(company.DatabaseFile());
             if (other.Held)
                 taken << moment;
             // What another copy reads meanwhile: the level the books had. It waits as the program's readers
@@ -1731,9 +1751,11 @@ private slots:
         TScriptedResponder responder;
         bool synchronised = false;
         {
-            const TLockHolder other(company.DatabaseFile(), 700, storing.arg(theirs));
+            TLockHolder other(company.DatabaseFile(), storing.arg(theirs));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             synchronised = UpgradeSchema(company.Folder());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.AskedTexts(), QString());
         QVERIFY(synchronised);
@@ -1936,13 +1958,15 @@ private slots:
         bool opened = false;
         {
             const TShortBusyWait shortWait(200);
-            const TLockHolder other(company.DatabaseFile(), 700, raise.join(QLatin1Char(';')));
+            TLockHolder other(company.DatabaseFile(), raise.join(QLatin1Char(';')));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             try {
                 Connect(company.Folder());
                 opened = true;
             } catch (const EDatabaseError &) {
             }
+            QCOMPARE(other.WaitedFor, 1);
         }
         SetUpgradeStepHook({});
         QCOMPARE(opened, opens);

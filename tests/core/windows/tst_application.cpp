@@ -21,9 +21,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         eUnitPrice = new QLineEdit(this);
         layout->addWidget(eUnitPrice);
-        QObject::connect(eUnitPrice, &QLineEdit::returnPressed, this, [this] {
-            Total = Currency::fromDouble(eUnitPrice->text().toDouble());
-        });
+        QObject::connect(eUnitPrice, &QLineEdit::returnPressed, this,
+                         [this] { Total = Currency::fromDouble(eUnitPrice->text().toDouble()); });
     }
     QLineEdit *eUnitPrice = nullptr;
     Currency Total;
@@ -66,7 +65,7 @@ private slots:
         QTimer::singleShot(0, qApp, [] { throw std::runtime_error("boom"); });
         QTimer::singleShot(0, qApp, [] { throw 42; });
         QTimer::singleShot(5, qApp, [&later] { later = true; });
-        QTRY_VERIFY(later);
+        QTRY_VERIFY_WITH_TIMEOUT(later, HangGuardMs);
         QCOMPARE(responder.Asked.size(), 2);
         QCOMPARE(responder.Asked[0].caption, QStringLiteral("Quillbrook"));
         QVERIFY(responder.Asked[0].text.endsWith(QStringLiteral("boom")));

@@ -349,7 +349,7 @@ private slots:
             },
             [&](TformDownloadUpdate &window) {
                 if (!plainPage)
-                    QTRY_VERIFY(!window.wb->toPlainText().isEmpty());
+                    QTRY_VERIFY_WITH_TIMEOUT(!window.wb->toPlainText().isEmpty(), HangGuardMs);
                 shown = window.wb->toPlainText();
                 window.btnUpdate->click();
             }));
@@ -410,7 +410,7 @@ private slots:
             QCOMPARE(window.Label1->text(),
                      QStringLiteral("[확인] 버튼을 누르면, 업데이트를 다운로드하여 설치합니다."));
             QVERIFY(!window.lbl1->isVisible());
-            QTRY_VERIFY(!window.wb->toPlainText().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!window.wb->toPlainText().isEmpty(), HangGuardMs);
             page = window.wb->toPlainText();
         }));
         QVERIFY(page.contains(QStringLiteral("변경 내용")));

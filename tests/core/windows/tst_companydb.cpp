@@ -215,7 +215,10 @@ const char OpeningCopyStart[] = "QB_COMPANYDB_OPEN_START";
 // The child's side: 0 when it opened without a word.
 int OpenAsAnotherCopy(const QString &folder, const QString &start)
 {
-    ::alarm(120); // never left hanging
+    ::alarm(HangGuardMs / 1000); // never left hanging
+    // Each waits for the others' writes however long a loaded machine makes them: what is tested is that
+    // none fails on what another wrote, not the length of the wait.
+    SetBusyTimeout(HangGuardMs);
     TScriptedResponder responder;
     TPreference shortcuts{QLatin1String(CompanyKeyPath)};
     shortcuts.WriteString(CompanyValueName(0, "Name"), QStringLiteral("Alpha"));
@@ -293,7 +296,7 @@ private slots:
     void init()
     {
         CloseIntro();
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
         CloseDbConnection();
         SetMainWindow(nullptr);
         SetCompanyChangedHandler(nullptr);
@@ -436,9 +439,11 @@ private slots:
         const QString file = MakeKeyless(alpha.Folder(), {});
         TScriptedResponder responder;
         {
-            TLockHolder other(file, 500);
+            TLockHolder other(file);
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             Connect(alpha.Folder());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.Asked.size(), 0);
         QVERIFY2(IsKey(QueryString(QStringLiteral("select dbkey from [ver]"))),
@@ -455,7 +460,7 @@ private slots:
         TScriptedResponder responder;
         {
             const TShortBusyWait wait;
-            TLockHolder other(file, 60000);
+            TLockHolder other(file);
             QVERIFY(other.Held);
             Connect(alpha.Folder());
             ReadSecureMode();
@@ -499,9 +504,11 @@ private slots:
         journalToDelete();
         TScriptedResponder responder;
         {
-            TLockHolder other(file, 500);
+            TLockHolder other(file);
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             Connect(alpha.Folder());
+            QCOMPARE(other.WaitedFor, 1);
         }
         QCOMPARE(responder.Asked.size(), 0);
         QVERIFY(DbConnection().isOpen());
@@ -511,7 +518,7 @@ private slots:
         journalToDelete();
         {
             const TShortBusyWait wait;
-            TLockHolder other(file, 60000);
+            TLockHolder other(file);
             QVERIFY(other.Held);
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, Connect(alpha.Folder()));
             other.Release();
@@ -564,7 +571,7 @@ private slots:
             environment.insert(QLatin1String(OpeningCopyStart), start);
             copy->setProcessEnvironment(environment);
             copy->start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(copy->waitForStarted());
+            QVERIFY(copy->waitForStarted(HangGuardMs));
             copies.push_back(std::move(copy));
         }
         for (const auto &copy : copies) {
@@ -1312,7 +1319,7 @@ private slots:
         QVERIFY(!report.isVisible());
         QVERIFY(ShortcutRegistered(newCo.Folder()));
         QCOMPARE(refreshed, 1);
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
     }
 
     void switchRollsBackWhenTheLoginIsCancelled()
@@ -1350,7 +1357,7 @@ private slots:
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Quillbrook - Old Co"));
         QVERIFY(!ShortcutRegistered(newCo.Folder()));
         QCOMPARE(refreshed, 1);
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
     }
 
     void windowThatRefusesToCloseStopsTheSwitch()
@@ -1411,7 +1418,7 @@ private slots:
         TScriptedResponder responder;
         {
             const TShortBusyWait wait(100);
-            TLockHolder other(DatabaseOf(older.Folder()), 60000);
+            TLockHolder other(DatabaseOf(older.Folder()));
             QVERIFY(other.Held);
             QVERIFY(!SwitchCompany(older.Folder(), false));
         }
@@ -1539,10 +1546,11 @@ private slots:
         // A long path is shortened in its middle to the label's width.
         dialog.resize(220, 300);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         // The folder is in view, however deep it lies.
-        QTRY_VERIFY(
-            dialog.VET1->viewport()->rect().contains(dialog.VET1->visualRect(dialog.VET1->currentIndex())));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dialog.VET1->viewport()->rect().contains(dialog.VET1->visualRect(dialog.VET1->currentIndex())),
+            HangGuardMs);
         const QString shown = dialog.lblSelectedFolder->text();
         QVERIFY(shown.contains(QChar(0x2026)));
         QVERIFY(dialog.lblSelectedFolder->fontMetrics().horizontalAdvance(shown) <=
@@ -1610,7 +1618,7 @@ private slots:
         QVERIFY(dialog.btnNewFolder->isVisibleTo(&dialog));
 
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         dialog.btnNewFolder->click();
         const QString created = QDir(parent).filePath(QStringLiteral("새 폴더"));
         QVERIFY(QFileInfo(created).isDir());

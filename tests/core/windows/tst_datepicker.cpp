@@ -45,7 +45,7 @@ struct TDateWindow
         layout->addWidget(after);
         window.show();
         window.activateWindow();
-        shown = QTest::qWaitForWindowActive(&window);
+        shown = QTest::qWaitForWindowActive(&window, HangGuardMs);
         before->setFocus();
     }
     QWidget window;
@@ -111,11 +111,11 @@ void TestDatePicker::typedDateIsTakenAsTyped()
     layout->addWidget(after);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     before->setFocus();
     PressKeys(QStringList{"{Tab}"} + keys);
-    // A refusal on leaving comes once the focus has moved.
-    QTest::qWait(20);
+    // A refusal on leaving comes once the focus has moved, at the event loop's next turn.
+    QCoreApplication::processEvents();
 
     QCOMPARE(picker->date(), date);
     QCOMPARE(after->text(), next);
@@ -137,7 +137,7 @@ void TestDatePicker::backtabLeavesTheFieldToo()
     layout->addWidget(picker);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Right);
     QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -188,8 +188,8 @@ void TestDatePicker::clickBeginsATypingAnew()
     ClickPart(shown.picker, part);
     QVERIFY(DateBoxFocused(shown.picker));
     PressKeys({typed, "{Tab}"});
-    // A refusal on leaving comes once the focus has moved.
-    QTest::qWait(20);
+    // A refusal on leaving comes once the focus has moved, at the event loop's next turn.
+    QCoreApplication::processEvents();
     QCOMPARE(shown.picker->date(), date);
     QCOMPARE(responder.Asked.size(), messages);
     if (messages > 0)
@@ -279,8 +279,8 @@ void TestDatePicker::cancelButtonGivesTheTypingUp()
     if (marked)
         MarkCancelButton(button);
     PressKeys({"{Tab}", "202", "{Tab}"});
-    // A refusal on leaving comes once the focus has moved.
-    QTest::qWait(20);
+    // A refusal on leaving comes once the focus has moved, at the event loop's next turn.
+    QCoreApplication::processEvents();
 
     QCOMPARE(shown.picker->date(), QDate(2024, 3, 31));
     QCOMPARE(responder.Asked.size(), givesUp ? 0 : 1);

@@ -28,19 +28,21 @@ private slots:
                                           QStringLiteral("Company1"));
         connect(dialog.VET1->model(), SIGNAL(directoryLoaded(QString)), this, SLOT(FolderLoaded(QString)));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         // As a user would, once the tree has read the folder.
-        QTRY_VERIFY(m_loaded.contains(parent));
+        QTRY_VERIFY_WITH_TIMEOUT(m_loaded.contains(parent), HangGuardMs);
+        const qsizetype loads = m_loaded.count(parent);
         dialog.btnNewFolderClick();
         QPointer<QLineEdit> editor =
             qobject_cast<QLineEdit *>(dialog.VET1->indexWidget(dialog.VET1->currentIndex()));
         QVERIFY(editor);
-        // The name is typed while the tree takes in the new folder.
-        QTest::qWait(300);
+        // The name is typed once the tree has read the folder again with the new one in it.
+        QTRY_VERIFY_WITH_TIMEOUT(m_loaded.count(parent) > loads, HangGuardMs);
         QVERIFY(editor);
         editor->setText(QStringLiteral("Trading"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(300);
+        // And looked at once the tree has read it again with the new name.
+        QTRY_VERIFY_WITH_TIMEOUT(m_loaded.count(parent) > loads + 1, HangGuardMs);
 
         const QString named = QDir(parent).filePath(QStringLiteral("Trading"));
         QVERIFY(QFileInfo(named).isDir());
@@ -63,7 +65,7 @@ private slots:
         auto *model = qobject_cast<QFileSystemModel *>(dialog.VET1->model());
         QVERIFY(model);
         model->setReadOnly(false);
-        QTRY_VERIFY(model->index(root.filePath(QStringLiteral("b"))).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(model->index(root.filePath(QStringLiteral("b"))).isValid(), HangGuardMs);
         QVERIFY(model->setData(model->index(root.filePath(QStringLiteral("b"))), QStringLiteral("c")));
         QCOMPARE(dialog.eSelectedFolder->text(), QStringLiteral("typed over"));
     }

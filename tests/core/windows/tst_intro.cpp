@@ -60,7 +60,7 @@ bool ShowActive(QWidget &window)
 {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, HangGuardMs);
 }
 
 } // namespace
@@ -76,7 +76,7 @@ private slots:
     void cleanup()
     {
         CloseIntro();
-        QTRY_VERIFY(!frmIntro);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
         m_company.reset();
     }
 
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(!RunLogin());
         QVERIFY(PermissionList.isEmpty());
         if (how == QLatin1String("close")) {
-            QTRY_VERIFY(!frmIntro);
+            QTRY_VERIFY_WITH_TIMEOUT(!frmIntro, HangGuardMs);
         } else {
             QVERIFY(frmIntro); // stays until the start closes it
             QVERIFY(frmIntro->Cancelled);
@@ -269,7 +269,7 @@ private slots:
         });
         ShowAbout(nullptr);
         QVERIFY(responder.Asked.isEmpty());
-        QTRY_VERIFY(!shown); // it freed itself
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, HangGuardMs); // it freed itself
     }
 
     void splashPictureMissingGivesNoPicture()

@@ -1,3 +1,4 @@
+#include "PaintsDue.h"
 #include "TestSupport.h"
 #include "data/Dbacc.h"
 #include "data/RawStatement.h"
@@ -54,7 +55,8 @@ class TestJobWindowPaint : public QObject
 private slots:
     // Through one long statement the progress window is drawn again and again, its bar where the job has
     // moved it, while the event loop does not run: a timer due meanwhile fires only after the statement,
-    // so that nothing else can use the connection inside it.
+    // so that nothing else can use the connection inside it. (A drawing at a tick and one at the job's
+    // report may show one position twice on a slow machine.)
     void drawnInsideLongStatements()
     {
         TTestCompany company;
@@ -65,16 +67,18 @@ private slots:
         TPaintSpy spy(dialog.ProgressBar());
         int position = 0;
         const TStatementTicks mover(DbConnection(), [&] { dialog.SetPosition(++position); });
+        // Due whenever the job has moved the bar on from where it was last drawn.
+        const TPaintsDue due(8,
+                             [&] { return spy.DrawnInside.isEmpty() || spy.DrawnInside.last() != position; });
         bool fired = false;
         QTimer::singleShot(1, [&fired] { fired = true; });
         QCOMPARE(QueryInteger(LongStatement), 3000000);
         QVERIFY(!fired);
-        QVERIFY2(spy.DrawnInside.size() >= 5, qPrintable(QString::number(spy.DrawnInside.size())));
+        QVERIFY(std::is_sorted(spy.DrawnInside.cbegin(), spy.DrawnInside.cend()));
         QList<int> values = spy.DrawnInside;
         values.erase(std::unique(values.begin(), values.end()), values.end());
-        QCOMPARE(values.size(), spy.DrawnInside.size()); // a new position each time it was drawn
-        QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
-        QTRY_VERIFY(fired);
+        QVERIFY2(values.size() >= 5, qPrintable(QString::number(values.size()))); // positions drawn
+        QTRY_VERIFY_WITH_TIMEOUT(fired, HangGuardMs);
     }
 
     // The window of a job is drawn through the long statements of a private connection too (a wizard's
@@ -91,6 +95,7 @@ private slots:
             dialog.EnableProgressBar();
             dialog.Show(QStringLiteral("작업"), QStringLiteral("오래 걸리는 작업입니다."));
             TPaintSpy spy(dialog.ProgressBar());
+            const TPaintsDue due(6);
             QSqlQuery query(db);
             QVERIFY(query.exec(LongStatement) && query.next());
             QVERIFY2(spy.DrawnInside.size() >= 5, qPrintable(QString::number(spy.DrawnInside.size())));

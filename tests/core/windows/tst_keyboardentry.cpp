@@ -101,7 +101,7 @@ void TestKeyboardEntry::enterPressesTheFocusedButton()
     connect(button, &QAbstractButton::clicked, &window, [&clicked] { ++clicked; });
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     button->setFocus();
     button->setEnabled(enabled);
     if (!enabled)
@@ -127,7 +127,7 @@ void TestKeyboardEntry::enterStaysWithOtherControls()
     connect(push, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     edit->setFocus();
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -179,7 +179,7 @@ void TestKeyboardEntry::typingReplacesTheTextOfABoxEntered()
     connect(before, &QLineEdit::returnPressed, box, [box] { box->setFocus(); });
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     before->setFocus();
     QLineEdit *typedInto = box;
     if (how == QLatin1String("tab")) {
@@ -196,9 +196,9 @@ void TestKeyboardEntry::typingReplacesTheTextOfABoxEntered()
         QWidget other;
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(QTest::qWaitForWindowActive(&other, HangGuardMs));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
     } else {
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
                           box->rect().center() + QPoint(box->width() / 3, 0));
@@ -232,7 +232,7 @@ void TestKeyboardEntry::sortMarkPointsUpWhenAscending()
     view.setColumnWidth(0, 120);
     view.resize(300, 120);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, HangGuardMs));
 
     const QImage image = header->grab().toImage();
     const int right = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;

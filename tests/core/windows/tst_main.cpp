@@ -532,7 +532,7 @@ private slots:
 
         QVERIFY(!date->calendarWidget()->isVisible());
         QTest::keyClick(date, Qt::Key_F12);
-        QTRY_VERIFY(date->calendarWidget()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(date->calendarWidget()->isVisible(), HangGuardMs);
         date->calendarWidget()->window()->close();
         main.close();
     }
@@ -925,7 +925,7 @@ private slots:
             return;
         }
         // Waits for the started script, however loaded the machine.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, HangGuardMs);
         QFile started(log);
         QVERIFY(started.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(started.readAll()),

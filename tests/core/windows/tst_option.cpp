@@ -591,7 +591,7 @@ private slots:
         pages->setCurrentIndex(
             pages->indexOf(Control<QListWidget>(dialog, QStringLiteral("ListBox1"))->parentWidget()));
         auto *list = Control<QListWidget>(dialog, QStringLiteral("ListBox1"));
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, HangGuardMs));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
         QCOMPARE(list->currentRow(), 1);
         QCOMPARE(Control<QLineEdit>(dialog, QStringLiteral("Edit8"))->text(), name);
@@ -645,7 +645,7 @@ private slots:
         TfrmOption dialog;
         dialog.FillControls(values);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
         auto *pages = Control<QTabWidget>(dialog, QStringLiteral("PageControl"));
         auto *list = Control<QListWidget>(dialog, QStringLiteral("ListBox1"));
         auto *name = Control<QLineEdit>(dialog, QStringLiteral("Edit8"));
@@ -694,7 +694,7 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             auto *dialog = qobject_cast<TfrmOption *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             auto *pages = Control<QTabWidget>(*dialog, QStringLiteral("PageControl"));
             for (int i = 0; i < pages->count(); ++i) {
                 if (pages->isTabVisible(i))

@@ -249,8 +249,9 @@ private slots:
         edit->setText(QString(QuickSearchMaxLength, QLatin1Char('a')));
         QTest::keyClick(edit, Qt::Key_B);
         QCOMPARE(edit->text().size(), QuickSearchMaxLength);
-        QTRY_COMPARE(QToolTip::text(),
-                     QStringLiteral("검색어는 %1자까지 입력할 수 있습니다.").arg(QuickSearchMaxLength));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QToolTip::text(),
+            QStringLiteral("검색어는 %1자까지 입력할 수 있습니다.").arg(QuickSearchMaxLength), HangGuardMs);
     }
 
     void partnerWithoutTelephone()
@@ -409,7 +410,7 @@ private slots:
         TQuickSearchPane pane;
         pane.resize(900, 600);
         pane.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(QTest::qWaitForWindowExposed(&pane, HangGuardMs));
         auto *page = pane.findChild<QTextBrowser *>(QStringLiteral("SearchRes"));
         auto *edit = pane.findChild<QLineEdit *>(QStringLiteral("eSearchText"));
         QVERIFY(page && edit);
@@ -463,7 +464,7 @@ private slots:
         TQuickSearchPane pane;
         pane.resize(900, 600);
         pane.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(QTest::qWaitForWindowExposed(&pane, HangGuardMs));
         auto *page = pane.findChild<QTextBrowser *>(QStringLiteral("SearchRes"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hit"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -521,7 +522,7 @@ private slots:
         TQuickSearchPane pane;
         pane.resize(900, 600);
         pane.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QVERIFY(QTest::qWaitForWindowExposed(&pane, HangGuardMs));
         auto *edit = pane.findChild<QLineEdit *>(QStringLiteral("eSearchText"));
         auto *page = pane.findChild<QTextBrowser *>(QStringLiteral("SearchRes"));
         QVERIFY(edit && page);

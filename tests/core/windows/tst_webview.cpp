@@ -47,17 +47,31 @@ class TestWebView : public QObject
 private:
     QTemporaryDir m_local;
 
-    // The pane showing the page from the server, once the pieces it asked for came back.
+    // The pane showing the page from the server (of so many requests, the page's among them), once every
+    // reply came back and the page was read again after the last.
     void ShowInPane(TWebView &view, TWebServer &server, const QString &html, int requests)
     {
         server.Set(QStringLiteral("/pages/page.html"), {200, html.toUtf8()});
         view.resize(400, 300);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HangGuardMs));
+        auto *network = view.findChild<QNetworkAccessManager *>();
+        QVERIFY(network);
+        int replies = 0;
+        int reads = 0;
+        int readsBeforeTheLastReply = 0;
+        const QMetaObject::Connection replied = connect(network, &QNetworkAccessManager::finished, this, [&] {
+            ++replies;
+            readsBeforeTheLastReply = reads;
+        });
+        const QMetaObject::Connection read =
+            connect(view.WB, &QTextEdit::textChanged, this, [&] { ++reads; });
         view.Navigate(server.Address() + QStringLiteral("/pages/page.html"));
-        QTRY_VERIFY(view.WB->toPlainText().contains(QStringLiteral("marker")));
-        QTRY_COMPARE(server.Requests.size(), requests);
-        QTest::qWait(200); // the replies, and the page read again with them
+        QTRY_VERIFY_WITH_TIMEOUT(replies == requests && reads > readsBeforeTheLastReply, HangGuardMs);
+        disconnect(replied);
+        disconnect(read);
+        QVERIFY(view.WB->toPlainText().contains(QStringLiteral("marker")));
+        QCOMPARE(server.Requests.size(), requests);
     }
 
 private slots:
@@ -144,7 +158,7 @@ private slots:
                    html.replace(QStringLiteral("%1"), server.Address()) + QStringLiteral("<p>marker</p>"),
                    1 + asked.size());
         QCOMPARE(server.Requests.mid(1), asked);
-        QTRY_VERIFY(PixelsOf(view.WB, Blue) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(PixelsOf(view.WB, Blue) > 0, HangGuardMs);
     }
 
     void httpsOnlyBrowserLeavesHttpAlone()
@@ -158,12 +172,12 @@ private slots:
         browser.SetHttpsOnly(true);
         browser.resize(400, 300);
         browser.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QVERIFY(QTest::qWaitForWindowExposed(&browser, HangGuardMs));
         browser.ShowPage(
             QUrl(secure.Address() + QStringLiteral("/page.html")),
             QStringLiteral("<img src='%1/pics/blue.png'> <img src='/pics/blue.png'>").arg(plain.Address()));
-        QTRY_COMPARE(secure.Requests, QStringList{"/pics/blue.png"});
-        QTRY_VERIFY(PixelsOf(&browser, Blue) > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(secure.Requests, QStringList{"/pics/blue.png"}, HangGuardMs);
+        QTRY_VERIFY_WITH_TIMEOUT(PixelsOf(&browser, Blue) > 0, HangGuardMs);
         QCOMPARE(plain.Connections, 0);
     }
 };

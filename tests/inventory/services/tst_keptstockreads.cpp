@@ -422,14 +422,11 @@ private slots:
     void anotherCopyHoldsTheWriteLock()
     {
         {
-            // The books opened with a wait longer than the other copy holds its lock: a read that waited
-            // for it would get in once that copy lets go, after the table it makes last.
-            SetBusyTimeout(60000);
-            const auto programsWait = qScopeGuard([] { SetBusyTimeout(0); });
-            CloseDbConnection();
-            OpenDbConnection(m_company->DatabaseFile());
-            TLockHolder other(m_company->DatabaseFile(), 30000, QStringLiteral("create table letgo (x)"));
+            // A read that waited for the other copy would let it go at once, and get in after the table it
+            // makes last.
+            TLockHolder other(m_company->DatabaseFile(), QStringLiteral("create table letgo (x)"));
             QVERIFY(other.Held);
+            other.ReleaseWhenWaitedFor();
             QCOMPARE(Figures(), m_rebuilt);
             const QStringList unlike = StockFiguresUnlikeTheRead();
             QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));

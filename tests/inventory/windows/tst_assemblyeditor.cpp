@@ -283,7 +283,7 @@ private slots:
                 QVERIFY(editor);
                 editor->PickItem = PickByName;
                 dialog.activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
                 auto *date = Control<TDatePicker>(dialog, QStringLiteral("eDate"));
                 QVERIFY(DateBoxFocused(date));
                 held = DateTypedEachWay(date, ways);
@@ -442,7 +442,7 @@ private slots:
         QVERIFY(responder.Asked.size() == 1);
         QCOMPARE(responder.Asked.first().text,
                  QStringLiteral("전표를 찾을 수 없습니다. (전표번호: %1)").arg(voucher.Id + 1000));
-        QTRY_VERIFY(!shown);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, HangGuardMs);
     }
 
     // A saved voucher asks before a close drops what was typed: its description, or a line added by keys
@@ -476,7 +476,7 @@ private slots:
         editor.PickItem = PickByName;
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("eDate"));
         auto *remark = Control<QLineEdit>(editor, QStringLiteral("eRemark"));
         QString saved = before;
@@ -516,7 +516,7 @@ private slots:
         WhenShown(
             this, [](QDialog &) {}, &shown);
         VoucherOpener(70)->NewVoucher(0, QDate::currentDate());
-        QTRY_VERIFY(!shown);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, HangGuardMs);
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.first().text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (70)"));
         SecureMode = 0;

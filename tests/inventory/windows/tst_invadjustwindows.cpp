@@ -20,6 +20,7 @@
 #include "windows/DatePicker.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace Fixture;
 
@@ -39,25 +41,24 @@ namespace {
 const QDate Day(2024, 3, 5);
 
 // Runs the act on the modal dialog once it is shown and cancels what the act left open. The progress
-// windows shown before the dialog run events, so the dialog is waited for a while.
+// windows shown before the dialog run events, so the dialog is waited for (up to HangGuardMs).
 void WhenShown(QObject *context, const std::function<void(QDialog &)> &act, bool *shown = nullptr,
-               int tries = 100)
+               const std::optional<QDeadlineTimer> &giveUp = std::nullopt)
 {
-    QTimer::singleShot(tries == 100 ? 0 : 20, context, [context, act, shown, tries] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (tries > 0)
-                WhenShown(context, act, shown, tries - 1);
-            else if (shown)
-                *shown = false;
-            return;
-        }
-        if (shown)
-            *shown = true;
-        act(*dialog);
-        if (dialog->isVisible())
-            CloseWithoutQuestion(dialog);
-    });
+    QTimer::singleShot(giveUp ? 20 : 0, context,
+                       [context, act, shown, giveUp = giveUp.value_or(QDeadlineTimer(HangGuardMs))] {
+                           auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                           if (!dialog || !dialog->isVisible()) {
+                               if (!giveUp.hasExpired())
+                                   WhenShown(context, act, shown, giveUp);
+                               return;
+                           }
+                           if (shown)
+                               *shown = true;
+                           act(*dialog);
+                           if (dialog->isVisible())
+                               CloseWithoutQuestion(dialog);
+                       });
 }
 
 void Movement(int transactId, int itemNo, int itemId, Currency in, Currency value)
@@ -97,7 +98,7 @@ void Type(QTableWidget *grid, int row, int column, const QString &text)
     // The view takes the text from a queued call after the key.
     const QPointer<QLineEdit> open(editor);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!open || !open->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!open || !open->isVisible(), HangGuardMs);
 }
 
 // Texts of the columns 1 to 8 of a grid row.
@@ -332,7 +333,7 @@ private slots:
         QCOMPARE(AdjustmentLines(), 0);
         QCOMPARE(OnHand(books.bolt), Currency(10));
         list->close();
-        QTRY_VERIFY(!list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list, HangGuardMs);
     }
 
     // "신규" filled by keys: the date typed whole (also after a click into it just typed), Tab on to the
@@ -350,7 +351,7 @@ private slots:
         WhenShown(this, [&](QDialog &dialog) {
             auto *editor = qobject_cast<TfrmInvAdjustEditor *>(&dialog);
             QVERIFY(editor);
-            QVERIFY(QTest::qWaitForWindowActive(editor));
+            QVERIFY(QTest::qWaitForWindowActive(editor, HangGuardMs));
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->Entered));
             held = DateTypedEachWay(editor->Entered, ways);
             PressKeys({"20240306", "{Tab}"});
@@ -377,7 +378,7 @@ private slots:
         QCOMPARE(OnHand(books.bolt), Currency(6));
         QCOMPARE(OnHand(books.nut), Currency(6));
         list->close();
-        QTRY_VERIFY(!list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list, HangGuardMs);
     }
 
     void answeringNoToTheOverwriteChangesNothing()
@@ -492,7 +493,7 @@ private slots:
         TfrmInvAdjustEditor editor(Day);
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.Entered));
         QTableWidget *grid = Grid(editor);
         QString saved = before;
@@ -534,7 +535,7 @@ private slots:
         TfrmInvAdjustEditor editor(Day);
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         PressKeys({"{Tab}", "{Tab}", "{Right}", "{Right}", "{Right}", "{Right}", "{Right}", "7"});
         QTableWidget *grid = Grid(editor);
         QVERIFY(grid->indexWidget(grid->currentIndex()));
@@ -585,7 +586,7 @@ private slots:
         const QStringList unlike = KeptStockUnlikeARebuild();
         QVERIFY2(unlike.isEmpty(), qPrintable(unlike.join(QLatin1Char('\n'))));
         list->close();
-        QTRY_VERIFY(!list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list, HangGuardMs);
 
         // The item's facts the voucher windows and the pick lists show read the same totals.
         ExecQuery(QStringLiteral("drop table ") + table);

@@ -337,7 +337,7 @@ private slots:
         dialog.SetConditions(conditions);
         dialog.show();
         dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
         QCOMPARE(dialog.eDateFrom->date(), QDate(2024, 1, 1));
         QCOMPARE(dialog.eBpFrom->text(), QStringLiteral("가나상사"));
         QVERIFY(dialog.eBpTo->text().isEmpty());

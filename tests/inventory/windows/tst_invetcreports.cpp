@@ -393,7 +393,7 @@ private slots:
         TfrmInvEtcOutSummaryCondition summary;
         summary.show();
         summary.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&summary));
+        QVERIFY(QTest::qWaitForWindowActive(&summary, HangGuardMs));
         QVERIFY(summary.eDateFrom->hasFocus() ||
                 summary.eDateFrom->isAncestorOf(QApplication::focusWidget()));
         summary.eItemFrom->setFocus();
@@ -407,7 +407,7 @@ private slots:
         TfrmInvEtcInDetailCondition detail;
         detail.show();
         detail.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&detail));
+        QVERIFY(QTest::qWaitForWindowActive(&detail, HangGuardMs));
         detail.eInoutType1->setFocus();
         QTest::keyClick(detail.eInoutType1, Qt::Key_Return);
         QVERIFY(detail.isVisible());

@@ -127,7 +127,7 @@ private slots:
         wizard->show();
         wizard->btnCancel->click();
         QCOMPARE(wizard->result(), int(QDialog::Rejected));
-        QTRY_VERIFY(wizard.isNull()); // it frees itself
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), HangGuardMs); // it frees itself
     }
 
     void rangeFromThePickDialog()
@@ -248,7 +248,7 @@ private slots:
                  (TButtons{QStringLiteral("다음(&N) >"), false, true, QStringLiteral("닫기"), true}));
         // Now the close box closes it.
         wizard->close();
-        QTRY_VERIFY(wizard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), HangGuardMs);
     }
 
     void failureEndsTheRunWithItsMessage()

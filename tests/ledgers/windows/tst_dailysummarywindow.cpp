@@ -228,7 +228,7 @@ private slots:
         QVERIFY(form);
         form->resize(700, 520);
         form->close();
-        QTRY_VERIFY(!OpenWindow<TfrmDailySummary2>());
+        QTRY_VERIFY_WITH_TIMEOUT(!OpenWindow<TfrmDailySummary2>(), HangGuardMs);
         const TIniFile ini(CustomIniFile());
         QCOMPARE(ini.ReadInteger(QStringLiteral("일계표(요약)"), QStringLiteral("Width"), 0), 700);
         QCOMPARE(ini.ReadBool(QStringLiteral("일계표(요약)"), QStringLiteral("Maximized"), true), false);

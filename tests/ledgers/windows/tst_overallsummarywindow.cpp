@@ -224,7 +224,7 @@ private slots:
         ShowOverallSummary();
         TfrmOverallSummary *form = OpenWindow();
         QVERIFY(form);
-        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(QTest::qWaitForWindowExposed(form, HangGuardMs));
         auto *preview = form->findChild<QAction *>(QStringLiteral("actPreview"));
         QToolBar *bar = form->findChild<QToolBar *>();
         QVERIFY(preview && bar);
@@ -238,7 +238,7 @@ private slots:
                 if (dialog->isVisible())
                     dialog->reject();
             });
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(QTest::qWaitForWindowExposed(dialog, HangGuardMs));
             QVERIFY(dialog->windowState() & Qt::WindowMaximized);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("종합업무현황 - 1 페이지"));
             auto *zoom = dialog->findChild<QComboBox *>(QStringLiteral("cbZoom"));

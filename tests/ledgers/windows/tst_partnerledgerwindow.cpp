@@ -299,7 +299,7 @@ private slots:
         bool pickOpen = false;
         WhenDialogOpens(this, [&](QDialog *pick) {
             pick->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(pick));
+            QVERIFY(QTest::qWaitForWindowActive(pick, HangGuardMs));
             auto *view = pick->findChild<QTableView *>(QStringLiteral("DataView"));
             for (int row = 0; row < view->model()->rowCount(); ++row) {
                 if (view->model()->index(row, 0).data().toString() == QLatin1String("C1"))
@@ -309,10 +309,12 @@ private slots:
             ledger = ShownWindow<TfrmCustomerLedger>();
             QVERIFY(ledger);
             inFront = ledger->windowHandle()->transientParent() == pick->windowHandle();
-            active = QTest::qWaitFor([&ledger] {
-                return ledger && QApplication::activeWindow() == ledger && QApplication::focusWidget() &&
-                       QApplication::focusWidget()->window() == ledger;
-            });
+            active = QTest::qWaitFor(
+                [&ledger] {
+                    return ledger && QApplication::activeWindow() == ledger && QApplication::focusWidget() &&
+                           QApplication::focusWidget()->window() == ledger;
+                },
+                HangGuardMs);
             pickOpen = pick->isVisible();
             pick->reject();
         });

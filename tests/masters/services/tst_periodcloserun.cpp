@@ -1120,7 +1120,7 @@ void TestPeriodCloseRun::newBooksHaveAKeyOfTheirOwn()
     CloseDbConnection();
 
     TScriptedResponder responder;
-    TLockHolder other(company.DatabaseFile(), 60000);
+    TLockHolder other(company.DatabaseFile());
     QVERIFY(other.Held);
     Connect(company.Folder());
     other.Release();

@@ -47,7 +47,7 @@ inline void ShowActive(QWidget &window)
 {
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!QTest::qWaitForWindowActive(&window, HangGuardMs))
         qWarning("the editor did not become active");
 }
 

@@ -184,7 +184,7 @@ private slots:
         QTest::keyClick(hints, Qt::Key_Return);
         QCOMPARE(code->text(), QStringLiteral("BK003"));
         QVERIFY(!hints->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), code);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), code, HangGuardMs);
     }
 
     void saveAndNewOffersTheCodeAfterIt()
@@ -221,12 +221,12 @@ private slots:
         QLineEdit *code = Edit(shown.editor, "eAlias");
         TypeText(code, QStringLiteral("BK001"));
         Click(shown.editor, QStringLiteral("btnSaveAndNew"));
-        QTRY_COMPARE(QApplication::focusWidget(), code);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), code, HangGuardMs);
         QCOMPARE(Hints(shown.editor).first(), QStringLiteral("BK08"));
         // The list takes the focus on its first line, selected, so that Enter takes it.
         QTest::keyClick(code, Qt::Key_Down);
         auto *hints = Control<QListWidget>(shown.editor, QStringLiteral("ListBox1"));
-        QTRY_COMPARE(QApplication::focusWidget(), hints);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), hints, HangGuardMs);
         QTest::keyClick(hints, Qt::Key_Return);
         QCOMPARE(code->text(), QStringLiteral("BK08"));
     }
@@ -541,7 +541,7 @@ private slots:
         TScriptedResponder responder;
         TShownEditor shown(accounts.records, edit);
         QLineEdit *code = Edit(shown.editor, "eAlias");
-        QTRY_COMPARE(QApplication::focusWidget(), code);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), code, HangGuardMs);
         if (changed)
             TypeText(Edit(shown.editor, "eAccountNumber"), QStringLiteral("9"));
         QStringList path;

@@ -271,7 +271,7 @@ private slots:
         editor.PickItem = PickByName;
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         auto *box = Control<QCheckBox>(editor, QStringLiteral("chkAutoAsm"));
         QString saved = before;
         if (change.startsWith(QLatin1String("box"))) {
@@ -287,9 +287,9 @@ private slots:
             // The bill's commands are links for the mouse; the line dialog is filled by keys.
             QStringList path;
             WhenDialogOpens(this, [&path](QDialog *line) {
-                QVERIFY(QTest::qWaitForWindowExposed(line));
+                QVERIFY(QTest::qWaitForWindowExposed(line, HangGuardMs));
                 line->activateWindow();
-                if (QTest::qWaitFor([line] { return QApplication::activeWindow() == line; }, 2000)) {
+                if (QTest::qWaitFor([line] { return QApplication::activeWindow() == line; }, HangGuardMs)) {
                     for (const char *key : {"나사", "{F12}", "{Tab}", "{Tab}", "2", "{Tab}", "{Tab}", " "}) {
                         path << QApplication::focusWidget()->objectName();
                         PressKeys({QString::fromUtf8(key)});
@@ -307,7 +307,7 @@ private slots:
         }
         if (QApplication::activeWindow() != &editor) {
             editor.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         }
         const QStringList shown = Shown(editor);
         const bool ticked = box->isChecked();

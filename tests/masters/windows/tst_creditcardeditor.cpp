@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(responder.Asked.first().caption, QStringLiteral("신용카드정보"));
         QVERIFY(shown.editor.isVisible());
         QCOMPARE(rate->text(), typed);
-        QTRY_COMPARE(QApplication::focusWidget(), rate);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), rate, HangGuardMs);
         QCOMPARE(StoredCards(), stored);
         QCOMPARE(cards.records.TotalCount(), 2);
 

@@ -27,7 +27,7 @@ struct TDropDownPage
         QObject::connect(dropDown, &TFieldDropDown::DropRequested, dropDown, &TFieldDropDown::Toggle);
         page.show();
         page.activateWindow();
-        if (!QTest::qWaitForWindowActive(&page))
+        if (!QTest::qWaitForWindowActive(&page, HangGuardMs))
             qWarning("the page did not become active");
         field->setFocus();
     }
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(dialog.btnCancel->text(), QStringLiteral("취소"));
         dialog.show();
         dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
         dialog.first->setFocus();
 
         // F12 only where a field has a lookup; Ctrl+Enter is not Enter.

@@ -91,7 +91,7 @@ struct TShownEditor
         }
         editor.show();
         editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
+        if (!QTest::qWaitForWindowActive(&editor, HangGuardMs))
             qWarning("the editor did not become active");
     }
     TfrmItemEditor editor;
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(Edit(editor, "eItemName")->text(), QStringLiteral("볼펜"));
         QCOMPARE(Edit(editor, "eStockUnit")->text(), QStringLiteral("EA"));
         QCOMPARE(Edit(editor, "eSubItemName")->text(), QString());
-        QTRY_COMPARE(QApplication::focusWidget(), Edit(editor, "eSubItemName"));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Edit(editor, "eSubItemName"), HangGuardMs);
         QVERIFY(!editor.IsModified());
         TypeText(Edit(editor, "eSubItemName"), QStringLiteral("적색"));
         Click(editor, QStringLiteral("btnSaveAndClose"));
@@ -226,7 +226,8 @@ private slots:
             QCOMPARE(responder.Asked.first().text,
                      QStringLiteral("같은 이름의 규격이 이미 존재합니다. 계속 하시겠습니까?"));
             QCOMPARE(responder.Asked.first().buttons, TDialogs::Ok | TDialogs::Cancel);
-            QTRY_COMPARE(QApplication::focusWidget(), Edit(shown.editor, "eSubItemName"));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Edit(shown.editor, "eSubItemName"),
+                                      HangGuardMs);
             Click(shown.editor, QStringLiteral("btnCancel"));
             QCOMPARE(responder.Asked.size(), 1); // leaving for "취소" warns of nothing
         }
@@ -242,7 +243,8 @@ private slots:
             QCOMPARE(responder.Asked.size(), 1);
             QCOMPARE(responder.Asked.first().text,
                      QStringLiteral("같은 이름의 품목이 이미 존재합니다. 계속 하시겠습니까?"));
-            QTRY_COMPARE(QApplication::focusWidget(), Edit(shown.editor, "eSubItemName"));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Edit(shown.editor, "eSubItemName"),
+                                      HangGuardMs);
             shown.editor.reject();
         }
     }

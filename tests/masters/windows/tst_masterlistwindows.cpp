@@ -661,7 +661,7 @@ private slots:
 
         // F6 goes to the search box, F3 finds the next row.
         list->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(list.list));
+        QVERIFY(QTest::qWaitForWindowActive(list.list, HangGuardMs));
         list->DataView->setFocus();
         QTest::keyClick(list->DataView, Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), list->eSearch);

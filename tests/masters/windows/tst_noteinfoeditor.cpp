@@ -55,7 +55,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act)
         if (!dialog)
             return;
         dialog->activateWindow();
-        if (!QTest::qWaitForWindowActive(dialog))
+        if (!QTest::qWaitForWindowActive(dialog, HangGuardMs))
             qWarning("the dialog did not become active");
         act(*dialog);
         if (dialog->isVisible())
@@ -71,7 +71,7 @@ struct TShownDialog
         dialog.LoadNote(note);
         dialog.show();
         dialog.activateWindow();
-        if (!QTest::qWaitForWindowActive(&dialog))
+        if (!QTest::qWaitForWindowActive(&dialog, HangGuardMs))
             qWarning("the dialog did not become active");
     }
     TfrmNoteInfoEditor dialog;
@@ -358,7 +358,7 @@ private slots:
     {
         TOptionalDatePicker field;
         field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QVERIFY(QTest::qWaitForWindowExposed(&field, HangGuardMs));
         QVERIFY(field.IsEmpty());
         QVERIFY(!field.Value().isValid());
         QVERIFY(field.text().trimmed().isEmpty());
@@ -380,7 +380,7 @@ private slots:
         // The calendar of an empty field opens on this month and leaves the field empty when closed.
         field.Clear();
         field.DropDown();
-        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), HangGuardMs);
         QCOMPARE(field.calendarWidget()->yearShown(), QDate::currentDate().year());
         QCOMPARE(field.calendarWidget()->monthShown(), QDate::currentDate().month());
         QApplication::activePopupWidget()->close();

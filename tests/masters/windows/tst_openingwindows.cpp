@@ -113,7 +113,7 @@ QPoint PointOfPosition(QLineEdit *edit, int position)
 QLineEdit *TypeIntoAppleDate(TStockGrid &grid, const QString &typed)
 {
     TfrmItemTransfer &window = grid.window;
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!QTest::qWaitForWindowActive(&window, HangGuardMs))
         return nullptr;
     const QModelIndex cell = window.Data->index(RowOfCode(window.Data, QStringLiteral("A1")), 4);
     QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {},
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(responder.Asked.size(), 1);
         QVERIFY(responder.Asked.first().text.contains(QStringLiteral("이월일자")));
         QCOMPARE(window.Data->PendingRow(), 0);
-        QTRY_COMPARE(window.DataView->currentIndex().row(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(window.DataView->currentIndex().row(), 0, HangGuardMs);
         QCOMPARE(Text(SqlWithId(QStringLiteral("select transactdate from inventorytrack where itemid=:id:"),
                                 apple)),
                  before);
@@ -383,7 +383,7 @@ private slots:
         QVERIFY(grid.prepared);
         TfrmItemTransfer &window = grid.window;
         const int apple = grid.apple;
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
         const int row = RowOfCode(window.Data, QStringLiteral("A1"));
         const QModelIndex cell = window.Data->index(row, 6);
         window.DataView->setCurrentIndex(cell);
@@ -426,7 +426,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1,500"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!delegate->OpenEditor());
+        QTRY_VERIFY_WITH_TIMEOUT(!delegate->OpenEditor(), HangGuardMs);
         QCOMPARE(responder.Asked.size(), 4);
         QCOMPARE(window.Data->index(row, 6).data().toDouble(), 1500.0);
         // Enter in the row's last cell goes on to the next row, which stores this one.
@@ -640,7 +640,7 @@ private slots:
             // A row left in edit would keep the window from closing when a check below fails.
             const std::unique_ptr<void, std::function<void(void *)>> dropEdit(
                 &window, [&window](void *) { window.CancelEdit(); });
-            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(QTest::qWaitForWindowActive(&window, HangGuardMs));
             const QRect cell = window.DataView->visualRect(window.Data->index(0, dateColumn));
             QTest::mouseClick(window.DataView->viewport(), Qt::LeftButton, {}, cell.center());
             // Key by key: the first key of a cell opens its editor, which takes the keys after it.
@@ -710,9 +710,11 @@ private slots:
         WhenShown(this, [&](QDialog &dialog) {
             shown = true;
             dialog.activateWindow();
-            QVERIFY(QTest::qWaitFor([&dialog] {
-                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog;
-            }));
+            QVERIFY(QTest::qWaitFor(
+                [&dialog] {
+                    return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog;
+                },
+                HangGuardMs));
             auto *date = dialog.findChild<TDatePicker *>(QStringLiteral("eDate"));
             QVERIFY(DateBoxFocused(date));
             held = DateTypedEachWay(date, ways);
@@ -805,7 +807,7 @@ private slots:
         TfrmNoteTransfer list;
         QVERIFY(list.Reload());
         list.show();
-        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QVERIFY(QTest::qWaitForWindowActive(&list, HangGuardMs));
         TScriptedResponder responder;
         const QStringList ways = {"{TypedClick}", "{TypedClickDay}"};
         QStringList held;
@@ -813,9 +815,11 @@ private slots:
         WhenShown(this, [&](QDialog &dialog) {
             auto &editor = static_cast<TfrmNoteTransferEditor &>(dialog);
             editor.activateWindow();
-            QVERIFY(QTest::qWaitFor([&editor] {
-                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
-            }));
+            QVERIFY(QTest::qWaitFor(
+                [&editor] {
+                    return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+                },
+                HangGuardMs));
             for (int tries = 0; tries < 5 && !DateBoxFocused(editor.eDate); ++tries)
                 PressKeys({"{Tab}"});
             QVERIFY(DateBoxFocused(editor.eDate));
@@ -826,9 +830,12 @@ private slots:
             WhenDialogOpens(this, [&listed](QDialog *pick) {
                 // Active once shown, as the window manager makes it: the keys go to its focus.
                 pick->activateWindow();
-                if (!QTest::qWaitFor([pick] {
-                        return QApplication::focusWidget() && QApplication::focusWidget()->window() == pick;
-                    }))
+                if (!QTest::qWaitFor(
+                        [pick] {
+                            return QApplication::focusWidget() &&
+                                   QApplication::focusWidget()->window() == pick;
+                        },
+                        HangGuardMs))
                     qWarning("the pick did not become active");
                 auto *view = pick->findChild<QTableView *>(QStringLiteral("DataView"));
                 const QModelIndexList selected = view->selectionModel()->selectedRows();
@@ -844,9 +851,11 @@ private slots:
             PressKeys({"{F12}"});
             // Active again once the pick closed, as the window manager makes it.
             editor.activateWindow();
-            QVERIFY(QTest::qWaitFor([&editor] {
-                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
-            }));
+            QVERIFY(QTest::qWaitFor(
+                [&editor] {
+                    return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+                },
+                HangGuardMs));
             QCOMPARE(editor.eBusiPart->text(), QStringLiteral("가나상사"));
             PressKeys({"{Enter}", "{Enter}"});
             QVERIFY(!editor.isVisible());
@@ -978,7 +987,7 @@ private slots:
             WhenShown(this, [&](QDialog &dialog) {
                 shown = true;
                 QCOMPARE(dialog.windowTitle(), c.Caption);
-                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
                 if (auto *grid = qobject_cast<TfrmOpeningGrid *>(&dialog)) {
                     rows = grid->Data->rowCount();
                     grid->DataView->setFocus();
@@ -1090,7 +1099,7 @@ private slots:
         editor.SetupNew();
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         QVERIFY(DateBoxFocused(editor.eDate));
         const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
         QCOMPARE(DateTypedEachWay(editor.eDate, ways), DatesTakenEachWay(ways));

@@ -67,7 +67,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act, bool
         if (!dialog)
             return;
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
         act(*dialog);
         if (dialog->isVisible())
             dialog->reject();
@@ -636,7 +636,7 @@ private slots:
             Command(dialog, "actCustomerLedger")->trigger();
             QVERIFY(report);
             inFront = report->windowHandle()->transientParent() == dialog.windowHandle();
-            active = QTest::qWaitForWindowActive(report, 2000);
+            active = QTest::qWaitForWindowActive(report, HangGuardMs);
             QVERIFY(dialog.isVisible());
         });
         TBusiPartRecord record;

@@ -256,7 +256,7 @@ private slots:
         WhenShown(
             this, [](QDialog &) {}, &shown);
         QVERIFY(OpenFunction(980102));
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // the watcher's turn, at the event loop's next
         QVERIFY(!shown);
         QCOMPARE(responder.Asked.size(), 1);
         QCOMPARE(responder.Asked.at(0).text, QStringLiteral("해당 항목에 대한 권한이 없습니다. (980102)"));

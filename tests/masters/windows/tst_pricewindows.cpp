@@ -245,7 +245,7 @@ private slots:
         WhenShown(
             this, [](QDialog &) {}, &shown);
         window->actPreviewExecute();
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // the watcher's turn, at the event loop's next
         QVERIFY(!shown);
     }
 

@@ -56,7 +56,7 @@ void WhenShown(QObject *context, const std::function<void(QDialog &)> &act, bool
         if (!dialog)
             return;
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
         act(*dialog);
         if (dialog->isVisible())
             dialog->reject();

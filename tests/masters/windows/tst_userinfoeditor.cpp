@@ -63,7 +63,7 @@ struct TShownEditor
         editor.LoadRecord();
         editor.show();
         editor.activateWindow();
-        if (!QTest::qWaitForWindowActive(&editor))
+        if (!QTest::qWaitForWindowActive(&editor, HangGuardMs))
             qWarning("the editor did not become active");
     }
     TfrmUserInfoEditor editor;
@@ -98,7 +98,7 @@ private slots:
             QCOMPARE(editor.windowTitle(), QStringLiteral("사용자 등록정보"));
             page = editor.PageControl1->tabText(editor.PageControl1->currentIndex());
             editor.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
             focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             box = editor.eZipCode->text();
             Click(editor.btnOk);
@@ -232,7 +232,7 @@ private slots:
         editor.eLegalName->setFocus();
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         QString saved = before;
         if (change == QLatin1String("name and number")) {
             PressKeys({"{Enter}", "김철수", "{Enter}", "220-81-12345"});

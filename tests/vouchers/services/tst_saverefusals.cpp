@@ -470,25 +470,28 @@ private slots:
     void waitsForAnotherSave()
     {
         QFETCH(QString, path);
-        const TLockHolder other(
-            m_company->DatabaseFile(), 1000,
+        TLockHolder other(
+            m_company->DatabaseFile(),
             QStringLiteral("delete from sqlite_sequence where name in ('transactlog', 'quote'); "
                            "insert into sqlite_sequence (name, seq) values ('transactlog', "
                            "1000000), ('quote', 1000000)"));
         QVERIFY(other.Held);
+        other.ReleaseWhenWaitedFor();
         Check(path, TCase(), QString(), TCase().Amount);
+        QCOMPARE(other.WaitedFor, 1);
         QVERIFY(Value(QStringLiteral("select max(n) from (select rowid as n from transactlog union all "
                                      "select rowid from quote)"))
                     .toLongLong() > 1000000);
     }
 
-    // A lock held past the busy timeout: the save is refused in Korean and writes nothing.
+    // A lock held past the busy timeout (till both saves were refused): the save is refused in Korean and
+    // writes nothing.
     void lockPastTimeoutIsRefused_data() { PathData(); }
     void lockPastTimeoutIsRefused()
     {
         QFETCH(QString, path);
         ExecQuery(QStringLiteral("pragma busy_timeout=200"));
-        const TLockHolder other(m_company->DatabaseFile(), 1000);
+        const TLockHolder other(m_company->DatabaseFile());
         QVERIFY(other.Held);
         Check(path, TCase(), QStringLiteral("다른 창이나 다른 컴퓨터에서 이 사업장의 자료를 저장하고 있어"),
               Currency());

@@ -365,7 +365,7 @@ private slots:
         const TShortBusyWait shortWait(200);
         TScriptedResponder responder;
         {
-            const TLockHolder other(m_company->DatabaseFile(), 10000);
+            const TLockHolder other(m_company->DatabaseFile());
             QVERIFY(other.Held);
             try {
                 static_cast<void>(StatementBalance(partner, QDate(2024, 3, 15), sale, false, true));

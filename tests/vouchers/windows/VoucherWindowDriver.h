@@ -63,7 +63,7 @@ template<typename T> T *NewVoucherWindow(int type)
 inline void AddCashLine(QObject *context, TfrmVoucherEditor *window, const QString &amount)
 {
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
     WhenShown(context, [amount](QDialog &dialog) {
         Control<QLineEdit>(dialog, QStringLiteral("eAmount"))->setText(amount);
         QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("btnOk")), Qt::LeftButton);
@@ -100,7 +100,7 @@ inline TSaleBasics AddSaleBasics()
 inline void SaveWithKeys(TfrmVoucherEditor *window)
 {
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
     QTest::keyClick(window->ePayment, Qt::Key_S, Qt::ControlModifier);
     QApplication::processEvents();
 }

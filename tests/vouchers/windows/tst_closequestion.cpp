@@ -107,7 +107,7 @@ class TestCloseQuestion : public QObject
         if (!window)
             return 0;
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, HangGuardMs))
             return 0;
         QPointer<TfrmVoucherEditor> closing = window;
         PressKeysThroughDialogs(this, steps, DialogScripts(dialogs));
@@ -182,7 +182,7 @@ class TestCloseQuestion : public QObject
             return nullptr;
         window->show();
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+        return QTest::qWaitForWindowActive(window, HangGuardMs) ? window : nullptr;
     }
 
     // The stored rows of the window's record, as text.

@@ -180,7 +180,7 @@ private slots:
         window = NewWindow();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         responder.Queue(TDialogs::No);
         PressKeys({QStringLiteral("20240307"), QStringLiteral("{Esc}")});
         QApplication::processEvents();
@@ -325,7 +325,7 @@ private slots:
         WhenShown(
             this, [](QDialog &dialog) { dialog.reject(); }, &shown);
         QTest::keyClick(window->eRef->Edit, Qt::Key_F12);
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // the watcher's turn, at the event loop's next
         QVERIFY(!shown);
 
         PickAccount(window, QStringLiteral("A02"));
@@ -350,7 +350,7 @@ private slots:
         WhenShown(
             this, [](QDialog &dialog) { dialog.reject(); }, &shown);
         QTest::keyClick(window->eRef->Edit, Qt::Key_F12);
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // the watcher's turn, at the event loop's next
         QVERIFY(!shown);
 
         // The discount of received notes lists the notes the company still owns.

@@ -84,19 +84,19 @@ void CloseQuietly(TfrmItemVoucherEditor *window)
 void TypeRefusedFigure(TfrmItemVoucherEditor *window, QLineEdit *box, const QString &typed, Qt::Key leave,
                        const QString &message, const QString &title, const TScriptedResponder &responder)
 {
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
     const int saved = QueryInteger(QStringLiteral("select count(*) from transactlog"));
     box->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, HangGuardMs);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QTest::keyClicks(QApplication::focusWidget(), typed);
     QCOMPARE(box->text(), typed);
     QTest::keyClick(QApplication::focusWidget(), leave);
-    QTRY_COMPARE(responder.Asked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(responder.Asked.size(), 1, HangGuardMs);
     QCOMPARE(responder.Asked.front().text, message);
     QCOMPARE(responder.Asked.front().caption, title);
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, HangGuardMs);
     QCOMPARE(box->text(), typed);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);

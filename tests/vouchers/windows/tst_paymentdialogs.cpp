@@ -144,7 +144,7 @@ private slots:
         TScriptedResponder responder;
         TPaymentLines lines;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             responder.Queue(TDialogs::Button(answer));
             PressKeys({QStringLiteral("{CtrlA}"), QStringLiteral("7,500"), QStringLiteral("{Esc}")});
             QCOMPARE(responder.Asked.size(), 1);
@@ -158,7 +158,7 @@ private slots:
             QCOMPARE(lines.Rows().front().Amount, C(7500));
 
         WhenShown(this, [](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys({QStringLiteral("{Esc}")});
             QVERIFY(!dialog.isVisible());
         });
@@ -303,7 +303,7 @@ private slots:
         TScriptedResponder responder;
         TPaymentLines lines;
         WhenShown(this, [&responder, &typed](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             QLineEdit *rate = Field(dialog, "eFeeRate");
             Field(dialog, "eAmount")->setText(QStringLiteral("1000"));
             rate->setFocus();
@@ -394,7 +394,7 @@ private slots:
             keys << QStringLiteral("{CtrlA}") << rate;
         keys << QStringLiteral("{Enter}") << QStringLiteral("{Enter}");
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeysThroughDialogs(this, keys, DialogScripts({{QStringLiteral("{Enter}")}}));
             QCOMPARE(Field(dialog, "eCreditCard")->text(), QStringLiteral("국민카드"));
             QCOMPARE(dialog.isVisible(), !refusal.isEmpty());
@@ -420,7 +420,7 @@ private slots:
         // Reopened, every field shows what was typed; Esc without a change closes at once.
         const QString typedRate = rate.isEmpty() ? QStringLiteral("2.5") : rate;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             QCOMPARE(Field(dialog, "eInstallmentMonth")->text(), months);
             QCOMPARE(Field(dialog, "eApprovalNumber")->text(), QStringLiteral("77001"));
             QCOMPARE(Field(dialog, "eMemberName")->text(), QStringLiteral("홍길동"));

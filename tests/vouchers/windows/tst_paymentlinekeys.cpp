@@ -125,7 +125,7 @@ class TestPaymentLineKeys : public QObject
         TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         QPointer<TfrmVoucherEditor> closing = window;
         const QStringList pick = {QStringLiteral("{Enter}"), QStringLiteral("{Enter}")};
         PressKeysThroughDialogs(this,
@@ -143,7 +143,7 @@ class TestPaymentLineKeys : public QObject
         if (!window)
             return nullptr;
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, HangGuardMs))
             return nullptr;
         PressKeysThroughDialogs(this, {"20240412", "{Tab}", partner, "!{F12}", "{Enter}", "{Enter}"},
                                 DialogScripts({{"{Enter}", "{Enter}"}}));
@@ -155,7 +155,7 @@ class TestPaymentLineKeys : public QObject
     {
         QPointer<TfrmVoucherEditor> closing = window;
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
         QApplication::processEvents();
         QVERIFY2(!closing || !closing->isVisible(), "the voucher was not saved and closed");
@@ -303,7 +303,7 @@ private slots:
         QStringList held;
         WhenDialogOpens(this, [&held, &ways](QDialog *dialog) {
             dialog->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             PressKeys({"DR0003", "{Tab}", "300000", "{Tab}"});
             held = DateTypedEachWay(Control<TDatePicker>(*dialog, QStringLiteral("ePayDate")), ways);
             PressKeys({"{Tab}", "{Enter}"});
@@ -339,7 +339,7 @@ private slots:
         TPaymentLines lines(TPaymentWindow::Receipt);
         bool closed = false;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys(typed + QStringList{"{Esc}"});
             closed = !dialog.isVisible();
         });
@@ -393,7 +393,7 @@ private slots:
         bool open = false;
         QString shown;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             if (!answer.isEmpty())
                 PressKeys(typed);
             auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -439,7 +439,7 @@ private slots:
         bool open = false;
         WhenDialogOpens(this, [&](QDialog *dialog) {
             dialog->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             PressKeysThroughDialogs(this,
                                     {"국민", "!{F12}", "{Tab}", "{Tab}", "{Tab}", "{Tab}", "{Tab}", "6000"},
                                     DialogScripts({pick}));
@@ -498,7 +498,7 @@ private slots:
         TPaymentLines lines(TPaymentWindow::Receipt);
         QString focus;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             QStringList steps = {"{ShiftTab}", "5"};
             for (int i = 0; i <= fields; ++i)
                 steps << "{Tab}";
@@ -544,7 +544,7 @@ private slots:
         TScriptedResponder responder;
         TPaymentLines lines(TPaymentWindow::Receipt);
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys(steps);
         });
         QVERIFY2(Append(kind, lines), qPrintable(responder.AskedTexts()));
@@ -627,7 +627,7 @@ private slots:
         QString shown;
         WhenDialogOpens(this, [&](QDialog *dialog) {
             dialog->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             PressKeysThroughDialogs(this, typed, DialogScripts(dialogs));
             stayed = dialog->isVisible();
             if (stayed) {
@@ -693,12 +693,12 @@ private slots:
         window = ShownWindow<TfrmVoucherEditor>();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         QString first;
         bool stayed = false;
         WhenDialogOpens(this, [&](QDialog *dialog) {
             dialog->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QVERIFY(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             PressKeys({"{Tab}", "{Tab}", "{Tab}", "{Enter}"});
             stayed = dialog->isVisible();
             first = responder.AskedTexts();

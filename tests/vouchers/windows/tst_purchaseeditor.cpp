@@ -153,7 +153,7 @@ private slots:
         window = NewWindow();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeys({QStringLiteral("20240307")});
         responder.Queue(TDialogs::No);
         window->close();

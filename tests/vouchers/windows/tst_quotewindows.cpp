@@ -397,7 +397,7 @@ private slots:
         TfrmQuoteEditor editor;
         editor.InitNew();
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys({QStringLiteral("d"), QStringLiteral("{Tab}"), QStringLiteral("{Tab}"),
                        QStringLiteral("{CtrlA}"), QStringLiteral("2"), QStringLiteral("{Tab}"),
                        QStringLiteral("{CtrlA}"), QStringLiteral("150"), QStringLiteral("{Tab}"),
@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(Column(editor.ItemView, 1), QStringList{QStringLiteral("d")});
 
         WhenShown(this, [](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys({QStringLiteral("{Esc}")});
             QVERIFY(!dialog.isVisible());
         });
@@ -457,7 +457,7 @@ private slots:
             responder.Queue(AnswerButton(answer));
         bool open = false;
         WhenShown(this, [&](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             if (!answer.isEmpty()) {
                 PressKeys({QStringLiteral("d"), QStringLiteral("{Tab}"), QStringLiteral("{Tab}"),
                            QStringLiteral("2"), QStringLiteral("{Tab}"), QStringLiteral("150")});

@@ -61,7 +61,7 @@ class TestReceivePayEditor : public QObject
         if (!window)
             return nullptr;
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, HangGuardMs))
             return nullptr;
         WhenShown(this, [](QDialog &pick) { PickRow(pick); });
         PressKeys({QStringLiteral("{Tab}"), name, QStringLiteral("{F12}")});
@@ -73,7 +73,7 @@ class TestReceivePayEditor : public QObject
     void PickAgain(TfrmVoucherEditor *window, const QString &name)
     {
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         WhenShown(this, [](QDialog &pick) { PickRow(pick); });
         PressKeys({QStringLiteral("{CtrlA}"), name, QStringLiteral("{F12}")});
     }
@@ -153,7 +153,7 @@ private slots:
         window = NewWindow<TfrmReceiveEditor>(30);
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeys({QStringLiteral("20240307")});
         responder.Queue(TDialogs::No);
         window->close();
@@ -408,7 +408,7 @@ private slots:
 
         const auto pickByKeys = [this](TfrmReceivePayEditor *window) {
             window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
+            QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
             WhenShown(this, [](QDialog &pick) { PickRow(pick); });
             PressKeys({QStringLiteral("{Tab}"), QStringLiteral("큰손"), QStringLiteral("{F12}")});
         };
@@ -521,7 +521,7 @@ private slots:
             QVERIFY(window);
             QVERIFY(!LabelText(*window, BalanceLabels(type).first().constData()).isEmpty());
             ExecQuery(QStringLiteral("drop table if exists partnertotal"));
-            otherCopy = std::make_unique<TLockHolder>(file, 5000);
+            otherCopy = std::make_unique<TLockHolder>(file);
             QVERIFY(otherCopy->Held);
             responder.Asked.clear();
             PickAgain(window, QStringLiteral("라마"));

@@ -114,7 +114,7 @@ private slots:
         window = NewWindow();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeys({QStringLiteral("20240307")});
         QVERIFY(window->HoldsChanges());
         responder.Queue(TDialogs::No);
@@ -138,7 +138,7 @@ private slots:
         QPointer<TfrmSaleEditor> window = NewWindow();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         QStringList asked;
         QTimer enter;
         connect(&enter, &QTimer::timeout, this, [&asked] {
@@ -150,7 +150,7 @@ private slots:
         });
         enter.start(20);
         PressKeys({QStringLiteral("20240307"), QStringLiteral("{Esc}")});
-        QTRY_VERIFY(!window || !window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), HangGuardMs);
         enter.stop();
         QCOMPARE(asked, (QStringList{QStringLiteral("변경된 내용을 저장하시겠습니까?"),
                                      QStringLiteral("거래처와 품목이 없는 전표는 저장하지 않습니다.")}));
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(LabelText(*window, "lblTax"), QStringLiteral("200"));
 
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         WhenShown(this, [this](QDialog &dialog) {
             WhenShown(this, [](QDialog &pick) { PickRow(pick); });
             QTest::mouseClick(Control<QWidget>(dialog, QStringLiteral("btnFindCreditCard")), Qt::LeftButton);
@@ -329,11 +329,11 @@ private slots:
         QCOMPARE(shown().size(), 2);
         TfrmSaleEditor *other = shown().front() == first ? shown().back() : shown().front();
         other->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(other));
+        QVERIFY(QTest::qWaitForWindowActive(other, HangGuardMs));
         OpenSaleVoucher(id);
         QCOMPARE(shown().size(), 2);
         QVERIFY(!first->isMinimized());
-        QVERIFY(QTest::qWaitForWindowActive(first));
+        QVERIFY(QTest::qWaitForWindowActive(first, HangGuardMs));
         // A new voucher is no stored one: each "new" opens a window of its own.
         NewSaleVoucher(0, QDate(2024, 3, 5));
         QCOMPARE(shown().size(), 3);
@@ -496,7 +496,7 @@ private slots:
         QVERIFY(window);
         TScriptedResponder responder;
         WhenShown(this, [&responder, &typed](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             auto *rate = Control<QLineEdit>(dialog, QStringLiteral("eRate"));
             QCOMPARE(QApplication::focusWidget(), rate);
             QTest::keyClicks(QApplication::focusWidget(), typed);

@@ -129,7 +129,7 @@ private slots:
         WhenShown(
             this, [](QDialog &dialog) { dialog.reject(); }, &shown);
         QVERIFY(SelectReceivePayEtcRef({}, {}, QStringLiteral("e01"), false, ref));
-        QTest::qWait(10);
+        QCoreApplication::processEvents(); // the watcher's turn, at the event loop's next
         QVERIFY(!shown);
         QCOMPARE(ref.RefType, 2);
         QCOMPARE(ref.RefId, m_employee);

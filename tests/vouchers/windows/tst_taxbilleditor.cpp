@@ -275,7 +275,7 @@ private slots:
             this,
             [&](QDialog &dialog) {
                 auto &editor = static_cast<TfrmTaxBillEditor &>(dialog);
-                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
                 QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.ePublished));
                 const auto number = [&editor] {
                     return editor.eTaxBillNo0->text() + editor.eTaxBillNo1->text();
@@ -314,13 +314,15 @@ private slots:
         editor.InitNewTaxBill();
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         PickCustomer(editor, QStringLiteral("P700"));
         // Active again once the pick closed, as the window manager makes it.
         editor.activateWindow();
-        QVERIFY(QTest::qWaitFor([&editor] {
-            return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
-        }));
+        QVERIFY(QTest::qWaitFor(
+            [&editor] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == &editor;
+            },
+            HangGuardMs));
         for (int tries = 0; tries < 4 && editor.PageControl1->currentIndex() != 2; ++tries)
             PressKeys({"{CtrlTab}"});
         for (int tries = 0; tries < 8 && !DateBoxFocused(editor.eSaleDate1); ++tries)
@@ -517,7 +519,7 @@ private slots:
         TScriptedResponder responder;
         TfrmTaxBillEditor editor;
         editor.show();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         Control<QRadioButton>(editor, QStringLiteral("ePubType0"))->click();
         editor.PageControl1->setCurrentIndex(3);
         QTableWidget *grid = editor.eItem;
@@ -536,7 +538,7 @@ private slots:
         QCOMPARE(responder.Asked.front().caption, QStringLiteral("세금계산서"));
         QCOMPARE(grid->currentRow(), 1);
         QCOMPARE(grid->currentColumn(), column);
-        QTRY_VERIFY(OpenCellEditor(grid));
+        QTRY_VERIFY_WITH_TIMEOUT(OpenCellEditor(grid), HangGuardMs);
         QCOMPARE(OpenCellEditor(grid)->text(), typed);
         QCOMPARE(QApplication::focusWidget(), OpenCellEditor(grid));
         QCOMPARE(CellText(grid, 1, column), typed);
@@ -596,7 +598,7 @@ private slots:
             this,
             [&](QDialog &dialog) {
                 auto &editor = static_cast<TfrmTaxBillEditor &>(dialog);
-                QVERIFY(QTest::qWaitForWindowActive(&editor));
+                QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
                 // The serial, then "직접 입력하여 작성" and "해당 금액을 영수" by the space bar.
                 PressKeys({"{Tab}", "0042", "{Tab}", " ", "{Tab}", " ", "{CtrlTab}"});
                 pages << editor.PageControl1->currentIndex();
@@ -647,7 +649,7 @@ private slots:
         TfrmTaxBillEditor editor;
         editor.InitNewTaxBill();
         editor.show();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         editor.ePublished->setFocus();
         PressKeys({"{Tab}", "{Tab}", " "});
         QCOMPARE(editor.PubType(), int(TaxBillDirect));
@@ -703,7 +705,7 @@ private slots:
             editor.InitNewTaxBill();
             editor.PageControl1->setCurrentIndex(0);
             editor.show();
-            QVERIFY(QTest::qWaitForWindowActive(&editor));
+            QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
             editor.ePublished->setFocus();
         };
         const auto fill = [] {
@@ -787,7 +789,7 @@ private slots:
         editor.InitNewTaxBill();
         editor.PageControl1->setCurrentIndex(0);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         editor.ePublished->setFocus();
         PressKeys({"{Tab}", "{Tab}", " ", "{CtrlTab}", "{CtrlTab}", "{Tab}"});
         for (int i = 0; i < column; ++i)

@@ -85,7 +85,7 @@ class TestVoucherKeys : public QObject
         TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->eDate));
         QPointer<TfrmVoucherEditor> closing = window;
         PressKeysThroughDialogs(this, steps, DialogScripts(dialogs));
@@ -173,7 +173,7 @@ private slots:
         QFile::remove(CustomIniFile());
         TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, HangGuardMs));
         auto *grid = window->findChild<QTableView *>(type == 10 ? QStringLiteral("SaleItemView")
                                                                 : QStringLiteral("PurchaseItemView"));
         QVERIFY(grid);
@@ -234,7 +234,7 @@ private slots:
         TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         const QStringList ways = {"(opened)",       "{Tab}",        "{ShiftTab}",       "{Click}",
                                   "{ClickDay}",     "{TypedClick}", "{TypedClickYear}", "{TypedClickMonth}",
                                   "{TypedClickDay}"};
@@ -262,7 +262,7 @@ private slots:
             TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>();
             if (window) {
                 window->activateWindow();
-                if (!QTest::qWaitForWindowActive(window))
+                if (!QTest::qWaitForWindowActive(window, HangGuardMs))
                     return nullptr;
             }
             return window;
@@ -290,7 +290,7 @@ private slots:
             QVERIFY(printed);
             QVERIFY(QFile::exists(pdf));
             window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
+            QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         }
         PressKeys({"{Esc}"});
         QApplication::processEvents();
@@ -323,7 +323,7 @@ private slots:
         QPointer<TfrmVoucherEditor> window = ShownWindow<TfrmVoucherEditor>();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeysThroughDialogs(this, {"!{CtrlM}", "{CtrlS}"},
                                 DialogScripts({{"MEMO-1", "{Tab}", "{Enter}"}}));
         QApplication::processEvents();
@@ -339,7 +339,7 @@ private slots:
     {
         QString remark = QStringLiteral("옛 메모");
         WhenShown(this, [](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys({"{CtrlA}", "MEMO-2", "{Tab}", "{Enter}"});
         });
         QVERIFY(EditRemark(remark));
@@ -348,7 +348,7 @@ private slots:
         QString memo;
         QString statement;
         WhenShown(this, [](QDialog &dialog) {
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
             PressKeys({"SALE-MEMO-1", "{CtrlTab}", "LINE-1", "{Tab}", "{Enter}"});
         });
         QVERIFY(EditRemarkSale(memo, statement));
@@ -382,7 +382,7 @@ private slots:
         QPointer<TfrmVoucherEditor> window = ShownWindow<TfrmVoucherEditor>();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeys({"{Enter}", "{Enter}", "{Enter}", "{Enter}"});
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("eTaxRate"));
         PressKeys({"5", "{Enter}"});
@@ -652,7 +652,7 @@ private slots:
         TfrmVoucherEditor *window = ShownWindow<TfrmVoucherEditor>();
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         QPointer<TfrmVoucherEditor> closing = window;
         // The date typed over; on through the header to the lines; the second line changed in its dialog,
         // the first deleted (Yes to the question), Ctrl+S.
@@ -729,7 +729,7 @@ private slots:
         TfrmVoucherEditor *window = NewVoucherWindow<TfrmVoucherEditor>(type);
         QVERIFY(window);
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HangGuardMs));
         PressKeysThroughDialogs(this, steps, DialogScripts(dialogs));
         QApplication::processEvents();
         QVERIFY(window->isVisible());
@@ -748,7 +748,7 @@ private slots:
         editor.InitNew();
         editor.show();
         editor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor, HangGuardMs));
         const QStringList ways = {"(opened)", "{TypedClick}", "{TypedClickDay}"};
         QCOMPARE(DateTypedEachWay(editor.findChild<TDatePicker *>(QStringLiteral("eEntered")), ways),
                  DatesTakenEachWay(ways));
