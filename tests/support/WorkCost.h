@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HangGuard.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -73,7 +75,7 @@ struct TChildEnd
 
 // Runs the work in a child process of its own, its address space let grow by the room only, and gives
 // back the work's answer; a child that crashed (an exception nobody caught, memory run out past the room)
-// or hung (killed after two minutes) ends alone, and says how.
+// or hung (killed by the hang guard) ends alone, and says how.
 inline TChildEnd RunInChild(const std::function<QByteArray()> &work, qint64 room)
 {
     int channel[2] = {-1, -1};
@@ -86,7 +88,7 @@ inline TChildEnd RunInChild(const std::function<QByteArray()> &work, qint64 room
         // debugger to show where.
         for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
             ::signal(signal, SIG_DFL);
-        ::alarm(120);
+        ::alarm(HangGuardMs / 1000);
         const QByteArray answer = LimitAddressSpace(room) ? work() : QByteArray("(no limit)");
         qsizetype written = 0;
         while (written < answer.size()) {

@@ -257,7 +257,7 @@ const char LongListFrom[] = "QB_COMPANYDB_LONG_LIST_FROM";
 // The child's side: prints "<company's name>|<integrity>|<what it was told>|<bytes read>|<peak growth>".
 int OpenBesideALongList(const QString &folder, const QString &from)
 {
-    ::alarm(120); // never left hanging
+    ::alarm(HangGuardMs / 1000); // never left hanging
     TScriptedResponder responder;
     const auto open = [](const QString &books) {
         if (!OpenCompanyDatabase({QStringLiteral("quillbrook"), QStringLiteral("database=") + books}))

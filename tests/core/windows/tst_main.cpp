@@ -184,8 +184,8 @@ void ClickMenuItem(TfrmMain &main, const QStringList &path)
         QMenu *menu = action->menu();
         QVERIFY(menu);
         // A submenu opens after its delay; waited for, however loaded the machine.
-        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 120000);
-        QVERIFY(QTest::qWaitForWindowExposed(menu, 120000));
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), HangGuardMs);
+        QVERIFY(QTest::qWaitForWindowExposed(menu, HangGuardMs));
         action = ActionByText(menu->actions(), text);
         QVERIFY2(action, qPrintable(text));
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
