@@ -45,15 +45,15 @@ THeldFolder::THeldFolder(const QString &path)
 {
     if (m_fd < 0)
         m_error = errno;
-    m_found = m_fd >= 0 ? TKind::Folder : TKind::Missing;
 }
 
 THeldFolder::THeldFolder(const THeldFolder &parent, const QString &name)
     : m_path(parent.FilePath(name))
 {
-    m_found = parent.KindOf(name);
-    if (m_found != TKind::Folder || !IsEntryName(Encoded(name)))
+    if (parent.KindOf(name) != TKind::Folder || !IsEntryName(Encoded(name))) {
+        m_error = ENOTDIR;
         return;
+    }
     const int fd = ::openat(parent.Descriptor(), Encoded(name).constData(),
                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat held = {};
@@ -96,11 +96,6 @@ THeldFolder::TKind THeldFolder::KindOf(const QString &name) const
         return KindOfMode(info.st_mode);
     m_error = errno;
     return errno == ENOENT ? TKind::Missing : TKind::Unreadable;
-}
-
-bool THeldFolder::IsFolderOfItsOwn(const QString &name) const
-{
-    return THeldFolder(*this, name).IsOpen();
 }
 
 bool THeldFolder::MakeFolder(const QString &name) const

@@ -17,7 +17,7 @@ public:
 
     explicit THeldFolder(const QString &path);
     // The folder name directly inside parent: only a real folder (not a link) of parent's own file system.
-    // Otherwise not open, and Found() tells what was there.
+    // Otherwise not open; Error() is EXDEV where it is a folder of another file system.
     THeldFolder(const THeldFolder &parent, const QString &name);
     ~THeldFolder();
     THeldFolder(const THeldFolder &) = delete;
@@ -27,13 +27,10 @@ public:
     int Descriptor() const { return m_fd; }
     QString Path() const { return m_path; }
     QString FilePath(const QString &name) const;
-    // Why the folder could not be held: what its name led to (Folder: a folder of another file system).
-    TKind Found() const { return m_found; }
     // The system's error of the last step that failed.
     int Error() const { return m_error; }
 
     TKind KindOf(const QString &name) const;
-    bool IsFolderOfItsOwn(const QString &name) const;
 
     bool MakeFolder(const QString &name) const;
     // Moves the entry name to toName in the folder to (this one or another held folder), never over an
@@ -53,6 +50,5 @@ private:
 
     QString m_path;
     int m_fd = -1;
-    TKind m_found = TKind::Missing;
     mutable int m_error = 0;
 };

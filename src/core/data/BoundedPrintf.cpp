@@ -115,7 +115,8 @@ bool AsksTooMuch(const unsigned char *format, int argc, sqlite3_value **argv, in
 
 void BoundedPrintf(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const int maxLength = int(reinterpret_cast<std::intptr_t>(sqlite3_user_data(context)));
+    // The longest value of the connection calling it, which its own work keeps to as well.
+    const int maxLength = sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LENGTH, -1);
     const unsigned char *const format = argc >= 1 ? sqlite3_value_text(argv[0]) : nullptr;
     if (!format)
         return; // SQLite's own answer: null
@@ -143,13 +144,12 @@ void BoundedPrintf(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 } // namespace
 
-bool InstallBoundedPrintf(sqlite3 *handle, int maxLength)
+bool InstallBoundedPrintf(sqlite3 *handle)
 {
     // As SQLite's own: the same in every use, and harmless in a file's schema.
     constexpr int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    void *const limit = reinterpret_cast<void *>(std::intptr_t(maxLength));
     for (const char *name : {"printf", "format"}) {
-        if (sqlite3_create_function_v2(handle, name, -1, Flags, limit, &BoundedPrintf, nullptr, nullptr,
+        if (sqlite3_create_function_v2(handle, name, -1, Flags, nullptr, &BoundedPrintf, nullptr, nullptr,
                                        nullptr) != SQLITE_OK)
             return false;
     }

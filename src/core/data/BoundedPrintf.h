@@ -8,4 +8,4 @@ struct sqlite3;
 // limits. A trigger, view or check of a file may ask it. This puts in their place, on the connection, the
 // same functions refusing such a precision as too big at once; any other call is SQLite's own, made on a
 // connection of its own holding nothing. False when SQLite refused them.
-bool InstallBoundedPrintf(sqlite3 *handle, int maxLength);
+bool InstallBoundedPrintf(sqlite3 *handle);

@@ -505,11 +505,11 @@ void GuardConnection(const QSqlDatabase &db)
             return sqlite3_limit(handle, l.Id, -1) == l.Value;
         });
     };
-    const bool guarded =
-        handle && FileLayer::Covers(handle) && limit() && set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) &&
-        set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0) && set(SQLITE_DBCONFIG_DEFENSIVE, 1) &&
-        set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) && refuseModuleFunctions() &&
-        InstallBoundedPrintf(handle, MaxLength) && sqlite3_drop_modules(handle, nullptr) == SQLITE_OK;
+    const bool guarded = handle && FileLayer::Covers(handle) && limit() &&
+                         set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) &&
+                         set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0) && set(SQLITE_DBCONFIG_DEFENSIVE, 1) &&
+                         set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) && refuseModuleFunctions() &&
+                         InstallBoundedPrintf(handle) && sqlite3_drop_modules(handle, nullptr) == SQLITE_OK;
     if (!guarded)
         throw EDatabaseError(
             QStringLiteral("이 컴퓨터의 SQLite에 사업장 파일을 안전하게 여는 설정을 할 수 없어 "

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>
@@ -62,8 +63,7 @@ QString Misplaced(TKind found, bool folder)
     case TKind::File:
         return folder ? QStringLiteral("폴더가 아니어서") : QString();
     case TKind::Folder:
-        // A folder where a folder belongs that could not be held is another file system's.
-        return folder ? QStringLiteral("다른 파일 시스템의 폴더여서") : QStringLiteral("폴더여서");
+        return folder ? QString() : QStringLiteral("폴더여서");
     case TKind::Other:
         return folder ? QStringLiteral("폴더가 아니어서") : QStringLiteral("보통 파일이 아니어서");
     case TKind::Unreadable:
@@ -123,7 +123,8 @@ struct TFound
     std::optional<TPeriodCloseRecovery> Refusal;
 };
 
-TFound Look(const THeldFolder &folder, const QString &archiveName, const THeldFolder *archive)
+// The archive is held when it is a folder of the company folder's own.
+TFound Look(const THeldFolder &folder, const QString &archiveName, std::optional<THeldFolder> &archive)
 {
     TFound found;
     const auto file = [&](const THeldFolder &in, const QString &name, const QString &shown, bool &there) {
@@ -136,12 +137,17 @@ TFound Look(const THeldFolder &folder, const QString &archiveName, const THeldFo
     file(folder, DatabaseFileName, DatabaseFileName, found.Old);
     file(folder, PeriodCloseNewFileName, PeriodCloseNewFileName, found.New);
     const TKind archiveKind = folder.KindOf(archiveName);
+    if (archiveKind == TKind::Folder)
+        archive.emplace(folder, archiveName);
     if (archiveKind != TKind::Missing && (!archive || !archive->IsOpen())) {
+        const QString why = archiveKind != TKind::Folder ? Misplaced(archiveKind, true)
+                            : archive->Error() == EXDEV ? QStringLiteral("다른 파일 시스템의 폴더여서")
+                                                        : QStringLiteral("열 수 없어서");
         if (!found.Refusal)
-            found.Refusal = Refused(archiveName, Misplaced(archiveKind, true), folder.FilePath(archiveName));
+            found.Refusal = Refused(archiveName, why, folder.FilePath(archiveName));
         return found;
     }
-    if (archive && archive->IsOpen())
+    if (archive)
         file(*archive, DatabaseFileName, QDir(archiveName).filePath(DatabaseFileName), found.Archived);
     return found;
 }
@@ -173,17 +179,18 @@ QString MovePeriodCloseFiles(const QString &folderPath, const QString &archivePa
     const QString source = folder.FilePath(DatabaseFileName);
     const QString target = folder.FilePath(PeriodCloseNewFileName);
     const QString marker = folder.FilePath(PeriodCloseMarkerFileName);
+    const QString noArchive =
+        QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archivePath));
     if (!folder.IsOpen() ||
         QDir::cleanPath(QFileInfo(archivePath).absolutePath()) != QDir::cleanPath(folder.Path()))
-        return QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archivePath));
+        return noArchive;
     // Only the books themselves move: a link in their place would put what it leads to in the archive.
     for (const QString &name : {DatabaseFileName, PeriodCloseNewFileName}) {
         const QString refusal = Unmovable(folder, name);
         if (!refusal.isEmpty())
             return refusal;
     }
-    if (!folder.WriteWhole(PeriodCloseMarkerFileName, QFileInfo(archivePath).fileName().toUtf8(),
-                           MarkerMode)) {
+    if (!folder.WriteWhole(PeriodCloseMarkerFileName, archiveName.toUtf8(), MarkerMode)) {
         folder.Remove(PeriodCloseMarkerFileName);
         return QStringLiteral("마감 작업 정보를 기록할 수 없습니다.\n\n%1").arg(Native(marker));
     }
@@ -193,12 +200,10 @@ QString MovePeriodCloseFiles(const QString &folderPath, const QString &archivePa
         return message;
     };
     if (!folder.MakeFolder(archiveName))
-        return giveUp(
-            QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archivePath)));
+        return giveUp(noArchive);
     const THeldFolder archive(folder, archiveName);
     if (!archive.IsOpen())
-        return giveUp(
-            QStringLiteral("보관용 데이터 폴더를 만들 수 없습니다.\n\n%1").arg(Native(archivePath)));
+        return giveUp(noArchive);
     Step(step, QStringLiteral("archive"));
     if (!folder.Move(DatabaseFileName, archive, DatabaseFileName)) {
         folder.RemoveEmptyFolder(archiveName);
@@ -240,9 +245,7 @@ TPeriodCloseRecovery RecoverPeriodCloseMoves(const QString &folderPath)
     if (archiveName.isEmpty())
         return NotRecovered(source, target);
     std::optional<THeldFolder> archive;
-    if (folder.KindOf(archiveName) == TKind::Folder)
-        archive.emplace(folder, archiveName);
-    const TFound found = Look(folder, archiveName, archive ? &*archive : nullptr);
+    const TFound found = Look(folder, archiveName, archive);
     if (found.Refusal)
         return *found.Refusal;
 

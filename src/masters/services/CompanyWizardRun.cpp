@@ -1,10 +1,9 @@
 #include "masters/services/CompanyWizardRun.h"
 
 #include "masters/services/CompanyDataFile.h"
-
-#include "base/HeldFolder.h"
 #include "masters/services/WizardLog.h"
 
+#include "base/HeldFolder.h"
 #include "services/CompanyDatabase.h"
 #include "services/KeptTables.h"
 #include "services/SchemaUpgrade.h"
